@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoArt.h"
 #include "DemoDataSet.h"
 #include "DemoTables.h"
 #include "LayoutFromDescription.h"
@@ -304,6 +305,102 @@ TEST(LayoutToolTest, TheTitlePromptsEnterAnimationTakesThePromptAway) {
     EXPECT_EQ(int(prompt->getBlendInfo(0)->alpha), 0) << "the prompt stays away";
     layout->release();
     EXPECT_EQ(heap.blocks, 0);
+}
+
+// The shared tab bar shows each screen its own tabs: in its file every group is hidden, a screen's
+// in animation shows its group's tab plates (each a drawn picture) and no other group's, the first
+// tab is the chosen one until a tab's "on" animation frames that tab alone, and the out animation
+// takes the group away again.
+TEST(LayoutToolTest, TheSharedTabBarShowsEachScreenItsOwnTabsAndTheChosenOne) {
+    const auto& layouts = demodata::supportEquipLayoutDescriptions();
+    const auto bar =
+        std::find_if(layouts.begin(), layouts.end(), [](const auto& e) { return e.first == "99_cmn_listchange"; });
+    ASSERT_NE(bar, layouts.end());
+    const layoutfile::LayoutDescription& d = bar->second;
+    for (const layoutfile::LayoutPaneDescription& pane : d.panes) {
+        if (pane.kind != 1)
+            continue;
+        demodata::art::Canvas canvas;
+        std::string error;
+        EXPECT_TRUE(demodata::art::layoutPicture(pane.texture, &canvas, &error)) << pane.name << ": " << error;
+    }
+    std::string error;
+    const std::vector<uint8_t> bytes = layoutfile::writeLayout(layoutfile::fromDescription(d), &error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    struct Screen {
+        const char* in;
+        const char* out;
+        std::vector<const char*> on;     // the tabs' "on" animations
+        std::vector<const char*> plates; // the tab plates, in the tabs' order
+    };
+    const Screen screens[] = {
+        {"Tag_tab_crt_in", "Tag_tab_crt_out",
+         {"Tag_tab_crt_all_on", "Tag_tab_crt_use_on", "Tag_tab_crt_mat_on", "Tag_tab_crt_oth_on"},
+         {"Tex_tab_crt_all", "Tex_tab_crt_use", "Tex_tab_crt_mat", "Tex_tab_crt_oth"}},
+        {"Tag_tab_crt_in_b", "Tag_tab_crt_out_b",
+         {"Tag_tab_crt_all_on_b", "Tag_tab_crt_use_on_b", "Tag_tab_crt_mat_on_b"},
+         {"Tex_tab_crt_b_all", "Tex_tab_crt_b_use", "Tex_tab_crt_b_mat"}},
+        {"Tag_tab_mmr_in", "Tag_tab_mmr_out",
+         {"Tag_tab_mmr_all_on", "Tag_tab_mmr_atk_on", "Tag_tab_mmr_hel_on", "Tag_tab_mmr_cmn_on"},
+         {"Tex_tab_mmr_all", "Tex_tab_mmr_atk", "Tex_tab_mmr_hel", "Tex_tab_mmr_cmn"}},
+        {"Tag_tab_msn_in", "Tag_tab_msn_out", {"Tag_tab_msn_now_on", "Tag_tab_man_hst_on"},
+         {"Tex_tab_msn_now", "Tex_tab_msn_hst"}},
+        // The party's tabs: the member shown, whose portrait each member's "on" animation puts up.
+        {"Tag_tab_pc_in", "Tag_tab_pc_out", {"Tag_tab_pc_00_on", "Tag_tab_pc_01_on", "Tag_tab_pc_02_on"}, {}},
+    };
+    for (const Screen& screen : screens) {
+        SCOPED_TRACE(screen.in);
+        MallocAllocator heap;
+        vxgl::scl::CLayout* layout = loadLayout(bytes, &heap);
+        ASSERT_NE(layout, nullptr);
+        const auto play = [&](const char* tag) {
+            vxgl::scl::CAnimatorBase* animator = layout->createAnimatorForGroup(tag, tag);
+            ASSERT_NE(animator, nullptr) << tag;
+            animator->play(vxgl::scl::CAnimatorBase::kPlayOnce, true);
+            for (int step = 0; step < 1000 && animator->isPlaying(); ++step)
+                layout->update(vxgl::scl::CAnimatorBase::kFrameSeconds);
+        };
+        const auto shown = [&](const std::string& pane) {
+            const vxgl::scl::CPaneBase* p = layout->findPane(pane.c_str());
+            return p != nullptr && p->isVisibleInTree();
+        };
+        const auto shownPictures = [&] {
+            int count = 0;
+            for (const layoutfile::LayoutPaneDescription& pane : d.panes)
+                count += pane.kind == 1 && shown(pane.name) ? 1 : 0;
+            return count;
+        };
+        EXPECT_EQ(shownPictures(), 0) << "a tab shows before its screen brings it in";
+        play(screen.in);
+        const std::vector<std::string> chosen = [&] {
+            std::vector<std::string> names;
+            for (size_t k = 0; k < screen.on.size(); ++k)
+                names.push_back(k < screen.plates.size() ? std::string(screen.plates[k]) + "_s"
+                                                         : "Tex_tab_pc_0" + std::to_string(k));
+            return names;
+        }();
+        for (const char* plate : screen.plates)
+            EXPECT_TRUE(shown(plate)) << plate;
+        // The plates, the first tab's frame and, for the party, the shoulder buttons' caps.
+        EXPECT_EQ(shownPictures(), int(screen.plates.size()) + (screen.plates.empty() ? 3 : 1))
+            << "another screen's tabs show too";
+        for (size_t k = 0; k < chosen.size(); ++k)
+            EXPECT_EQ(shown(chosen[k]), k == 0) << chosen[k] << " before any tab change";
+        for (size_t tab : {size_t(1), screen.on.size() - 1, size_t(0)}) {
+            play(screen.on[tab]);
+            for (size_t k = 0; k < chosen.size(); ++k)
+                EXPECT_EQ(shown(chosen[k]), k == tab) << chosen[k] << " after " << screen.on[tab];
+        }
+        play(screen.out);
+        EXPECT_EQ(shownPictures(), 0) << "the tabs stay after their screen took them away";
+        if (screen.plates.empty()) {
+            // The status screen brings its member tabs back as it steps out of a sub-screen.
+            play("Tag_tab_pc_re_in");
+            EXPECT_TRUE(shown("Tex_tab_pc_00")) << "the member tabs stay away";
+        }
+        layout->release();
+        EXPECT_EQ(heap.blocks, 0);
+    }
 }
 
 // Every text box of the demo set's layouts has a size: a box of no size makes no text target, so

@@ -1133,9 +1133,62 @@ bool mainMenuEntryIcon(const std::string& name, Canvas* out) {
     return true;
 }
 
+// The shared tab bar's pictures ("tabbar_..."): a tab's plate with its caption, the chosen tab's
+// ("_s") framed and lettered in the accent; a party member's small portrait, the pip that stands
+// for a neighbour the shoulder buttons lead to, and the two shoulder buttons' caps.
+constexpr std::pair<const char*, const char*> kTabCaptions[] = {
+    {"all", "ALL"},       {"use", "USE"},         {"mat", "MATERIAL"}, {"oth", "OTHER"},  {"atk", "ATTACK"},
+    {"hel", "RECOVERY"}, {"cmn", "COMMON"},      {"now", "CURRENT"},  {"hst", "DONE"},
+};
+constexpr uint32_t kTabWidth = 88, kTabHeight = 28;
+
+bool tabBarPicture(const std::string& name, Canvas* out, std::string* error) {
+    const std::string key = name.substr(std::strlen("tabbar_"));
+    if (key.rfind("pc_", 0) == 0) {
+        *out = portrait(40, trailingNumber(key));
+        return true;
+    }
+    if (key == "pip") {
+        Canvas canvas(12, 12);
+        canvas.fillDisc(6.0f, 6.0f, 5.0f, kPanelLight);
+        canvas.strokeCircle(6.0f, 6.0f, 4.5f, 1.5f, kFrame);
+        *out = canvas;
+        return true;
+    }
+    if (key == "btn_l1" || key == "btn_r1") {
+        Canvas canvas(40, 24);
+        canvas.fillRoundedRect(0.0f, 0.0f, 40.0f, 24.0f, 8.0f, kPanelLight);
+        canvas.strokeRoundedRect(0.0f, 0.0f, 40.0f, 24.0f, 8.0f, 1.5f, kFrame);
+        if (!drawTextCentred(canvas, Face::SansBold, 14, key == "btn_l1" ? "L1" : "R1", 20.0f, 17.0f, kText, 0.0f,
+                             error))
+            return false;
+        *out = canvas;
+        return true;
+    }
+    const bool chosen = key.ends_with("_s");
+    const std::string tab = chosen ? key.substr(0, key.size() - 2) : key;
+    const auto caption = std::find_if(std::begin(kTabCaptions), std::end(kTabCaptions),
+                                      [&](const auto& entry) { return tab == entry.first; });
+    if (caption == std::end(kTabCaptions)) {
+        *error = name + " names no tab";
+        return false;
+    }
+    const float w = float(kTabWidth), h = float(kTabHeight);
+    Canvas canvas(kTabWidth, kTabHeight);
+    canvas.fillRoundedRect(0.0f, 0.0f, w, h, 8.0f, chosen ? mix(kPanel, kAccentDeep, 0.35f) : withAlpha(kPanel, 230));
+    canvas.strokeRoundedRect(0.0f, 0.0f, w, h, 8.0f, chosen ? 2.5f : 1.5f, chosen ? kAccent : kFrame);
+    if (!drawTextCentred(canvas, Face::SansBold, 13, caption->second, w / 2.0f, 19.0f, chosen ? kAccent : kText, 0.0f,
+                         error))
+        return false;
+    *out = canvas;
+    return true;
+}
+
 } // namespace
 
 bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
+    if (name.rfind("tabbar_", 0) == 0)
+        return tabBarPicture(name, out, error);
     if (mainMenuEntryIcon(name, out))
         return true;
     if (name.rfind("field_icon_", 0) == 0)

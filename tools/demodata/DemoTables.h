@@ -347,6 +347,8 @@ std::vector<std::pair<std::string, std::vector<std::string>>> supportEquipSheets
 // language's layout folder.
 void writeScreenLayouts(DemoDataSet& set, const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& layouts,
                         const std::vector<std::pair<std::string, std::vector<std::string>>>& sheets);
+// The tab bar "99_cmn_listchange" the list screens share, each showing its own group of tabs.
+layoutfile::LayoutDescription listChangeLayout();
 // The craft screen's layouts (detail, list row and area, making background) and its sheets; the
 // category tab shares "99_cmn_listchange" with the support equipment screen.
 void writeCraftLayouts(DemoDataSet& set);

@@ -91,6 +91,10 @@ void placeSkillPanel(layoutfile::LayoutDescription& d) {
     placeDemoPane(d, "Txt_skill_exp_00", kWidth, kDemoTextBoxHeight, kMiddle, kTop - 70.0f);
     placeDemoPane(d, "Num_slot_equiped", 80, kDemoTextBoxHeight, kMiddle - 60.0f, kTop - 140.0f);
     placeDemoPane(d, "Num_slot_max", 80, kDemoTextBoxHeight, kMiddle + 60.0f, kTop - 140.0f);
+    // The member's tabs above the skill's bar, and the owned fragments' kind tabs above their list
+    // on the right.
+    placeDemoPane(d, "Pos_listchange_0", 0, 0, kMiddle, kTop + 100.0f);
+    placeDemoPane(d, "Pos_listchange_1", 0, 0, 610.0f, kTop - 20.0f);
     for (int32_t row = 0; row < 5; ++row) {
         placeDemoPane(d, fragmentName("slot_%02d", row), kWidth, 48, kMiddle, kTop - 220.0f - 56.0f * float(row));
         placeDemoPane(d, fragmentName("Tex_col_frg_type_%02d", row), 40, 40, -300.0f, 0.0f);

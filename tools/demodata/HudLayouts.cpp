@@ -151,6 +151,13 @@ layoutfile::LayoutDescription actionCaptionLayout() {
         hudLayout({"Root_btl_actdisp", "Txt_actdisp_00", "Tag_btl_disp_in", "Tag_btl_disp_out"});
     // The text hangs under the root: moving the root moves it.
     d.panes[0].y = kActionCaptionY;
+    // The battle shows the root and plays the in animation with each new caption, and two seconds
+    // later the out animation, which alone takes the caption away: the in animation shows the text
+    // and fades it in, the out animation fades it out and hides it at its last frame.
+    showPaneWith(d, "Txt_actdisp_00", "Tag_btl_disp_in", kHudAnimationFrames, "Tag_btl_disp_out");
+    constexpr float kShown = float(kHudAnimationFrames), kOutStart = 2.0f * kShown, kOutEnd = 3.0f * kShown;
+    d.curves.push_back(
+        {"Txt_actdisp_00", layoutfile::kCurveAlpha, 0, {{0.0f, 0.0f}, {kShown, 1.0f}, {kOutStart, 1.0f}, {kOutEnd, 0.0f}}});
     return d;
 }
 

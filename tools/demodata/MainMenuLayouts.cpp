@@ -266,6 +266,8 @@ constexpr const char16_t* kStatusSelectCaptions[] = {u"GROWTH", u"FRAGMENTS"};
 // bonuses beside them, the four attribute grades in a row under them and the growth graph's
 // quarters on the right.
 void placeStatusMenu(layoutfile::LayoutDescription& d) {
+    // The member tabs stand above the member's picture on the left of the page.
+    placeDemoPane(d, "Pos_listchange", 0, 0, -640.0f, 330.0f);
     for (size_t entry = 0; entry < std::size(kStatusSelectTags); ++entry) {
         const char* tag = kStatusSelectTags[entry];
         const float y = -300.0f - 90.0f * float(entry);
@@ -427,7 +429,8 @@ void setAlignment(layoutfile::LayoutDescription& d, const std::string& name, uin
 
 void placeMissionPanel(layoutfile::LayoutDescription& d) {
     constexpr float x = kMissionColumnX;
-    placeDemoPane(d, "Pos_listchange", 400, 40, x - 80.0f, kMissionListTop + 40.0f);
+    // The tabs (current and completed missions) above the list's heading.
+    placeDemoPane(d, "Pos_listchange", 400, 40, x, kMissionListTop + 110.0f);
     placeDemoPane(d, "Root_msn_total_pt", 160, kDemoTextBoxHeight, x + 200.0f, kMissionListTop + 40.0f);
     placeDemoPane(d, "Num_total_pt", 160, kDemoTextBoxHeight, x + 200.0f, kMissionListTop + 40.0f);
     setAlignment(d, "Num_total_pt", kTextRight);

@@ -207,34 +207,6 @@ layoutfile::LayoutDescription memberRow() {
     return d;
 }
 
-layoutfile::LayoutDescription partyTabs() {
-    // The craft screen's category tab uses the same layout with its own tags.
-    return supportPanes({"Root_listchange"},
-                        {"Tag_tab_pc_in", "Tag_tab_pc_out", "Tag_tab_pc_00_on", "Tag_tab_pc_01_on", "Tag_tab_pc_02_on",
-                         "Tag_tab_crt_in_b", "Tag_tab_crt_out_b", "Tag_tab_crt_all_on_b", "Tag_tab_crt_use_on_b",
-                         "Tag_tab_crt_mat_on_b",
-                         // The item screen's four tabs.
-                         "Tag_tab_crt_in", "Tag_tab_crt_out", "Tag_tab_crt_all_on", "Tag_tab_crt_use_on",
-                         "Tag_tab_crt_mat_on", "Tag_tab_crt_oth_on"});
-}
-
-// The main menu's status and mission screens use the tab bar too: the status tabs' neighbour
-// marks, shoulder buttons and the other screens' groups they hide, and the mission tabs.
-layoutfile::LayoutDescription withMainMenuTabs(layoutfile::LayoutDescription d) {
-    for (const char* pane : {"Null_create", "Null_memories", "Null_msn", "sub_l_00_02", "sub_l_01_02", "sub_r_00_02",
-                             "sub_r_01_02", "ps4_btn_L1", "ps4_btn_R1"})
-        d.panes.push_back({pane, 0, false});
-    for (const char* animation :
-         {"Tag_tab_pc_re_in", "Tag_tab_msn_in", "Tag_tab_msn_out", "Tag_tab_msn_now_on", "Tag_tab_man_hst_on"})
-        d.animationTags.push_back({animation, 0, kSupportAnimationFrames, {}});
-    // The fragment list's four tabs and the party group it hides.
-    d.panes.push_back({"Null_pc", 0, false});
-    for (const char* animation : {"Tag_tab_mmr_in", "Tag_tab_mmr_out", "Tag_tab_mmr_all_on", "Tag_tab_mmr_atk_on",
-                                  "Tag_tab_mmr_hel_on", "Tag_tab_mmr_cmn_on"})
-        d.animationTags.push_back({animation, 0, kSupportAnimationFrames, {}});
-    return d;
-}
-
 // The growth screen's learn view takes the same layout as its row template: the skill's icon, name
 // and category picture, with the four category pictures.
 layoutfile::LayoutDescription skillSlotArea() {
@@ -288,7 +260,7 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& suppor
     static const std::vector<std::pair<std::string, layoutfile::LayoutDescription>> layouts = {
         {"02x_statusmenu_bg", statusBackground()}, {"13_formation", formationPanel()},
         {"13_formation_SL", memberListArea()},     {"13_formation_VL_00", memberRow()},
-        {"99_cmn_listchange", withMainMenuTabs(partyTabs())},        {"29_growth_SL_00", skillSlotArea()},
+        {"99_cmn_listchange", listChangeLayout()},        {"29_growth_SL_00", skillSlotArea()},
         {"13_formation_VL_01", skillSlot()},
     };
     return layouts;

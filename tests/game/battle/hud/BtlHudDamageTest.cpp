@@ -231,6 +231,79 @@ TEST_F(BtlHudDamageTest, TheActionLineShowsForTwoSecondsAndASecondTextRestartsTh
     EXPECT_FALSE(root->isVisible());
 }
 
+namespace {
+
+// The battle HUD with the demo set's action caption layout (layout 15).
+constexpr int32_t kActionCaptionLayout = 15;
+
+class BtlHudActionCaptionDemoTest : public btltest::BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        const auto& hud = demodata::hudLayoutDescriptions();
+        const auto caption = std::find_if(hud.begin(), hud.end(), [](const auto& entry) {
+            return entry.first == BtlHudMgr::getLayoutName(kActionCaptionLayout);
+        });
+        ASSERT_NE(caption, hud.end());
+        btlhudtest::addLayout(kActionCaptionLayout, caption->second);
+        makeBattle();
+        battle->getHudMgr()->load();
+        message = battle->getHudMgr()->getPartAs<BtlHudMessage>(BTL_HUD_MESSAGE);
+        layout = battle->getHudMgr()->getLayout(kActionCaptionLayout);
+        ASSERT_NE(message, nullptr);
+        ASSERT_NE(layout, nullptr);
+    }
+    void TearDown() override {
+        BattleTest::TearDown();
+        ambrix::AXLayoutSystem::destroyInstance();
+    }
+    // The message's clock and the layout's animations, a second at 60 frames a second.
+    void playSeconds(float seconds) {
+        for (int i = 0; i < int(seconds * 60.0f); ++i) {
+            message->update(1.0f / 60.0f);
+            layout->update(1.0f / 60.0f);
+        }
+    }
+    // The caption as drawn: its text shown under a shown root, and its alpha.
+    bool drawn() const {
+        const vxgl::scl::CPaneBase* text = layout->findPane("Txt_actdisp_00");
+        return text != nullptr && text->isVisibleInTree();
+    }
+    int alpha() const {
+        const vxgl::scl::S_BLEND_INFO* blend = layout->findPane("Txt_actdisp_00")->getBlendInfo(0);
+        return blend != nullptr ? int(blend->alpha) : -1;
+    }
+
+    BtlHudMessage* message = nullptr;
+    ambrix::AXLayout* layout = nullptr;
+};
+
+} // namespace
+
+// The caption comes in with its text, stays for its two seconds and then goes: the out animation
+// the battle plays takes it off the screen, and the next action's caption comes back in.
+TEST_F(BtlHudActionCaptionDemoTest, TheCaptionFadesInStaysAndGoesWithItsOutAnimation) {
+    EXPECT_FALSE(drawn());
+    for (const char* text : {"Slash", "Guard"}) {
+        message->showText(text);
+        playSeconds(0.5f);
+        EXPECT_TRUE(drawn()) << text;
+        EXPECT_EQ(alpha(), 255) << text;
+        EXPECT_EQ(btlhudtest::paneText(layout->findPane("Txt_actdisp_00")), text);
+        playSeconds(1.0f);
+        EXPECT_TRUE(drawn()) << text << " is still within its two seconds";
+        playSeconds(1.0f);
+        EXPECT_FALSE(drawn()) << text << " is left on the screen after its out animation";
+    }
+    // A caption replaced while it fades out comes back whole.
+    message->showText("Slash");
+    playSeconds(2.05f);
+    message->showText("Guard");
+    playSeconds(0.5f);
+    EXPECT_TRUE(drawn());
+    EXPECT_EQ(alpha(), 255);
+}
+
 TEST_F(BtlHudDamageTest, ANumberOverABossPartFloatsAtItsPointOneMovedByItsTurnedFocusOffset) {
     setBossBattle(true);
     BtlChara* body = addMonster(10);

@@ -624,9 +624,12 @@ TEST_F(SupportEquipScreenTest, BackgroundStepsStopAtTheEndsAndTabsLightAlone) {
     tab.select(1);
     EXPECT_TRUE(playing(tab.getLayout(), "Tag_tab_pc_00_on")) << "tab 0's animation runs on";
     EXPECT_TRUE(playing(tab.getLayout(), "Tag_tab_pc_01_on"));
-    EXPECT_GT(tab.getLayout()->findAnimator("Tag_tab_pc_00_on")->getCurrentFrame(),
-              tab.getLayout()->findAnimator("Tag_tab_pc_01_on")->getCurrentFrame())
-        << "and is not rewound";
+    // Each tab's animation has a frame range of its own: how far each has come is from its start.
+    const auto played = [&](const char* name) {
+        const vxgl::scl::CAnimatorBase* animator = tab.getLayout()->findAnimator(name);
+        return animator->getCurrentFrame() - animator->getStartFrame();
+    };
+    EXPECT_GT(played("Tag_tab_pc_00_on"), played("Tag_tab_pc_01_on")) << "and is not rewound";
 }
 
 TEST_F(SupportEquipScreenTest, TeamsRoundTripThroughTheSavedPartyRecord) {
