@@ -53,6 +53,8 @@ nerith_shader_program(posteffect_merge_weight posteffect/PostEffectCopy.hlsl fra
 nerith_shader_program(posteffect_color_correction posteffect/PostEffectColorCorrection.hlsl fragment main)
 nerith_shader_program(posteffect_tone_map posteffect/PostEffectToneMap.hlsl fragment main)
 nerith_shader_program(posteffect_tone_map_without_star posteffect/PostEffectToneMap.hlsl fragment main DEFINES WITHOUT_STAR)
+nerith_shader_program(posteffect_tone_map_in_focus posteffect/PostEffectToneMap.hlsl fragment main DEFINES IN_FOCUS)
+nerith_shader_program(posteffect_tone_map_in_focus_without_star posteffect/PostEffectToneMap.hlsl fragment main DEFINES IN_FOCUS WITHOUT_STAR)
 nerith_shader_program(posteffect_star posteffect/PostEffectStar.hlsl fragment main)
 
 # The demo data set's programs (tools/demodata), in files of the names the engine opens.

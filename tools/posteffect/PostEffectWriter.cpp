@@ -336,6 +336,8 @@ constexpr const char* kStarProgram = "posteffect_star";
 constexpr const char* kColorCorrectionProgram = "posteffect_color_correction";
 constexpr const char* kToneMapProgram = "posteffect_tone_map";
 constexpr const char* kToneMapWithoutStarProgram = "posteffect_tone_map_without_star";
+constexpr const char* kToneMapInFocusProgram = "posteffect_tone_map_in_focus";
+constexpr const char* kToneMapInFocusWithoutStarProgram = "posteffect_tone_map_in_focus_without_star";
 constexpr const char* kGlowBrightPassProgram = "posteffect_glow_bright_pass";
 constexpr const char* kGlowProgram = "posteffect_glow";
 
@@ -577,8 +579,14 @@ PackageDesc scenePackage(bool lens) {
     d.pixelShaders.push_back(compiledProgram(kGlowProgram));
     // The tone map of the chain without the star (technique 1 below).
     constexpr uint32_t PS_TONE_MAP_WITHOUT_STAR = PS_GLOW + 1;
-    if (lens)
+    // The tone maps of the chains whose weight table leaves every pixel sharp (techniques 2 and 3).
+    constexpr uint32_t PS_TONE_MAP_IN_FOCUS = PS_TONE_MAP_WITHOUT_STAR + 1;
+    constexpr uint32_t PS_TONE_MAP_IN_FOCUS_WITHOUT_STAR = PS_TONE_MAP_IN_FOCUS + 1;
+    if (lens) {
         d.pixelShaders.push_back(compiledProgram(kToneMapWithoutStarProgram));
+        d.pixelShaders.push_back(compiledProgram(kToneMapInFocusProgram));
+        d.pixelShaders.push_back(compiledProgram(kToneMapInFocusWithoutStarProgram));
+    }
     const uint32_t hdrThreshold = uint32_t(d.parameters.size());
     d.parameters.push_back({"fHdrThreshold", "", kFloat, 0, true, -1, floatBytes({1.0f})});
     d.parameters.push_back({"fGlowAddRate", "", kFloat, 0, true, -1, floatBytes({0.0f})});
@@ -686,6 +694,18 @@ PackageDesc scenePackage(bool lens) {
         toneMap.pixelShader = PS_TONE_MAP_WITHOUT_STAR;
         toneMap.samplers.pop_back();
         d.techniques.push_back({"SimHDRAndDOFWithoutStar", withoutStar});
+        // Techniques 2 and 3: techniques 0 and 1 for a frame whose depth of field blurs nothing (the
+        // scene pass's owner runs them while the aperture is closed, when the merge's table holds
+        // its middle step at every depth). Their tone map reads neither the table nor the depth; the merge
+        // still runs, so the table and the scene's alpha are what they would be.
+        const std::pair<const char*, std::vector<Pass>> inFocus[] = {{"SimHDRInFocus", passes},
+                                                                      {"SimHDRInFocusWithoutStar", withoutStar}};
+        for (auto [name, chain] : inFocus) {
+            Pass& last = chain.back();
+            last.pixelShader = last.pixelShader == PS_TONE_MAP ? PS_TONE_MAP_IN_FOCUS : PS_TONE_MAP_IN_FOCUS_WITHOUT_STAR;
+            std::erase_if(last.samplers, [](uint32_t s) { return s == S_WEIGHT || s == S_Z; });
+            d.techniques.push_back({name, chain});
+        }
     }
     return d;
 }

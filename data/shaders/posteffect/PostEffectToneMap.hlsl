@@ -17,6 +17,12 @@
 // WITHOUT_STAR: the form for the chain without the star, which reads no streaks (the star's target
 // is not drawn there, and its weight is 0).
 //
+// IN_FOCUS: the form for a frame whose weight table holds its middle step (127 of 255) at every
+// depth (a closed aperture), where every pixel is sharp: it reads neither the depth nor the table
+// and takes the scene as it is. The blur's loop cannot stand in for it: a group of pixels runs a
+// loop's body once even when none of them enters it, and so would still pay for two of the
+// disc's taps.
+//
 // g_vSimHDRParams holds (1 / F(white), F(white)). While F(white) is 0 (no environment has set the
 // curve yet) the curve is left out and the scene goes on as it is.
 #include "PostEffect.hlsli"
@@ -37,10 +43,12 @@ Texture2D tScene : register(t0);
 SamplerState sScene : register(s0);
 Texture2D tBloom : register(t1);
 SamplerState sBloom : register(s1);
+#ifndef IN_FOCUS
 Texture2D tWeight : register(t2);
 SamplerState sWeight : register(s2);
 Texture2D tZ : register(t3);
 SamplerState sZ : register(s3);
+#endif
 Texture2D tEffectScene : register(t4);
 SamplerState sEffectScene : register(s4);
 #ifndef WITHOUT_STAR
@@ -54,6 +62,7 @@ float3 filmicCurve(float3 x) {
     return (x * (0.22 * x + 0.03) + 0.002) / (x * (0.22 * x + 0.3) + 0.06) - 0.0333;
 }
 
+#ifndef IN_FOCUS
 static const float kMaxBlurRadius = 6.0;
 static const int kBlurTaps = 8;
 
@@ -76,14 +85,19 @@ float3 blurredScene(float2 uv, float blur, float3 scene) {
     }
     return blur > 0.0 ? sum / float(2 * kBlurTaps + 1) : scene;
 }
+#endif
 
 float4 main(PostEffectPixelInput input) : SV_Target0 {
     const float4 scene = texelAt(tScene, input.uv);
+#ifdef IN_FOCUS
+    const float3 focused = scene.rgb;
+#else
     // The weight table's steps are 1/255: a pixel within one step of the focus stays sharp.
     const float depth = saturate(tZ.Sample(sZ, input.uv).r);
     const float weight = tWeight.Sample(sWeight, float2(depth, 0.5)).a;
     const float blur = saturate(abs(weight - 0.5) * 2.0 - 2.0 / 255.0);
     const float3 focused = blurredScene(input.uv, blur, scene.rgb);
+#endif
     const float4 layer = tEffectScene.Sample(sEffectScene, input.uv);
     float3 colour = focused * layer.a + layer.rgb + tBloom.Sample(sBloom, input.uv).rgb * fBloomWeight;
 #ifndef WITHOUT_STAR

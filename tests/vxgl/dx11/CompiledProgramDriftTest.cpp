@@ -288,7 +288,17 @@ TEST(CompiledProgramDrift, TheDemoPostEffectPassesTakeTheirParametersAndSamplers
                         pixel.resources.begin(), pixel.resources.end(), [&](const ProgramResource& resource) {
                             return resource.type == kInputSampler && resource.name == name;
                         });
-                    ASSERT_NE(sampler, pixel.resources.end()) << where << ": no sampler " << name;
+                    if (sampler == pixel.resources.end()) {
+                        // A program that only fetches the texture has no sampler of that name: the
+                        // pass's sampler is bound at its texture's slot, which must be there.
+                        const std::string paired = "t" + name.substr(1);
+                        EXPECT_TRUE(std::any_of(pixel.resources.begin(), pixel.resources.end(),
+                                                [&](const ProgramResource& resource) {
+                                                    return resource.type == kInputTexture && resource.name == paired;
+                                                }))
+                            << where << ": neither a sampler " << name << " nor its texture " << paired;
+                        continue;
+                    }
                     const bool texture = std::any_of(
                         pixel.resources.begin(), pixel.resources.end(), [&](const ProgramResource& resource) {
                             return resource.type == kInputTexture && resource.bindPoint == sampler->bindPoint;

@@ -459,6 +459,53 @@ TEST_F(PostEffectVulkanTest, TheDepthOfFieldsBlurStopsAtThePicturesEdges) {
         EXPECT_EQ(green(x, kHeight - 1), 0) << "the top edge's white came round to the bottom edge at column " << x;
 }
 
+TEST_F(PostEffectVulkanTest, TheInFocusChainsDrawWhatTheDepthOfFieldChainsDrawThroughAClosedAperture) {
+    // Stripes over depths from the near plane to the far one, with bloom, star, curve and an effect
+    // layer of its own: with the aperture closed, techniques 2 and 3 give techniques 0 and 1's bytes,
+    // alpha included. The same depths through an open aperture are blurred, so the depth and the
+    // weight table are not read for nothing.
+    const std::vector<uint8_t> stripes = stripePicture();
+    upload(m_scene, stripes.data(), kWidth * 4);
+    std::vector<uint8_t> layer(size_t(kWidth) * kHeight * 4);
+    for (size_t i = 0; i < layer.size(); ++i)
+        layer[i] = uint8_t(i % 4 == ALPHA ? 160 + i % 64 : (i * 7) % 48);
+    vxgl::CPostEffect* effect = load(posteffectfile::scenePackage(true));
+    ASSERT_NE(effect, nullptr);
+    ASSERT_EQ(effect->getTechniqueCount(), 4u);
+    vxgl::CDX11Texture* depth = makeDepth([](uint32_t x, uint32_t y) { return float(x + y * kWidth) / float(kWidth * kHeight); });
+    ASSERT_NE(depth, nullptr);
+    vxgl::CDX11Texture* layerTexture = effectLayer(layer);
+    const auto drawn = [&](int32_t technique, float aperture) {
+        vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+        EXPECT_NE(container, nullptr);
+        if (container == nullptr)
+            return std::vector<uint8_t>();
+        const float bloom = 0.5f, star = 0.75f, gamma = 0.8f, curve[2] = {1.25f, 0.8f};
+        EXPECT_TRUE(container->setTexture("texZ", depth));
+        EXPECT_TRUE(container->setTexture("texEffectScene", layerTexture));
+        EXPECT_TRUE(container->setValue("fAperture", &aperture, 4));
+        EXPECT_TRUE(container->setValue("fBloomWeight", &bloom, 4));
+        EXPECT_TRUE(container->setValue("fStarWeight", &star, 4));
+        EXPECT_TRUE(container->setValue("fGamma", &gamma, 4));
+        EXPECT_TRUE(container->setValue("g_vSimHDRParams", curve, 8));
+        std::vector<uint8_t> out = run(effect, technique, container);
+        container->release();
+        return out;
+    };
+    for (int32_t technique : {0, 1}) {
+        SCOPED_TRACE(technique);
+        const std::vector<uint8_t> blurring = drawn(technique, 0.2f);
+        const std::vector<uint8_t> closed = drawn(technique, 0.0f);
+        ASSERT_EQ(closed.size(), size_t(kWidth) * kHeight * 4);
+        EXPECT_NE(blurring, closed) << "an open aperture blurs these depths";
+        const std::vector<uint8_t> inFocus = drawn(technique + 2, 0.0f);
+        ASSERT_EQ(inFocus.size(), closed.size());
+        const auto first = std::mismatch(closed.begin(), closed.end(), inFocus.begin()).first;
+        EXPECT_TRUE(first == closed.end()) << "pixel " << (first - closed.begin()) / 4 << " channel "
+                                           << (first - closed.begin()) % 4 << " differs";
+    }
+}
+
 TEST_F(PostEffectVulkanTest, TheBloomSpreadsABrightPixelOverItsNeighboursEvenlyAndFadesWithDistance) {
     // One white pixel on black, the whole scene at the focus; no curve, gamma 1, bloom weight 1.
     constexpr uint32_t kX = 32, kY = 16;

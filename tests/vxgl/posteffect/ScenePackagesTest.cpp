@@ -57,9 +57,12 @@ TEST_F(ScenePackagesTest, TheFirstTechniqueChainsThePassesOfTheLensAndColourPack
             << text;
         EXPECT_EQ(passNames(text), lens ? "Merge BrightPass Reduce BlurA BlurB Gather Star ToneMap"
                                         : "BrightPass Reduce BlurA BlurB Gather Glow");
-        // The lens chain's second technique leaves the star out; the glow has none.
+        // The lens chain's second technique leaves the star out, and its third and fourth are the
+        // first two for a closed aperture; the glow has none of them.
         EXPECT_EQ(passNames(text, 1), lens ? "Merge BrightPass Reduce BlurA BlurB Gather ToneMap" : "");
-        EXPECT_EQ(text.find("technique 2"), std::string::npos);
+        EXPECT_EQ(passNames(text, 2), lens ? passNames(text, 0) : "");
+        EXPECT_EQ(passNames(text, 3), lens ? passNames(text, 1) : "");
+        EXPECT_EQ(text.find("technique 4"), std::string::npos);
     }
 }
 

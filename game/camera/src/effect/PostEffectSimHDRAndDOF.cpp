@@ -92,9 +92,21 @@ void PostEffectSimHDRAndDOF::setEnvironment(const ambrix::EnvData* environment) 
     // full-target draws would change nothing, so a package that offers the chain without them
     // runs that.
     const vxgl::CPostEffect* package = getPackage();
-    const bool starUnseen = e.trueHDR.starWeight == 0.0f && package != nullptr &&
-                            package->getTechniqueCount() > uint32_t(kWithoutStarTechnique);
-    setTechnique(starUnseen ? kWithoutStarTechnique : 0);
+    m_starUnseen = e.trueHDR.starWeight == 0.0f && package != nullptr &&
+                   package->getTechniqueCount() > uint32_t(kWithoutStarTechnique);
+    m_aperture = e.trueHDR.aperture;
+    chooseTechnique(m_focus, m_fov);
+}
+
+void PostEffectSimHDRAndDOF::chooseTechnique(float focus, float fov) {
+    m_focus = focus;
+    m_fov = fov;
+    const int32_t star = m_starUnseen ? kWithoutStarTechnique : 0;
+    const vxgl::CPostEffect* package = getPackage();
+    const bool inFocus = m_aperture == 0.0f && focus > 0.0f && fov > 0.0f && fov < 3.14159265f &&
+                         package != nullptr &&
+                         package->getTechniqueCount() > uint32_t(kInFocusTechniques + kWithoutStarTechnique);
+    setTechnique(inFocus ? star + kInFocusTechniques : star);
 }
 
 Vector4 PostEffectSimHDRAndDOF::computeLightShaftPosition() const {
@@ -162,10 +174,13 @@ void PostEffectSimHDRAndDOF::setParameters(float dt) {
         const Vector4& eye = camera.getEye();
         const Vector3& target = camera.getTarget();
         const Vector3 toTarget(target[0] - eye[0], target[1] - eye[1], target[2] - eye[2]);
-        writeFloat("fEyeToAtLength", toTarget.length());
+        const float focus = toTarget.length();
+        writeFloat("fEyeToAtLength", focus);
         writeFloat("fFov", camera.getFov());
         writeFloat("fNear", camera.getNear());
         writeFloat("fFar", camera.getFar());
+        if (m_environment != nullptr)
+            chooseTechnique(focus, camera.getFov());
     }
     updateLightShafts();
 }

@@ -40,7 +40,7 @@ protected:
                   {"texLightScene", 0},
                   {"vLightShaftLightPos", 4},
                   {"vLightShaftPower", 4}},
-                 2);
+                 4);
         pack.add("PostEffectSimHDRAndDOF_sbg.vps", {{"fGamma", 1}});
         pack.add("PostEffectDOF.vps",
                  {{"texZ", 0}, {"fEyeToAtLength", 1}, {"fAperture", 1}, {"fFov", 1}, {"fHexScale", 1}});
@@ -113,9 +113,11 @@ TEST_F(PostEffectSceneTest, ToneCurveFollowsTheMaximumLuminance) {
 }
 
 TEST_F(PostEffectSceneTest, AStarOfNoWeightRunsThePackagesTechniqueWithoutIt) {
-    // The fixture's package has two techniques; the _sbg one has only its first.
+    // The fixture's package has four techniques; the _sbg one has only its first. The aperture is
+    // open, so the depth of field's chains run.
     PostEffectSimHDRAndDOF_sbg single{0, -1.0f};
     single.loadShader();
+    environment.trueHDR.aperture = 0.5f;
     const struct {
         float weight;
         int32_t technique;
@@ -134,6 +136,39 @@ TEST_F(PostEffectSceneTest, AStarOfNoWeightRunsThePackagesTechniqueWithoutIt) {
     // Without a block the choice stays.
     hdr.setEnvironment(nullptr);
     EXPECT_EQ(hdr.getTechnique(), PostEffectSimHDRAndDOF::kWithoutStarTechnique);
+}
+
+TEST_F(PostEffectSceneTest, AClosedApertureRunsTheInFocusTechniquesWhileTheCameraGivesAFocus) {
+    // The camera's focus lies 10 away; a camera looking from its target has none.
+    ambrix::AXCamera blind;
+    blind.setView(Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f, 1.0f, 1.0f,
+                  100.0f, 16.0f / 9.0f);
+    blind.updateMatrices(true, true);
+    const int32_t inFocus = PostEffectSimHDRAndDOF::kInFocusTechniques;
+    const int32_t withoutStar = PostEffectSimHDRAndDOF::kWithoutStarTechnique;
+    const struct {
+        float aperture, star;
+        ambrix::AXCamera* camera;
+        int32_t technique;
+    } cases[] = {{0.0f, 0.0f, nullptr, inFocus + withoutStar}, {0.0f, 1.0f, nullptr, inFocus},
+                 {0.0f, 1.0f, &camera, inFocus},               {0.0f, 0.0f, &camera, inFocus + withoutStar},
+                 {0.5f, 1.0f, &camera, 0},                     {-0.5f, 0.0f, &camera, withoutStar},
+                 {0.0f, 1.0f, &blind, 0},                      {0.0f, 0.0f, &blind, withoutStar}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "aperture " << c.aperture << ", star " << c.star << ", camera "
+                                        << (c.camera == nullptr ? "none" : c.camera == &camera ? "focused" : "blind"));
+        environment.trueHDR.aperture = c.aperture;
+        environment.trueHDR.starWeight = c.star;
+        hdr.setCamera(c.camera);
+        hdr.setEnvironment(&environment);
+        hdr.setParameters(0.016f);
+        EXPECT_EQ(hdr.getTechnique(), c.technique);
+    }
+    // The camera's values are what the choice last saw: a focus of 0 keeps the blurring chain after
+    // the camera is taken away.
+    hdr.setCamera(nullptr);
+    hdr.setEnvironment(&environment);
+    EXPECT_EQ(hdr.getTechnique(), withoutStar);
 }
 
 TEST_F(PostEffectSceneTest, LightShaftStrengthIsTheCubeOfTheViewAlignment) {

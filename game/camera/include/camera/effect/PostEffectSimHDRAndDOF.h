@@ -25,6 +25,9 @@ public:
     static constexpr uint32_t kCameraFlagReversedDepth = 2u;
     // The package's technique that leaves the star out, when it has one (technique 0 draws it).
     static constexpr int32_t kWithoutStarTechnique = 1;
+    // Added to techniques 0 and 1: the same chains for a frame whose depth of field blurs nothing,
+    // when the package has them (techniques 2 and 3).
+    static constexpr int32_t kInFocusTechniques = 2;
 
     PostEffectSimHDRAndDOF(int32_t preset, float duration)
         : PostEffectSimHDRAndDOF(preset, duration, kName, kPackage) {}
@@ -34,7 +37,8 @@ public:
 
     // With a block: the tone-map white value and every environment value, and the technique: the
     // one without the star while the block gives the star no weight and the package has it, else
-    // technique 0; with null only "fGamma" 1.0 is uploaded and the rest stays.
+    // technique 0, moved on by kInFocusTechniques while the aperture is closed (see
+    // setParameters); with null only "fGamma" 1.0 is uploaded and the rest stays.
     void setEnvironment(const ambrix::EnvData* environment);
     void setCamera(ambrix::AXCamera* camera) { m_camera = camera; }
     void setLightShaftSource(const ambrix::AXLightSet* source) { m_lightShaftSource = source; }
@@ -52,6 +56,17 @@ protected:
 
 private:
     void updateLightShafts();
+    // The technique for the star's choice and the depth of field: in focus while the aperture is
+    // 0 and the camera's focus distance and field of view are ones the merge's table can be made
+    // from (a positive distance, an angle between 0 and a half turn), for then every depth's
+    // weight is the table's middle step and no pixel is blurred.
+    void chooseTechnique(float focus, float fov);
+
+    bool m_starUnseen = false;
+    float m_aperture = 0.0f;
+    // The camera values the merge reads, as last written (the package's own until a camera is).
+    float m_focus = 10.0f;
+    float m_fov = 0.8f;
 
     const char* m_package;
     int32_t m_simHdrIndex = -1;
