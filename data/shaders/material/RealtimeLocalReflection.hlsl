@@ -84,6 +84,19 @@ float3 flatterStep(float3 origin, float2 uv, int2 texel, int2 size, int2 across)
     return abs(ahead.z) <= abs(behind.z) ? ahead : behind;
 }
 
+// The scene's 1 / depth at the depth texel under a place given in texels.
+float sceneInverseAt(float2 texelPlace, int2 size) {
+    const int2 at = clamp(int2(texelPlace), int2(0, 0), size - 1);
+    return max(sDepth.Load(int3(at, 0)).r * vDepthParam.x + vDepthParam.y, 1e-6);
+}
+
+// Whether a sample of the ray at 1 / depth `inverse` has reached the scene's 1 / depth there
+// (the ray is as far as the scene or further), within the thickness when one is given.
+bool meetsTheScene(float inverse, float sceneInverse, float thickness) {
+    const float behind = sceneInverse - inverse;
+    return behind >= 0.0 && !(thickness > 0.0 && behind > thickness * inverse * sceneInverse);
+}
+
 float4 pixelMain(ReflectionPixel input) : SV_Target0 {
     const float4 surface = sGBuffer2.SampleLevel(sGBuffer2Sampler, input.uv, 0);
     if (surface.a <= 0.0 || input.focal.x == 0.0)
@@ -142,24 +155,33 @@ float4 pixelMain(ReflectionPixel input) : SV_Target0 {
     int hit = 0;
     float2 hitUv = 0.0;
     float hitInverse = 1.0;
+    const float2 texelStart = input.uv * float2(size);
+    const float2 texelStep = uvStep * float2(size);
     int i = 0;
     while (i < samples) {
         bool reached = false;
-        float2 uv = 0.0;
         float sceneInverse = 1.0;
+        // Two samples a step: their reads are made together and the loop's test is paid once for
+        // both. The first of them that meets the scene is the one taken; a second sample past the
+        // last is read (clamped to the edge) but never taken.
         while (i < samples) {
-            ++i;
-            uv = uvOfClip(clip0 + step * float(i));
-            const float inverse = inverse0 + inverseStep * float(i);
-            const int2 at = min(int2(uv * float2(size)), size - 1);
-            sceneInverse = max(sDepth.Load(int3(at, 0)).r * vDepthParam.x + vDepthParam.y, 1e-6);
-            const float behind = sceneInverse - inverse;
-            reached = behind >= 0.0 && !(thickness > 0.0 && behind > thickness * inverse * sceneInverse);
-            if (reached)
+            const float inverseA = inverse0 + inverseStep * float(i + 1);
+            const float inverseB = inverse0 + inverseStep * float(i + 2);
+            const float sceneA = sceneInverseAt(texelStart + texelStep * float(i + 1), size);
+            const float sceneB = sceneInverseAt(texelStart + texelStep * float(i + 2), size);
+            const bool reachedA = meetsTheScene(inverseA, sceneA, thickness);
+            const bool reachedB = i + 2 <= samples && meetsTheScene(inverseB, sceneB, thickness);
+            if (reachedA || reachedB) {
+                i += reachedA ? 1 : 2;
+                sceneInverse = reachedA ? sceneA : sceneB;
+                reached = true;
                 break;
+            }
+            i += 2;
         }
         if (!reached)
             break;
+        const float2 uv = uvOfClip(clip0 + step * float(i));
         if (sGBuffer2.SampleLevel(sGBuffer2Sampler, uv, 0).a > 0.0) {
             hit = i;
             hitUv = uv;
