@@ -90,10 +90,10 @@ float sceneInverseAt(float2 texelPlace, int2 size) {
     return max(sDepth.Load(int3(at, 0)).r * vDepthParam.x + vDepthParam.y, 1e-6);
 }
 
-// Whether a sample of the ray at 1 / depth `inverse` has reached the scene's 1 / depth there
+// Whether samples of the ray at 1 / depth `inverse` have reached the scene's 1 / depth there
 // (the ray is as far as the scene or further), within the thickness when one is given.
-bool meetsTheScene(float inverse, float sceneInverse, float thickness) {
-    const float behind = sceneInverse - inverse;
+bool4 meetsTheScene(float4 inverse, float4 sceneInverse, float thickness) {
+    const float4 behind = sceneInverse - inverse;
     return behind >= 0.0 && !(thickness > 0.0 && behind > thickness * inverse * sceneInverse);
 }
 
@@ -161,23 +161,25 @@ float4 pixelMain(ReflectionPixel input) : SV_Target0 {
     while (i < samples) {
         bool reached = false;
         float sceneInverse = 1.0;
-        // Two samples a step: their reads are made together and the loop's test is paid once for
-        // both. The first of them that meets the scene is the one taken; a second sample past the
+        // Four samples a step: their reads are made together and the loop's test is paid once
+        // for all four. The first of them that meets the scene is the one taken; a sample past the
         // last is read (clamped to the edge) but never taken.
         while (i < samples) {
-            const float inverseA = inverse0 + inverseStep * float(i + 1);
-            const float inverseB = inverse0 + inverseStep * float(i + 2);
-            const float sceneA = sceneInverseAt(texelStart + texelStep * float(i + 1), size);
-            const float sceneB = sceneInverseAt(texelStart + texelStep * float(i + 2), size);
-            const bool reachedA = meetsTheScene(inverseA, sceneA, thickness);
-            const bool reachedB = i + 2 <= samples && meetsTheScene(inverseB, sceneB, thickness);
-            if (reachedA || reachedB) {
-                i += reachedA ? 1 : 2;
-                sceneInverse = reachedA ? sceneA : sceneB;
+            const float4 along = float(i) + float4(1.0, 2.0, 3.0, 4.0);
+            const float4 inverse = inverse0 + inverseStep * along;
+            const float4 scene = float4(sceneInverseAt(texelStart + texelStep * along.x, size),
+                                        sceneInverseAt(texelStart + texelStep * along.y, size),
+                                        sceneInverseAt(texelStart + texelStep * along.z, size),
+                                        sceneInverseAt(texelStart + texelStep * along.w, size));
+            const bool4 meets = meetsTheScene(inverse, scene, thickness) && along <= float(samples);
+            if (any(meets)) {
+                const int first = meets.x ? 0 : meets.y ? 1 : meets.z ? 2 : 3;
+                i += first + 1;
+                sceneInverse = first == 0 ? scene.x : first == 1 ? scene.y : first == 2 ? scene.z : scene.w;
                 reached = true;
                 break;
             }
-            i += 2;
+            i += 4;
         }
         if (!reached)
             break;
