@@ -130,7 +130,7 @@ float4 pixelMain(ReflectionPixel input) : SV_Target0 {
         return 0.0;
     const float inverse0 = -1.0 / origin.z;
     const float inverseAhead = -1.0 / ahead.z;
-    // 1 / depth grows by the same amount at every sample.
+    // 1 / depth changes by the same amount at every sample.
     const float inverseStep = (inverseAhead - inverse0) * dot(step, screen) / dot(screen, screen);
     // The ray leaves the screen, or runs behind the eye, after the last sample worked out here:
     // nothing further along it shows, so the march stops there without testing each sample.
