@@ -8,9 +8,10 @@
 // normals with, so the G-buffer input at t2 gives only the surface's presence (alpha). The ray steps
 // vReflParam.x of clip-space height a sample (the stride in pixels; x steps are vReflParam.y times
 // shorter), its view depth interpolated as 1 / depth is along the screen; it meets the scene where
-// its depth reaches the scene's (1 / depth = depth-buffer value x vDepthParam.x + vDepthParam.y),
-// within vDepthFadeParam.w when that is positive and where the G-buffer holds a surface (alpha
-// above 0: the sky lies beyond every ray), in at most nMaxRaySmpl samples. The hit shows the
+// its depth reaches the scene's (1 / depth = depth-buffer value x vDepthParam.x + vDepthParam.y, of
+// the depth texel under the sample), within vDepthFadeParam.w when that is positive and where the
+// G-buffer holds a surface (alpha above 0: the sky lies beyond every ray), in at most nMaxRaySmpl
+// samples, and no further than the screen's edge or the eye's plane. The hit shows the
 // scene colour at t1, weighed by the fades: past the first samples (vSampleEdgeFadeParam.xy), near
 // the screen's edges (vSampleEdgeFadeParam.z over the edge distance in 0..1 coordinates), towards
 // the eye (vReflParam.zw over the ray's view z), far off (vDepthFadeParam.xyz over the distance as
@@ -65,22 +66,35 @@ float2 uvOfClip(float2 clip) {
     return clip * float2(0.5, -0.5) + 0.5;
 }
 
-float distanceAt(float2 uv) {
-    const float depth = sDepth.SampleLevel(sDepthSampler, uv, 0).r;
-    return 1.0 / max(depth * vDepthParam.x + vDepthParam.y, 1e-6);
-}
-
-float3 viewAt(float2 uv) {
-    const float depth = sDepth.SampleLevel(sDepthSampler, uv, 0).r;
+// The view position of a depth texel whose middle lies at uv. The reflection target and the depth
+// are of one size, so a pixel's own texel and its neighbours lie at whole texels from it: each is
+// loaded as it is (clamped to the edges as the sampler would), where a filtered read would weigh
+// in its neighbours at nothing.
+float3 viewAt(float2 uv, int2 texel, int2 size) {
+    const float depth = sDepth.Load(int3(clamp(texel, int2(0, 0), size - 1), 0)).r;
     const float4 placed = mul(float4(uv * float2(2.0, -2.0) + float2(-1.0, 1.0), depth, 1.0), mP2V);
     return placed.xyz / placed.w;
 }
 
 // Of the steps to the texels on either side, the one across the smaller change of depth.
-float3 flatterStep(float3 origin, float2 uv, float2 offset) {
-    const float3 ahead = viewAt(uv + offset) - origin;
-    const float3 behind = origin - viewAt(uv - offset);
+float3 flatterStep(float3 origin, float2 uv, int2 texel, int2 size, int2 across) {
+    const float2 offset = float2(across) / float2(size);
+    const float3 ahead = viewAt(uv + offset, texel + across, size) - origin;
+    const float3 behind = origin - viewAt(uv - offset, texel - across, size);
     return abs(ahead.z) <= abs(behind.z) ? ahead : behind;
+}
+
+// The scene's 1 / depth at the depth texel under a place given in texels.
+float sceneInverseAt(float2 texelPlace, int2 size) {
+    const int2 at = clamp(int2(texelPlace), int2(0, 0), size - 1);
+    return max(sDepth.Load(int3(at, 0)).r * vDepthParam.x + vDepthParam.y, 1e-6);
+}
+
+// Whether samples of the ray at 1 / depth `inverse` have reached the scene's 1 / depth there
+// (the ray is as far as the scene or further), within the thickness when one is given.
+bool4 meetsTheScene(float4 inverse, float4 sceneInverse, float thickness) {
+    const float4 behind = sceneInverse - inverse;
+    return behind >= 0.0 && !(thickness > 0.0 && behind > thickness * inverse * sceneInverse);
 }
 
 float4 pixelMain(ReflectionPixel input) : SV_Target0 {
@@ -88,13 +102,14 @@ float4 pixelMain(ReflectionPixel input) : SV_Target0 {
     if (surface.a <= 0.0 || input.focal.x == 0.0)
         return 0.0;
     const float2 clip0 = input.uv * float2(2.0, -2.0) + float2(-1.0, 1.0);
-    const float3 origin = viewAt(input.uv);
     uint width = 0;
     uint height = 0;
     sDepth.GetDimensions(width, height);
-    const float2 texel = 1.0 / float2(max(width, 1u), max(height, 1u));
-    const float3 across = cross(flatterStep(origin, input.uv, float2(texel.x, 0.0)),
-                                flatterStep(origin, input.uv, float2(0.0, texel.y)));
+    const int2 size = int2(max(width, 1u), max(height, 1u));
+    const int2 texel = int2(floor(input.uv * float2(size)));
+    const float3 origin = viewAt(input.uv, texel, size);
+    const float3 across = cross(flatterStep(origin, input.uv, texel, size, int2(1, 0)),
+                                flatterStep(origin, input.uv, texel, size, int2(0, 1)));
     if (dot(across, across) <= 0.0)
         return 0.0;
     const float3 facing = normalize(across);
@@ -115,43 +130,64 @@ float4 pixelMain(ReflectionPixel input) : SV_Target0 {
         return 0.0;
     const float inverse0 = -1.0 / origin.z;
     const float inverseAhead = -1.0 / ahead.z;
-    const float along = dot(screen, screen);
-    const int samples = min(nMaxRaySmpl, kMaxSamples);
+    // 1 / depth changes by the same amount at every sample.
+    const float inverseStep = (inverseAhead - inverse0) * dot(step, screen) / dot(screen, screen);
+    // The ray leaves the screen, or runs behind the eye, after the last sample worked out here:
+    // nothing further along it shows, so the march stops there without testing each sample.
+    const float2 uvStep = step * float2(0.5, -0.5);
+    const float2 room = (uvStep > 0.0 ? 1.0 - input.uv : input.uv) / max(abs(uvStep), 1e-12);
+    float onScreen = min(room.x, room.y);
+    if (inverseStep < 0.0)
+        onScreen = min(onScreen, ceil(inverse0 / -inverseStep) - 1.0);
+    const int samples = int(clamp(floor(onScreen), 0.0, float(min(nMaxRaySmpl, kMaxSamples))));
     // The march only finds the sample that meets the scene; the hit is shaded once after it. A
     // group of pixels runs in step, so every read in the loop is made for all of them at every
     // sample, except in a loop none of them is in. The inner loop steps to the next sample that
     // has reached the scene; the outer one reads the presence there (the sky and whatever else
     // the G-buffer holds no surface of lie beyond any ray) and marches on past what is not a
-    // surface, so the samples before the scene is reached pay for one loop only.
+    // surface, so the samples before the scene is reached pay for one loop only. The ray meets
+    // the scene where its 1 / depth is no more than the scene's (both are positive), within the
+    // thickness when one is given; the comparison takes no division. The scene's depth under a
+    // sample is the texel's there, loaded as it is: a depth filtered between texels across an
+    // outline would put a surface between the near one and the far one that neither holds, and
+    // a filtered read at every sample is most of the march's cost.
+    const float thickness = vDepthFadeParam.w;
     int hit = 0;
     float2 hitUv = 0.0;
-    float hitDistance = 0.0;
+    float hitInverse = 1.0;
+    const float2 texelStart = input.uv * float2(size);
+    const float2 texelStep = uvStep * float2(size);
     int i = 0;
     while (i < samples) {
         bool reached = false;
-        float2 uv = 0.0;
-        float sceneDistance = 0.0;
+        float sceneInverse = 1.0;
+        // Four samples a step: their reads are made together and the loop's test is paid once
+        // for all four. The first of them that meets the scene is the one taken; a sample past the
+        // last is read (clamped to the edge) but never taken.
         while (i < samples) {
-            ++i;
-            const float2 clip = clip0 + step * float(i);
-            uv = uvOfClip(clip);
-            const float inverse = inverse0 + (inverseAhead - inverse0) * dot(clip - clip0, screen) / along;
-            // The ray leaves the screen, or runs behind the eye: nothing further along it shows.
-            const bool ended = any(uv < 0.0) || any(uv > 1.0) || inverse <= 0.0;
-            sceneDistance = distanceAt(uv);
-            const float behind = 1.0 / inverse - sceneDistance;
-            reached = !ended && behind >= 0.0 && !(vDepthFadeParam.w > 0.0 && behind > vDepthFadeParam.w);
-            if (ended)
-                i = samples;
-            if (ended || reached)
+            const float4 along = float(i) + float4(1.0, 2.0, 3.0, 4.0);
+            const float4 inverse = inverse0 + inverseStep * along;
+            const float4 scene = float4(sceneInverseAt(texelStart + texelStep * along.x, size),
+                                        sceneInverseAt(texelStart + texelStep * along.y, size),
+                                        sceneInverseAt(texelStart + texelStep * along.z, size),
+                                        sceneInverseAt(texelStart + texelStep * along.w, size));
+            const bool4 meets = meetsTheScene(inverse, scene, thickness) && along <= float(samples);
+            if (any(meets)) {
+                const int first = meets.x ? 0 : meets.y ? 1 : meets.z ? 2 : 3;
+                i += first + 1;
+                sceneInverse = first == 0 ? scene.x : first == 1 ? scene.y : first == 2 ? scene.z : scene.w;
+                reached = true;
                 break;
+            }
+            i += 4;
         }
         if (!reached)
             break;
+        const float2 uv = uvOfClip(clip0 + step * float(i));
         if (sGBuffer2.SampleLevel(sGBuffer2Sampler, uv, 0).a > 0.0) {
             hit = i;
             hitUv = uv;
-            hitDistance = sceneDistance;
+            hitInverse = sceneInverse;
             break;
         }
     }
@@ -161,7 +197,7 @@ float4 pixelMain(ReflectionPixel input) : SV_Target0 {
     const float2 edge = min(hitUv, 1.0 - hitUv) * vSampleEdgeFadeParam.z;
     const float toEye = saturate(ray.z * vReflParam.z + vReflParam.w);
     const float far = 1.0 / max(vDepthParam.x + vDepthParam.y, 1e-6);
-    const float distant = saturate(hitDistance / far * vDepthFadeParam.y + vDepthFadeParam.z);
+    const float distant = saturate(1.0 / (hitInverse * far) * vDepthFadeParam.y + vDepthFadeParam.z);
     const float weight =
         (1.0 - late) * saturate(edge.x) * saturate(edge.y) * (1.0 - toEye) * (1.0 - distant) * surface.a;
     const float3 colour = sColor.SampleLevel(sColorSampler, hitUv, 0).rgb;

@@ -3411,6 +3411,26 @@ TEST_F(DeferredProgramsTest, TheReflectionShowsTheSceneWhereTheRayMirroredInTheD
             EXPECT_GT(got[3], 200) << c.x << ", " << c.y << " " << int(kind);
         }
     }
+    // The march takes at most nMaxRaySmpl samples, one pixel a step: floor pixel (32, 47) meets
+    // the wall at its 18th sample (row 29), so 17 samples find nothing, whatever samples past the
+    // last the march reads, and 20 find the block.
+    for (const auto& [samplesTaken, want] :
+         {std::pair{17, std::vector<uint8_t>{0, 0, 0, 0}}, std::pair{20, std::vector<uint8_t>{250, 240, 10}}}) {
+        auto [reflection, view] = clearedTarget(kFormatR8G8B8A8Unorm);
+        Values values = pixelValues;
+        values["nMaxRaySmpl"] = {std::bit_cast<float>(samplesTaken)};
+        drawScreen("demo_local_reflection_vertex", "demo_local_reflection_pixel", vertexValues, values, {view},
+                   {depth, colour, input(kFormatR8G8B8A8Unorm, 4, normals(GBuffer::Upright))});
+        const std::vector<uint8_t> got = texel(reflection, 32, 47);
+        ASSERT_EQ(got.size(), 4u);
+        if (want.size() == 4) {
+            EXPECT_EQ(got, want) << samplesTaken << " samples";
+            continue;
+        }
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(got[k], want[k], 2) << samplesTaken << " samples, channel " << k;
+        EXPECT_GT(got[3], 200) << samplesTaken << " samples";
+    }
     expectNoValidationErrors();
 }
 
