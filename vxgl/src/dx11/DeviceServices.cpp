@@ -46,6 +46,11 @@ void CDX11DeviceServices::releaseBuiltIns() {
             program->release();
         program = nullptr;
     }
+    for (CDX11HLPixelShader*& program : m_untestedPixelPrograms2D) {
+        if (program != nullptr)
+            program->release();
+        program = nullptr;
+    }
     if (m_declaration2D != nullptr)
         m_declaration2D->release();
     m_declaration2D = nullptr;
@@ -107,6 +112,18 @@ CDX11HLPixelShader* CDX11DeviceServices::get2DPixelShader(int role) {
         m_pixelPrograms2D[role] = createPixelShader(this, program.data(), program.size());
     }
     return m_pixelPrograms2D[role];
+}
+
+CDX11HLPixelShader* CDX11DeviceServices::get2DUntestedPixelShader(int role) {
+    if (role < 0 || role >= kPrimitivePixelPrograms || m_device == nullptr)
+        return nullptr;
+    if (m_untestedPixelPrograms2D[role] == nullptr) {
+        const std::vector<uint8_t> program = buildPrimitiveUntestedPixelProgram(role);
+        if (program.empty())
+            return nullptr;
+        m_untestedPixelPrograms2D[role] = createPixelShader(this, program.data(), program.size());
+    }
+    return m_untestedPixelPrograms2D[role];
 }
 
 const CDX11VertexDeclaration* CDX11DeviceServices::get2DDeclaration() {
