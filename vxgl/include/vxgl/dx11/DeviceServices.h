@@ -154,6 +154,7 @@ private:
     CDX11HLVertexShader* m_vertexProgram2D = nullptr;
     CDX11HLPixelShader* m_pixelPrograms2D[7] = {};
     CDX11HLPixelShader* m_untestedPixelPrograms2D[7] = {};
+    CDX11HLPixelShader* rolePixelShader(CDX11HLPixelShader* (&made)[7], int role, std::vector<uint8_t> (*build)(int));
     CDX11VertexDeclaration* m_declaration2D = nullptr;
     std::atomic<uint64_t> m_droppedDraws[kDroppedDrawReasons] = {};
     std::atomic<uint64_t> m_missedConstants = 0;
