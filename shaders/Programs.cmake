@@ -8,6 +8,12 @@ nerith_shader_program(primitive2d_modulate_double Primitive2DPixel.hlsl fragment
 nerith_shader_program(primitive2d_copy Primitive2DPixel.hlsl fragment copy)
 nerith_shader_program(primitive2d_textured Primitive2DPixel.hlsl fragment textured)
 nerith_shader_program(primitive2d_copy_array Primitive2DPixel.hlsl fragment copyArray)
+nerith_shader_program(primitive2d_colour_untested Primitive2DPixel.hlsl fragment colour DEFINES WITHOUT_ALPHA_TEST)
+nerith_shader_program(primitive2d_modulate_untested Primitive2DPixel.hlsl fragment modulate DEFINES WITHOUT_ALPHA_TEST)
+nerith_shader_program(primitive2d_modulate_double_untested Primitive2DPixel.hlsl fragment modulateDouble
+                      DEFINES WITHOUT_ALPHA_TEST)
+nerith_shader_program(primitive2d_copy_untested Primitive2DPixel.hlsl fragment copy DEFINES WITHOUT_ALPHA_TEST)
+nerith_shader_program(primitive2d_textured_untested Primitive2DPixel.hlsl fragment textured DEFINES WITHOUT_ALPHA_TEST)
 
 # The choppy water tile's passes and stream-out (vxgl/water/ChoppyWaterGpu).
 nerith_shader_program(choppy_water_h0 ChoppyWaterH0.hlsl compute main)

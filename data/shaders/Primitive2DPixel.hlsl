@@ -1,27 +1,35 @@
 // The 2D pixel programs, one entry point a role. The context writes vATest, the smallest alpha
 // that passes the alpha test (-FLT_MAX while the test is off), into every role but the array copy.
+// Compiled with WITHOUT_ALPHA_TEST, roles 0 to 4 are the twins the context draws with while the
+// test lets every pixel pass: the same colours from a program that cannot discard, so that the
+// device may test depth and stencil before running it rather than after.
 #include "Primitive2D.hlsli"
 
+#ifdef WITHOUT_ALPHA_TEST
+#define alphaTest(alpha)
+#else
 cbuffer vxglPrimitive2DPixel : register(b0) {
     float vATest;
 };
+#define alphaTest(alpha) clip((alpha) - vATest)
+#endif
 
 // Role 0: the vertex colour.
 float4 colour(Primitive2DPixel input) : SV_Target0 {
-    clip(input.color.a - vATest);
+    alphaTest(input.color.a);
     return input.color;
 }
 
 // Role 1: the texture's colour tinted by the vertex colour; the alpha is the vertex colour's.
 float4 modulate(Primitive2DPixel input) : SV_Target0 {
-    clip(input.color.a - vATest);
+    alphaTest(input.color.a);
     const float4 texel = primitiveTexture.Sample(primitiveSampler, input.uv);
     return float4(texel.rgb * input.color.rgb, input.color.a);
 }
 
 // Role 2: as role 1 at twice the brightness.
 float4 modulateDouble(Primitive2DPixel input) : SV_Target0 {
-    clip(input.color.a - vATest);
+    alphaTest(input.color.a);
     const float4 texel = primitiveTexture.Sample(primitiveSampler, input.uv);
     return float4(2.0 * texel.rgb * input.color.rgb, input.color.a);
 }
@@ -29,7 +37,7 @@ float4 modulateDouble(Primitive2DPixel input) : SV_Target0 {
 // Role 3: the texture times the vertex colour in all four channels (copies draw it in white).
 float4 copy(Primitive2DPixel input) : SV_Target0 {
     const float4 texel = primitiveTexture.Sample(primitiveSampler, input.uv) * input.color;
-    clip(texel.a - vATest);
+    alphaTest(texel.a);
     return texel;
 }
 
@@ -37,7 +45,7 @@ float4 copy(Primitive2DPixel input) : SV_Target0 {
 // brightness (a vertex colour of one half draws the texture as it is).
 float4 textured(Primitive2DPixel input) : SV_Target0 {
     const float4 texel = primitiveTexture.Sample(primitiveSampler, input.uv) * input.color;
-    clip(2.0 * texel.a - vATest);
+    alphaTest(2.0 * texel.a);
     return 2.0 * texel;
 }
 

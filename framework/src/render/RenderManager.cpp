@@ -38,6 +38,7 @@
 #include "vxgl/collision/BoxSeparatingAxis.h"
 #include "vxgl/collision/Frustum.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/StateKeys.h"
 #include "vxgl/dx11/Texture.h"
 #include "ambrix/resource/ShaderTableLookups.h"
 #include "vxgl/accessory/MaterialMapAccessories.h"
@@ -154,6 +155,9 @@ constexpr uint32_t kForwardFillMode = 3;
 constexpr uint32_t kCompositeStencilCompare = 2;
 constexpr uint32_t kCompositeStencilMask = 255;
 constexpr uint32_t kCompositeProgramKind = 1;
+// The smallest alpha the interpolated alpha of 1 the composite's fill draws surely reaches: an
+// alpha test whose threshold lies at or below it passes every pixel of the fill.
+constexpr float kCompositeFillAlphaPassing = 0.99f;
 
 // Clear flags of the G-buffer push: every target and the depth and stencil.
 constexpr uint32_t kGBufferClearFlags = 63;
@@ -1501,6 +1505,15 @@ void RenderManager::finalComposite(vxgl::CDX11SynergisticGraphicsContext& contex
         const uint32_t compare = getStencilValueB(), reference = getStencilValueC(), mask = getStencilValueD(),
                        pass = getStencilValueE();
         setStencilState(&context, true, kCompositeStencilCompare, 0, kCompositeStencilMask, 0);
+        // The fill's alpha is its colour's, 1. An alpha test the earlier passes left on that 1
+        // passes keeps every pixel: with it off the fill draws the same through the 2D program
+        // that cannot discard, whose stencil test the device runs before the program, not after.
+        const vxgl::CDX11SynergisticGraphicsContext::S_RECORD_CACHE& states = context.getRecordCache();
+        const bool alphaTest = states.alphaTest;
+        const bool fillPassesTest =
+            vxgl::computeAlphaTestValue(alphaTest, states.alphaFunc, states.alphaReference) <= kCompositeFillAlphaPassing;
+        if (alphaTest && fillPassesTest)
+            context.setAlphaTestEnable(false);
         context.setPixelTexture(0, scene0 != nullptr ? &scene0->getData() : nullptr);
         context.setShaderProgram(kCompositeProgramKind, nullptr);
         const vxgl::S_VIEWPORT viewport = context.getViewport();
@@ -1509,6 +1522,8 @@ void RenderManager::finalComposite(vxgl::CDX11SynergisticGraphicsContext& contex
         const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
         context.fillRectFromRect(rect, uv, 0xffffffffu, 0.0f);
         context.setPixelTexture(0, nullptr);
+        if (alphaTest && fillPassesTest)
+            context.setAlphaTestEnable(true);
         setStencilState(&context, stencil, compare, reference, mask, pass);
         context.popRenderState();
     }

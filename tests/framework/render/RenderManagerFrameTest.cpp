@@ -931,6 +931,50 @@ TEST_F(RenderFrameTest, TheEffectPassDrawsOverTheRenderResourcesSceneDepth) {
     ambrix::releaseRenderResources();
 }
 
+// The composite's fill has the alpha of its colour, 1. An alpha test the earlier passes left on
+// that passes 1 is turned off around the fill (so the 2D path draws with its program that cannot
+// discard) and on again after it; a test that would refuse the fill stays, as does a test that is off.
+TEST_F(RenderFrameTest, TheCompositeFillsWithTheAlphaTestOffOnlyWhereTheTestLeftOnWouldPassItsFill) {
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
+    vxgl::CDX11SynergisticGraphicsContext& rc = *device.get();
+    // Scene targets 0 to 4: the composite copies target 0 into target 4.
+    const testsupport::SceneTargets targets(device.get(), 5);
+    ASSERT_TRUE(ambrix::initRenderResources(device.get()));
+    ASSERT_NE(ambrix::getSceneRenderTarget(4), nullptr);
+    vxgl::CDX11Surface* frame[1] = {device->getFrameColor()};
+    ASSERT_TRUE(rc.pushRenderTargets(frame, device->getFrameDepth(), 1, true, 0, 0, 1.0f, 0));
+    const struct {
+        bool enabled;
+        uint32_t function, reference;
+        Lines expected;
+        const char* what;
+    } cases[] = {
+        {true, 4, 100, {"ALPHA_TEST_ENABLE", "2D_RECT", "ALPHA_TEST_ENABLE"}, "greater than 100: off for the fill"},
+        {true, 6, 250, {"ALPHA_TEST_ENABLE", "2D_RECT", "ALPHA_TEST_ENABLE"}, "at least 250: off for the fill"},
+        {true, 4, 255, {"2D_RECT"}, "greater than 255 refuses the fill: kept"},
+        {true, 0, 0, {"2D_RECT"}, "never: kept"},
+        {false, 4, 100, {"2D_RECT"}, "already off"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rc.setAlphaTestFunc(c.function, c.reference);
+        rc.setAlphaTestEnable(c.enabled);
+        const testsupport::RecordedCommands recorded(rc);
+        manager.finalComposite(rc);
+        Lines alphaAndFill;
+        for (const std::string& name : recorded.names())
+            if (name == "ALPHA_TEST_ENABLE" || name == "2D_RECT")
+                alphaAndFill.push_back(name);
+        EXPECT_EQ(alphaAndFill, c.expected);
+        EXPECT_EQ(rc.getRecordCache().alphaTest, c.enabled) << "the test is left as it was found";
+        EXPECT_EQ(rc.getRecordCache().alphaFunc, c.function);
+    }
+    rc.setAlphaTestEnable(false);
+    rc.popRenderTargets(0);
+    ambrix::releaseRenderResources();
+}
+
 TEST_F(RenderFrameTest, TheFinishedSceneGoesToThePostEffectOwner) {
     RecordingPostEffects owner;
     manager.setPostEffectOwner(&owner);

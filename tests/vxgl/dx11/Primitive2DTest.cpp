@@ -61,7 +61,8 @@ TEST_F(Primitive2DTest, RectanglesWithOneStateBecomeOneIndexedDraw) {
     EXPECT_EQ(m_test->draws()[0].call, Call::DrawIndexed);
     EXPECT_EQ(m_test->draws()[0].counts[0], 12u);
     EXPECT_EQ(m_test->draws()[0].programs[0], idOf(m_services->get2DVertexShader()));
-    EXPECT_EQ(m_test->draws()[0].programs[4], idOf(m_services->get2DPixelShader(4)));
+    EXPECT_EQ(m_test->draws()[0].programs[4], idOf(m_services->get2DUntestedPixelShader(4)))
+        << "with the alpha test off, the role's twin without it";
     const std::vector<uint32_t> indices = dx11test::boundIndices(*m_test, m_gpuContext);
     ASSERT_GE(indices.size(), 12u);
     EXPECT_EQ(std::vector<uint32_t>(indices.begin(), indices.begin() + 12),
@@ -92,8 +93,53 @@ TEST_F(Primitive2DTest, AKindChangeDrawsThePendingBatchAndLinesUseTheColourProgr
     m_context->flushPrimitives();
     ASSERT_EQ(m_test->draws().size(), 2u);
     EXPECT_EQ(m_test->draws()[1].call, Call::DrawIndexed);
-    EXPECT_EQ(m_test->draws()[1].programs[4], idOf(m_services->get2DPixelShader(4))) << "selection restored";
+    EXPECT_EQ(m_test->draws()[1].programs[4], idOf(m_services->get2DUntestedPixelShader(4))) << "selection restored";
     EXPECT_EQ(m_test->draws()[1].counts[2], 0u) << "no indices before the rectangle";
+}
+
+// A role's program can discard by the alpha test, which makes the device test depth and stencil
+// after it runs; while the test lets every pixel pass, the role draws with its twin that cannot.
+TEST_F(Primitive2DTest, ARoleDrawsWithItsTwinWithoutTheAlphaTestWhileTheTestPassesEveryPixel) {
+    const struct {
+        bool enabled;
+        uint32_t function, reference;
+        bool twin;
+        const char* what;
+    } cases[] = {{false, 4, 100, true, "test off"},
+                 {true, 4, 100, false, "greater than 100"},
+                 {true, 7, 0, true, "always"},
+                 {true, 0, 0, false, "never"}};
+    for (const int role : {0, 1, 4}) {
+        m_context->setPrimitivePixelShader(uint32_t(role), nullptr);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + ", role " + std::to_string(role));
+            // The state is changed in the mode, between rectangles of one kind.
+            m_context->setAlphaFunc(c.function, c.reference);
+            m_context->setAlphaTestEnable(c.enabled);
+            m_test->clearDraws();
+            rect(0, 0, 2, 2);
+            m_context->flushPrimitives();
+            ASSERT_EQ(m_test->draws().size(), 1u);
+            vxgl::CDX11HLPixelShader* expected =
+                c.twin ? m_services->get2DUntestedPixelShader(role) : m_services->get2DPixelShader(role);
+            ASSERT_NE(expected, nullptr);
+            EXPECT_EQ(m_test->draws()[0].programs[4], idOf(expected));
+        }
+        m_context->setAlphaTestEnable(false);
+    }
+    EXPECT_EQ(m_services->get2DUntestedPixelShader(5), nullptr) << "the caller's own program has no twin";
+    EXPECT_EQ(m_services->get2DUntestedPixelShader(6), nullptr) << "nor has the array copy, which tests nothing";
+    // The caller's own program stays bound whatever the test.
+    vxgl::CDX11HLPixelShader* own = m_services->get2DPixelShader(3);
+    m_context->setPrimitivePixelShader(5, own);
+    m_context->setAlphaTestEnable(true);
+    m_context->setAlphaTestEnable(false);
+    m_test->clearDraws();
+    rect(0, 0, 2, 2);
+    m_context->flushPrimitives();
+    ASSERT_EQ(m_test->draws().size(), 1u);
+    EXPECT_EQ(m_test->draws()[0].programs[4], idOf(own));
+    m_context->setPrimitivePixelShader(4, nullptr);
 }
 
 TEST_F(Primitive2DTest, BatchesAppendWithoutOverwriteAndWrapWithADiscard) {
@@ -119,10 +165,9 @@ TEST_F(Primitive2DTest, BatchesAppendWithoutOverwriteAndWrapWithADiscard) {
             mapTypes.push_back(call.a);
     const int64_t discard = platform::gpu::kMapWriteDiscard;
     const int64_t append = platform::gpu::kMapWriteNoOverwrite;
-    // Vertices and indices of each batch; the first draw also uploads the pixel transform and the
-    // pixel program's alpha test.
-    EXPECT_EQ(mapTypes,
-              (std::vector<int64_t>{discard, discard, discard, discard, append, append, discard, discard}));
+    // Vertices and indices of each batch; the first draw also uploads the pixel transform (the
+    // program drawn with the alpha test off has no alpha test to upload).
+    EXPECT_EQ(mapTypes, (std::vector<int64_t>{discard, discard, discard, append, append, discard, discard}));
     ASSERT_EQ(m_test->draws().size(), 3u);
     EXPECT_EQ(m_test->draws()[1].counts[2], 6u) << "second batch starts behind the first";
     EXPECT_EQ(m_test->draws()[2].counts[2], 0u);

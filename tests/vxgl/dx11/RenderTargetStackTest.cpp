@@ -194,7 +194,8 @@ TEST_F(RenderTargetStackTest, PartialClearsDrawAQuadIntoEveryColourTarget) {
     m_context->clear(vxgl::CLEAR_COLOR, 0x11223344u, 1.0f, 0);
     const auto& draws = m_test->draws();
     ASSERT_EQ(draws.size(), 2u);
-    vxgl::CDX11HLPixelShader* colourProgram = m_services->get2DPixelShader(0);
+    // The clear draws with the alpha test off: the colour role's twin without it.
+    vxgl::CDX11HLPixelShader* colourProgram = m_services->get2DUntestedPixelShader(0);
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(draws[i].call, Call::DrawIndexed);
@@ -282,7 +283,7 @@ TEST_F(RenderTargetStackTest, ScaledCopiesAreDrawnAndRestoreEverything) {
     ASSERT_EQ(m_test->draws().size(), 1u);
     const platform::gpu::DrawRecord& draw = m_test->draws()[0];
     EXPECT_EQ(draw.renderTargets[0], m_colorB->getView()->id());
-    EXPECT_EQ(draw.programs[4], idOf(m_services->get2DPixelShader(3)));
+    EXPECT_EQ(draw.programs[4], idOf(m_services->get2DUntestedPixelShader(3))) << "the copy turns the alpha test off";
     ASSERT_NE(m_colorA->m_shaderView, nullptr) << "the view is kept on the target";
     EXPECT_EQ(draw.pixelResources[0], m_colorA->m_shaderView->id());
     EXPECT_EQ(draw.blend.RenderTarget[0].BlendEnable, 0u);

@@ -46,6 +46,11 @@ void CDX11DeviceServices::releaseBuiltIns() {
             program->release();
         program = nullptr;
     }
+    for (CDX11HLPixelShader*& program : m_untestedPixelPrograms2D) {
+        if (program != nullptr)
+            program->release();
+        program = nullptr;
+    }
     if (m_declaration2D != nullptr)
         m_declaration2D->release();
     m_declaration2D = nullptr;
@@ -97,16 +102,26 @@ CDX11HLVertexShader* CDX11DeviceServices::get2DVertexShader() {
     return m_vertexProgram2D;
 }
 
-CDX11HLPixelShader* CDX11DeviceServices::get2DPixelShader(int role) {
+// A role's 2D pixel program from its cache slot, made by build on first use.
+CDX11HLPixelShader* CDX11DeviceServices::rolePixelShader(CDX11HLPixelShader* (&made)[7], int role,
+                                                          std::vector<uint8_t> (*build)(int)) {
     if (role < 0 || role >= kPrimitivePixelPrograms || m_device == nullptr)
         return nullptr;
-    if (m_pixelPrograms2D[role] == nullptr) {
-        const std::vector<uint8_t> program = buildPrimitivePixelProgram(role);
+    if (made[role] == nullptr) {
+        const std::vector<uint8_t> program = build(role);
         if (program.empty())
             return nullptr;
-        m_pixelPrograms2D[role] = createPixelShader(this, program.data(), program.size());
+        made[role] = createPixelShader(this, program.data(), program.size());
     }
-    return m_pixelPrograms2D[role];
+    return made[role];
+}
+
+CDX11HLPixelShader* CDX11DeviceServices::get2DPixelShader(int role) {
+    return rolePixelShader(m_pixelPrograms2D, role, buildPrimitivePixelProgram);
+}
+
+CDX11HLPixelShader* CDX11DeviceServices::get2DUntestedPixelShader(int role) {
+    return rolePixelShader(m_untestedPixelPrograms2D, role, buildPrimitiveUntestedPixelProgram);
 }
 
 const CDX11VertexDeclaration* CDX11DeviceServices::get2DDeclaration() {

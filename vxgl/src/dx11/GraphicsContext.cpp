@@ -274,6 +274,7 @@ void CDX11GraphicsContext::releaseResources() {
     m_vertexProgram2D = nullptr;
     m_viewportLocation2D = 0;
     std::fill(std::begin(m_pixelPrograms2D), std::end(m_pixelPrograms2D), nullptr);
+    std::fill(std::begin(m_untestedPixelPrograms2D), std::end(m_untestedPixelPrograms2D), nullptr);
     m_declaration2D = nullptr;
     m_customPixel2D = nullptr;
     m_vertexOverride2D = nullptr;

@@ -7,9 +7,11 @@
 #include "vxgl/dx11/DX11Support.h"
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/ShaderObjects.h"
+#include "vxgl/dx11/StateKeys.h"
 #include "vxgl/dx11/GpuBuffers.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -44,6 +46,8 @@ bool CDX11GraphicsContext::fetchPrimitivePrograms() {
             continue;
         m_pixelPrograms2D[role] = m_services->get2DPixelShader(role);
         complete = complete && m_pixelPrograms2D[role] != nullptr;
+        // Without a twin the role keeps drawing with its own program.
+        m_untestedPixelPrograms2D[role] = m_services->get2DUntestedPixelShader(role);
     }
     if (!complete) {
         // Asked again next time: the device may have its programs by then.
@@ -56,8 +60,25 @@ bool CDX11GraphicsContext::fetchPrimitivePrograms() {
     return true;
 }
 
+// While the alpha test lets every pixel pass, a role draws with its twin without the test: the same
+// colours, from a program that cannot discard, so the device can test depth and stencil before it
+// runs (a full-screen 2D draw under a stencil test otherwise runs its program on every pixel).
 CDX11HLPixelShader* CDX11GraphicsContext::selectedPixelProgram() const {
-    return m_pixelSelection2D == 5 ? m_customPixel2D : m_pixelPrograms2D[m_pixelSelection2D];
+    if (m_pixelSelection2D == 5)
+        return m_customPixel2D;
+    CDX11HLPixelShader* untested = m_untestedPixelPrograms2D[m_pixelSelection2D];
+    if (untested != nullptr && computeAlphaTestValue(m_alphaTestEnable, m_alphaFunction, m_alphaReference) == -FLT_MAX)
+        return untested;
+    return m_pixelPrograms2D[m_pixelSelection2D];
+}
+
+void CDX11GraphicsContext::reselectPrimitivePixelProgram() {
+    if (!m_mode2D || m_pixelSelection2D == 5)
+        return;
+    const CDX11ShaderConstTable* bound = m_shaders[4];
+    if (bound != nullptr && (bound == m_pixelPrograms2D[m_pixelSelection2D] ||
+                             bound == m_untestedPixelPrograms2D[m_pixelSelection2D]))
+        setPixelShader(selectedPixelProgram());
 }
 
 void CDX11GraphicsContext::writePrimitiveTransform() {

@@ -298,6 +298,7 @@ void CDX11GraphicsContext::setAlphaTestEnable(bool enable) {
     flushPrimitive2D();
     m_alphaTestEnable = enable;
     writeAlphaTest();
+    reselectPrimitivePixelProgram();
 }
 
 void CDX11GraphicsContext::setAlphaFunc(uint32_t code, uint32_t reference) {
@@ -311,6 +312,7 @@ void CDX11GraphicsContext::setAlphaFunc(uint32_t code, uint32_t reference) {
     m_alphaFunction = code;
     m_alphaReference = reference;
     writeAlphaTest();
+    reselectPrimitivePixelProgram();
 }
 
 void CDX11GraphicsContext::writeClipPlanes(int stage) {

@@ -36,4 +36,9 @@ std::vector<uint8_t> buildPrimitivePixelProgram(int role) {
     return name != nullptr ? compiledPrimitiveProgram(name) : std::vector<uint8_t>();
 }
 
+std::vector<uint8_t> buildPrimitiveUntestedPixelProgram(int role) {
+    const char* name = role >= 0 && role < kPrimitivePixelPrograms ? kPrimitiveUntestedPixelProgramNames[role] : nullptr;
+    return name != nullptr ? compiledPrimitiveProgram(name) : std::vector<uint8_t>();
+}
+
 } // namespace vxgl

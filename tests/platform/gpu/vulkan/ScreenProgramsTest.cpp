@@ -346,6 +346,12 @@ TEST_F(ScreenProgramsTest, EachBuiltIn2DRoleComputesItsColourAndAlphaTest) {
         {"primitive2d_textured", -3.4e38f, {255, 255, 64, 128}},
         {"primitive2d_textured", 0.4f, {255, 255, 64, 128}},
         {"primitive2d_copy_array", 0.0f, {128, 255, 64, 128}},
+        // The twins without the alpha test draw what their roles draw with the test off.
+        {"primitive2d_colour_untested", 0.0f, {255, 128, 128, 128}},
+        {"primitive2d_modulate_untested", 0.0f, {128, 128, 32, 128}},
+        {"primitive2d_modulate_double_untested", 0.0f, {255, 255, 64, 128}},
+        {"primitive2d_copy_untested", 0.0f, {128, 128, 32, 64}},
+        {"primitive2d_textured_untested", 0.0f, {255, 255, 64, 128}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.program) + " with alpha test " + std::to_string(c.alphaTest));
@@ -353,7 +359,9 @@ TEST_F(ScreenProgramsTest, EachBuiltIn2DRoleComputesItsColourAndAlphaTest) {
         View* stage0 = texture(1, 1, array ? 2 : 1, texel);
         bindConstants(0, "primitive2d_vertex",
                       {{"vxglViewport", {2.0f / kSize, -2.0f / kSize, -1.0f, 1.0f}}});
-        bindConstants(4, c.program, array ? ConstantValues{} : ConstantValues{{"vATest", {c.alphaTest}}});
+        const bool untested = std::string(c.program).ends_with("_untested");
+        bindConstants(4, c.program,
+                      array || untested ? ConstantValues{} : ConstantValues{{"vATest", {c.alphaTest}}});
         drawStrip(program(0, "primitive2d_vertex"), program(4, c.program), elements, "primitive2d_vertex",
                   quad, sizeof(BatchVertex), stage0);
         expectNear(pixel(32, 32), c.expected, "inside");

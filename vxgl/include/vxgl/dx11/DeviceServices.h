@@ -88,6 +88,8 @@ public:
     virtual CDX11HLVertexShader* get2DVertexShader();
     // Roles 0-4 and 6 (kArrayCopyPixelProgram); null for any other.
     virtual CDX11HLPixelShader* get2DPixelShader(int role);
+    // The twin of a role's program without the alpha test (roles 0-4); null for any other.
+    virtual CDX11HLPixelShader* get2DUntestedPixelShader(int role);
     virtual const CDX11VertexDeclaration* get2DDeclaration();
     // The marker library's debug-event functions (colour in D3DCOLOR order, UTF-16 name).
     using EventMarkerBegin = int (*)(uint32_t colour, const char16_t* name);
@@ -151,6 +153,8 @@ private:
     CDX11InputLayoutSet* m_inputLayoutSets = nullptr;
     CDX11HLVertexShader* m_vertexProgram2D = nullptr;
     CDX11HLPixelShader* m_pixelPrograms2D[7] = {};
+    CDX11HLPixelShader* m_untestedPixelPrograms2D[7] = {};
+    CDX11HLPixelShader* rolePixelShader(CDX11HLPixelShader* (&made)[7], int role, std::vector<uint8_t> (*build)(int));
     CDX11VertexDeclaration* m_declaration2D = nullptr;
     std::atomic<uint64_t> m_droppedDraws[kDroppedDrawReasons] = {};
     std::atomic<uint64_t> m_missedConstants = 0;

@@ -437,6 +437,9 @@ private:
     void writePrimitiveTransform();
     void bindPrimitivePrograms();
     CDX11HLPixelShader* selectedPixelProgram() const;
+    // After an alpha-test change in 2D mode: a role's program that is bound gives way to the one
+    // selectedPixelProgram now names (its twin without the test, or back).
+    void reselectPrimitivePixelProgram();
     S_PRIMITIVE_VERTEX* reservePrimitive(uint32_t kind, uint32_t vertices, uint32_t indices, uint32_t** indexOut,
                                          uint32_t* base);
     CDX11IndexStream* growSharedIndices(bool fan, uint32_t needed);
@@ -545,6 +548,7 @@ private:
     CDX11HLVertexShader* m_vertexProgram2D = nullptr;
     uint32_t m_viewportLocation2D = 0;
     CDX11HLPixelShader* m_pixelPrograms2D[kPrimitivePixelPrograms] = {};
+    CDX11HLPixelShader* m_untestedPixelPrograms2D[kPrimitivePixelPrograms] = {};
     const CDX11VertexDeclaration* m_declaration2D = nullptr;
     uint32_t m_pixelSelection2D = 4;
     CDX11HLPixelShader* m_customPixel2D = nullptr;

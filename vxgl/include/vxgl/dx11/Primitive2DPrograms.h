@@ -43,6 +43,13 @@ inline constexpr const char* kPrimitivePixelProgramNames[] = {
     "primitive2d_copy",      "primitive2d_textured", nullptr,
     "primitive2d_copy_array"};
 static_assert(std::size(kPrimitivePixelProgramNames) == kPrimitivePixelPrograms);
+// The twins of roles 0-4 without the alpha test, which the context draws with while the test lets
+// every pixel pass (null for the roles that have none).
+inline constexpr const char* kPrimitiveUntestedPixelProgramNames[] = {
+    "primitive2d_colour_untested", "primitive2d_modulate_untested", "primitive2d_modulate_double_untested",
+    "primitive2d_copy_untested",   "primitive2d_textured_untested", nullptr,
+    nullptr};
+static_assert(std::size(kPrimitiveUntestedPixelProgramNames) == kPrimitivePixelPrograms);
 // Whether a role's program reads the texture at kPrimitiveTextureSlot.
 inline constexpr bool primitiveRoleReadsTexture(int role) {
     return role > 0 && role != 5;
@@ -54,6 +61,8 @@ const char* primitivePixelProgramName(int role);
 std::vector<uint8_t> buildPrimitiveVertexProgram();
 // The pixel program of a role (0-4 or 6); empty for any other role.
 std::vector<uint8_t> buildPrimitivePixelProgram(int role);
+// The twin of a role's pixel program without the alpha test (roles 0-4); empty for any other role.
+std::vector<uint8_t> buildPrimitiveUntestedPixelProgram(int role);
 // The declaration of S_PRIMITIVE_VERTEX: position float3 (x, y, z), colour, texture coordinates.
 inline constexpr uint32_t kPrimitiveElementCount = 3;
 extern const S_VERTEX_ELEMENT kPrimitiveElements[kPrimitiveElementCount];
