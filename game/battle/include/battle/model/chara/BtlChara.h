@@ -522,6 +522,8 @@ private:
     // Lets go of the model before it is destroyed: out of the render manager this character put
     // it in, its executors no longer carrying the character's.
     void releaseModel();
+    // What the character's status lists ask of it and tell it.
+    BtlStatusOwner statusOwner();
 
 protected:
 
