@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "battle/model/BtlDamageMgr.h"
 #include "battle/model/BtlStatusList.h"
 #include "battle/model/chara/BtlCharaAction.h"
 #include "battle/model/chara/BtlCharaReaction.h"

@@ -11,7 +11,6 @@
 
 #include "ambrix/task/Job.h"
 #include "ambrix/task/JobHelper.h"
-#include "battle/model/BtlDamageMgr.h"
 #include "event/EventCmdArgList.h"
 #include "event/EventQueryResult.h"
 #include "vxgl/math/Vector.h"
@@ -22,6 +21,7 @@ class IJobSection;
 } // namespace ambrix
 
 class BtlChara;
+class BtlHitRecord;
 class BtlCharaMonster;
 class BtlSupportChara;
 class BattleContext;
