@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "BattleTestSupport.h"
+#include "battle/model/BtlCmdSelect.h"
 #include "battle/model/BtlDamageMgr.h"
 #include "battle/presentation/hud/BtlHudMgr.h"
 #include "battle/presentation/hud/BtlHudDamage.h"

@@ -204,4 +204,38 @@ TEST_F(BtlStatusOwnerTest, EntriesAddedWhileVariable44NamesSomethingAreMarked) {
     EXPECT_TRUE(chara->hasMarkedStatus());
 }
 
+TEST_F(BtlStatusOwnerTest, AnEntryAddedToACharacterThatCannotActEndsItsGuardAndItsDoneAction) {
+    makeBattle();
+    BtlChara* chara = addParty(0, 0, 10);
+    ASSERT_NE(chara, nullptr);
+    const auto guardAndAdd = [chara](int32_t kind) {
+        chara->setFlag(BTL_FLAG_GUARDING, true);
+        chara->setFlag(BTL_FLAG_ACTION_DONE, true);
+        chara->addStatus(kind, 1, 0, 2);
+    };
+    guardAndAdd(36);
+    EXPECT_TRUE(chara->getFlag(BTL_FLAG_GUARDING));
+    EXPECT_TRUE(chara->getFlag(BTL_FLAG_ACTION_DONE));
+    // Status 16 keeps the character from acting: the entry added with it ends both.
+    chara->addStatus(16, 1, 0, 2);
+    ASSERT_FALSE(chara->isInState(BTL_STATE_CAN_ACT));
+    guardAndAdd(46);
+    EXPECT_FALSE(chara->getFlag(BTL_FLAG_GUARDING));
+    EXPECT_FALSE(chara->getFlag(BTL_FLAG_ACTION_DONE));
+}
+
+TEST(BtlStatusListRules, AListWithoutAnOwnerKeepsItsRulesAndTellsNobody) {
+    BtlStatusList list;
+    list.add(29, 0, 1500, -1);
+    list.add(37, 30, 100, 2);
+    EXPECT_FALSE(list.getEntries()[0].marked);
+    // A scaled effect of an owner's parameter is at least its value without one.
+    int32_t params[BtlStatusEntry::kDeltaCount] = {};
+    list.sumDeltas(params);
+    EXPECT_EQ(params[5], 30);
+    EXPECT_TRUE(list.remove(37));
+    list.advanceTime(1500.0f);
+    EXPECT_TRUE(list.getEntries().empty());
+}
+
 } // namespace

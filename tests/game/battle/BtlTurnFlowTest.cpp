@@ -16,6 +16,7 @@
 #include "battle/presentation/live/BtlLiveMgr.h"
 #include "battle/model/BtlPartyList.h"
 #include "battle/model/BtlCmdSelect.h"
+#include "battle/model/BtlDamageMgr.h"
 #include "battle/model/BtlRunStats.h"
 #include "battle/model/BtlSkillEffect.h"
 #include "battle/model/BtlTimeline.h"

@@ -143,6 +143,7 @@ void GameModeBattle::attachModel() {
     model.boss = m_boss;
     model.partyList = m_partyList;
     model.helpMgr = m_helpMgr;
+    model.helpOffer = BtlHelpMgr::offersTo(m_helpMgr);
     model.treasure = m_treasure;
     model.setup = m_setup;
     m_context.attach(model);

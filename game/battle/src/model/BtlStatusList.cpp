@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "battle/model/BattleContext.h"
-#include "battle/model/chara/BtlChara.h"
 #include "vxgl/math/ScalarMath.h"
 
 namespace {
@@ -94,7 +92,7 @@ int32_t BtlStatusList::statusIconIndex(int32_t kind, int32_t value) {
 }
 
 void BtlStatusList::fillDeltas(BtlStatusEntry& entry, int32_t v) const {
-    auto ownerParam = [this](int32_t i) { return m_owner != nullptr ? m_owner->getParam(i) : 0; };
+    auto ownerParam = [this](int32_t i) { return m_owner.param ? m_owner.param(i) : 0; };
     switch (entry.kind) {
     case 35: case 68: case 92: case 97:
         entry.deltas[0] = v;
@@ -125,8 +123,8 @@ void BtlStatusList::fillDeltas(BtlStatusEntry& entry, int32_t v) const {
 }
 
 void BtlStatusList::recalcOwner() {
-    if (m_owner != nullptr)
-        m_owner->recalcParams();
+    if (m_owner.changed)
+        m_owner.changed();
 }
 
 void BtlStatusList::add(int32_t kind, int32_t value, int32_t param, int32_t turns) {
@@ -153,14 +151,11 @@ void BtlStatusList::add(int32_t kind, int32_t value, int32_t param, int32_t turn
     entry.group = group;
     entry.turnsLeft = turns;
     entry.timeLeft = timeLeft;
-    const BattleContext* battle = m_owner != nullptr ? m_owner->getBattle() : nullptr;
-    entry.marked = battle != nullptr && battle->getBattleVar(44) != -1;
+    entry.marked = m_owner.marksNewEntries && m_owner.marksNewEntries();
     fillDeltas(entry, value);
     m_entries.push_back(entry);
-    if (m_owner != nullptr && !m_owner->isInState(BTL_STATE_CAN_ACT)) {
-        m_owner->setFlag(BTL_FLAG_GUARDING, false);
-        m_owner->setFlag(BTL_FLAG_ACTION_DONE, false);
-    }
+    if (m_owner.added)
+        m_owner.added();
     recalcOwner();
 }
 
@@ -169,8 +164,8 @@ bool BtlStatusList::remove(int32_t kind) {
     if (index == -1)
         return false;
     removeAt(index);
-    if (m_owner != nullptr)
-        m_owner->onStatusRemoved();
+    if (m_owner.removedByKind)
+        m_owner.removedByKind();
     return true;
 }
 
@@ -277,8 +272,8 @@ bool BtlStatusList::advanceTime(float units) {
     m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
                                    [](const BtlStatusEntry& e) { return !e.active; }),
                     m_entries.end());
-    if (timedDeath && m_owner != nullptr)
-        m_owner->dieByStatus();
+    if (timedDeath && m_owner.timedDeath)
+        m_owner.timedDeath();
     if (m_entries.size() != before)
         recalcOwner();
     return true;

@@ -12,7 +12,6 @@
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/model/BtlBuiltInSkills.h"
 #include "battle/model/BtlCmdSelect.h"
-#include "battle/model/BtlDamageMgr.h"
 #include "core/rules/SkillQueries.h"
 #include "save/sections/UserDataEvent.h"
 #include "vxgl/math/Random.h"

@@ -133,7 +133,7 @@ void FMBrainEnemy::runScript(const std::string& name) {
     m_lastScript = name;
     // The answer is not used: a missing or failing script leaves the enemy where it is.
     if (!name.empty())
-        runFieldScriptFor(m_owner, name.c_str());
+        runFieldScriptFor(m_owner.activeScriptFlag(), name.c_str());
 }
 
 bool FMBrainEnemy::isInSight(const FMICharacter& owner, const Vector3& own, float yaw, const Vector3& target,

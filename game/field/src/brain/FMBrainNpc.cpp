@@ -173,7 +173,7 @@ void FMBrainNpc::scriptAndRouteStep(float dt) {
             m_owner.setAlpha(0.0f, 0.2f, 0);
         return;
     }
-    runFieldScriptFor(m_owner, m_people->script.c_str());
+    runFieldScriptFor(m_owner.activeScriptFlag(), m_people->script.c_str());
     m_needMove = m_needMove || m_alwaysMove;
     if (!m_needMove || m_tracker == nullptr)
         return;

@@ -3,8 +3,6 @@
 
 #include <mutex>
 
-#include "field/character/FMICharacter.h"
-
 namespace {
 
 FMScriptHost g_fieldScriptHost;
@@ -26,14 +24,14 @@ int32_t callFieldScript(const char* name, std::span<const int32_t> arguments) {
     return g_fieldScriptHost.callFunction(name, arguments);
 }
 
-int32_t runFieldScriptFor(FMICharacter& character, const char* name) {
+int32_t runFieldScriptFor(bool& activeScript, const char* name) {
     const std::lock_guard<std::recursive_mutex> hold(g_fieldScriptLock);
     if (g_fieldScriptHost.runScript == nullptr || name == nullptr || name[0] == '\0')
         return kScriptCallMissing;
-    const bool wasActive = character.isActiveScript();
-    character.setActiveScript(true);
+    const bool wasActive = activeScript;
+    activeScript = true;
     const int32_t answer = g_fieldScriptHost.runScript(name);
-    character.setActiveScript(wasActive);
+    activeScript = wasActive;
     return answer;
 }
 

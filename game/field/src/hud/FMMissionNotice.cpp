@@ -11,7 +11,6 @@
 #include "data/sound/SeRequest.h"
 #include "data/text/TextTable.h"
 #include "event/chara/CharaSpeakers.h"
-#include "field/states/FMStateCore.h"
 #include "field/hud/FMHudElementBase.h"
 #include "menu/MenuLayoutSteps.h"
 #include "menu/mission/MissionInfoPanel.h"
@@ -194,8 +193,8 @@ void FMMissionNoticeList::addTargetAdvanced(int32_t id) {
         m_requests.push_back({id, FMMissionNotice::kTargetAdvanced});
 }
 
-void FMMissionNoticeList::update(float dt) {
-    step();
+void FMMissionNoticeList::update(float dt, bool mayStartCard) {
+    step(mayStartCard);
     for (auto& card : m_notices)
         card->update(dt);
 }
@@ -210,7 +209,7 @@ void FMMissionNoticeList::dropStartedCard() {
         m_notices.pop_front();
 }
 
-void FMMissionNoticeList::step() {
+void FMMissionNoticeList::step(bool mayStartCard) {
     for (auto it = m_notices.begin(); it != m_notices.end();) {
         FMMissionNotice& card = **it;
         switch (card.getState()) {
@@ -259,9 +258,7 @@ void FMMissionNoticeList::step() {
     }
     if (!m_notices.empty() || m_requests.empty())
         return;
-    // Cards wait while another state than free movement is in front.
-    const FMStateCore* states = FMStateCore::getInstance();
-    if (states != nullptr && states->getCurrentStateId() != FM_STATE_NORMAL)
+    if (!mayStartCard)
         return;
     const Request request = m_requests.front();
     auto card = std::make_unique<FMMissionNotice>(request.kind);

@@ -187,8 +187,9 @@ bool FMAdvertiseCore::update(float dt) {
                 m_itemImageLog->update(dt);
             if (m_tweetLog)
                 m_tweetLog->update(dt);
+            // A mission card comes in only while free movement is in front.
             if (m_missionNotices)
-                m_missionNotices->update(dt);
+                m_missionNotices->update(dt, m_host->getFrontStateId() == kStateNormal);
         }
         if (m_itemImageLog && !m_itemImageLog->isEnabled())
             m_itemImageLog->setEnabled(true);

@@ -29,6 +29,32 @@ int32_t recordEnemyScript(const char* name) {
 }
 int32_t loadNothing(const char*) { return 0; }
 
+// A character's script runs with its active-script flag raised, which is put back afterwards; without
+// a script host nothing runs and the flag is left alone.
+TEST(FieldScriptCall, AScriptRunsWithTheCharactersFlagRaisedAndPutBackAfter) {
+    static bool* s_flag = nullptr;
+    static bool s_seenRaised = false;
+    bool flag = false;
+    s_flag = &flag;
+    setFieldScriptHost(FMScriptHost{nullptr, [](const char*) -> int32_t {
+                                        s_seenRaised = *s_flag;
+                                        return 0;
+                                    }});
+    EXPECT_EQ(runFieldScriptFor(flag, "ai_wait"), 0);
+    EXPECT_TRUE(s_seenRaised);
+    EXPECT_FALSE(flag);
+    flag = true;
+    EXPECT_EQ(runFieldScriptFor(flag, "ai_wait"), 0);
+    EXPECT_TRUE(flag) << "a flag raised before stays raised";
+    setFieldScriptHost(FMScriptHost{});
+    flag = false;
+    s_seenRaised = false;
+    EXPECT_EQ(runFieldScriptFor(flag, "ai_wait"), kScriptCallMissing);
+    EXPECT_FALSE(s_seenRaised);
+    EXPECT_FALSE(flag);
+    s_flag = nullptr;
+}
+
 class FMBrainEnemyTest : public ::testing::Test {
 protected:
     void SetUp() override {

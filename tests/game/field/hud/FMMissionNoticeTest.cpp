@@ -13,7 +13,6 @@
 #include "save/achievement/AchievementManager.h"
 #include "save/achievement/AchievementXml.h"
 #include "field/states/FMIState.h"
-#include "field/states/FMStateCore.h"
 #include "field/hud/FMMissionNotice.h"
 #include "screenlayout/PaneBase.h"
 
@@ -123,18 +122,14 @@ TEST_F(FMMissionNoticeTest, OnlyACardOfAClearedMissionShowsTheClearMark) {
     EXPECT_TRUE(paneOf(cleared, "fld_msn_icn_clear")->isVisible());
 }
 
-TEST_F(FMMissionNoticeTest, TargetRequestsAreNotQueuedTwiceAndCardsWaitOutsideFreeMovement) {
-    FMStateCore states;
-    ASSERT_TRUE(states.pushState(createGameObject<hudtest::HeldState>(0)));
-    ASSERT_TRUE(states.pushState(createGameObject<hudtest::HeldState>(30)));  // a menu over free movement
+TEST_F(FMMissionNoticeTest, TargetRequestsAreNotQueuedTwiceAndCardsWaitWhileTheyMayNotStart) {
     list->addTargetAdvanced(7);
     list->addTargetAdvanced(7);
     EXPECT_EQ(list->getRequests().size(), 1u);
     for (int i = 0; i < 30; ++i)
-        list->update(kFrame);
-    EXPECT_EQ(list->getCard(), nullptr) << "the menu is in front";
-    states.removeFront();
-    list->update(kFrame);
+        list->update(kFrame, false);
+    EXPECT_EQ(list->getCard(), nullptr) << "another state is in front";
+    list->update(kFrame, true);
     ASSERT_NE(list->getCard(), nullptr);
     list->addTargetAdvanced(7);
     EXPECT_EQ(list->getRequests().size(), 1u) << "queued again once shown";

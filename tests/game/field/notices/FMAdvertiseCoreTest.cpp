@@ -496,6 +496,19 @@ TEST_F(FMAdvertiseCoreTest, MissionCardsAskedForBeforeAMapLoadStillWaitAfterIt) 
     EXPECT_EQ(requests.front().id, 40);
 }
 
+TEST_F(FMAdvertiseCoreTest, AMissionCardComesInOnlyWhileFreeMovementIsInFront) {
+    Published published(core.get());
+    achievementServices().queueGoalOnItemLog(40);
+    field.frontState = 30;  // a menu over free movement
+    frames(5);
+    EXPECT_EQ(core->getMissionNotices()->getCard(), nullptr);
+    EXPECT_EQ(core->getMissionNotices()->getRequests().size(), 1u) << "the card still waits";
+    field.frontState = FMAdvertiseCore::kStateNormal;
+    frames(1);
+    EXPECT_NE(core->getMissionNotices()->getCard(), nullptr);
+    EXPECT_TRUE(core->getMissionNotices()->getRequests().empty());
+}
+
 TEST_F(FMAdvertiseCoreTest, WithoutTheNoticesTheSaveKeepsItsOwnLog) {
     std::vector<int32_t> pairs;
     EXPECT_FALSE(saveServices().copyItemLog(pairs)) << "installed but nothing published";

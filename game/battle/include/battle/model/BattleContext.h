@@ -12,6 +12,7 @@
 
 #include "battle/model/BattleEvents.h"
 #include "battle/model/BattleVars.h"
+#include "battle/model/chara/BtlHelpRequest.h"
 #include "vxgl/math/Vector.h"
 
 class BtlBoss;
@@ -90,6 +91,9 @@ public:
         BtlHelpMgr* helpMgr = nullptr;
         BtlTreasure* treasure = nullptr;
         const BtlSetupData* setup = nullptr;
+        // Where a reaction offers its help: the help manager's slots (empty without one), so the
+        // characters offer help without knowing the manager.
+        BtlHelpOffer helpOffer;
     };
 
     BattleContext() = default;
@@ -109,6 +113,7 @@ public:
     BtlBoss* getBoss() const { return m_members.boss; }
     BtlPartyList* getPartyList() const { return m_members.partyList; }
     BtlHelpMgr* getHelpMgr() const { return m_members.helpMgr; }
+    const BtlHelpOffer& getHelpOffer() const { return m_members.helpOffer; }
     BtlTreasure* getTreasure() const { return m_members.treasure; }
     const BtlSetupData* getSetupData() const { return m_members.setup; }
 

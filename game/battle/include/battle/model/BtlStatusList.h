@@ -1,13 +1,30 @@
 // A battle character's status effects: buffs, debuffs and bad statuses with the stacking rules of
 // their kind, counted down by turns and by battle time, removed by kind, replacement group or cure
 // category, and summed into the character's parameters. Every change that alters the set of
-// effects has the owner recalculate its parameters.
+// effects has the owner recalculate its parameters. The list knows its owner only through the
+// hooks the owner gives it, so it sits below the character that holds it.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
-class BtlChara;
+// What a status list asks of its owner and tells it; an empty hook asks nothing (0, not marked)
+// and tells nobody, as for a list without an owner.
+struct BtlStatusOwner {
+    // The owner's parameter of the index (scaled effects take a share of it).
+    std::function<int32_t(int32_t)> param;
+    // Whether an entry added now is marked (the battle's variable 44 names something).
+    std::function<bool()> marksNewEntries;
+    // An entry was added, before the parameters are recalculated.
+    std::function<void()> added;
+    // The set of effects changed: the owner recalculates its parameters.
+    std::function<void()> changed;
+    // An entry was removed by its kind, after the removal.
+    std::function<void()> removedByKind;
+    // A timed death effect ran out.
+    std::function<void()> timedDeath;
+};
 
 struct BtlStatusEntry {
     static constexpr int32_t kDeltaCount = 20;
@@ -39,8 +56,7 @@ public:
     BtlStatusList(const BtlStatusList&) = delete;
     BtlStatusList& operator=(const BtlStatusList&) = delete;
 
-    void setOwner(BtlChara* owner) { m_owner = owner; }
-    BtlChara* getOwner() const { return m_owner; }
+    void setOwner(BtlStatusOwner owner) { m_owner = std::move(owner); }
 
     // ---- per-kind rules ----
     static float durationOf(int32_t kind, int32_t param);
@@ -89,5 +105,5 @@ private:
     void recalcOwner();
 
     std::vector<BtlStatusEntry> m_entries;
-    BtlChara* m_owner = nullptr;
+    BtlStatusOwner m_owner;
 };

@@ -40,14 +40,31 @@ int32_t initialVar(int32_t index) {
 
 } // namespace
 
+BtlStatusOwner BtlChara::statusOwner() {
+    BtlStatusOwner owner;
+    owner.param = [this](int32_t index) { return getParam(index); };
+    owner.marksNewEntries = [this] { return m_battle != nullptr && m_battle->getBattleVar(44) != -1; };
+    // A character that cannot act stops guarding and no longer counts its action as done.
+    owner.added = [this] {
+        if (!isInState(BTL_STATE_CAN_ACT)) {
+            setFlag(BTL_FLAG_GUARDING, false);
+            setFlag(BTL_FLAG_ACTION_DONE, false);
+        }
+    };
+    owner.changed = [this] { recalcParams(); };
+    owner.removedByKind = [this] { onStatusRemoved(); };
+    owner.timedDeath = [this] { dieByStatus(); };
+    return owner;
+}
+
 BtlChara::BtlChara(BattleContext* battle) : m_battle(battle) {
     for (int32_t i = 0; i < kFlagCount; ++i)
         m_flags[i] = initialFlag(i);
     resetVars();
     m_actionQueue.init(battle);
     m_actionQueue.setOwner(this);
-    m_statusList.setOwner(this);
-    m_fieldActStatusList.setOwner(this);
+    m_statusList.setOwner(statusOwner());
+    m_fieldActStatusList.setOwner(statusOwner());
     m_reactions.init(this, battle);
     m_hit.setHitHandler(BtlDamageMgr::hitHandlerOf(battle != nullptr ? battle->getDamageMgr() : nullptr));
     createEventExec();

@@ -189,7 +189,7 @@ void BtlCharaActionSkill::execute() {
     BtlEventAnalyzer* counter = nullptr;
     if (events != nullptr) {
         // Global new serves the User heap; the event manager's slot deletes it.
-        counter = new BtlEventAnalyzer(battle);
+        counter = new BtlEventAnalyzer(BtlCharaMgr::referenceModels(battle));
         events->setAnalyzer(counter);
     }
     // The hit sequence of the action: the damage manager sets it up and decides per target

@@ -2,7 +2,6 @@
 #include <algorithm>
 
 #include "battle/model/BtlCmdSelect.h"
-#include "battle/model/BtlHelpMgr.h"
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
@@ -241,10 +240,9 @@ bool BtlCharaMgr::findReactionWithAction(BtlChara* acting, BtlChara* target) {
 bool BtlCharaMgr::findReaction(BtlChara* acting, BtlChara* target) { return tryReactionsAt(1, acting, target, nullptr); }
 
 void BtlCharaMgr::notifyHelp(int32_t timing, BtlChara* acting, BtlChara* target) {
-    BtlHelpMgr* help = m_battle != nullptr ? m_battle->getHelpMgr() : nullptr;
-    if (help == nullptr)
+    if (m_battle == nullptr || !m_battle->getHelpOffer())
         return;
-    const BtlHelpOffer offer = BtlHelpMgr::offersTo(help);
+    const BtlHelpOffer offer = m_battle->getHelpOffer();
     const std::vector<BtlChara*> charas = m_charas;
     for (BtlChara* chara : charas)
         if (contains(chara))

@@ -1,9 +1,7 @@
 // Hit counting over a skill's effect file.
 #include "battle/model/chara/BtlEventAnalyzer.h"
 
-#include "battle/model/BattleContext.h"
-#include "battle/model/chara/BtlChara.h"
-#include "battle/model/chara/BtlCharaMgr.h"
+#include "event/EventCmdArgList.h"
 
 void BtlEventAnalyzer::analyzeCommand(const EventCmdArgList& cmd) {
     const int32_t kind = cmd.getIntOr(2, -1);
@@ -11,9 +9,4 @@ void BtlEventAnalyzer::analyzeCommand(const EventCmdArgList& cmd) {
         ++m_count;
 }
 
-Chara* BtlEventAnalyzer::getCharaModel(int32_t number) const {
-    if (number >= 10002 || m_battle == nullptr || m_battle->getCharaMgr() == nullptr)
-        return nullptr;
-    const BtlChara* chara = m_battle->getCharaMgr()->resolveSpecialId(number);
-    return chara != nullptr ? chara->getModel() : nullptr;
-}
+Chara* BtlEventAnalyzer::getCharaModel(int32_t number) const { return m_modelOf ? m_modelOf(number) : nullptr; }

@@ -12,8 +12,6 @@
 #include <initializer_list>
 #include <span>
 
-class FMICharacter;
-
 // What the script core answers for a function or script it does not have.
 inline constexpr int32_t kScriptCallMissing = 3;
 
@@ -36,8 +34,9 @@ int32_t callFieldScript(const char* name, std::span<const int32_t> arguments);
 inline int32_t callFieldScript(const char* name, std::initializer_list<int32_t> arguments) {
     return callFieldScript(name, std::span<const int32_t>(arguments.begin(), arguments.size()));
 }
-// Runs the script with the character as the scripts' active character.
-int32_t runFieldScriptFor(FMICharacter& character, const char* name);
+// Runs the script with a character's active-script flag raised, so that the character is the
+// scripts' active character while it runs; the flag is put back afterwards.
+int32_t runFieldScriptFor(bool& activeScript, const char* name);
 int32_t loadFieldScript(const char* name);
 // The field is over: the scripts its characters loaded go.
 void releaseFieldTransientScripts();

@@ -170,6 +170,8 @@ public:
     int32_t getModelOption() const { return m_modelOption; }
     bool isActiveScript() const { return m_activeScript; }
     void setActiveScript(bool flag) { m_activeScript = flag; }
+    // The flag a script run raises while this character's script runs.
+    bool& activeScriptFlag() { return m_activeScript; }
     bool isMapSymbolEnabled() const { return m_mapSymbol; }
     void enableMapSymbol(bool flag) { m_mapSymbol = flag; }
     void setSoundId(int32_t id) { m_seId = id; }

@@ -88,7 +88,9 @@ public:
     void addMissionCleared(int32_t id);
     // A target already waiting is not queued twice.
     void addTargetAdvanced(int32_t id);
-    void update(float dt);
+    // mayStartCard: whether a waiting card may come in now (the field lets one in only while free
+    // movement is in front); a list without a field around it starts them at once.
+    void update(float dt, bool mayStartCard = true);
     void draw();
     // Drops the oldest card once it has moved past its first state.
     void dropStartedCard();
@@ -97,7 +99,7 @@ public:
     FMMissionNotice* getCard() const { return m_notices.empty() ? nullptr : m_notices.front().get(); }
 
 private:
-    void step();
+    void step(bool mayStartCard);
 
     std::list<std::unique_ptr<FMMissionNotice>> m_notices;
     std::deque<Request> m_requests;

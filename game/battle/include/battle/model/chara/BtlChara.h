@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "battle/model/BtlDamageMgr.h"
 #include "battle/model/BtlStatusList.h"
 #include "battle/model/chara/BtlCharaAction.h"
 #include "battle/model/chara/BtlCharaReaction.h"
@@ -522,6 +521,8 @@ private:
     // Lets go of the model before it is destroyed: out of the render manager this character put
     // it in, its executors no longer carrying the character's.
     void releaseModel();
+    // What the character's status lists ask of it and tell it.
+    BtlStatusOwner statusOwner();
 
 protected:
 

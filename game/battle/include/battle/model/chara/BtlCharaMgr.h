@@ -6,11 +6,11 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ambrix/task/Job.h"
 #include "ambrix/task/JobHelper.h"
-#include "battle/model/BtlDamageMgr.h"
 #include "event/EventCmdArgList.h"
 #include "event/EventQueryResult.h"
 #include "vxgl/math/Vector.h"
@@ -21,9 +21,11 @@ class IJobSection;
 } // namespace ambrix
 
 class BtlChara;
+class BtlHitRecord;
 class BtlCharaMonster;
 class BtlSupportChara;
 class BattleContext;
+class Chara;
 
 // Special ids that name characters by their role.
 enum BtlSpecialId : int32_t {
@@ -122,6 +124,10 @@ public:
     BtlSupportChara* findSupportMember(int32_t supportId) const;
     bool contains(const BtlChara* chara) const;
     BtlChara* resolveSpecialId(int32_t id) const;
+    // The models a skill's effect file names by reference, read from the battle's character
+    // manager at each call: below 10002 (10000 the actor, 10001 the target) the model of the
+    // character resolved, else null.
+    static std::function<Chara*(int32_t)> referenceModels(const BattleContext* battle);
     int32_t getSpecialId(const BtlChara* chara) const;
     int32_t toBattleId(int32_t id) const;
     int32_t toCharaId(int32_t id) const;

@@ -3,26 +3,29 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "event/EventAnalyzer.h"
 
 class Chara;
-class BattleContext;
 
 class BtlEventAnalyzer final : public EventAnalyzer {
 public:
     static constexpr uint32_t kSetMarker = 0x73000001u;
 
-    explicit BtlEventAnalyzer(BattleContext* battle) : m_battle(battle) {}
+    // What a character reference of the file names: the model, or null.
+    using ModelOf = std::function<Chara*(int32_t number)>;
+
+    explicit BtlEventAnalyzer(ModelOf modelOf) : m_modelOf(std::move(modelOf)) {}
 
     // Markers of kind 0 (a hit of the user) and 4 (a hit of a created weapon) count.
     void analyzeCommand(const EventCmdArgList& cmd) override;
-    // The model of the character a reference below 10002 names (10000 the actor, 10001 the
-    // target), else null.
+    // The model the reference names, as the analyser was given it (null without).
     Chara* getCharaModel(int32_t number) const override;
     int32_t getCount() const { return m_count; }
 
 private:
     int32_t m_count = 0;
-    BattleContext* m_battle;
+    ModelOf m_modelOf;
 };
