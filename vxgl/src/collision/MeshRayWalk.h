@@ -481,34 +481,48 @@ private:
             return result();
         }
         // The stack as two arrays: an entry is written and read a field at a time, so each read
-        // is served whole from the write before it.
+        // is served whole from the write before it. The nearest child of a node is walked next
+        // without going through the stack, which would put a store and a load on the path from
+        // one level to the next.
         int32_t refs[kStackSize];
         float entryAt[kStackSize];
         uint32_t size = 0;
-        refs[size] = index.root;
-        entryAt[size++] = entries[0];
-        while (size > 0) {
-            --size;
-            const int32_t ref = refs[size];
-            if (!kAny && entryAt[size] > m_pruneAt)
-                continue;
-            if (isMeshRayLeaf(ref)) {
-                if (visitCluster(meshRayLeafOf(ref)))
-                    return MeshRayWalkResult::Hit;
-                continue;
-            }
+        NextChild next{index.root, entries[0]};
+        for (;;) {
+            const int32_t ref = next.ref;
+            // A child pushed before the best hit was found may start beyond it.
+            if (kAny || next.entry <= m_pruneAt) {
+                uint32_t pushed = 0;
+                if (isMeshRayLeaf(ref)) {
+                    if (visitCluster(meshRayLeafOf(ref)))
+                        return MeshRayWalkResult::Hit;
+                } else {
 #if defined(NERITH_MESH_RAY_EIGHT_LANES)
-            if constexpr (kEight) {
-                size += pushChildrenEight(m_wide[ref], refs + size, entryAt + size);
-                continue;
-            }
+                    if constexpr (kEight)
+                        pushed = pushChildrenEight(m_wide[ref], refs + size, entryAt + size, next);
+                    else
 #endif
-            size += pushChildren(m_wide[ref], refs + size, entryAt + size);
+                        pushed = pushChildren(m_wide[ref], refs + size, entryAt + size, next);
+                }
+                if (pushed != 0) {
+                    size += pushed - 1;
+                    continue;
+                }
+            }
+            if (size == 0)
+                break;
+            --size;
+            next = NextChild{refs[size], entryAt[size]};
         }
         return result();
     }
 
     static constexpr uint32_t kStackSize = kMeshRayIndexDepth * (kMeshRayWideChildren - 1) + 1;
+    // The child the walk takes next, and where the ray enters its box.
+    struct NextChild {
+        int32_t ref;
+        float entry;
+    };
     // How far beyond its exit a box's entry may lie for the box to count as crossed: a relative
     // part well above the few units in the last place between the two tests' distances, and an
     // absolute part for distances too small to have a full mantissa.
@@ -560,9 +574,10 @@ private:
         tmax = laneMin(farT, tmax);
     }
 
-    // Pushes the crossed children (those starting beyond the best hit left out) so that the nearest
-    // is popped first; answers how many.
-    NERITH_RAY_INLINE uint32_t pushChildren(const S_MESH_RAY_WIDE_NODE& node, int32_t* refs, float* entryAt) const {
+    // The crossed children (those starting beyond the best hit left out): the nearest in `next`,
+    // the others pushed; answers how many.
+    NERITH_RAY_INLINE uint32_t pushChildren(const S_MESH_RAY_WIDE_NODE& node, int32_t* refs, float* entryAt,
+                                            NextChild& next) const {
         float entries[kMeshRayWideChildren];
         uint32_t bits = 0;
         for (uint32_t base = 0; base < node.childCount; base += kLaneCount) {
@@ -573,14 +588,14 @@ private:
             std::memcpy(entries + base, &group, sizeof group);
             bits |= groupBits << base;
         }
-        return pushNearestOnTop(node, bits, entries, refs, entryAt);
+        return pushNearestOnTop(node, bits, entries, refs, entryAt, next);
     }
 
 #if defined(NERITH_MESH_RAY_EIGHT_LANES)
     // pushChildren with the box test eight boxes at a time, for processors with 256-bit vectors:
     // the same operations on the same values lane by lane, so the same boxes are crossed.
     __attribute__((target("avx"))) uint32_t pushChildrenEight(const S_MESH_RAY_WIDE_NODE& node, int32_t* refs,
-                                                              float* entryAt) const {
+                                                              float* entryAt, NextChild& next) const {
         float entries[kMeshRayWideChildren];
         uint32_t bits = 0;
         const __m256 zero = _mm256_setzero_ps();
@@ -621,7 +636,7 @@ private:
                     crossed = _mm256_andnot_ps(_mm256_cmp_ps(tmin, pruneAt, _CMP_GT_OQ), crossed);
                 bits |= uint32_t(_mm256_movemask_ps(crossed)) << base;
             }
-            return pushNearestOnTop(node, bits, entries, refs, entryAt);
+            return pushNearestOnTop(node, bits, entries, refs, entryAt, next);
         }
         for (uint32_t base = 0; base < node.childCount; base += 8) {
             __m256 refused = zero;
@@ -656,18 +671,18 @@ private:
                 crossed = _mm256_andnot_ps(_mm256_cmp_ps(tmin, pruneAt, _CMP_GT_OQ), crossed);
             bits |= uint32_t(_mm256_movemask_ps(crossed)) << base;
         }
-        return pushNearestOnTop(node, bits, entries, refs, entryAt);
+        return pushNearestOnTop(node, bits, entries, refs, entryAt, next);
     }
 #endif
 
-    // Pushes the crossed children (bits, the lanes from childCount on cleared first) with the nearest
-    // on top, so that it is popped first; the others lie below it in child order but for the one
-    // each nearer child displaced from the top. A child popped later is still passed over if it
-    // starts beyond the best hit by then, so the order below the top decides no answer. The top is
-    // kept by selecting, not by branching on how the children compare. Answers how many were
-    // pushed.
+    // Gives the nearest of the crossed children (bits, the lanes from childCount on cleared first) in
+    // `next`, to be walked at once, and pushes the others, in child order but for the one each
+    // nearer child displaced from the top. A child popped later is still passed over if it starts
+    // beyond the best hit by then, so the order of the pushed ones decides no answer. The nearest
+    // is kept by selecting, not by branching on how the children compare. Answers how many were
+    // crossed, the nearest with them.
     NERITH_RAY_INLINE uint32_t pushNearestOnTop(const S_MESH_RAY_WIDE_NODE& node, uint32_t bits, const float* entries,
-                                          int32_t* refs, float* entryAt) const {
+                                          int32_t* refs, float* entryAt, NextChild& next) const {
         bits &= uint32_t((uint64_t(1) << node.childCount) - 1u);
         if (bits == 0)
             return 0;
@@ -687,8 +702,8 @@ private:
             topRef = pickBits(nearer, child, topRef);
             topEntry = pickBits(nearer, entry, topEntry);
         }
-        refs[count - 1] = topRef;
-        entryAt[count - 1] = topEntry;
+        next.ref = topRef;
+        next.entry = topEntry;
         return count;
     }
 

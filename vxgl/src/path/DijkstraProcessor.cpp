@@ -172,6 +172,14 @@ bool CDijkstraProcessor::runToEnd() {
     while (m_task->state != PATH_TASK_FINISHED) {
         if (m_task->state == PATH_TASK_GOAL_REACHED)
             reached = true;
+        // The searching steps one after another, nothing running between them: the same
+        // expansions in the same order as steps of ten, without leaving the expansion loop
+        // after every ten.
+        if (m_task->state == PATH_TASK_SEARCHING) {
+            if (expandUpTo(INT32_MAX))
+                m_task->state = m_nodes[m_task->goalNode].done != 0 ? PATH_TASK_GOAL_REACHED : PATH_TASK_FINISHED;
+            continue;
+        }
         step();
     }
     return reached;
