@@ -15,6 +15,7 @@
 #include "ambrix/field/AXField.h"
 #include "ambrix/model/AXEffectManager.h"
 #include "ambrix/render/AXSceneCoordinator.h"
+#include "ambrix/render/PrimSetDraw.h"
 #include "ambrix/render/SharedRenderTargets.h"
 #include "ambrix/resource/ShaderTableLookups.h"
 #include "ambrix/shader/AmbientOcclusionRenderer.h"
@@ -467,10 +468,13 @@ void RenderManager::deferredShadingPass(Context& rc) {
         endLightSet();
         rc.popRenderTargets(0);
     }
+    // Both skin passes draw only where the stencil carries the skin bit, so a frame whose G-buffer
+    // drew no transmitting mesh skips them: they would light, blur and add nothing.
+    const bool skinDrawn = m_skin != nullptr && hasSubsurfaceMarks();
     {
         PassEvent sss(rc, "SSS");
         vxgl::CDX11Surface* targets[2] = {};
-        if (m_skin != nullptr) {
+        if (skinDrawn) {
             targets[0] = surfaceOf(m_skin->getDiffuseTarget());
             targets[1] = surfaceOf(m_skin->getSpecularTarget());
         }
@@ -493,7 +497,7 @@ void RenderManager::deferredShadingPass(Context& rc) {
     }
     {
         PassEvent s4(rc, "S4Pass");
-        if (m_skin != nullptr && pushWithSceneDepth(rc, rc.getRenderTarget(0), 0, 0)) {
+        if (skinDrawn && pushWithSceneDepth(rc, rc.getRenderTarget(0), 0, 0)) {
             const vxgl::S_CAMERA* view = cameraBlock;
             if (view == nullptr && camera != nullptr)
                 view = &camera->getCamera().getBlock();

@@ -36,6 +36,8 @@ constexpr uint32_t kWordMaterial = 6;
 const float kWhite[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 
 std::atomic<uint32_t> g_defaultAlphaReference{0};
+// Set by the G-buffer drawing on the render worker, read by the deferred sequence after the jobs.
+std::atomic<bool> g_subsurfaceMarked{false};
 
 const AXDrawRecord* recordOf(const S_AX_PRIMSET_DRAW_STATE& state) { return static_cast<const AXDrawRecord*>(state.record); }
 
@@ -77,6 +79,7 @@ void drawSubmeshes(vxgl::CScene* scene, S_AX_PRIMSET_DRAW_STATE& state, vxgl::CS
         context->setRenderState28(255);
         context->setRenderState26(kStencilAlways, reference, reference);
         context->setRenderState27(0, 0, kStencilReplace);
+        noteSubsurfaceMark();
     }
     // Plain meshes bind their vertex input as skinned ones do: the vertex programs place every
     // vertex through the matrices of the submesh's palette, so a plain mesh that bound none would be
@@ -168,6 +171,10 @@ void S_AX_BLEND_OVERRIDE::apply(vxgl::CDX11SynergisticGraphicsContext* context) 
 
 void setDefaultAlphaReference(uint32_t reference) { g_defaultAlphaReference.store(reference, std::memory_order_relaxed); }
 uint32_t getDefaultAlphaReference() { return g_defaultAlphaReference.load(std::memory_order_relaxed); }
+
+void noteSubsurfaceMark() { g_subsurfaceMarked.store(true, std::memory_order_relaxed); }
+void clearSubsurfaceMarks() { g_subsurfaceMarked.store(false, std::memory_order_relaxed); }
+bool hasSubsurfaceMarks() { return g_subsurfaceMarked.load(std::memory_order_relaxed); }
 
 const vxgl::S_MODEL_PALETTE* selectPalette(const S_AX_PALETTE_TABLES& primary, const S_AX_PALETTE_TABLES* secondary,
                                            int16_t index) {

@@ -23,6 +23,7 @@
 #include "ambrix/render/AXSceneCoordinator.h"
 #include "ambrix/render/EffectRenderTargets.h"
 #include "ambrix/render/LPVManager.h"
+#include "ambrix/render/PrimSetDraw.h"
 #include "ambrix/field/AXDecalSystem.h"
 #include "ambrix/render/SharedRenderResources.h"
 #include "ambrix/render/SharedRenderTargets.h"
@@ -1246,6 +1247,10 @@ void RenderManager::renderTerrainAndGrass(vxgl::CDX11SynergisticGraphicsContext&
     if (scene != nullptr)
         bindGBufferVariant(2, *scene);
     m_gBufferPushed = pushGBuffer(context);
+    // The push cleared the stencil, so no skin pixel is left from an earlier frame; a push that
+    // failed keeps the marks (the stencil may still hold them).
+    if (m_gBufferPushed)
+        clearSubsurfaceMarks();
     m_sceneBegunForJobs = beginScene();
     if (!m_sceneBegunForJobs || m_field == nullptr)
         return;

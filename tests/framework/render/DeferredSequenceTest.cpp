@@ -12,6 +12,7 @@
 #include "ambrix/env/EnvData.h"
 #include "ambrix/field/AXDecalSystem.h"
 #include "ambrix/field/AXField.h"
+#include "ambrix/render/PrimSetDraw.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/render/SharedRenderTargets.h"
 #include "ambrix/resource/ShaderTableLookups.h"
@@ -195,8 +196,11 @@ protected:
         // The scene colour the passes draw over.
         vxgl::CDX11Surface* scene[1] = {getSharedRenderTarget(2)->getSurface(0)};
         ASSERT_TRUE(m_device->pushColorTargets(scene, 1, true, 0, 0));
+        // The frames here have skin unless a test says otherwise.
+        noteSubsurfaceMark();
     }
     void TearDown() override {
+        clearSubsurfaceMarks();
         for (int32_t slot = 0; slot < kWellKnownShaderCount; ++slot)
             setWellKnownShader(WellKnownShader(slot), nullptr);
         if (m_device->hasRenderTargets())
@@ -436,6 +440,60 @@ TEST_F(DeferredSequenceTest, MissingShadersAndObjectsSkipTheirPasses) {
     EXPECT_EQ(cursor(), from);
 }
 
+TEST_F(DeferredSequenceTest, WithoutASkinMarkedDrawTheSkinPassesRecordNothingAndTheRestIsUnchanged) {
+    installSpies();
+    // The commands of a frame outside the two skin passes' events, and what those events hold.
+    const auto frame = [&](Lines& skin) {
+        m_draws.clear();
+        const uint32_t* from = cursor();
+        m_manager->renderDeferred(*m_device);
+        Lines rest;
+        int depth = 0, skinDepth = 0;
+        for (const std::string& line : commandsSince(from)) {
+            const bool begins = line.rfind("BEGIN_EVENT", 0) == 0, ends = line.rfind("END_EVENT", 0) == 0;
+            if (begins) {
+                ++depth;
+                if (skinDepth == 0 && (eventText(line) == "SSS" || eventText(line) == "S4Pass")) {
+                    skinDepth = depth;
+                    rest.push_back(line);
+                    continue;
+                }
+            }
+            if (ends && depth-- == skinDepth && skinDepth != 0) {
+                skinDepth = 0;
+                rest.push_back(line);
+                continue;
+            }
+            (skinDepth != 0 ? skin : rest).push_back(line);
+        }
+        return rest;
+    };
+    // Each frame starts from the states the one before it left, which had skin.
+    Lines withSkin, withoutSkin;
+    frame(withSkin);
+    withSkin.clear();
+    const Lines marked = frame(withSkin);
+    const Lines markedDraws = m_draws;
+    EXPECT_FALSE(withSkin.empty());
+    EXPECT_NE(std::find(markedDraws.begin(), markedDraws.end(), "DSCharaS4-Cll on 2,64,64"), markedDraws.end());
+
+    clearSubsurfaceMarks();
+    const Lines unmarked = frame(withoutSkin);
+    EXPECT_EQ(withoutSkin, Lines{}) << "no skin pixel: nothing to light, blur or add";
+    EXPECT_EQ(unmarked, marked) << "every other pass records what it did with skin";
+    Lines expectedDraws = markedDraws;
+    expectedDraws.erase(std::remove(expectedDraws.begin(), expectedDraws.end(), "DSCharaS4-Cll on 2,64,64"),
+                        expectedDraws.end());
+    EXPECT_EQ(m_draws, expectedDraws);
+    EXPECT_EQ(m_manager->getSkippedPasses(), 0) << "a skipped skin pass is not a missing shader";
+
+    // A mark drawn again brings the passes back.
+    noteSubsurfaceMark();
+    Lines again;
+    frame(again);
+    EXPECT_EQ(again, withSkin);
+}
+
 TEST_F(DeferredSequenceTest, ARiverOfTheFieldGetsItsOwnPassesBeforeTheSky) {
     installSpies();
     AXField field;
@@ -582,6 +640,7 @@ TEST_F(DeferredSequenceTest, TheGBufferIsClearedWholeAndClosedWithAFreshReadable
     }
     ASSERT_FALSE(pop.empty());
     EXPECT_NE(operand(pop) & vxgl::kPopCopyDepth, 0u) << "the pop copies the drawn depth into its readable copy";
+    EXPECT_FALSE(hasSubsurfaceMarks()) << "the cleared stencil holds no skin from an earlier frame";
     m_device->present();
 }
 

@@ -562,8 +562,10 @@ TEST_F(PrimSetDrawTest, PerPassRecordsAndTheSubsurfaceMark) {
     const ambrix::S_AX_DRAW_EXTRA backOnly{{0, 1}, nullptr, 0, nullptr};
     ambrix::AXDrawRecord r = record(0, 0, &backOnly);
     const AXSceneItem items[] = {{entry(0, 0), &r}};
+    ambrix::clearSubsurfaceMarks();
     EXPECT_EQ(count(draw(1, items, 0), "DRAW_INDEXED"), 0) << "a back-only record is not drawn in the front pass";
     EXPECT_EQ(count(draw(1, items, 1), "DRAW_INDEXED"), 1);
+    EXPECT_FALSE(ambrix::hasSubsurfaceMarks()) << "no transmitting shader, no skin for the deferred shading";
 
     // A shader that transmits subsurface light marks bit 6 over the stencil reference in force and
     // puts the remembered stencil state back afterwards.
@@ -579,7 +581,9 @@ TEST_F(PrimSetDrawTest, PerPassRecordsAndTheSubsurfaceMark) {
     EXPECT_NE(std::find(commands.begin(), drawAt, "STENCIL_FUNC 0x424207"), drawAt) << "reference 2 | 64 before the draw";
     EXPECT_EQ(m_device->getRecordCache().stencilReference, 2u) << "and 2 again after it";
     EXPECT_EQ(ambrix::getStencilValueC(), 2u);
+    EXPECT_TRUE(ambrix::hasSubsurfaceMarks()) << "the deferred shading learns that skin was drawn";
     ambrix::setStencilState(m_device, false, 0, 0, 0, 0);
+    ambrix::clearSubsurfaceMarks();
 }
 
 TEST_F(PrimSetDrawTest, TheMeshesOfAHiddenNodeAreLeftOut) {

@@ -136,6 +136,14 @@ void drawSkinnedMesh(vxgl::CScene* scene, S_AX_PRIMSET_DRAW_STATE& state, vxgl::
 void setDefaultAlphaReference(uint32_t reference);
 uint32_t getDefaultAlphaReference();
 
+// Whether a mesh whose shader transmits subsurface light was drawn (and so marked the skin bit of
+// the stencil) since the marks were last cleared. The render manager clears them when the G-buffer
+// is cleared, and lights and blurs skin only in a frame that drew some: without a skin pixel the
+// skin passes leave the scene as it was.
+void noteSubsurfaceMark();
+void clearSubsurfaceMarks();
+bool hasSubsurfaceMarks();
+
 // Bone palettes live in three tables of a model's data; a palette index is a signed 16-bit value
 // whose sign picks the model (negative: the secondary model data) and whose low 15 bits p pick the
 // table: p >= 20,000 the third (entry p - 20,000), 10,000 .. 19,999 the second (entry p - 10,000),
