@@ -317,6 +317,20 @@ struct BatchVertex {
     float u, v;
 };
 static_assert(sizeof(BatchVertex) == 24);
+// The batch's layout of BatchVertex.
+const std::vector<InputElementDesc>& batchElements() {
+    static const std::vector<InputElementDesc> elements = {
+        {"POSITION", 0, kFormatR32G32B32Float, 0, 0, kInputPerVertex, 0},
+        {"COLOR", 0, kFormatR8G8B8A8Unorm, 0, 12, kInputPerVertex, 0},
+        {"TEXCOORD", 0, kFormatR32G32Float, 0, 16, kInputPerVertex, 0},
+    };
+    return elements;
+}
+// A white rectangle from (16, 16) to (48, 48) over the texture from (0, 0) to (1, 1).
+const BatchVertex kWhiteQuad[4] = {{16, 16, 0.5f, 0xFFFFFFFFu, 0, 0},
+                                   {16, 48, 0.5f, 0xFFFFFFFFu, 0, 1},
+                                   {48, 16, 0.5f, 0xFFFFFFFFu, 1, 0},
+                                   {48, 48, 0.5f, 0xFFFFFFFFu, 1, 1}};
 
 TEST_F(ScreenProgramsTest, EachBuiltIn2DRoleComputesItsColourAndAlphaTest) {
     // Vertex colour red 1, green 0.5, blue 0.5, alpha 0.5; texel red 0.5, green 1, blue 0.25,
@@ -326,11 +340,7 @@ TEST_F(ScreenProgramsTest, EachBuiltIn2DRoleComputesItsColourAndAlphaTest) {
                                  {16, 48, 0.5f, colour, 0, 1},
                                  {48, 16, 0.5f, colour, 1, 0},
                                  {48, 48, 0.5f, colour, 1, 1}};
-    const std::vector<InputElementDesc> elements = {
-        {"POSITION", 0, kFormatR32G32B32Float, 0, 0, kInputPerVertex, 0},
-        {"COLOR", 0, kFormatR8G8B8A8Unorm, 0, 12, kInputPerVertex, 0},
-        {"TEXCOORD", 0, kFormatR32G32Float, 0, 16, kInputPerVertex, 0},
-    };
+    const std::vector<InputElementDesc>& elements = batchElements();
     const std::vector<uint8_t> texel = {128, 255, 64, 128, 0, 0, 0, 255};
     const struct {
         const char* program;
@@ -377,15 +387,8 @@ TEST_F(ScreenProgramsTest, EachBuiltIn2DRoleComputesItsColourAndAlphaTest) {
 // sampler with every mip level reachable, as the stencil marks draw it, with alphas at the test's
 // edge (0 to 3 of 255, filtered between texels) and a second mip level that the mark must not read.
 TEST_F(ScreenProgramsTest, TheAlphaMarkKeepsThePixelsTheTexturedRoleKeeps) {
-    const BatchVertex quad[4] = {{16, 16, 0.5f, 0xFFFFFFFFu, 0, 0},
-                                 {16, 48, 0.5f, 0xFFFFFFFFu, 0, 1},
-                                 {48, 16, 0.5f, 0xFFFFFFFFu, 1, 0},
-                                 {48, 48, 0.5f, 0xFFFFFFFFu, 1, 1}};
-    const std::vector<InputElementDesc> elements = {
-        {"POSITION", 0, kFormatR32G32B32Float, 0, 0, kInputPerVertex, 0},
-        {"COLOR", 0, kFormatR8G8B8A8Unorm, 0, 12, kInputPerVertex, 0},
-        {"TEXCOORD", 0, kFormatR32G32Float, 0, 16, kInputPerVertex, 0},
-    };
+    const BatchVertex (&quad)[4] = kWhiteQuad;
+    const std::vector<InputElementDesc>& elements = batchElements();
     const uint8_t alphas[16] = {0, 0, 0, 1, 0, 2, 0, 0, 0, 0, 3, 0, 255, 0, 0, 1};
     std::vector<uint8_t> level0, level1(2 * 2 * 4, 255);
     for (uint8_t alpha : alphas)
@@ -433,15 +436,8 @@ TEST_F(ScreenProgramsTest, TheAlphaMarkKeepsThePixelsTheTexturedRoleKeeps) {
 TEST_F(ScreenProgramsTest, TheOcclusionCompositeKeepsTheScenesColourAndScalesItsAlphaByTheOcclusion) {
     // The scene copy at slot 0, the one-channel occlusion at slot 1 (0.5 where it darkens), drawn
     // as the occlusion pass draws it: a white rectangle over the target.
-    const BatchVertex quad[4] = {{16, 16, 0.5f, 0xFFFFFFFFu, 0, 0},
-                                 {16, 48, 0.5f, 0xFFFFFFFFu, 0, 1},
-                                 {48, 16, 0.5f, 0xFFFFFFFFu, 1, 0},
-                                 {48, 48, 0.5f, 0xFFFFFFFFu, 1, 1}};
-    const std::vector<InputElementDesc> elements = {
-        {"POSITION", 0, kFormatR32G32B32Float, 0, 0, kInputPerVertex, 0},
-        {"COLOR", 0, kFormatR8G8B8A8Unorm, 0, 12, kInputPerVertex, 0},
-        {"TEXCOORD", 0, kFormatR32G32Float, 0, 16, kInputPerVertex, 0},
-    };
+    const BatchVertex (&quad)[4] = kWhiteQuad;
+    const std::vector<InputElementDesc>& elements = batchElements();
     View* scene = texture(1, 1, 1, {120, 60, 30, 200});
     View* occlusion = texture(1, 1, 1, {128, 0, 0, 255});
     bindConstants(0, "primitive2d_vertex", {{"vxglViewport", {2.0f / kSize, -2.0f / kSize, -1.0f, 1.0f}}});
