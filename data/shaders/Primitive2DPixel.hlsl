@@ -49,6 +49,15 @@ float4 textured(Primitive2DPixel input) : SV_Target0 {
     return 2.0 * texel;
 }
 
+// The alpha mark: white where role 4 under a white vertex colour keeps its pixel, for stencil-only
+// marks drawn with the colour writes off, at less cost than role 4: only the alpha is read, at the
+// texture's first mip level (its callers draw it at its own size or magnified, where role 4 reads
+// that level too), and the vertex colour is not read.
+float4 alphaMark(Primitive2DPixel input) : SV_Target0 {
+    alphaTest(2.0 * primitiveTexture.SampleLevel(primitiveSampler, input.uv, 0.0).a);
+    return float4(1.0, 1.0, 1.0, 1.0);
+}
+
 // Role 6: slice 0 of an array texture at its first mip level (copies out of array targets; the
 // view chooses the slice).
 float4 copyArray(Primitive2DPixel input) : SV_Target0 {

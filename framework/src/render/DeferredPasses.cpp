@@ -25,6 +25,7 @@
 #include "ambrix/shader/ShaderPresets.h"
 #include "ambrix/shader/ShaderTable.h"
 #include "vxgl/accessory/RefractionAccessories.h"
+#include "vxgl/dx11/DeviceServices.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/dx11/TextureFormats.h"
@@ -60,6 +61,7 @@ constexpr uint32_t kZero = 1;
 // The alpha test's "greater" and the 2D path's plain textured program.
 constexpr uint32_t kAlphaGreater = 4;
 constexpr uint32_t kProgramKindDefault = 3;
+constexpr uint32_t kProgramKindGiven = 5;
 // Map pixels: terrain, map objects and grass; merge pixels add the river.
 constexpr uint32_t kMapMask = kStencilMap | kStencilGrass;
 constexpr uint32_t kMergeMapMask = kMapMask | kStencilRiver;
@@ -898,7 +900,18 @@ void RenderManager::stencilOnlyCopy(Context& rc, vxgl::CDX11Texture* texture, bo
     rc.setColorWriteMask(0, false, false, false, false);
     rc.setAlphaTestEnable(alphaAboveZero);
     rc.setAlphaTestFunc(kAlphaGreater, 0);
-    rc.setShaderProgram(kProgramKindDefault, nullptr);
+    // The alpha mark keeps the pixels the default program would, reading the alpha alone: it
+    // runs on every pixel (a program that discards has its stencil tested late), so each step it
+    // leaves out counts. The texture is drawn at its size or magnified, as the mark reads its
+    // first mip level.
+    vxgl::CDX11HLPixelShader* mark = nullptr;
+    if (alphaAboveZero && rc.getServices() != nullptr && texture->getWidth() <= target->getWidth() &&
+        texture->getHeight() <= target->getHeight())
+        mark = rc.getServices()->get2DAlphaMarkPixelShader();
+    if (mark != nullptr)
+        rc.setShaderProgram(kProgramKindGiven, mark);
+    else
+        rc.setShaderProgram(kProgramKindDefault, nullptr);
     rc.setPixelTexture(0, &texture->getData());
     const int32_t rectangle[4] = {0, 0, target->getWidth(), target->getHeight()};
     const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};

@@ -20,8 +20,10 @@
 #include "ambrix/shader/RenderResources.h"
 #include "vxgl/accessory/HeightFogAccessory.h"
 #include "platform/gpu/GpuTest.h"
+#include "vxgl/dx11/DeviceServices.h"
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/ShaderObjects.h"
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/file/Stream.h"
 #include "vxgl/material/ClusterLightCulling.h"
@@ -755,6 +757,9 @@ TEST_F(DeferredSequenceTest, OverASceneWithoutAlphaTheMapsMergeDrawsOnlyThePixel
         {107, false, {"MRLR on 2,128,128 writes 128 by 1", "MRLR on 2,2,15"}},
         {0, true, {"MRLR on 5,0,13", "MRLR on 2,2,15"}},
     };
+    vxgl::CDX11HLPixelShader* mark = m_device->getServices()->get2DAlphaMarkPixelShader();
+    ASSERT_NE(mark, nullptr);
+    const uint64_t markProgram = mark->getShader()->id();
     for (const Row& row : rows) {
         SCOPED_TRACE(row.code);
         ASSERT_EQ(vxgl::formatCodeKeepsAlpha(row.code), row.keepsAlpha);
@@ -780,6 +785,7 @@ TEST_F(DeferredSequenceTest, OverASceneWithoutAlphaTheMapsMergeDrawsOnlyThePixel
             EXPECT_EQ(d.StencilReadMask, 13u) << "the map, grass and river bits";
             EXPECT_EQ(draw.stencilRef, 128u);
             EXPECT_EQ(draw.blend.RenderTarget[0].RenderTargetWriteMask, 0u) << "no colour";
+            EXPECT_EQ(draw.programs[4], markProgram) << "the alpha mark's program";
         }
         EXPECT_EQ(marks, row.keepsAlpha ? 0 : 1);
         scene->release();

@@ -51,6 +51,9 @@ void CDX11DeviceServices::releaseBuiltIns() {
             program->release();
         program = nullptr;
     }
+    if (m_alphaMarkPixelProgram2D != nullptr)
+        m_alphaMarkPixelProgram2D->release();
+    m_alphaMarkPixelProgram2D = nullptr;
     if (m_declaration2D != nullptr)
         m_declaration2D->release();
     m_declaration2D = nullptr;
@@ -122,6 +125,15 @@ CDX11HLPixelShader* CDX11DeviceServices::get2DPixelShader(int role) {
 
 CDX11HLPixelShader* CDX11DeviceServices::get2DUntestedPixelShader(int role) {
     return rolePixelShader(m_untestedPixelPrograms2D, role, buildPrimitiveUntestedPixelProgram);
+}
+
+CDX11HLPixelShader* CDX11DeviceServices::get2DAlphaMarkPixelShader() {
+    if (m_alphaMarkPixelProgram2D == nullptr && m_device != nullptr) {
+        const std::vector<uint8_t> program = buildPrimitiveAlphaMarkPixelProgram();
+        if (!program.empty())
+            m_alphaMarkPixelProgram2D = createPixelShader(this, program.data(), program.size());
+    }
+    return m_alphaMarkPixelProgram2D;
 }
 
 const CDX11VertexDeclaration* CDX11DeviceServices::get2DDeclaration() {

@@ -41,4 +41,8 @@ std::vector<uint8_t> buildPrimitiveUntestedPixelProgram(int role) {
     return name != nullptr ? compiledPrimitiveProgram(name) : std::vector<uint8_t>();
 }
 
+std::vector<uint8_t> buildPrimitiveAlphaMarkPixelProgram() {
+    return compiledPrimitiveProgram(kPrimitiveAlphaMarkPixelProgramName);
+}
+
 } // namespace vxgl

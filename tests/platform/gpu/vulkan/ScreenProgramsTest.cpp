@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdlib>
@@ -316,6 +317,20 @@ struct BatchVertex {
     float u, v;
 };
 static_assert(sizeof(BatchVertex) == 24);
+// The batch's layout of BatchVertex.
+const std::vector<InputElementDesc>& batchElements() {
+    static const std::vector<InputElementDesc> elements = {
+        {"POSITION", 0, kFormatR32G32B32Float, 0, 0, kInputPerVertex, 0},
+        {"COLOR", 0, kFormatR8G8B8A8Unorm, 0, 12, kInputPerVertex, 0},
+        {"TEXCOORD", 0, kFormatR32G32Float, 0, 16, kInputPerVertex, 0},
+    };
+    return elements;
+}
+// A white rectangle from (16, 16) to (48, 48) over the texture from (0, 0) to (1, 1).
+const BatchVertex kWhiteQuad[4] = {{16, 16, 0.5f, 0xFFFFFFFFu, 0, 0},
+                                   {16, 48, 0.5f, 0xFFFFFFFFu, 0, 1},
+                                   {48, 16, 0.5f, 0xFFFFFFFFu, 1, 0},
+                                   {48, 48, 0.5f, 0xFFFFFFFFu, 1, 1}};
 
 TEST_F(ScreenProgramsTest, EachBuiltIn2DRoleComputesItsColourAndAlphaTest) {
     // Vertex colour red 1, green 0.5, blue 0.5, alpha 0.5; texel red 0.5, green 1, blue 0.25,
@@ -325,11 +340,7 @@ TEST_F(ScreenProgramsTest, EachBuiltIn2DRoleComputesItsColourAndAlphaTest) {
                                  {16, 48, 0.5f, colour, 0, 1},
                                  {48, 16, 0.5f, colour, 1, 0},
                                  {48, 48, 0.5f, colour, 1, 1}};
-    const std::vector<InputElementDesc> elements = {
-        {"POSITION", 0, kFormatR32G32B32Float, 0, 0, kInputPerVertex, 0},
-        {"COLOR", 0, kFormatR8G8B8A8Unorm, 0, 12, kInputPerVertex, 0},
-        {"TEXCOORD", 0, kFormatR32G32Float, 0, 16, kInputPerVertex, 0},
-    };
+    const std::vector<InputElementDesc>& elements = batchElements();
     const std::vector<uint8_t> texel = {128, 255, 64, 128, 0, 0, 0, 255};
     const struct {
         const char* program;
@@ -371,18 +382,62 @@ TEST_F(ScreenProgramsTest, EachBuiltIn2DRoleComputesItsColourAndAlphaTest) {
     expectNoValidationErrors();
 }
 
+// The alpha mark keeps exactly the pixels the default textured role keeps under a white vertex
+// colour and the alpha test "greater than 0": a texture magnified eight times through a linear
+// sampler with every mip level reachable, as the stencil marks draw it, with alphas at the test's
+// edge (0 to 3 of 255, filtered between texels) and a second mip level that the mark must not read.
+TEST_F(ScreenProgramsTest, TheAlphaMarkKeepsThePixelsTheTexturedRoleKeeps) {
+    const BatchVertex (&quad)[4] = kWhiteQuad;
+    const std::vector<InputElementDesc>& elements = batchElements();
+    const uint8_t alphas[16] = {0, 0, 0, 1, 0, 2, 0, 0, 0, 0, 3, 0, 255, 0, 0, 1};
+    std::vector<uint8_t> level0, level1(2 * 2 * 4, 255);
+    for (uint8_t alpha : alphas)
+        level0.insert(level0.end(), {255, 255, 255, alpha});
+    Texture2DDesc desc;
+    desc.Width = desc.Height = 4;
+    desc.MipLevels = 2;
+    desc.Format = kFormatR8G8B8A8Unorm;
+    desc.BindFlags = kBindShaderResource;
+    const SubresourceData initial[2] = {{level0.data(), 16, 0}, {level1.data(), 8, 0}};
+    Texture2D* made = nullptr;
+    ASSERT_EQ(m_device->CreateTexture2D(&desc, initial, &made), kOk);
+    own(made);
+    View* view = nullptr;
+    ASSERT_EQ(m_device->CreateShaderResourceView(made, nullptr, &view), kOk);
+    own(view);
+    SamplerDesc linear;
+    linear.MinLOD = -3.4e38f;
+    SamplerState* sampler = nullptr;
+    ASSERT_EQ(m_device->CreateSamplerState(&linear, &sampler), kOk);
+    own(sampler);
+    m_sampler = sampler;
+    // The alpha test "greater than 0" as the context writes it.
+    const float greaterThanZero = 0.1f / 255.0f;
+    std::vector<bool> kept[2];
+    const char* programs[2] = {"primitive2d_textured", "primitive2d_alpha_mark"};
+    for (int p = 0; p < 2; ++p) {
+        bindConstants(0, "primitive2d_vertex", {{"vxglViewport", {2.0f / kSize, -2.0f / kSize, -1.0f, 1.0f}}});
+        bindConstants(4, programs[p], {{"vATest", {greaterThanZero}}});
+        drawStrip(program(0, "primitive2d_vertex"), program(4, programs[p]), elements, "primitive2d_vertex", quad,
+                  sizeof(BatchVertex), view);
+        const std::vector<uint8_t> bytes = GpuTest(m_device).subresourceBytes(m_target, 0);
+        ASSERT_EQ(bytes.size(), size_t(kSize) * kSize * 4);
+        for (uint32_t i = 0; i < kSize * kSize; ++i)
+            kept[p].push_back(bytes[i * 4] != 0);
+    }
+    EXPECT_EQ(kept[1], kept[0]);
+    const auto count = std::count(kept[1].begin(), kept[1].end(), true);
+    EXPECT_GT(count, 0);
+    EXPECT_LT(count, 32 * 32) << "some of the quad left out";
+    EXPECT_FALSE(kept[1][32 * kSize + 8]) << "left of the quad";
+    expectNoValidationErrors();
+}
+
 TEST_F(ScreenProgramsTest, TheOcclusionCompositeKeepsTheScenesColourAndScalesItsAlphaByTheOcclusion) {
     // The scene copy at slot 0, the one-channel occlusion at slot 1 (0.5 where it darkens), drawn
     // as the occlusion pass draws it: a white rectangle over the target.
-    const BatchVertex quad[4] = {{16, 16, 0.5f, 0xFFFFFFFFu, 0, 0},
-                                 {16, 48, 0.5f, 0xFFFFFFFFu, 0, 1},
-                                 {48, 16, 0.5f, 0xFFFFFFFFu, 1, 0},
-                                 {48, 48, 0.5f, 0xFFFFFFFFu, 1, 1}};
-    const std::vector<InputElementDesc> elements = {
-        {"POSITION", 0, kFormatR32G32B32Float, 0, 0, kInputPerVertex, 0},
-        {"COLOR", 0, kFormatR8G8B8A8Unorm, 0, 12, kInputPerVertex, 0},
-        {"TEXCOORD", 0, kFormatR32G32Float, 0, 16, kInputPerVertex, 0},
-    };
+    const BatchVertex (&quad)[4] = kWhiteQuad;
+    const std::vector<InputElementDesc>& elements = batchElements();
     View* scene = texture(1, 1, 1, {120, 60, 30, 200});
     View* occlusion = texture(1, 1, 1, {128, 0, 0, 255});
     bindConstants(0, "primitive2d_vertex", {{"vxglViewport", {2.0f / kSize, -2.0f / kSize, -1.0f, 1.0f}}});

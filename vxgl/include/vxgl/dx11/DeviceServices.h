@@ -90,6 +90,9 @@ public:
     virtual CDX11HLPixelShader* get2DPixelShader(int role);
     // The twin of a role's program without the alpha test (roles 0-4); null for any other.
     virtual CDX11HLPixelShader* get2DUntestedPixelShader(int role);
+    // The alpha mark (kPrimitiveAlphaMarkPixelProgramName), made on first use; null when the
+    // device refuses it. Drawn as the context's custom 2D pixel program.
+    virtual CDX11HLPixelShader* get2DAlphaMarkPixelShader();
     virtual const CDX11VertexDeclaration* get2DDeclaration();
     // The marker library's debug-event functions (colour in D3DCOLOR order, UTF-16 name).
     using EventMarkerBegin = int (*)(uint32_t colour, const char16_t* name);
@@ -154,6 +157,7 @@ private:
     CDX11HLVertexShader* m_vertexProgram2D = nullptr;
     CDX11HLPixelShader* m_pixelPrograms2D[7] = {};
     CDX11HLPixelShader* m_untestedPixelPrograms2D[7] = {};
+    CDX11HLPixelShader* m_alphaMarkPixelProgram2D = nullptr;
     CDX11HLPixelShader* rolePixelShader(CDX11HLPixelShader* (&made)[7], int role, std::vector<uint8_t> (*build)(int));
     CDX11VertexDeclaration* m_declaration2D = nullptr;
     std::atomic<uint64_t> m_droppedDraws[kDroppedDrawReasons] = {};

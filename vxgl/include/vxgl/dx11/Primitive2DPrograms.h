@@ -50,6 +50,11 @@ inline constexpr const char* kPrimitiveUntestedPixelProgramNames[] = {
     "primitive2d_copy_untested",   "primitive2d_textured_untested", nullptr,
     nullptr};
 static_assert(std::size(kPrimitiveUntestedPixelProgramNames) == kPrimitivePixelPrograms);
+// The alpha mark: a pixel program that draws white over the pixels role 4 keeps under a white
+// vertex colour (texture alpha twice over against "vATest"), reading the texture's first mip level
+// alone. For stencil-only marks (colour writes off) drawn at the texture's size or magnified; set
+// as the custom program.
+inline constexpr const char* kPrimitiveAlphaMarkPixelProgramName = "primitive2d_alpha_mark";
 // Whether a role's program reads the texture at kPrimitiveTextureSlot.
 inline constexpr bool primitiveRoleReadsTexture(int role) {
     return role > 0 && role != 5;
@@ -63,6 +68,8 @@ std::vector<uint8_t> buildPrimitiveVertexProgram();
 std::vector<uint8_t> buildPrimitivePixelProgram(int role);
 // The twin of a role's pixel program without the alpha test (roles 0-4); empty for any other role.
 std::vector<uint8_t> buildPrimitiveUntestedPixelProgram(int role);
+// The alpha mark's container.
+std::vector<uint8_t> buildPrimitiveAlphaMarkPixelProgram();
 // The declaration of S_PRIMITIVE_VERTEX: position float3 (x, y, z), colour, texture coordinates.
 inline constexpr uint32_t kPrimitiveElementCount = 3;
 extern const S_VERTEX_ELEMENT kPrimitiveElements[kPrimitiveElementCount];
