@@ -327,6 +327,18 @@ std::string libraryTabMarkName(uint32_t number) {
     return name;
 }
 
+// The mark a fragment kind's picture shows, by the picture's name: "fragment_00" to "fragment_02"
+// (the highlighted row's with "_s") and the reinforcement detail's "mmr_type_atk", "_rcv" and
+// "_cmm" are the marks of kinds 0, 1 and 2; empty for any other name.
+std::string fragmentKindMarkName(const std::string& name) {
+    static const char* const kMarks[] = {"fragment_00", "fragment_01", "fragment_02"};
+    static const char* const kDetailTypes[] = {"mmr_type_atk", "mmr_type_rcv", "mmr_type_cmm"};
+    for (size_t kind = 0; kind < std::size(kMarks); ++kind)
+        if (name == kMarks[kind] || name == std::string(kMarks[kind]) + "_s" || name == kDetailTypes[kind])
+            return kMarks[kind];
+    return {};
+}
+
 // A round portrait: head and shoulders in night blue inside a ring of a colour the number picks.
 Canvas portrait(uint32_t side, uint32_t number) {
     const Colour rings[] = {kAccent, kFrame, kMuted, kAccentDeep};
@@ -1272,6 +1284,25 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
         *out = canvas;
         return true;
     }
+    // The fragment kinds' marks ("fragment_NN", kind 0 attack, 1 recovery, 2 common), one mark each
+    // on every screen that lists fragments; the highlighted row's ("_s") the same mark in a frame
+    // of the accent's colour. The reinforcement detail's type pictures are the same marks.
+    if (const std::string mark = fragmentKindMarkName(name); !mark.empty()) {
+        const bool chosen = name.ends_with("_s");
+        Canvas canvas = icon(mark, kDrawnIconSide);
+        if (chosen)
+            canvas.strokeRoundedRect(1.0f, 1.0f, float(kDrawnIconSide) - 1.0f, float(kDrawnIconSide) - 1.0f,
+                                     float(kDrawnIconSide) * 0.2f, 2.0f, kAccent);
+        *out = canvas;
+        return true;
+    }
+    // The support members' pictures on the fragment screens: the fragment list's ("tex_frag_owner_NN",
+    // member NN) and the reinforcement detail's ("frag_owner_pic_NN", member NN - 3).
+    for (const char* owner : {"tex_frag_owner_", "frag_owner_pic_"})
+        if (name.rfind(owner, 0) == 0) {
+            *out = portrait(64, trailingNumber(name));
+            return true;
+        }
     // The status page's picture of party member NN.
     if (name.rfind("stt_chara_pic_", 0) == 0) {
         *out = portrait(256, trailingNumber(name));

@@ -102,6 +102,51 @@ void placeSkillPanel(layoutfile::LayoutDescription& d) {
     }
 }
 
+// The two fragment details, each on a panel of its own below the list it follows, so that both
+// can show at once: the slot's fragment (second menu) under the skill panel on the left, the list's
+// fragment (third menu) under the slot and fragment lists on the right. On each panel the owner's
+// picture stands at the left, the effect's name at the top, its explanation in two lines below it
+// and the owner's name at the bottom; the third detail's equip mark at the top right. The texts and
+// pictures hang under the panes the details hide for an empty slot or list, so they go with them.
+struct FragmentDetailPlace {
+    const char* panel;
+    const char* texts;
+    const char* pictures;
+    const char* name;
+    const char* explanation;
+    const char* owner;
+    const char* ownerPicture;
+    float x, y;
+};
+constexpr int16_t kDetailWidth = 500, kDetailHeight = 300;
+constexpr FragmentDetailPlace kFragmentDetails[] = {
+    {"frag_det_base_00", "fragment_detail_text", "fragment_detail_pic_00", "Txt_add_eff_05", "Txt_add_eff_exp_00",
+     "Txt_frag_owner_name_00", "Tex_frag_owner_pic_00", -470.0f, -340.0f},
+    {"fragment_detail_01", "fragment_detail_01", "fragment_detail_pic_01", "Txt_add_eff_06", "Txt_add_eff_exp_01",
+     "Txt_frag_owner_name_01", "dammy_fragment_pic_01", 690.0f, -340.0f},
+};
+
+void placeFragmentDetails(layoutfile::LayoutDescription& d) {
+    for (const FragmentDetailPlace& place : kFragmentDetails) {
+        for (layoutfile::LayoutPaneDescription& pane : d.panes)
+            if (pane.name == place.panel)
+                pane.kind = 1;
+        placeDemoPane(d, place.panel, kDetailWidth, kDetailHeight, place.x, place.y, "dialog_window");
+        if (std::string(place.texts) != place.panel)
+            placeDemoPane(d, place.texts, 0, 0, place.x, place.y);
+        placeDemoPane(d, place.pictures, 0, 0, place.x, place.y);
+        placeDemoPane(d, place.ownerPicture, 96, 96, -180.0f, 40.0f);
+        placeDemoPane(d, place.name, 320, kDemoTextBoxHeight, 70.0f, 100.0f);
+        placeDemoPane(d, place.explanation, 320, 2 * kDemoTextBoxHeight, 70.0f, 10.0f);
+        placeDemoPane(d, place.owner, 320, kDemoTextBoxHeight, 70.0f, -100.0f);
+        for (const char* text : {place.name, place.explanation, place.owner})
+            d.parents.push_back({text, place.texts});
+        d.parents.push_back({place.ownerPicture, place.pictures});
+    }
+    placeDemoPane(d, "Tex_equip_icon_00", 48, 48, -180.0f, -90.0f);
+    d.parents.push_back({"Tex_equip_icon_00", "fragment_detail_01"});
+}
+
 layoutfile::LayoutDescription fragmentScreen() {
     layoutfile::LayoutDescription d;
     // The skill's bar comes before the texts it carries, which draw over it.
@@ -124,6 +169,7 @@ layoutfile::LayoutDescription fragmentScreen() {
                  "Txt_frag_owner_name_01", "dammy_fragment_pic_01", "scroll_arrow_u_00", "scroll_arrow_d_00",
                  "ctrl_arrow_00", "scroll_arrow_u", "scroll_arrow_d", "ctrl_arrow"});
     placeSkillPanel(d);
+    placeFragmentDetails(d);
     addAnimations(d,
                   {"Tag_fragment_1st_in", "Tag_fragment_1st_out", "Tag_fragment_2nd_in", "Tag_fragment_2nd_out",
                    "Tag_fragment_3rd_in", "Tag_fragment_3rd_out", "Tag_scroll_arrow_up_00", "Tag_scroll_arrow_down_00",
