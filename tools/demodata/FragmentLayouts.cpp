@@ -116,7 +116,7 @@ void placeSkillPanel(layoutfile::LayoutDescription& d) {
 // can show at once: the slot's fragment (second menu) under the skill panel on the left, the list's
 // fragment (third menu) under the slot and fragment lists on the right. On each panel the owner's
 // picture stands at the left, the effect's name at the top, its explanation in two lines below it
-// and the owner's name at the bottom; the third detail's equip mark at the top right. The texts and
+// and the owner's name at the bottom; the third detail's equip mark below the picture. The texts and
 // pictures hang under the panes the details hide for an empty slot or list, so they go with them.
 struct FragmentDetailPlace {
     const char* panel;
@@ -162,9 +162,9 @@ layoutfile::LayoutDescription fragmentScreen() {
     // The skill's bar comes before the texts it carries, which draw over it.
     // The second and the third menu's own content stands under a group each that their in and out
     // animations show and hide, so a menu not open leaves nothing on the screen.
-    addPanes(d, {"Root_fragment", "base_eff_01", "Null_fragment_2nd", "Null_fragment_3rd", "Pos_listchange_0", "Pos_listchange_1", "Tex_skillname_base",
-                 "Txt_skill_name_00", "Txt_skill_type_00", "Txt_skill_exp_00", "Tex_skill_icon_00",
-                 "Num_slot_equiped", "Num_slot_max"});
+    addPanes(d, {"Root_fragment", "base_eff_01", "Null_fragment_2nd", "Null_fragment_3rd", "Pos_listchange_0",
+                 "Pos_listchange_1", "Tex_skillname_base", "Txt_skill_name_00", "Txt_skill_type_00",
+                 "Txt_skill_exp_00", "Tex_skill_icon_00", "Num_slot_equiped", "Num_slot_max"});
     for (int32_t row = 0; row < 5; ++row) {
         // A row's panes hang under the row, so hiding the row hides them.
         const std::string slot = fragmentName("slot_%02d", row);
