@@ -395,6 +395,54 @@ TEST(DemoArtTest, TheFragmentScreensSkillPanelStandsBesideTheSkillList) {
     }
 }
 
+// The fragment kinds' marks are drawn pictures, one each, where the rows had shown the empty
+// window panel; the highlighted row's mark differs from the plain one, and the reinforcement
+// detail's type pictures are the same marks.
+TEST(DemoArtTest, TheFragmentKindsEachHaveAMarkOfTheirOwn) {
+    std::string error;
+    std::vector<std::vector<uint8_t>> plain;
+    for (const char* kind : {"fragment_00", "fragment_01", "fragment_02"}) {
+        demodata::art::Canvas mark, chosen;
+        ASSERT_TRUE(demodata::art::layoutPicture(kind, &mark, &error)) << kind << error;
+        ASSERT_TRUE(demodata::art::layoutPicture(std::string(kind) + "_s", &chosen, &error)) << kind << error;
+        EXPECT_NE(mark.bgra(), chosen.bgra()) << kind;
+        for (const std::vector<uint8_t>& other : plain)
+            EXPECT_NE(mark.bgra(), other) << kind;
+        plain.push_back(mark.bgra());
+    }
+    const char* const detail[] = {"mmr_type_atk", "mmr_type_rcv", "mmr_type_cmm"};
+    for (size_t kind = 0; kind < 3; ++kind) {
+        demodata::art::Canvas type;
+        ASSERT_TRUE(demodata::art::layoutPicture(detail[kind], &type, &error)) << detail[kind] << error;
+        EXPECT_EQ(type.bgra(), plain[kind]) << detail[kind];
+    }
+    // A fragment choice that does not fit the skill carries the caution mark over the member's
+    // portrait; a skill's slot strip shows as many sockets as it has slots.
+    const struct {
+        const char* one;
+        const char* other;
+    } differ[] = {{"equip_icon_00", "equip_icon_04"}, {"equip_icon_03", "equip_icon_00"},
+                  {"fragment_set_00", "fragment_set_02"}, {"fragment_set_00", "fragment_set_00_s"}};
+    for (const auto& c : differ) {
+        demodata::art::Canvas one, other;
+        ASSERT_TRUE(demodata::art::layoutPicture(c.one, &one, &error)) << c.one << error;
+        ASSERT_TRUE(demodata::art::layoutPicture(c.other, &other, &error)) << c.other << error;
+        EXPECT_NE(one.bgra(), other.bgra()) << c.one << " and " << c.other;
+    }
+}
+
+// Every picture the fragment and reinforcement screens' layouts list is drawn for what it stands
+// for, none left to the empty window panel that looked like a broken placeholder.
+TEST(DemoArtTest, TheFragmentScreensPicturesAreAllDrawn) {
+    for (const auto* layouts : {&demodata::fragmentLayoutDescriptions(), &demodata::reinforceLayoutDescriptions()})
+        for (const auto& [layout, description] : *layouts)
+            for (const std::string& texture : description.textures) {
+                demodata::art::Canvas canvas;
+                std::string error;
+                EXPECT_TRUE(demodata::art::layoutPicture(texture, &canvas, &error)) << layout << " " << texture << error;
+            }
+}
+
 // The phone's body is drawn over its wallpaper and apps, so its screen is a hole; the home screen's
 // icon layout carries a picture for every app id the icon list names, and the growth screen's
 // digits are light on nothing.

@@ -629,6 +629,46 @@ TEST(LayoutToolTest, TheLaidOutScreensKeepTheirTextsApartAndOnTheScreen) {
         EXPECT_FLOAT_EQ(items[i - 1] - items[i], items[0] - items[1]) << i;
 }
 
+// The fragment screen's texts stand apart and on the screen: the two details (the slot's fragment
+// and the list's), the slots' effect names and the skill panel's (the details and the effect rows
+// had no place and drew at the screen's middle, the explanation over the effect's name); and in a
+// skill row the slots' kind marks stand clear of the skill's icon and name (they covered the icon).
+TEST(LayoutToolTest, TheFragmentScreensTextsAndMarksStandApart) {
+    const auto& layouts = demodata::fragmentLayoutDescriptions();
+    const layoutfile::LayoutDescription& screen = findDescription(layouts, "13_fragment");
+    const layoutfile::LayoutDescription& skillRow = findDescription(layouts, "13_fragment_SL_00");
+    auto rects = [](const layoutfile::LayoutDescription& d, auto keep) {
+        std::vector<ScreenRect> out;
+        for (const layoutfile::LayoutPaneDescription& pane : d.panes)
+            if (keep(pane.name, pane.kind))
+                out.push_back(screenRect(d, pane));
+        return out;
+    };
+    const std::vector<ScreenRect> texts = rects(screen, [](const std::string&, uint8_t kind) { return kind == 2; });
+    const std::vector<ScreenRect> details = rects(screen, [](const std::string& name, uint8_t) {
+        return name.rfind("Txt_add_eff_", 0) == 0 || name.rfind("Txt_frag_owner_name_", 0) == 0;
+    });
+    ASSERT_EQ(details.size(), 11u);
+    const std::vector<ScreenRect> marks = rects(skillRow, [](const std::string& name, uint8_t) {
+        return name.rfind("Tex_fragment_", 0) == 0 && name.rfind("Tex_fragment_set_", 0) != 0;
+    });
+    const std::vector<ScreenRect> rowHead = rects(skillRow, [](const std::string& name, uint8_t) {
+        return name == "Tex_skill_icon_00" || name.rfind("Txt_skill_name_", 0) == 0;
+    });
+    ASSERT_EQ(marks.size(), 10u);
+    ASSERT_EQ(rowHead.size(), 3u);
+    for (const ScreenRect& a : details) {
+        EXPECT_TRUE(a.left >= -960.0f && a.right <= 960.0f && a.bottom >= -540.0f && a.top <= 540.0f) << a.name;
+        for (const ScreenRect& b : texts)
+            if (a.name != b.name) {
+                EXPECT_FALSE(overlap(a, b)) << a.name << " and " << b.name;
+            }
+    }
+    for (const ScreenRect& a : marks)
+        for (const ScreenRect& b : rowHead)
+            EXPECT_FALSE(overlap(a, b)) << a.name << " and " << b.name;
+}
+
 // The battle's first command menu and its target rows are laid out: each command slot holds a
 // drawn panel (a picture), the box the battle hides under its cursor and a caption under its null
 // pane, the slots stand apart on the screen, and a target row's panes hang under the row's null pane, so the

@@ -327,6 +327,18 @@ std::string libraryTabMarkName(uint32_t number) {
     return name;
 }
 
+// The mark a fragment kind's picture shows, by the picture's name: "fragment_00" to "fragment_02"
+// (the highlighted row's with "_s") and the reinforcement detail's "mmr_type_atk", "_rcv" and
+// "_cmm" are the marks of kinds 0, 1 and 2; empty for any other name.
+std::string fragmentKindMarkName(const std::string& name) {
+    static const char* const kMarks[] = {"fragment_00", "fragment_01", "fragment_02"};
+    static const char* const kDetailTypes[] = {"mmr_type_atk", "mmr_type_rcv", "mmr_type_cmm"};
+    for (size_t kind = 0; kind < std::size(kMarks); ++kind)
+        if (name == kMarks[kind] || name == std::string(kMarks[kind]) + "_s" || name == kDetailTypes[kind])
+            return kMarks[kind];
+    return {};
+}
+
 // A round portrait: head and shoulders in night blue inside a ring of a colour the number picks.
 Canvas portrait(uint32_t side, uint32_t number) {
     const Colour rings[] = {kAccent, kFrame, kMuted, kAccentDeep};
@@ -1269,6 +1281,80 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
         Canvas canvas = icon(libraryTabMarkName(trailingNumber(chosen ? name.substr(0, name.size() - 2) : name)), 48);
         if (chosen)
             canvas.strokeRoundedRect(1.5f, 1.5f, 46.5f, 46.5f, 9.6f, 3.0f, kAccent);
+        *out = canvas;
+        return true;
+    }
+    // The fragment kinds' marks ("fragment_NN", kind 0 attack, 1 recovery, 2 common), one mark each
+    // on every screen that lists fragments; the highlighted row's ("_s") the same mark in a frame
+    // of the accent's colour. The reinforcement detail's type pictures are the same marks.
+    if (const std::string mark = fragmentKindMarkName(name); !mark.empty()) {
+        const bool chosen = name.ends_with("_s");
+        Canvas canvas = icon(mark, kDrawnIconSide);
+        if (chosen)
+            canvas.strokeRoundedRect(1.0f, 1.0f, float(kDrawnIconSide) - 1.0f, float(kDrawnIconSide) - 1.0f,
+                                     float(kDrawnIconSide) * 0.2f, 2.0f, kAccent);
+        *out = canvas;
+        return true;
+    }
+    // The support members' pictures on the fragment screens: the fragment list's ("tex_frag_owner_NN",
+    // member NN) and the reinforcement detail's ("frag_owner_pic_NN", member NN - 3).
+    for (const char* owner : {"tex_frag_owner_", "frag_owner_pic_"})
+        if (name.rfind(owner, 0) == 0) {
+            *out = portrait(64, trailingNumber(name));
+            return true;
+        }
+    // The fragment screen's skill name bar in the colour of the skill's type ("colorbase_skill_NN",
+    // types 0 to 3): a rounded bar of the panel's blue turned towards the type's colour, under the
+    // light frame, dark enough for the light name over it.
+    if (name.rfind("colorbase_skill_", 0) == 0) {
+        static constexpr Colour kTypeColours[] = {rgb(0xD86A3A), rgb(0x4AA868), rgb(0x3A8FD8), rgb(0xB05AD0)};
+        const Colour type = kTypeColours[trailingNumber(name) % std::size(kTypeColours)];
+        Canvas canvas(256, 40);
+        canvas.fillRoundedRect(0.0f, 0.0f, 256.0f, 40.0f, 12.0f, mix(kPanel, type, 0.45f));
+        canvas.fillRoundedRect(4.0f, 4.0f, 252.0f, 18.0f, 8.0f, withAlpha(mix(kPanelLight, type, 0.4f), 160));
+        canvas.strokeRoundedRect(0.5f, 0.5f, 255.5f, 39.5f, 12.0f, 1.5f, kFrame);
+        *out = canvas;
+        return true;
+    }
+    // A skill's slots on the fragment screen's skill list ("fragment_set_NN", NN + 1 slots): a strip
+    // of five sockets of which the first NN + 1 are drawn, dark rings the set fragments' kind marks
+    // fill; the highlighted row's ("_s") rings in the accent's colour.
+    if (name.rfind("fragment_set_", 0) == 0) {
+        const bool chosen = name.ends_with("_s");
+        const uint32_t slots = std::min<uint32_t>(trailingNumber(chosen ? name.substr(0, name.size() - 2) : name) + 1, 5);
+        constexpr uint32_t kSocket = 32;
+        Canvas canvas(5 * kSocket, kSocket);
+        for (uint32_t slot = 0; slot < slots; ++slot) {
+            const float c = float(slot * kSocket) + float(kSocket) * 0.5f;
+            canvas.fillDisc(c, float(kSocket) * 0.5f, float(kSocket) * 0.42f, withAlpha(kNight, 220));
+            canvas.strokeCircle(c, float(kSocket) * 0.5f, float(kSocket) * 0.42f, 2.0f, chosen ? kAccent : kFrame);
+        }
+        *out = canvas;
+        return true;
+    }
+    // The equipping member's marks on the fragment screens: the reinforcement row's and detail's
+    // ("equip_icon_01_NN", "mmr_e_box_NN", member NN) and the fragment choice's ("equip_icon_NN":
+    // 00 to 02 set on member NN, 03 not fit for the skill, 04 to 06 not fit and set on member NN - 4),
+    // a small portrait, with a caution triangle in the accent's colour where the fragment does not fit.
+    if (name.rfind("equip_icon_", 0) == 0 || name.rfind("mmr_e_box_", 0) == 0) {
+        const uint32_t n = trailingNumber(name);
+        const bool choice = name.rfind("equip_icon_", 0) == 0 && name.rfind("equip_icon_01_", 0) != 0;
+        const bool unfit = choice && n >= 3;
+        const float s = float(kDrawnIconSide);
+        if (choice && n == 3) {
+            // Not fit and set on nobody: the caution triangle alone on a tile.
+            Canvas canvas(kDrawnIconSide, kDrawnIconSide);
+            canvas.fillRoundedRect(0.0f, 0.0f, s, s, s * 0.2f, kPanel);
+            canvas.strokeRoundedRect(0.0f, 0.0f, s, s, s * 0.2f, 2.0f, kFrame);
+            canvas.fillPolygon({{s * 0.5f, s * 0.18f}, {s * 0.84f, s * 0.80f}, {s * 0.16f, s * 0.80f}}, kAccent);
+            canvas.fillRoundedRect(s * 0.46f, s * 0.36f, s * 0.54f, s * 0.60f, 1.0f, kNight);
+            canvas.fillDisc(s * 0.5f, s * 0.69f, s * 0.045f, kNight);
+            *out = canvas;
+            return true;
+        }
+        Canvas canvas = portrait(kDrawnIconSide, unfit ? n - 4 : n);
+        if (unfit)
+            canvas.fillPolygon({{s * 0.70f, s * 0.52f}, {s * 0.98f, s * 0.98f}, {s * 0.42f, s * 0.98f}}, kAccent);
         *out = canvas;
         return true;
     }

@@ -25,6 +25,9 @@ constexpr int16_t kFragmentRowHeight = 48;
 // The layout lists' picture counts (skill icons, support members' pictures).
 constexpr int32_t kSkillIcons = 16;
 constexpr int32_t kSupportPictures = 12;
+// The skill row's name box and the side of one of its five slot sockets.
+constexpr int16_t kSkillNameWidth = 190;
+constexpr int16_t kSkillSocket = 32;
 
 std::string fragmentName(const char* format, int32_t n) {
     char name[48];
@@ -95,19 +98,73 @@ void placeSkillPanel(layoutfile::LayoutDescription& d) {
     // on the right.
     placeDemoPane(d, "Pos_listchange_0", 0, 0, kMiddle, kTop + 100.0f);
     placeDemoPane(d, "Pos_listchange_1", 0, 0, 610.0f, kTop - 20.0f);
+    // The slots' rows: the kind and the fragment's name, and at the row's right end the name of
+    // the fragment's effect (the second menu's effect rows, which stand in the same rows).
     for (int32_t row = 0; row < 5; ++row) {
-        placeDemoPane(d, fragmentName("slot_%02d", row), kWidth, 48, kMiddle, kTop - 220.0f - 56.0f * float(row));
+        const float y = kTop - 220.0f - 56.0f * float(row);
+        placeDemoPane(d, fragmentName("slot_%02d", row), kWidth, 48, kMiddle, y);
         placeDemoPane(d, fragmentName("Tex_col_frg_type_%02d", row), 40, 40, -300.0f, 0.0f);
-        placeDemoPane(d, fragmentName("Txt_frg_name_%02d", row), 560, kDemoTextBoxHeight, 20.0f, 0.0f);
+        placeDemoPane(d, fragmentName("Txt_frg_name_%02d", row), 300, kDemoTextBoxHeight, -100.0f, 0.0f);
+        placeDemoPane(d, fragmentName("additive_effect_%02d", row), 0, 0, kMiddle + 220.0f, y);
+        placeDemoPane(d, fragmentName("Txt_add_eff_%02d", row), 260, kDemoTextBoxHeight, 0.0f, 0.0f);
     }
+    // The count of fragments set and the count of slots read as "set / slots".
+    d.panes.push_back(demoLabel("Txt_slot_count_slash", u"/", 40, kMiddle, kTop - 140.0f, 0x11));
+}
+
+// The two fragment details, each on a panel of its own below the list it follows, so that both
+// can show at once: the slot's fragment (second menu) under the skill panel on the left, the list's
+// fragment (third menu) under the slot and fragment lists on the right. On each panel the owner's
+// picture stands at the left, the effect's name at the top, its explanation in two lines below it
+// and the owner's name at the bottom; the third detail's equip mark below the picture. The texts and
+// pictures hang under the panes the details hide for an empty slot or list, so they go with them.
+struct FragmentDetailPlace {
+    const char* panel;
+    const char* texts;
+    const char* pictures;
+    const char* name;
+    const char* explanation;
+    const char* owner;
+    const char* ownerPicture;
+    float x, y;
+};
+constexpr int16_t kDetailWidth = 500, kDetailHeight = 280;
+constexpr FragmentDetailPlace kFragmentDetails[] = {
+    {"frag_det_base_00", "fragment_detail_text", "fragment_detail_pic_00", "Txt_add_eff_05", "Txt_add_eff_exp_00",
+     "Txt_frag_owner_name_00", "Tex_frag_owner_pic_00", -470.0f, -320.0f},
+    {"fragment_detail_01", "fragment_detail_01", "fragment_detail_pic_01", "Txt_add_eff_06", "Txt_add_eff_exp_01",
+     "Txt_frag_owner_name_01", "dammy_fragment_pic_01", 690.0f, -320.0f},
+};
+
+void placeFragmentDetails(layoutfile::LayoutDescription& d) {
+    for (const FragmentDetailPlace& place : kFragmentDetails) {
+        for (layoutfile::LayoutPaneDescription& pane : d.panes)
+            if (pane.name == place.panel)
+                pane.kind = 1;
+        placeDemoPane(d, place.panel, kDetailWidth, kDetailHeight, place.x, place.y, "dialog_window");
+        if (std::string(place.texts) != place.panel)
+            placeDemoPane(d, place.texts, 0, 0, place.x, place.y);
+        placeDemoPane(d, place.pictures, 0, 0, place.x, place.y);
+        placeDemoPane(d, place.ownerPicture, 96, 96, -180.0f, 40.0f);
+        placeDemoPane(d, place.name, 360, kDemoTextBoxHeight, 64.0f, 100.0f);
+        placeDemoPane(d, place.explanation, 360, 2 * kDemoTextBoxHeight, 64.0f, 10.0f);
+        placeDemoPane(d, place.owner, 360, kDemoTextBoxHeight, 64.0f, -100.0f);
+        for (const char* text : {place.name, place.explanation, place.owner})
+            d.parents.push_back({text, place.texts});
+        d.parents.push_back({place.ownerPicture, place.pictures});
+    }
+    placeDemoPane(d, "Tex_equip_icon_00", 48, 48, -180.0f, -90.0f);
+    d.parents.push_back({"Tex_equip_icon_00", "fragment_detail_01"});
 }
 
 layoutfile::LayoutDescription fragmentScreen() {
     layoutfile::LayoutDescription d;
     // The skill's bar comes before the texts it carries, which draw over it.
-    addPanes(d, {"Root_fragment", "base_eff_01", "Pos_listchange_0", "Pos_listchange_1", "Tex_skillname_base",
-                 "Txt_skill_name_00", "Txt_skill_type_00", "Txt_skill_exp_00", "Tex_skill_icon_00",
-                 "Num_slot_equiped", "Num_slot_max"});
+    // The second and the third menu's own content stands under a group each that their in and out
+    // animations show and hide, so a menu not open leaves nothing on the screen.
+    addPanes(d, {"Root_fragment", "base_eff_01", "Null_fragment_2nd", "Null_fragment_3rd", "Pos_listchange_0",
+                 "Pos_listchange_1", "Tex_skillname_base", "Txt_skill_name_00", "Txt_skill_type_00",
+                 "Txt_skill_exp_00", "Tex_skill_icon_00", "Num_slot_equiped", "Num_slot_max"});
     for (int32_t row = 0; row < 5; ++row) {
         // A row's panes hang under the row, so hiding the row hides them.
         const std::string slot = fragmentName("slot_%02d", row);
@@ -117,6 +174,7 @@ layoutfile::LayoutDescription fragmentScreen() {
         d.parents.push_back({fragmentName("Txt_frg_name_%02d", row), slot});
         d.parents.push_back({fragmentName("Tex_col_frg_type_%02d", row), slot});
         d.parents.push_back({fragmentName("Txt_add_eff_%02d", row), effect});
+        d.parents.push_back({effect, "Null_fragment_2nd"});
     }
     addPanes(d, {"frag_det_base_00", "fragment_detail_text", "Txt_add_eff_05", "Txt_add_eff_exp_00",
                  "fragment_detail_pic_00", "Txt_frag_owner_name_00", "Tex_frag_owner_pic_00", "fragment_detail_01",
@@ -124,11 +182,18 @@ layoutfile::LayoutDescription fragmentScreen() {
                  "Txt_frag_owner_name_01", "dammy_fragment_pic_01", "scroll_arrow_u_00", "scroll_arrow_d_00",
                  "ctrl_arrow_00", "scroll_arrow_u", "scroll_arrow_d", "ctrl_arrow"});
     placeSkillPanel(d);
+    placeFragmentDetails(d);
     addAnimations(d,
                   {"Tag_fragment_1st_in", "Tag_fragment_1st_out", "Tag_fragment_2nd_in", "Tag_fragment_2nd_out",
                    "Tag_fragment_3rd_in", "Tag_fragment_3rd_out", "Tag_scroll_arrow_up_00", "Tag_scroll_arrow_down_00",
                    "Tag_scroll_arrow_up", "Tag_scroll_arrow_down"},
                   kFragmentFrames);
+    for (const char* pane : {"frag_det_base_00", "fragment_detail_text", "fragment_detail_pic_00"})
+        d.parents.push_back({pane, "Null_fragment_2nd"});
+    for (const char* pane : {"fragment_detail_01", "fragment_detail_pic_01"})
+        d.parents.push_back({pane, "Null_fragment_3rd"});
+    showPaneWith(d, "Null_fragment_2nd", "Tag_fragment_2nd_in", kFragmentFrames, "Tag_fragment_2nd_out");
+    showPaneWith(d, "Null_fragment_3rd", "Tag_fragment_3rd_in", kFragmentFrames, "Tag_fragment_3rd_out");
     d.textures = kindPictures(false);
     append(d.textures, listPictures("colorbase_skill_", 4));
     append(d.textures, listPictures("equip_icon_", 7));
@@ -185,6 +250,19 @@ layoutfile::LayoutDescription skillRow() {
     layoutfile::LayoutDescription d =
         listRow("Root_fragment_SL_00", panes, {"Tag_skill_slot_in_00", "Tag_skill_slot_out", "Tag_skill_slot_in"},
                 {"Tag_skill_cursor_in", "Tag_skill_cursor_out", "Tag_skill_cursor_loop", "Tag_skill_cursor_enter"});
+    // The skill's icon and name on the left; at the right end its slots, a strip of as many sockets
+    // as the skill has slots, with the kind of each set fragment in its socket.
+    for (const char* name : {"Txt_skill_name_00", "Txt_skill_name_01"})
+        placeDemoPane(d, name, kSkillNameWidth, kDemoTextBoxHeight, 48.0f + float(kSkillNameWidth) * 0.5f,
+                      -float(kFragmentRowHeight) * 0.5f);
+    const float firstSocket = float(kFragmentRowWidth - 5 * kSkillSocket) + float(kSkillSocket) * 0.5f - 8.0f;
+    for (const char* strip : {"Tex_fragment_set_00", "Tex_fragment_set_01"})
+        placeDemoPane(d, strip, 5 * kSkillSocket, kSkillSocket, firstSocket + 2.0f * float(kSkillSocket),
+                      -float(kFragmentRowHeight) * 0.5f);
+    for (int32_t i = 0; i < 5; ++i)
+        for (const char* format : {"Tex_fragment_%02d", "Tex_fragment_s_%02d"})
+            placeDemoPane(d, fragmentName(format, i), kSkillSocket - 4, kSkillSocket - 4,
+                          firstSocket + float(i * kSkillSocket), -float(kFragmentRowHeight) * 0.5f);
     d.textures = kindPictures(true);
     for (int32_t n = 0; n < 5; ++n) {
         d.textures.push_back(fragmentName("fragment_set_%02d", n));
