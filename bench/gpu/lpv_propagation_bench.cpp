@@ -13,7 +13,7 @@
 //   thread is started once and kept, as the device keeps its compute workers, and both threads
 //   are pinned one to a processor, as the executor pins its workers (the "pinned" counter says
 //   whether they were).
-// The compute pass checks after the timing that its volume matches the 32-bit loop's, and the
+// Before the timing the compute pass checks that its volume matches the 32-bit loop's, and the
 // 16-bit loop that its volume does. Besides the wall time each reports process_cpu_ms, the
 // processor time of the whole process (the executor's worker threads or the loop's two threads)
 // an item, which a machine busy with other work disturbs less. Run on two cores as
@@ -336,6 +336,14 @@ template <class V> struct CpuVolumes {
     }
 };
 
+// The loop's last accumulation from the injected light, its worker gone again when it answers.
+template <class V> Volume loopVolume() {
+    CpuVolumes<V> loop;
+    loop.reset();
+    loop.run();
+    return loop.finalAccumulation();
+}
+
 // The largest difference relative to the value's size, over every component.
 float largestDifference(const Volume& a, const Volume& b) {
     if (a.size() != b.size())
@@ -470,10 +478,23 @@ void BM_ComputePassPropagates(benchmark::State& state) {
         context->CSSetUnorderedAccessViews(0, 4, none, nullptr);
     };
     std::array<uint8_t, 16> middleBytes{};
-    // The first dispatches build the pipeline; that is not part of the timing.
+    // The first dispatches build the pipeline, from the injected light; that is not part of the
+    // timing. Their whole last accumulation is compared with the plain loop's before anything is
+    // timed (a pass whose answer differs is not timed).
     propagate();
     context->Flush();
-    GpuTest(device).subresourceBytes(volumes[kIterations & 1][3], 0);
+    const Volume gpu = cellsOf(GpuTest(device).subresourceBytes(volumes[kIterations & 1][3], 0));
+    if (gpu.empty()) {
+        state.SkipWithError("the accumulation could not be read back");
+    } else {
+        const float worst = largestDifference(gpu, loopVolume<float>());
+        state.counters["largest_difference"] = worst;
+        state.counters["checked_middle_red"] = gpu[cellAt(kSide / 2, kSide / 2, kSide / 2)][0];
+        // A 16-bit float keeps 11 significant bits: each iteration's stored volumes may be off by
+        // up to 2^-10 of their size, and nine iterations add up to below 1 %.
+        if (worst > 1e-2f)
+            state.SkipWithError("the compute pass's volume differs from the plain loop's");
+    }
     const double cpuStart = processSeconds();
     for (auto _ : state) {
         // Each item goes on from what the last one left; every cell is computed every
@@ -488,34 +509,10 @@ void BM_ComputePassPropagates(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(middleBytes);
     }
-    state.counters["process_cpu_ms"] = (processSeconds() - cpuStart) * 1e3 / double(state.iterations());
+    if (state.iterations() > 0)
+        state.counters["process_cpu_ms"] = (processSeconds() - cpuStart) * 1e3 / double(state.iterations());
     state.SetItemsProcessed(int64_t(state.iterations()));
     state.counters["cells"] = kCells;
-
-    // Set 0 was overwritten by the even iterations; put the injected light back and run once more,
-    // then compare the whole last accumulation with the plain loop's.
-    for (int i = 0; i < 3; ++i)
-        context->UpdateSubresource(volumes[0][i], 0, nullptr, lightBytes[i].data(), kSide * texelSize,
-                                   kSide * kSide * texelSize);
-    context->UpdateSubresource(volumes[0][3], 0, nullptr, darkAccumulationBytes.data(), kSide * texelSize,
-                               kSide * kSide * texelSize);
-    propagate();
-    context->Flush();
-    const Volume gpu = cellsOf(GpuTest(device).subresourceBytes(volumes[kIterations & 1][3], 0));
-    CpuVolumes<float> cpu;
-    cpu.reset();
-    cpu.run();
-    if (gpu.empty()) {
-        state.SkipWithError("the accumulation could not be read back");
-    } else {
-        const float worst = largestDifference(gpu, cpu.finalAccumulation());
-        state.counters["largest_difference"] = worst;
-        state.counters["checked_middle_red"] = gpu[cellAt(kSide / 2, kSide / 2, kSide / 2)][0];
-        // A 16-bit float keeps 11 significant bits: each iteration's stored volumes may be off by
-        // up to 2^-10 of their size, and nine iterations add up to below 1 %.
-        if (worst > 1e-2f)
-            state.SkipWithError("the compute pass's volume differs from the plain loop's");
-    }
     context->ClearState();
     for (auto it = made.rbegin(); it != made.rend(); ++it)
         (*it)->Release();
@@ -524,6 +521,17 @@ void BM_ComputePassPropagates(benchmark::State& state) {
 }
 
 template <class V> void BM_PlainLoopPropagates(benchmark::State& state) {
+    // The 16-bit loop rounds each stored value as the device does; it stays close to the 32-bit
+    // one. Compared before the timing, one loop after the other, each with its own worker, gone
+    // again before the next is made.
+    const Volume ours = loopVolume<V>();
+    const Volume floats = loopVolume<float>();
+    const float worst = largestDifference(ours, floats);
+    state.counters["largest_difference"] = worst;
+    if (worst > 1e-2f) {
+        state.SkipWithError("the 16-bit loop's volume differs from the 32-bit loop's");
+        return;
+    }
     CpuVolumes<V> cpu;
     double cpuSeconds = 0;
     for (auto _ : state) {
@@ -539,14 +547,6 @@ template <class V> void BM_PlainLoopPropagates(benchmark::State& state) {
     state.counters["pinned"] = cpu.worker.pinned() ? 1 : 0;
     state.SetItemsProcessed(int64_t(state.iterations()));
     state.counters["cells"] = kCells;
-    // The 16-bit loop rounds each stored value as the device does; it stays close to the 32-bit one.
-    CpuVolumes<float> floats;
-    floats.reset();
-    floats.run();
-    const float worst = largestDifference(cpu.finalAccumulation(), floats.finalAccumulation());
-    state.counters["largest_difference"] = worst;
-    if (worst > 1e-2f)
-        state.SkipWithError("the 16-bit loop's volume differs from the 32-bit loop's");
 }
 
 } // namespace
