@@ -403,19 +403,24 @@ TEST(LayoutToolTest, TheSharedTabBarShowsEachScreenItsOwnTabsAndTheChosenOne) {
     }
 }
 
+using Descriptions = std::vector<std::pair<std::string, layoutfile::LayoutDescription>>;
+
+// The demo set's screen layouts, by the writers that make them.
+std::vector<const Descriptions*> everyDemoLayoutList() {
+    return {&demodata::demoLayoutDescriptions(),      &demodata::supportEquipLayoutDescriptions(),
+            &demodata::craftLayoutDescriptions(),     &demodata::reinforceLayoutDescriptions(),
+            &demodata::schoolMapLayoutDescriptions(), &demodata::costumeLayoutDescriptions(),
+            &demodata::hudLayoutDescriptions(),       &demodata::optionLayoutDescriptions(),
+            &demodata::mainMenuLayoutDescriptions(),  &demodata::growthLayoutDescriptions(),
+            &demodata::libraryLayoutDescriptions(),   &demodata::itemScreenLayoutDescriptions(),
+            &demodata::fragmentLayoutDescriptions()};
+}
+
 // Every text box of the demo set's layouts has a size: a box of no size makes no text target, so
 // whatever the screen writes into it would never be drawn. The damage display's templates carry
 // their number panes, groups and animations.
 TEST(LayoutToolTest, EveryDemoTextBoxHasASizeAndTheReactTemplatesTheirGroups) {
-    using Descriptions = std::vector<std::pair<std::string, layoutfile::LayoutDescription>>;
-    const Descriptions* lists[] = {
-        &demodata::demoLayoutDescriptions(),       &demodata::supportEquipLayoutDescriptions(),
-        &demodata::craftLayoutDescriptions(),      &demodata::reinforceLayoutDescriptions(),
-        &demodata::schoolMapLayoutDescriptions(),  &demodata::costumeLayoutDescriptions(),
-        &demodata::hudLayoutDescriptions(),        &demodata::optionLayoutDescriptions(),
-        &demodata::mainMenuLayoutDescriptions(),   &demodata::growthLayoutDescriptions(),
-        &demodata::libraryLayoutDescriptions(),    &demodata::itemScreenLayoutDescriptions(),
-        &demodata::fragmentLayoutDescriptions()};
+    const std::vector<const Descriptions*> lists = everyDemoLayoutList();
     int32_t textBoxes = 0;
     for (const Descriptions* list : lists)
         for (const auto& [name, description] : *list)
@@ -633,6 +638,30 @@ TEST(LayoutToolTest, TheLaidOutScreensKeepTheirTextsApartAndOnTheScreen) {
 // and the list's), the slots' effect names and the skill panel's (the details and the effect rows
 // had no place and drew at the screen's middle, the explanation over the effect's name); and in a
 // skill row the slots' kind marks stand clear of the skill's icon and name (they covered the icon).
+// A picture's later texture stages carry what the screens set on them (an icon over a plate):
+// in the file they draw their texture over the first stage by its alpha, where a stage left at
+// the file's default blend adds nothing to the picture.
+TEST(LayoutToolTest, EveryPicturesLaterStagesDrawOverItsFirst) {
+    int32_t later = 0;
+    bool typePane = false;
+    for (const Descriptions* list : everyDemoLayoutList())
+        for (const auto& [name, description] : *list) {
+            const layoutfile::Layout file = layoutfile::fromDescription(description);
+            for (const layoutfile::Pane& pane : file.panes) {
+                if (pane.kind != layoutfile::kPicture)
+                    continue;
+                for (size_t stage = 1; stage < pane.stages[0].size(); ++stage) {
+                    ++later;
+                    EXPECT_EQ(int(pane.stages[0][stage].mode0), 5) << name << " " << pane.name << " stage " << stage;
+                    EXPECT_EQ(int(pane.stages[0][stage].mode1), 0) << name << " " << pane.name << " stage " << stage;
+                }
+                typePane |= name == "15_memories" && pane.name == "Tex_mmr_dtl_type" && pane.stages[0].size() == 2;
+            }
+        }
+    EXPECT_TRUE(typePane) << "the reinforcement detail's type picture shows its type on its second stage";
+    EXPECT_GT(later, 2);
+}
+
 TEST(LayoutToolTest, TheFragmentScreensTextsAndMarksStandApart) {
     const auto& layouts = demodata::fragmentLayoutDescriptions();
     const layoutfile::LayoutDescription& screen = findDescription(layouts, "13_fragment");

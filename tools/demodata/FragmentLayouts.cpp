@@ -212,22 +212,37 @@ layoutfile::LayoutDescription listArea(const char* root, int32_t rows, float x, 
     return d;
 }
 
+// The animations that bring a list's rows in and take them out again: the open one (and the
+// reopen one, where the list has it) shows the row's content, the close one hides it, so a list
+// whose level the player has left leaves nothing on the screen.
+struct RowShowTags {
+    std::string open;
+    std::string close;
+    std::string reopen = {};
+};
+
 // A row hangs from its top-left corner; its panes hang under it, so that they move with the row
 // slot the list view puts it in and stay inside the list area's mask: texts in the row's middle,
 // pictures as small squares at its left end. The cursor's bar lies under the row's panes, across
-// the whole row, driven by the row's cursor animations.
+// the whole row, driven by the row's cursor animations. Bar and panes stand in the row's content
+// group (the row's root stays the list's to show or hide by the row count), which the row's open
+// and close animations show and hide.
 layoutfile::LayoutDescription listRow(const char* root, const std::vector<std::string>& panes,
-                                      const std::vector<std::string>& animations, const CursorTags& cursor) {
+                                      const std::vector<std::string>& animations, const CursorTags& cursor,
+                                      const RowShowTags& shows) {
     layoutfile::LayoutDescription d;
     d.panes.push_back({root, 0, false, kFragmentRowWidth, kFragmentRowHeight, 0});
+    const std::string content = std::string("Null_") + root + "_content";
+    d.panes.push_back({content, 0, false, kFragmentRowWidth, kFragmentRowHeight, 0});
+    d.parents.push_back({content, root});
     const std::string bar = std::string("Pic_") + root + "_cursor";
     d.panes.push_back({bar, 1, false, kFragmentRowWidth, kFragmentRowHeight - 4, 0x11, 1, {},
                        float(kFragmentRowWidth) * 0.5f, -float(kFragmentRowHeight) * 0.5f, "dialog_sel_frame"});
-    d.parents.push_back({bar, root});
+    d.parents.push_back({bar, content});
     addPanes(d, panes);
     constexpr int16_t kPicture = kFragmentRowHeight - 8;
     for (const std::string& pane : panes) {
-        d.parents.push_back({pane, root});
+        d.parents.push_back({pane, content});
         if (fragmentPaneKind(pane) == 2)
             placeDemoPane(d, pane, kFragmentRowWidth - 2 * kFragmentRowHeight, kDemoTextBoxHeight,
                           float(kFragmentRowWidth) * 0.5f, -float(kFragmentRowHeight) * 0.5f);
@@ -237,6 +252,14 @@ layoutfile::LayoutDescription listRow(const char* root, const std::vector<std::s
     }
     addAnimations(d, animations, kFragmentFrames);
     addCursorLook(d, {bar}, cursor, kFragmentFrames, kFragmentLoopFrames);
+    showPaneWith(d, content, shows.open, kFragmentFrames, shows.close);
+    if (!shows.reopen.empty())
+        for (layoutfile::LayoutAnimationDescription& tag : d.animationTags)
+            if (tag.name == shows.reopen) {
+                tag.startFrame = 0;
+                tag.endFrame = kFragmentFrames;
+                tag.panes.push_back(content);
+            }
     return d;
 }
 
@@ -249,7 +272,8 @@ layoutfile::LayoutDescription skillRow() {
     }
     layoutfile::LayoutDescription d =
         listRow("Root_fragment_SL_00", panes, {"Tag_skill_slot_in_00", "Tag_skill_slot_out", "Tag_skill_slot_in"},
-                {"Tag_skill_cursor_in", "Tag_skill_cursor_out", "Tag_skill_cursor_loop", "Tag_skill_cursor_enter"});
+                {"Tag_skill_cursor_in", "Tag_skill_cursor_out", "Tag_skill_cursor_loop", "Tag_skill_cursor_enter"},
+                {"Tag_skill_slot_in_00", "Tag_skill_slot_out", "Tag_skill_slot_in"});
     // The skill's icon and name on the left; at the right end its slots, a strip of as many sockets
     // as the skill has slots, with the kind of each set fragment in its socket.
     for (const char* name : {"Txt_skill_name_00", "Txt_skill_name_01"})
@@ -277,7 +301,8 @@ layoutfile::LayoutDescription slotRow() {
         listRow("Root_fragment_SL_01", {"Null_frag_01", "Tex_fragment_00", "Tex_fragment_00_s", "Txt_fragment_name"},
                 {"Tag_fragment_slot_in_00", "Tag_fragment_slot_out", "Tag_fragment_slot_in"},
                 {"Tag_fragment_cursor_in", "Tag_fragment_cursor_out", "Tag_fragment_cursor_loop",
-                 "Tag_fragment_cursor_enter"});
+                 "Tag_fragment_cursor_enter"},
+                {"Tag_fragment_slot_in_00", "Tag_fragment_slot_out", "Tag_fragment_slot_in"});
     d.textures = kindPictures(true);
     return d;
 }
@@ -295,7 +320,8 @@ layoutfile::LayoutDescription fragmentRow() {
         listRow("Root_fragment_SL_02", panes,
                 {"Tag_fragment_slot2_in", "Tag_fragment_slot2_out", "Tag_fragment_slot2_enter_eff"},
                 {"Tag_fragment_cursor2_in", "Tag_fragment_cursor2_out", "Tag_fragment_cursor2_loop",
-                 "Tag_fragment_slot2_enter"});
+                 "Tag_fragment_slot2_enter"},
+                {"Tag_fragment_slot2_in", "Tag_fragment_slot2_out"});
     d.textures = kindPictures(true);
     return d;
 }

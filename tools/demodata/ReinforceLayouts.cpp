@@ -129,8 +129,10 @@ layoutfile::LayoutDescription memoriesDetail() {
                                       "mmr_txt_equipment",     "Null_mmr_mkg_no",      "Null_mmr_rcp_no",
                                       "mmr_rcp_txt_beshort_no", "Null_mmr_recipe_all"};
     addReinforcePanes(d, right);
-    // The type picture shows the fragment type on its second stage.
+    // The type picture shows the fragment type on its second stage, drawn over the plate of the
+    // first by its own alpha (a stage left at the file's default blend adds nothing).
     d.panes.push_back({"Tex_mmr_dtl_type", 1, false, 0, 0, 0x11, 2});
+    d.panes.back().overlaysStages = true;
     right.push_back("Tex_mmr_dtl_type");
     for (const std::string& pane : right)
         d.parents.push_back({pane, "Null_mmr_mkg_right"});

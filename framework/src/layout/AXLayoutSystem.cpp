@@ -118,6 +118,11 @@ const char16_t AXLayoutSystem::kNoLineStartChars[kNoLineStartCount] = {
     u'\u300B', u'\u300D', u'\u300F', u'\u3011', u'\'', u' ', u',', u'.', u'"', u'\uFF0C', u'\u3002',
 };
 
+const char16_t AXLayoutSystem::kNoLineEndChars[kNoLineEndCount] = {
+    u'(',      u'[',      u'{',      u'\uFF08', u'\u3014', u'\uFF3B',
+    u'\uFF5B', u'\u3008', u'\u300A', u'\u300C', u'\u300E', u'\u3010',
+};
+
 AXLayoutSystem::AXLayoutSystem() = default;
 
 AXLayoutSystem* AXLayoutSystem::getInstance() {
@@ -224,7 +229,11 @@ void AXLayoutSystem::applyTextSettings() {
     if (list.getCount() == 0 && list.reserve(kNoLineStartCount))
         for (char16_t c : kNoLineStartChars)
             list.add(uint16_t(c));
-    m_textSettingsApplied = list.getCount() != 0;
+    vxgl::scl::CTextConverter::CharList& ends = converter->getNoLineEndChars();
+    if (ends.getCount() == 0 && ends.reserve(kNoLineEndCount))
+        for (char16_t c : kNoLineEndChars)
+            ends.add(uint16_t(c));
+    m_textSettingsApplied = list.getCount() != 0 && ends.getCount() != 0;
 }
 
 AXLayout* AXLayoutSystem::createLayout() {

@@ -9,7 +9,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "../../vxgl/screenlayout/LayoutDeviceTestSupport.h"
@@ -349,6 +351,27 @@ TEST_F(LayoutLoadingTest, TheTextSettingsAreInstalledOnceWithTheDrawing) {
         EXPECT_EQ(list[i], uint16_t(AXLayoutSystem::kNoLineStartChars[i])) << i;
     EXPECT_EQ(AXLayoutSystem::kNoLineStartChars[4], u'\u3001');
     EXPECT_EQ(AXLayoutSystem::kNoLineStartChars[22], u'\u3002');
+    // A bracket that opens may not end a line: each closing bracket that may not begin one has
+    // its opening twin in the converter's no-line-end list, installed once.
+    const vxgl::scl::CTextConverter::CharList& ends = converter->getNoLineEndChars();
+    EXPECT_EQ(ends.getCount(), uint64_t(AXLayoutSystem::kNoLineEndCount));
+    const auto holds = [&](char16_t c) {
+        for (uint64_t i = 0; i < ends.getCount(); ++i)
+            if (ends[i] == uint16_t(c))
+                return true;
+        return false;
+    };
+    const std::pair<char16_t, char16_t> pairs[] = {
+        {u')', u'('},           {u'}', u'{'},           {u'\u3015', u'\u3014'}, {u'\uFF3D', u'\uFF3B'},
+        {u'\uFF5D', u'\uFF5B'}, {u'\u3009', u'\u3008'}, {u'\u300B', u'\u300A'}, {u'\u300D', u'\u300C'},
+        {u'\u300F', u'\u300E'}, {u'\u3011', u'\u3010'}};
+    for (const auto& [closing, opening] : pairs) {
+        EXPECT_NE(std::find(std::begin(AXLayoutSystem::kNoLineStartChars), std::end(AXLayoutSystem::kNoLineStartChars),
+                            closing),
+                  std::end(AXLayoutSystem::kNoLineStartChars));
+        EXPECT_TRUE(holds(opening)) << int(opening);
+        EXPECT_FALSE(holds(closing)) << int(closing);
+    }
     AXLayoutSystem::destroyInstance();
     m_system = nullptr;
     shader->release();

@@ -243,6 +243,10 @@ TEST_F(TextConverterFixture, BreakCorrections) {
         {u"ABX Y", 0, kTextRuleNoLineStart, true, {"ABX", "Y"}},
         {u"AB(X", 0, kTextRuleNoLineEnd, true, {"AB", "(X"}},
         {u"A BXY", 1, 0, true, {"A ", "BXY"}},
+        // Words kept together with the no-line-end rule (the game's texts): an opening bracket
+        // goes down with the word after it instead of ending the line.
+        {u"A (BX", 1, kTextRuleNoLineEnd, true, {"A ", "(BX"}},
+        {u"A (BX", 1, 0, true, {"A (", "BX"}},
         {u"ABXYZ", 1, 0, false, {}},
         {u"A 123", 0, kTextRuleKeepDigits, true, {"A ", "123"}},
         {u"A 1234", 0, kTextRuleKeepDigits, false, {}},

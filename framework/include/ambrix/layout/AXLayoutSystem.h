@@ -90,6 +90,10 @@ public:
     static constexpr int32_t kNoLineStartCount = 23;
     // The characters that may not begin a line, in the order they are handed to the converter.
     static const char16_t kNoLineStartChars[kNoLineStartCount];
+    // The characters that may not end a line: the opening brackets of the closing ones above, so
+    // that a bracket wraps with the word it opens ("(level 2)" stays together).
+    static constexpr int32_t kNoLineEndCount = 12;
+    static const char16_t kNoLineEndChars[kNoLineEndCount];
     static constexpr const char* kCommonSheetName = "SLECommonTextures.vslt";
     static constexpr const char* kFontSetName = "default.g1n";
     static constexpr uint32_t kFrameworkSectionId = 256;

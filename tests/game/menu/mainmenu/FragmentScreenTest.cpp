@@ -31,6 +31,7 @@
 #include "menu/mainmenu/MainMenuWinStatusBackGround.h"
 #include "save/party/PartyMember.h"
 #include "save/sections/UserDataFragment.h"
+#include "screenlayout/PaneBase.h"
 
 namespace {
 
@@ -385,6 +386,63 @@ TEST_F(FragmentWindowTest, TheSlotListKeepsThreeSlotsAndAnEmptyListSelectsNothin
     list.confirm();
     list.deactivate();
     settle(list);
+}
+
+// A list shows its rows only while it is open: its close animation, played when the player
+// leaves its level (by a decide as by a cancel), takes the rows' names and cursor bar off the
+// screen, and its open animation (or the skill list's reopen one) brings them back.
+TEST_F(FragmentWindowTest, AClosedListShowsNoRows) {
+    own({0, 1});
+    joinMembers({0});
+    PartyMember* member = UserDataParty::getMember(0);
+    FragmentUtil::attach(-1, 0, 0, kAttackSkill, 0);
+    MainMenuWindowRegistry registry(nullptr);
+    MainMenuFragmentSkillList* skills = registry.getFragmentSkillList();
+    MainMenuFragmentList* fragments = registry.getFragmentList();
+    MainMenuFragmentSkillAttachList slots;
+    skills->setMember(member);
+    slots.setTarget(member, kAttackSkill);
+    fragments->setup(kAttackSkill, 0);
+    // The first row slot's pane, seen from the screen: the pane and every pane above it shown.
+    const auto shows = [](FragmentRowList& list, const char* pane) {
+        ambrix::AXLayout* row = list.getRows() != nullptr ? list.getRows()->getItemLayout(0) : nullptr;
+        const vxgl::scl::CPaneBase* p = row != nullptr ? row->findPane(pane) : nullptr;
+        EXPECT_NE(p, nullptr) << pane;
+        return p != nullptr && p->isVisibleInTree();
+    };
+    struct Case {
+        FragmentRowList* list;
+        const char* name;
+        const char* bar;
+    } const cases[] = {
+        {skills, "Txt_skill_name_00", "Pic_Root_fragment_SL_00_cursor"},
+        {&slots, "Txt_fragment_name", "Pic_Root_fragment_SL_01_cursor"},
+        {fragments, "Txt_fragment_name1", "Pic_Root_fragment_SL_02_cursor"},
+    };
+    for (const Case& c : cases) {
+        FragmentRowList& list = *c.list;
+        list.open();
+        settle(list);
+        list.activate();
+        settle(list);
+        EXPECT_TRUE(shows(list, c.name)) << c.name;
+        EXPECT_TRUE(shows(list, c.bar)) << c.bar;
+        // Decided, then closed: the decided row's bar goes with the rest.
+        list.confirm();
+        settle(list);
+        list.close(false);
+        settle(list);
+        EXPECT_FALSE(shows(list, c.name)) << c.name;
+        EXPECT_FALSE(shows(list, c.bar)) << c.bar;
+        list.open();
+        settle(list);
+        EXPECT_TRUE(shows(list, c.name)) << c.name << " open again";
+        list.close(false);
+        settle(list);
+    }
+    skills->reopen();
+    settle(*skills);
+    EXPECT_TRUE(shows(*skills, "Txt_skill_name_00")) << "reopened";
 }
 
 TEST_F(FragmentWindowTest, TheFragmentListFiltersByTabKeepsCursorAndNameSwitchAndClearsNewMarks) {
