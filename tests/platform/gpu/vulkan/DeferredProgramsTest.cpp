@@ -150,6 +150,9 @@ protected:
         return own(view);
     }
     Texture2D* drawClusterLighting(uint8_t specularLevel, View* const lists[4], const Values& values);
+    Texture2D* drawClusterPool(uint8_t specularLevel, const std::vector<uint16_t>& indices,
+                               const std::vector<float>& positions, const std::vector<float>& attributes,
+                               const std::vector<uint8_t>& curves, const Values& values);
     // A texel of the lit surface and what its colour should be, worked out by hand.
     struct LitTexel {
         uint32_t x, y;
@@ -3010,6 +3013,40 @@ Texture2D* DeferredProgramsTest::drawClusterLighting(uint8_t specularLevel, View
     return scene;
 }
 
+// The cluster lists as the accessory binds them (the 16-bit index buffer, the lights' float4
+// positions and attribute pairs, their curve bytes) under the lighting of drawClusterLighting; null
+// when a buffer cannot be made.
+Texture2D* DeferredProgramsTest::drawClusterPool(uint8_t specularLevel, const std::vector<uint16_t>& indices,
+                                                 const std::vector<float>& positions,
+                                                 const std::vector<float>& attributes,
+                                                 const std::vector<uint8_t>& curves, const Values& values) {
+    View* lists[4] = {bufferInput(m_device, m_objects, kFormatR16Uint, 2, bytesOf(indices)),
+                      bufferInput(m_device, m_objects, kFormatR32G32B32A32Float, 16, bytesOf(positions)),
+                      bufferInput(m_device, m_objects, kFormatR32G32B32A32Float, 16, bytesOf(attributes)),
+                      bufferInput(m_device, m_objects, kFormatR8Uint, 1, curves)};
+    for (View* list : lists)
+        if (list == nullptr) {
+            ADD_FAILURE() << "a cluster list buffer was not made";
+            return nullptr;
+        }
+    return drawClusterLighting(specularLevel, lists, values);
+}
+
+namespace {
+
+// The rows of a lighting pass lit by its cluster lights alone (no main or ambient light; the eye
+// 10 above the surface's middle), one 64-pixel tile across and one a slice, every pixel at view
+// depth 1 in slice 3 (1 / (0.5 x 0 + 1), 3.5 - 2 log2 1).
+const Values kClusterLightsAlone = {{"litDir", {0, -1, 0, 0}},
+                                    {"litCol", {0, 0, 0, 1}},
+                                    {"ambLit", {0, 0, 0, 1}},
+                                    {"vEye", {0, 10, 0.5f, 1}},
+                                    {"mP2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                                    {"nClstPtch", {std::bit_cast<float>(1), 0, 0, 0, std::bit_cast<float>(1)}},
+                                    {"vClstZPrm", {0.0f, 1.0f, 2.0f, 3.5f}}};
+
+} // namespace
+
 TEST_F(DeferredProgramsTest, APixelTakesTheLightsItsClusterListsByTheirFalloffAndNoOtherLight) {
     // The surface of drawClusterLighting without a specular colour. One 64-pixel tile covers the
     // target; the depth rows make every pixel's view depth 1 and put it in slice 3.
@@ -3033,12 +3070,6 @@ TEST_F(DeferredProgramsTest, APixelTakesTheLightsItsClusterListsByTheirFalloffAn
         std::memcpy(&attributes[8 * light], record, sizeof record);
     }
     const std::vector<uint8_t> curves = {2, 2, 2, 2};
-    View* lists[4] = {bufferInput(m_device, m_objects, kFormatR16Uint, 2, bytesOf(indices)),
-                      bufferInput(m_device, m_objects, kFormatR32G32B32A32Float, 16, bytesOf(positions)),
-                      bufferInput(m_device, m_objects, kFormatR32G32B32A32Float, 16, bytesOf(attributes)),
-                      bufferInput(m_device, m_objects, kFormatR8Uint, 1, curves)};
-    for (View* list : lists)
-        ASSERT_NE(list, nullptr);
     // The cluster rows as the accessory writes them: one tile across and one a slice; view depth
     // 1 / (0.5 x 0 + 1) = 1 and slice w - z log2 1 = 3.5; the fade starts at 5.
     const Values values = {{"litDir", {0, -0.6f, 0.8f, 0}},
@@ -3052,7 +3083,7 @@ TEST_F(DeferredProgramsTest, APixelTakesTheLightsItsClusterListsByTheirFalloffAn
                            {"nClstPtch", {std::bit_cast<float>(1), 0, 0, 0, std::bit_cast<float>(1)}},
                            {"vClstZPrm", {0.0f, 1.0f, 2.0f, 3.5f}},
                            {"vFadeDist", {-5.0f, -10.0f}}};
-    Texture2D* scene = drawClusterLighting(0, lists, values);
+    Texture2D* scene = drawClusterPool(0, indices, positions, attributes, curves, values);
     ASSERT_NE(scene, nullptr);
 
     // The point light's share at distance d within range r: (1 - (d / r)^4)^2 / (1 + 6 d^2), by the
@@ -3077,8 +3108,8 @@ TEST_F(DeferredProgramsTest, APixelTakesTheLightsItsClusterListsByTheirFalloffAn
 }
 
 TEST_F(DeferredProgramsTest, AListedLightOfTheThreeTermCurveLightsTheSurfaceAndItsHighlightAndAnUnknownCurveNone) {
-    // The surface of drawClusterLighting with a grey specular colour (128), the cluster rows of the
-    // test before and the main light off. Slice 3 lists lights 0 and 1: light 0 above the middle
+    // The surface of drawClusterLighting with a grey specular colour (128), lit by its cluster
+    // lights alone (kClusterLightsAlone). Slice 3 lists lights 0 and 1: light 0 above the middle
     // of the surface, of curve 1 (1 / (1 + 2 d + 4 d^2) under the window (1 - (d / r)^4)^2, range
     // 1.5), light 1 just over the surface but of curve 0, which lights nothing. The eye stands straight above
     // light 0, so the highlight peaks under it and narrows by its 32nd power to the sides.
@@ -3090,20 +3121,7 @@ TEST_F(DeferredProgramsTest, AListedLightOfTheThreeTermCurveLightsTheSurfaceAndI
     const std::vector<float> positions = {0.0f, 0.6f, 0.5f, 1.5f, 0.0f, 0.1f, 0.5f, 1.0f};
     const std::vector<float> attributes = {1, 1, 1, 0, 1, 2, 4, 0, 1, 1, 1, 0, 1, 0, 0, 0};
     const std::vector<uint8_t> curves = {1, 0};
-    View* lists[4] = {bufferInput(m_device, m_objects, kFormatR16Uint, 2, bytesOf(indices)),
-                      bufferInput(m_device, m_objects, kFormatR32G32B32A32Float, 16, bytesOf(positions)),
-                      bufferInput(m_device, m_objects, kFormatR32G32B32A32Float, 16, bytesOf(attributes)),
-                      bufferInput(m_device, m_objects, kFormatR8Uint, 1, curves)};
-    for (View* list : lists)
-        ASSERT_NE(list, nullptr);
-    const Values values = {{"litDir", {0, -1, 0, 0}},
-                           {"litCol", {0, 0, 0, 1}},
-                           {"ambLit", {0, 0, 0, 1}},
-                           {"vEye", {0, 10, 0.5f, 1}},
-                           {"mP2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
-                           {"nClstPtch", {std::bit_cast<float>(1), 0, 0, 0, std::bit_cast<float>(1)}},
-                           {"vClstZPrm", {0.0f, 1.0f, 2.0f, 3.5f}}};
-    Texture2D* scene = drawClusterLighting(128, lists, values);
+    Texture2D* scene = drawClusterPool(128, indices, positions, attributes, curves, kClusterLightsAlone);
     ASSERT_NE(scene, nullptr);
 
     // Light 0's share: albedo by the cosine to the up normal and the specular colour by the
@@ -3131,6 +3149,51 @@ TEST_F(DeferredProgramsTest, AListedLightOfTheThreeTermCurveLightsTheSurfaceAndI
     expectLitAsWorkedOut(scene, cases, expected);
     EXPECT_GT(texel(scene, 32, 32)[2], 40) << "the highlight adds the specular colour under the light";
     expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest, EachLightTakesItsCurveByteAtItsIndexTimesTheWholeBytesALightThePoolHolds) {
+    // The surface of drawClusterLighting without a specular colour, lit by its cluster lights
+    // alone (kClusterLightsAlone). Slice 3 lists the pool's last light, above the middle of the surface; the others stand far off. The
+    // curve buffer holds the whole part of curves / lights bytes a light: only the listed light's
+    // byte at that stride is curve 1 (1 / 1 under its window), every other byte curve 0, which
+    // lights nothing, so a stride one off leaves the surface dark. With fewer bytes than lights
+    // there are none a light, and the light is the engine's point light (curve 2).
+    struct Case {
+        uint32_t lights, curves;
+    };
+    for (const Case c : {Case{4, 4}, Case{3, 7}, Case{25, 25}, Case{7, 48}, Case{49, 98}, Case{5, 4}}) {
+        SCOPED_TRACE(std::to_string(c.lights) + " lights, " + std::to_string(c.curves) + " curve bytes");
+        const uint32_t listed = c.lights - 1;
+        const uint32_t stride = c.curves / c.lights;
+        std::vector<uint16_t> indices(16 * 4 + 1, 0);
+        indices[3 * 4 + 0] = 16 * 4;
+        indices[3 * 4 + 2] = 1;
+        indices[16 * 4] = uint16_t(listed);
+        std::vector<float> positions(4 * size_t(c.lights), 0.0f);
+        std::vector<float> attributes(8 * size_t(c.lights), 0.0f);
+        for (uint32_t light = 0; light < c.lights; ++light) {
+            const float place[4] = {light == listed ? 0.0f : 50.0f, 0.6f, 0.5f, 1.5f};
+            const float record[8] = {1, 1, 1, 0, 1, 0, 0, 0};
+            std::memcpy(&positions[4 * light], place, sizeof place);
+            std::memcpy(&attributes[8 * light], record, sizeof record);
+        }
+        std::vector<uint8_t> curves(c.curves, 0);
+        if (stride > 0)
+            curves[listed * stride] = 1;
+        Texture2D* scene = drawClusterPool(0, indices, positions, attributes, curves, kClusterLightsAlone);
+        ASSERT_NE(scene, nullptr);
+        // Pixel (32, 32) lies at world (1/64, -1/64, 0.5), about 0.6 under the light of range 1.5:
+        // curve 1 gives its window (1 - t^4)^2, the point light (terms a 1, b 0) (1 - t)^2 / (1 + d^2).
+        const float wx = 1.0f / 64.0f, ly = 0.6f + 1.0f / 64.0f;
+        const float d = std::sqrt(wx * wx + ly * ly), t = d / 1.5f;
+        const float falloff = stride > 0 ? std::pow(1.0f - std::pow(t, 4.0f), 2.0f)
+                                         : (1.0f - t) * (1.0f - t) / (1.0f + d * d);
+        const std::vector<uint8_t> under = texel(scene, 32, 32);
+        ASSERT_EQ(under.size(), 4u);
+        EXPECT_NEAR(under[0], 200.0f * falloff * ly / d, 2.0f);
+        EXPECT_NEAR(under[1], 100.0f * falloff * ly / d, 2.0f);
+        expectNoValidationErrors();
+    }
 }
 
 TEST_F(DeferredProgramsTest, TheVoxelisePassMarksTheCellsOfItsFragmentsWorldPositionsInTheVoxelBuffer) {
