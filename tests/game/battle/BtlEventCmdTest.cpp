@@ -318,7 +318,7 @@ TEST_F(BtlEventCmdTest, APartyEffectPlaysAtEachTargetWithItsOffsetScaleAndColour
         {0u, 0u, 0u, uint32_t(-5), {0.0f, 0.0f, 0.0f, 1.0f}},
     };
     for (const Case& c : cases) {
-        battle->stopPartyEffects(3);
+        ASSERT_TRUE(cmd->dispatch(command({0x72000029u, 3u})));
         ASSERT_TRUE(cmd->dispatch(command({0x72000028u, 3u, 7u, 0u, 0u, 0u, 0u, 100u, 0u, 0u, 0u, 100u, 100u, 100u,
                                            c.r, c.g, c.b, c.a})));
         const auto& record = effects.getEffectObject(BattleProbe::partyEffectHandle(*battle, 3, 0))->getPlayRecord();

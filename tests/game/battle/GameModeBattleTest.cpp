@@ -9,6 +9,7 @@
 #include "BattleTestSupport.h"
 #include "ambrix/core/Framework.h"
 #include "ambrix/render/RenderManager.h"
+#include "battle/flow/BtlEventCmd.h"
 #include "battle/presentation/camera/BtlCamera.h"
 #include "battle/model/BtlEtherMgr.h"
 #include "battle/presentation/stage/BtlField.h"
@@ -95,8 +96,10 @@ TEST_F(GameModeBattleTest, VariablesStartAtTheirDefaultsAndIgnoreIndicesOutsideT
         EXPECT_EQ(battle->getBattleVar(index), 0);
     }
     EXPECT_EQ(BattleProbe::partyEffectHandle(*battle, 10, 0), -1);
-    battle->playPartyEffects(-1, 3);
-    battle->stopPartyEffects(99);
+    // Party-effect rows outside the table play and stop nothing.
+    ASSERT_TRUE(battle->getEventCmd()->dispatch(EventCmdArgList(std::vector<uint32_t>{0x72000028u, uint32_t(-1), 3u})));
+    ASSERT_TRUE(battle->getEventCmd()->dispatch(EventCmdArgList(std::vector<uint32_t>{0x72000029u, 99u})));
+    EXPECT_EQ(BattleProbe::partyEffectHandle(*battle, 0, 0), -1);
     // Characters play their effects with the battle's manager.
     const Chara model;
     EXPECT_EQ(model.getEffectManager(), battle->getEffectManager());
@@ -263,7 +266,8 @@ TEST_F(GameModeBattleTest, WhileAMoviePlaysTheBattleStandsStill) {
     auto* line = b->getHudMgr()->getPartAs<BtlHudMessage>(BTL_HUD_MESSAGE);
     ASSERT_NE(line, nullptr);
     line->showText("Fire");
-    b->playMovie(3);
+    // The movie command of an event.
+    ASSERT_TRUE(b->getEventCmd()->dispatch(EventCmdArgList(std::vector<uint32_t>{0x72000026u, 3u})));
     // The action line is told: it does not wait out its time behind the movie.
     EXPECT_FLOAT_EQ(line->getTimeLeft(), 0.0f);
     manager->update(kFrame);

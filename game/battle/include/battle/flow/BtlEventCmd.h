@@ -8,18 +8,34 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "event/EventCmdArgList.h"
 #include "event/EventQueryResult.h"
 
+class BattleView;
+class BtlPartyEffects;
+class BtlReturn;
+class BtlStateMgr;
+class Contrast;
 class EventExec;
-class GameModeBattle;
+
+// What the battle mode lends its interpreter besides the view: the objects that outlive the
+// interpreter, and the one doing of the mode's own that a command asks for, the stage change (an
+// empty function changes nothing).
+struct BtlEventCmdHost {
+    Contrast* contrast = nullptr;
+    BtlStateMgr* stateMgr = nullptr;
+    const BtlReturn* returnRecord = nullptr;
+    BtlPartyEffects* partyEffects = nullptr;
+    std::function<void(int32_t stageId)> changeStage;
+};
 
 class BtlEventCmd {
 public:
     static constexpr int32_t kEventSlotCount = 60;
 
-    explicit BtlEventCmd(GameModeBattle* battle) : m_battle(battle) {}
+    BtlEventCmd(BattleView& view, BtlEventCmdHost host) : m_view(view), m_host(std::move(host)) {}
     virtual ~BtlEventCmd() = default;
     BtlEventCmd(const BtlEventCmd&) = delete;
     BtlEventCmd& operator=(const BtlEventCmd&) = delete;
@@ -45,7 +61,6 @@ public:
     // 0x72000004 name; set by command 0x72000025.
     int32_t getEventTableBase() const { return m_eventTableBase; }
     void setEventTableBase(int32_t base) { m_eventTableBase = base; }
-    GameModeBattle* getBattle() const { return m_battle; }
 
 private:
     void runSkillCommand(const EventCmdArgList& cmd);
@@ -56,6 +71,7 @@ private:
     // The battle camera's command executor (null without a camera).
     EventExec* cameraExec() const;
 
-    GameModeBattle* m_battle;
+    BattleView& m_view;
+    BtlEventCmdHost m_host;
     int32_t m_eventTableBase = 0;
 };

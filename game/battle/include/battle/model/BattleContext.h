@@ -188,10 +188,15 @@ public:
     // 0 victory, 2 defeat (also with both sides empty), 3 ended by battle variable 22, -1 the
     // battle goes on.
     int32_t checkResult() const;
+    // The mode finished the battle: from then on the event commands reach neither the characters
+    // nor the camera.
+    void markFinished() { m_finished = true; }
+    bool isFinished() const { return m_finished; }
 
 private:
     Members m_members;
     BattleVars m_vars;
     BattleEvents m_events;
     BattleServices* m_services = nullptr;
+    bool m_finished = false;
 };
