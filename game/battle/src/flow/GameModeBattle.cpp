@@ -150,6 +150,7 @@ void GameModeBattle::attachModel() {
     model.fieldActMgr = m_fieldActMgr;
     model.boss = m_boss;
     model.partyList = m_partyList;
+    model.turnPlan = m_partyList;
     model.helpMgr = m_helpMgr;
     model.helpOffer = BtlHelpMgr::offersTo(m_helpMgr);
     model.treasure = m_treasure;

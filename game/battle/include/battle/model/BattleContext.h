@@ -27,6 +27,7 @@ class BtlPartyList;
 class BtlSetupData;
 class BtlTimeline;
 class BtlTreasure;
+class BtlTurnPlan;
 namespace ambrix {
 struct FieldWindSource;
 class RenderManager;
@@ -88,6 +89,9 @@ public:
         BtlFieldActMgr* fieldActMgr = nullptr;
         BtlBoss* boss = nullptr;
         BtlPartyList* partyList = nullptr;
+        // The turn plan's figures (the party list's own), for the characters and the damage
+        // rules, which read the plan without acting through it.
+        const BtlTurnPlan* turnPlan = nullptr;
         BtlHelpMgr* helpMgr = nullptr;
         BtlTreasure* treasure = nullptr;
         const BtlSetupData* setup = nullptr;
@@ -112,6 +116,7 @@ public:
     BtlFieldActMgr* getFieldActMgr() const { return m_members.fieldActMgr; }
     BtlBoss* getBoss() const { return m_members.boss; }
     BtlPartyList* getPartyList() const { return m_members.partyList; }
+    const BtlTurnPlan* getTurnPlan() const { return m_members.turnPlan; }
     BtlHelpMgr* getHelpMgr() const { return m_members.helpMgr; }
     const BtlHelpOffer& getHelpOffer() const { return m_members.helpOffer; }
     BtlTreasure* getTreasure() const { return m_members.treasure; }

@@ -8,7 +8,7 @@
 #include "battle/model/BtlBoss.h"
 #include "battle/model/BtlCmdSelect.h"
 #include "battle/model/BtlEtherMgr.h"
-#include "battle/model/BtlPartyList.h"
+#include "battle/model/BtlTurnPlan.h"
 #include "battle/model/BtlRunStats.h"
 #include "battle/model/BtlSupportChara.h"
 #include "battle/model/BattleContext.h"
@@ -209,10 +209,10 @@ void BtlCharaParty::decideAction() {
 }
 
 int32_t BtlCharaParty::chooseRandomSkill() {
-    const BtlPartyList* plan = getBattle() != nullptr ? getBattle()->getPartyList() : nullptr;
+    const BtlTurnPlan* plan = getBattle() != nullptr ? getBattle()->getTurnPlan() : nullptr;
     std::vector<int32_t> candidates;
     for (int32_t i = 0; i < getSkillCount(); ++i)
-        if (canUseSkill(i, -1) && (plan == nullptr || plan->canAfford(this, i)))
+        if (canUseSkill(i, -1) && (plan == nullptr || plan->affords(getParam(2), getSkillCost(i))))
             candidates.push_back(i);
     return candidates.empty() ? 0 : candidates[size_t(randInt(int32_t(candidates.size())))];
 }
@@ -399,7 +399,7 @@ int32_t BtlCharaParty::getSkillCost(int32_t index) const {
         return 0;
     float v = float(PartySkillQueries::getSkillCost(*record, getSkillId(index)));
     // A chained action costs less the later it comes in the turn.
-    const BtlPartyList* plan = getBattle() != nullptr ? getBattle()->getPartyList() : nullptr;
+    const BtlTurnPlan* plan = getBattle() != nullptr ? getBattle()->getTurnPlan() : nullptr;
     if (plan != nullptr)
         v *= plan->getCostScale();
     if (hasStatus(80))
