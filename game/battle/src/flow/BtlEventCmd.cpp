@@ -335,8 +335,7 @@ bool BtlEventCmd::execute(const EventCmdArgList& cmd) {
             charas->removeAllEffectCharas();
         return true;
     case kStageChange:
-        if (const int32_t stageId = nextInt(0); m_host.changeStage)
-            m_host.changeStage(stageId);
+        m_view.getContext().changeStage(nextInt(0));
         return true;
     case kStageColorSet:
     case kStageColorMoveSet: {

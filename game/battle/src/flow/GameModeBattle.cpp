@@ -135,7 +135,6 @@ BtlEventCmdHost GameModeBattle::eventCmdHost() {
     host.stateMgr = m_stateMgr;
     host.returnRecord = m_return;
     host.partyEffects = &m_partyEffects;
-    host.changeStage = [this](int32_t stageId) { changeStage(stageId); };
     return host;
 }
 

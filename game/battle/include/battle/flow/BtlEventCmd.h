@@ -8,7 +8,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "event/EventCmdArgList.h"
 #include "event/EventQueryResult.h"
@@ -21,21 +20,20 @@ class Contrast;
 class EventExec;
 
 // What the battle mode lends its interpreter besides the view: the objects that outlive the
-// interpreter, and the one doing of the mode's own that a command asks for, the stage change (an
-// empty function changes nothing).
+// interpreter (the mode's own doings, such as an event's stage change, go through the context's
+// services).
 struct BtlEventCmdHost {
     Contrast* contrast = nullptr;
     BtlStateMgr* stateMgr = nullptr;
     const BtlReturn* returnRecord = nullptr;
     BtlPartyEffects* partyEffects = nullptr;
-    std::function<void(int32_t stageId)> changeStage;
 };
 
 class BtlEventCmd {
 public:
     static constexpr int32_t kEventSlotCount = 60;
 
-    BtlEventCmd(BattleView& view, BtlEventCmdHost host) : m_view(view), m_host(std::move(host)) {}
+    BtlEventCmd(BattleView& view, const BtlEventCmdHost& host) : m_view(view), m_host(host) {}
     virtual ~BtlEventCmd() = default;
     BtlEventCmd(const BtlEventCmd&) = delete;
     BtlEventCmd& operator=(const BtlEventCmd&) = delete;

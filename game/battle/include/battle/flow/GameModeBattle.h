@@ -123,7 +123,7 @@ public:
     // Every monster enters a new boss phase without its status effects (both lists emptied).
     void refreshMonsters();
     // Replaces the stage by the stage of the id (none outside 0 .. 31), read at once.
-    void changeStage(int32_t stageId);
+    void changeStage(int32_t stageId) override;
     // Replaces the stage by the stage of the id with the battle's own stage flag (the boss's
     // phase stage); read at once when loadNow.
     void buildStage(int32_t stageId, bool loadNow) { createField(stageId, loadNow); }

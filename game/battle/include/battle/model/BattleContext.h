@@ -2,7 +2,7 @@
 // damage manager, the command targets, the field actions, the boss, the turn plan, help and
 // treasure, the battle variables, the step's event records and the set-up record, plus the
 // services of the battle mode the rules ask for (BattleServices: effects placed in the scene, the
-// boss chain, the stage's gust and field effect, the scene's dimming, and the camera's preset and
+// boss chain, the stage (a phase's or an event's), its gust and field effect, the scene's dimming, and the camera's preset and
 // quake commands, which must act before the skill's event file that follows moves the camera on).
 // No HUD, camera or mode object: the mode builds the model, fills one context and hands it to each
 // model object; what the screen must show goes up as BattleEvents.
@@ -57,6 +57,9 @@ public:
     virtual GameModeManager* getManager() const = 0;
     // Replaces the stage by the stage of the id (read at once when loadNow); whether a stage stands.
     virtual bool rebuildStage(int32_t stageId, bool loadNow) = 0;
+    // An event's stage change: the stage of the id (none outside the stage table) read at once
+    // and handed to the renderer, without the battle's own stage flag.
+    virtual void changeStage(int32_t stageId) = 0;
     // The stage standing: its id (-1 none), its gust, its field effect.
     virtual int32_t getStageId() const = 0;
     virtual const ambrix::FieldWindSource* getStageWind() const = 0;
@@ -156,6 +159,10 @@ public:
     GameModeManager* getManager() const { return m_services != nullptr ? m_services->getManager() : nullptr; }
     bool rebuildStage(int32_t stageId, bool loadNow) {
         return m_services != nullptr && m_services->rebuildStage(stageId, loadNow);
+    }
+    void changeStage(int32_t stageId) {
+        if (m_services != nullptr)
+            m_services->changeStage(stageId);
     }
     int32_t getStageId() const { return m_services != nullptr ? m_services->getStageId() : -1; }
     const ambrix::FieldWindSource* getStageWind() const {
