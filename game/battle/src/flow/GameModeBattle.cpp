@@ -152,6 +152,7 @@ void GameModeBattle::attachModel() {
     model.turnPlan = m_partyList;
     model.helpMgr = m_helpMgr;
     model.helpOffer = BtlHelpMgr::offersTo(m_helpMgr);
+    model.turnNotices = BtlTimeline::noticesTo(m_timeline);
     model.treasure = m_treasure;
     model.setup = m_setup;
     m_context.attach(model);

@@ -641,6 +641,25 @@ bool BtlTimeline::isSideFull(int32_t side) const {
     return countActionEntries(side) >= limit;
 }
 
+BtlTurnNotices BtlTimeline::noticesTo(BtlTimeline* timeline) {
+    BtlTurnNotices notices;
+    if (timeline == nullptr)
+        return notices;
+    notices.actionFinished = [timeline](BtlChara* chara, float wait) { timeline->finishAction(chara, wait); };
+    notices.delayed = [timeline](const BtlChara* chara, float amount) { timeline->delayChara(chara, amount); };
+    notices.pendingCostDropped = [timeline](const BtlChara* chara) { timeline->popPendingCost(chara); };
+    notices.fell = [timeline](BtlChara* chara, bool revivable) { timeline->onCharaDown(chara, revivable); };
+    notices.revived = [timeline](const BtlChara* chara) { timeline->onCharaRevived(chara); };
+    notices.followUpAsked = [timeline](BtlChara* owner, int32_t skillId, int32_t skillIndex, int32_t targetId) {
+        if (const TimedSkillRecord* record = findTimedSkill(skillId))
+            timeline->queueTimedSkill(owner, record, skillIndex, targetId, 0, 0);
+    };
+    notices.partJoined = [timeline](BtlChara* part) { timeline->addChara(part, 0.0f); };
+    notices.left = [timeline](const BtlChara* chara) { timeline->onCharaRemoved(chara); };
+    notices.sideFull = [timeline](int32_t side) { return timeline->isSideFull(side); };
+    return notices;
+}
+
 bool BtlTimeline::removeLastActionEntry(int32_t side) {
     for (auto it = m_entries.rbegin(); it != m_entries.rend(); ++it) {
         if ((*it)->isAction && (*it)->isInUse() && sideOf(*it) == side) {

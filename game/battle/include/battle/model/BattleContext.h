@@ -13,6 +13,7 @@
 #include "battle/model/BattleEvents.h"
 #include "battle/model/BattleVars.h"
 #include "battle/model/chara/BtlHelpRequest.h"
+#include "battle/model/chara/BtlTurnNotices.h"
 #include "vxgl/math/Vector.h"
 
 class BtlBoss;
@@ -101,6 +102,8 @@ public:
         // Where a reaction offers its help: the help manager's slots (empty without one), so the
         // characters offer help without knowing the manager.
         BtlHelpOffer helpOffer;
+        // What the characters tell the turn order (the timeline's notices; empty without one).
+        BtlTurnNotices turnNotices;
     };
 
     BattleContext() = default;
@@ -122,6 +125,7 @@ public:
     const BtlTurnPlan* getTurnPlan() const { return m_members.turnPlan; }
     BtlHelpMgr* getHelpMgr() const { return m_members.helpMgr; }
     const BtlHelpOffer& getHelpOffer() const { return m_members.helpOffer; }
+    const BtlTurnNotices& getTurnNotices() const { return m_members.turnNotices; }
     BtlTreasure* getTreasure() const { return m_members.treasure; }
     const BtlSetupData* getSetupData() const { return m_members.setup; }
 

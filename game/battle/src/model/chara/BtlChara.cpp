@@ -10,7 +10,6 @@
 #include "battle/model/BtlDamageMgr.h"
 #include "battle/model/BtlConstants.h"
 #include "battle/model/BtlFieldActMgr.h"
-#include "battle/model/BtlTimeline.h"
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/model/chara/BtlEventExecChara.h"
@@ -180,8 +179,8 @@ void BtlChara::beginAction() {
     if (getSide() == BTL_SIDE_MONSTER && facing != nullptr && facing->getSide() == BTL_SIDE_PARTY)
         faceModelTowards(facing->getModelPosition());
     action->execute();
-    if (BtlTimeline* timeline = m_battle->getTimeline())
-        timeline->finishAction(this, float(action->getWait()));
+    if (const BtlTurnNotices& turns = m_battle->getTurnNotices(); turns.actionFinished)
+        turns.actionFinished(this, float(action->getWait()));
     std::vector<int32_t> tags;
     action->getAttackTags(tags);
     if (!tags.empty())
@@ -243,8 +242,8 @@ void BtlChara::onDefeated(bool instant) {
     bool revivable = false;
     if (m_battle != nullptr && m_battle->getBoss() != nullptr)
         revivable = m_battle->getBoss()->isBossBattle() && m_battle->getBoss()->acceptsRevival(this);
-    if (m_battle != nullptr && m_battle->getTimeline() != nullptr)
-        m_battle->getTimeline()->onCharaDown(this, revivable);
+    if (m_battle != nullptr && m_battle->getTurnNotices().fell)
+        m_battle->getTurnNotices().fell(this, revivable);
     m_flags[BTL_FLAG_AUTO_REVIVE] = revivable;
     m_flags[BTL_FLAG_REVIVED] = false;
     if (m_flags[BTL_FLAG_ESCAPED]) {
@@ -262,8 +261,8 @@ void BtlChara::onDefeated(bool instant) {
 }
 
 void BtlChara::onRevived() {
-    if (m_battle != nullptr && m_battle->getTimeline() != nullptr)
-        m_battle->getTimeline()->onCharaRevived(this);
+    if (m_battle != nullptr && m_battle->getTurnNotices().revived)
+        m_battle->getTurnNotices().revived(this);
     playRevive();
 }
 

@@ -7,7 +7,6 @@
 #include "battle/model/BtlEtherMgr.h"
 #include "battle/model/BtlDamageMgr.h"
 #include "battle/model/BtlSkillEffect.h"
-#include "battle/model/BtlTimeline.h"
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
@@ -234,9 +233,9 @@ void BtlCharaActionSkill::execute() {
 }
 
 void BtlCharaActionSkill::scheduleTimedFollowUps() {
-    BtlTimeline* timeline = m_battle != nullptr ? m_battle->getTimeline() : nullptr;
-    if (timeline == nullptr)
+    if (m_battle == nullptr || !m_battle->getTurnNotices().followUpAsked)
         return;
+    const auto& askFollowUp = m_battle->getTurnNotices().followUpAsked;
     std::vector<int32_t> gathered;
     std::vector<BtlChara::SkillEffect> effects;
     m_owner->getSkillEffects(m_effectiveIndex, effects);
@@ -261,11 +260,9 @@ void BtlCharaActionSkill::scheduleTimedFollowUps() {
         }
     }
     for (int32_t id : gathered)
-        if (const TimedSkillRecord* record = BtlTimeline::findTimedSkill(id))
-            timeline->queueTimedSkill(m_owner, record, m_owner->findSkillIndex(id), m_targetId, 0, 0);
+        askFollowUp(m_owner, id, m_owner->findSkillIndex(id), m_targetId);
     if (gathered.empty())
-        if (const TimedSkillRecord* record = BtlTimeline::findTimedSkill(m_effectiveSkillId))
-            timeline->queueTimedSkill(m_owner, record, m_givenIndex, m_targetId, 0, 0);
+        askFollowUp(m_owner, m_effectiveSkillId, m_givenIndex, m_targetId);
 }
 
 // ---- wait ----

@@ -12,7 +12,6 @@
 #include "battle/model/BtlEtherMgr.h"
 #include "battle/model/BtlRunStats.h"
 #include "battle/model/BtlSupportChara.h"
-#include "battle/model/BtlTimeline.h"
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaEffect.h"
@@ -170,8 +169,7 @@ int32_t BtlCharaMgr::createPartyChara(int32_t partyIndex, int32_t position) {
 }
 
 BtlChara* BtlCharaMgr::createMonster(int32_t enemyIndex) {
-    BtlTimeline* timeline = m_battle != nullptr ? m_battle->getTimeline() : nullptr;
-    if (timeline != nullptr && timeline->isSideFull(BTL_SIDE_MONSTER))
+    if (m_battle != nullptr && m_battle->getTurnNotices().sideFull && m_battle->getTurnNotices().sideFull(BTL_SIDE_MONSTER))
         return nullptr;
     BtlCharaMonster* monster = spawn<BtlCharaMonster>(true, m_battle, constructedEnemy(enemyIndex), false);
     if (monster == nullptr)
@@ -226,8 +224,8 @@ void BtlCharaMgr::spawnBossParts(int32_t enemyIndex, BtlChara* body, bool noTime
         const Vector3& p = record->partPos[i];
         part->setPartData(Vector4(p.getX(), p.getY(), p.getZ(), 0.0f));
         body->attachPart(part);
-        if (!noTimeline && m_battle != nullptr && m_battle->getTimeline() != nullptr)
-            m_battle->getTimeline()->addChara(part, 0.0f);
+        if (!noTimeline && m_battle != nullptr && m_battle->getTurnNotices().partJoined)
+            m_battle->getTurnNotices().partJoined(part);
         if (m_battle != nullptr)
             m_battle->setBattleVar(42, 1);
     }
@@ -429,8 +427,8 @@ void BtlCharaMgr::removeChara(BtlChara* chara) {
     chara->detachFromCreator();
     clearPointersTo(chara);
     if (m_battle != nullptr) {
-        if (BtlTimeline* timeline = m_battle->getTimeline())
-            timeline->onCharaRemoved(chara);
+        if (const BtlTurnNotices& turns = m_battle->getTurnNotices(); turns.left)
+            turns.left(chara);
         if (BtlCmdSelect* select = m_battle->getCmdSelect())
             select->forget(chara);
     }

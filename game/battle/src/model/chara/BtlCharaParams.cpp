@@ -6,7 +6,6 @@
 #include "battle/model/BtlDamageMgr.h"
 #include "battle/model/BtlEtherMgr.h"
 #include "battle/model/BtlFieldActMgr.h"
-#include "battle/model/BtlTimeline.h"
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
@@ -123,8 +122,8 @@ void BtlChara::applyHpDamage(int32_t& amount, bool playVoice, int32_t firstHitVo
         if (mode == 0) {
             applyMpDamage(part);
             showOwnNumber(part, BTL_NUMBER_MP_DAMAGE);
-        } else if (mode == 1 && m_battle != nullptr && m_battle->getTimeline() != nullptr) {
-            m_battle->getTimeline()->delayChara(this, float(part));
+        } else if (mode == 1 && m_battle != nullptr && m_battle->getTurnNotices().delayed) {
+            m_battle->getTurnNotices().delayed(this, float(part));
         }
         amount = std::max(amount - part, 0);
     }
@@ -226,8 +225,8 @@ void BtlChara::addStatus(int32_t kind, int32_t value, int32_t param, int32_t tur
         // Stopped: a skill or command waiting for its turn is dropped.
         const int32_t actionKind = getCurrentActionKind();
         if (actionKind == 1 || actionKind == 2) {
-            if (m_battle != nullptr && m_battle->getTimeline() != nullptr)
-                m_battle->getTimeline()->popPendingCost(this);
+            if (m_battle != nullptr && m_battle->getTurnNotices().pendingCostDropped)
+                m_battle->getTurnNotices().pendingCostDropped(this);
             m_actionQueue.clear();
         }
     }
