@@ -153,6 +153,7 @@ void GameModeBattle::attachModel() {
     model.helpMgr = m_helpMgr;
     model.helpOffer = BtlHelpMgr::offersTo(m_helpMgr);
     model.turnNotices = BtlTimeline::noticesTo(m_timeline);
+    model.bossFacts = BtlBoss::factsOf(m_boss);
     model.treasure = m_treasure;
     model.setup = m_setup;
     m_context.attach(model);

@@ -12,6 +12,7 @@
 
 #include "battle/model/BattleEvents.h"
 #include "battle/model/BattleVars.h"
+#include "battle/model/chara/BtlBossFacts.h"
 #include "battle/model/chara/BtlHelpRequest.h"
 #include "battle/model/chara/BtlTurnNotices.h"
 #include "vxgl/math/Vector.h"
@@ -104,6 +105,8 @@ public:
         BtlHelpOffer helpOffer;
         // What the characters tell the turn order (the timeline's notices; empty without one).
         BtlTurnNotices turnNotices;
+        // What the characters ask of the boss (the boss's facts; empty without one).
+        BtlBossFacts bossFacts;
     };
 
     BattleContext() = default;
@@ -126,6 +129,7 @@ public:
     BtlHelpMgr* getHelpMgr() const { return m_members.helpMgr; }
     const BtlHelpOffer& getHelpOffer() const { return m_members.helpOffer; }
     const BtlTurnNotices& getTurnNotices() const { return m_members.turnNotices; }
+    const BtlBossFacts& getBossFacts() const { return m_members.bossFacts; }
     BtlTreasure* getTreasure() const { return m_members.treasure; }
     const BtlSetupData* getSetupData() const { return m_members.setup; }
 

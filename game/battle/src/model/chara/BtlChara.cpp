@@ -13,7 +13,6 @@
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/model/chara/BtlEventExecChara.h"
-#include "battle/model/BtlBoss.h"
 #include "battle/model/BtlSkillEffect.h"
 #include "camera/EventExecCamera.h"
 #include "event/EventCmdArgList.h"
@@ -240,8 +239,8 @@ void BtlChara::onDefeated(bool instant) {
     m_flags[BTL_FLAG_GUARDING] = false;
     m_flags[BTL_FLAG_ACTION_DONE] = false;
     bool revivable = false;
-    if (m_battle != nullptr && m_battle->getBoss() != nullptr)
-        revivable = m_battle->getBoss()->isBossBattle() && m_battle->getBoss()->acceptsRevival(this);
+    if (m_battle != nullptr && m_battle->getBossFacts().revivable)
+        revivable = m_battle->getBossFacts().isBossBattle() && m_battle->getBossFacts().revivable(this);
     if (m_battle != nullptr && m_battle->getTurnNotices().fell)
         m_battle->getTurnNotices().fell(this, revivable);
     m_flags[BTL_FLAG_AUTO_REVIVE] = revivable;

@@ -7,7 +7,6 @@
 
 #include "ambrix/task/JobManager.h"
 #include "ambrix/task/JobSection.h"
-#include "battle/model/BtlBoss.h"
 #include "battle/model/BtlCmdSelect.h"
 #include "battle/model/BtlEtherMgr.h"
 #include "battle/model/BtlRunStats.h"
@@ -207,8 +206,8 @@ void BtlCharaMgr::spawnBossParts(int32_t enemyIndex, BtlChara* body, bool noTime
         }
     if (record == nullptr)
         return;
-    if (m_battle != nullptr && m_battle->getBoss() != nullptr)
-        m_battle->getBoss()->setPartsRecord(record);
+    if (m_battle != nullptr && m_battle->getBossFacts().partsChosen)
+        m_battle->getBossFacts().partsChosen(record);
     body->setPartData(Vector4(record->mainPos.getX(), record->mainPos.getY(), record->mainPos.getZ(), 0.0f));
     const int32_t chain = m_battle != nullptr ? m_battle->getChainCount() : 0;
     for (size_t i = 0; i < record->partMonster.size(); ++i) {

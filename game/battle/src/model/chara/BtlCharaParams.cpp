@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <limits>
 
-#include "battle/model/BtlBoss.h"
 #include "battle/model/BtlDamageMgr.h"
 #include "battle/model/BtlEtherMgr.h"
 #include "battle/model/BtlFieldActMgr.h"
@@ -389,8 +388,7 @@ bool BtlChara::reviveIfPending() {
         m_battle->setBattleVar(43, 1);
     m_vars[40] += 1;
     if (getSide() == BTL_SIDE_MONSTER) {
-        const BtlBoss* boss = m_battle != nullptr ? m_battle->getBoss() : nullptr;
-        changeForm(boss != nullptr && boss->isBossBattle() && m_battle != nullptr ? m_battle->getChainCount() : 0);
+        changeForm(m_battle != nullptr && m_battle->getBossFacts().isBossBattle() ? m_battle->getChainCount() : 0);
     }
     reviveWith(100, 0);
     return true;

@@ -5,7 +5,6 @@
 #include <iterator>
 #include <vector>
 
-#include "battle/model/BtlBoss.h"
 #include "battle/model/BtlCmdSelect.h"
 #include "battle/model/BtlEtherMgr.h"
 #include "battle/model/BtlTurnPlan.h"
@@ -31,8 +30,7 @@
 namespace {
 
 bool inBossBattle(const BattleContext* battle) {
-    const BtlBoss* boss = battle != nullptr ? battle->getBoss() : nullptr;
-    return boss != nullptr && boss->isBossBattle();
+    return battle != nullptr && battle->getBossFacts().isBossBattle();
 }
 
 constexpr int32_t kPartyParamCap = 999;
