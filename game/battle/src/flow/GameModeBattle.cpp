@@ -154,6 +154,7 @@ void GameModeBattle::attachModel() {
     model.helpOffer = BtlHelpMgr::offersTo(m_helpMgr);
     model.turnNotices = BtlTimeline::noticesTo(m_timeline);
     model.bossFacts = BtlBoss::factsOf(m_boss);
+    model.etherFacts = BtlEtherMgr::factsOf(m_etherMgr);
     model.treasure = m_treasure;
     model.setup = m_setup;
     m_context.attach(model);

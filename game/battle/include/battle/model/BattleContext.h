@@ -13,6 +13,7 @@
 #include "battle/model/BattleEvents.h"
 #include "battle/model/BattleVars.h"
 #include "battle/model/chara/BtlBossFacts.h"
+#include "battle/model/chara/BtlEtherFacts.h"
 #include "battle/model/chara/BtlHelpRequest.h"
 #include "battle/model/chara/BtlTurnNotices.h"
 #include "vxgl/math/Vector.h"
@@ -107,6 +108,8 @@ public:
         BtlTurnNotices turnNotices;
         // What the characters ask of the boss (the boss's facts; empty without one).
         BtlBossFacts bossFacts;
+        // What the characters ask of the ether gauge (empty without its manager).
+        BtlEtherFacts etherFacts;
     };
 
     BattleContext() = default;
@@ -130,6 +133,7 @@ public:
     const BtlHelpOffer& getHelpOffer() const { return m_members.helpOffer; }
     const BtlTurnNotices& getTurnNotices() const { return m_members.turnNotices; }
     const BtlBossFacts& getBossFacts() const { return m_members.bossFacts; }
+    const BtlEtherFacts& getEtherFacts() const { return m_members.etherFacts; }
     BtlTreasure* getTreasure() const { return m_members.treasure; }
     const BtlSetupData* getSetupData() const { return m_members.setup; }
 

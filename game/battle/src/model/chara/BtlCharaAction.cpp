@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "battle/model/BtlCmdSelect.h"
-#include "battle/model/BtlEtherMgr.h"
 #include "battle/model/BtlDamageMgr.h"
 #include "battle/model/BtlSkillEffect.h"
 #include "battle/model/BattleContext.h"
@@ -271,7 +270,7 @@ BtlCharaActionWait::BtlCharaActionWait(BtlChara* owner, BattleContext* battle, b
                                        int32_t actionId)
     : BtlCharaAction(owner, battle, effectFile, actionId), m_guard(guard) {
     if (guard)
-        m_wait = BtlEtherMgr::getGuardWait(owner->getPartyPosition());
+        m_wait = BtlEtherFacts::guardWait(owner->getPartyPosition());
     if (battle != nullptr && battle->getCmdSelect() != nullptr)
         battle->getCmdSelect()->resolveTargets(owner->getBattleId(), 0);
 }

@@ -8,7 +8,6 @@
 #include "ambrix/task/JobManager.h"
 #include "ambrix/task/JobSection.h"
 #include "battle/model/BtlCmdSelect.h"
-#include "battle/model/BtlEtherMgr.h"
 #include "battle/model/BtlRunStats.h"
 #include "battle/model/BtlSupportChara.h"
 #include "battle/model/BattleContext.h"
@@ -310,8 +309,7 @@ void BtlCharaMgr::callFirstAvailableSupport(BtlChara* chara) {
 int32_t BtlCharaMgr::callBestSupport(BtlChara* chara) {
     if (chara == nullptr || chara->getSide() != BTL_SIDE_PARTY)
         return -1;
-    const BtlEtherMgr* ether = m_battle != nullptr ? m_battle->getEtherMgr() : nullptr;
-    if (ether == nullptr || !ether->isKindActive(BtlEtherMgr::kSupportKind))
+    if (m_battle == nullptr || !m_battle->getEtherFacts().hasSupport())
         return -1;
     const std::vector<BtlSupportChara*> supports = chara->getSupports();
     const BtlSupportChara* chosen = nullptr;

@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "battle/model/BtlDamageMgr.h"
-#include "battle/model/BtlEtherMgr.h"
 #include "battle/model/BtlFieldActMgr.h"
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
@@ -138,8 +137,7 @@ void BtlChara::applyHpDamage(int32_t& amount, bool playVoice, int32_t firstHitVo
         // A party member that survives the blow says how hard it was (the louder lines while the
         // ether's charge bonus runs).
         if (playVoice && getSide() == BTL_SIDE_PARTY && m_battle != nullptr) {
-            const BtlEtherMgr* ether = m_battle->getEtherMgr();
-            const bool chargeBonus = ether != nullptr && ether->getChargeBonus() > 0.0f;
+            const bool chargeBonus = m_battle->getEtherFacts().chargeBonusNow() > 0.0f;
             m_battle->speak(this, btlvoice::damageKind(amount, m_params[3], chargeBonus));
         }
         if (hasSkillEffect(209)) {

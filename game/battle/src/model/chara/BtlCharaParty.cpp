@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "battle/model/BtlCmdSelect.h"
-#include "battle/model/BtlEtherMgr.h"
 #include "battle/model/BtlTurnPlan.h"
 #include "battle/model/BtlRunStats.h"
 #include "battle/model/BtlSupportChara.h"
@@ -105,8 +104,7 @@ bool BtlCharaParty::advanceTime(float units) {
     // Support members charge only while their member can act.
     if (isInState(BTL_STATE_CAN_ACT)) {
         // The ether's support kind makes them charge faster while it runs.
-        const BtlEtherMgr* ether = getBattle() != nullptr ? getBattle()->getEtherMgr() : nullptr;
-        const float scale = ether != nullptr ? ether->getSupportSpeedScale() : 1.0f;
+        const float scale = getBattle() != nullptr ? getBattle()->getEtherFacts().supportSpeed() : 1.0f;
         for (BtlSupportChara* support : getSupports())
             support->advance(units * scale);
     }
