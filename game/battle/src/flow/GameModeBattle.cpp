@@ -155,6 +155,7 @@ void GameModeBattle::attachModel() {
     model.turnNotices = BtlTimeline::noticesTo(m_timeline);
     model.bossFacts = BtlBoss::factsOf(m_boss);
     model.etherFacts = BtlEtherMgr::factsOf(m_etherMgr);
+    model.fieldActNotices = BtlFieldActMgr::noticesTo(m_fieldActMgr);
     model.treasure = m_treasure;
     model.setup = m_setup;
     m_context.attach(model);

@@ -101,3 +101,20 @@ bool BtlFieldActMgr::hasDrainStatus() const {
             return true;
     return false;
 }
+
+BtlFieldActNotices BtlFieldActMgr::noticesTo(BtlFieldActMgr* fieldActs) {
+    BtlFieldActNotices notices;
+    if (fieldActs == nullptr)
+        return notices;
+    notices.running = [fieldActs] { return fieldActs->isRunning(); };
+    notices.hitDealt = [fieldActs](int32_t a, int32_t b, float scale) { fieldActs->getHit().hit(a, b, scale); };
+    notices.skillHitsDone = [fieldActs] {
+        if (fieldActs->hasPending())
+            fieldActs->applyPending();
+    };
+    notices.statusGiven = [fieldActs](int32_t kind) { fieldActs->recordStatus(kind); };
+    notices.healed = [fieldActs](int32_t amount) { fieldActs->addHealAmount(amount); };
+    notices.healCounter = [fieldActs] { return fieldActs->getHealCounter(); };
+    notices.healCountTaken = [fieldActs] { fieldActs->resetHealCounter(); };
+    return notices;
+}

@@ -14,6 +14,7 @@
 #include "battle/model/BattleVars.h"
 #include "battle/model/chara/BtlBossFacts.h"
 #include "battle/model/chara/BtlEtherFacts.h"
+#include "battle/model/chara/BtlFieldActNotices.h"
 #include "battle/model/chara/BtlHelpRequest.h"
 #include "battle/model/chara/BtlTurnNotices.h"
 #include "vxgl/math/Vector.h"
@@ -110,6 +111,8 @@ public:
         BtlBossFacts bossFacts;
         // What the characters ask of the ether gauge (empty without its manager).
         BtlEtherFacts etherFacts;
+        // What the characters tell the field action (empty without its manager).
+        BtlFieldActNotices fieldActNotices;
     };
 
     BattleContext() = default;
@@ -134,6 +137,7 @@ public:
     const BtlTurnNotices& getTurnNotices() const { return m_members.turnNotices; }
     const BtlBossFacts& getBossFacts() const { return m_members.bossFacts; }
     const BtlEtherFacts& getEtherFacts() const { return m_members.etherFacts; }
+    const BtlFieldActNotices& getFieldActNotices() const { return m_members.fieldActNotices; }
     BtlTreasure* getTreasure() const { return m_members.treasure; }
     const BtlSetupData* getSetupData() const { return m_members.setup; }
 

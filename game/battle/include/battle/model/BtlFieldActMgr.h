@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+
+#include "battle/model/chara/BtlFieldActNotices.h"
 #include <vector>
 
 #include "battle/model/chara/BtlHitRecord.h"
@@ -37,6 +39,8 @@ public:
         m_pendingId = actionId;
     }
     bool hasPending() const { return m_pendingId != -1; }
+    // The notices through which the characters tell this manager what happens (empty for none).
+    static BtlFieldActNotices noticesTo(BtlFieldActMgr* fieldActs);
     int32_t getPendingId() const { return m_pendingId; }
     int32_t getPendingSide() const { return m_pendingSide; }
     void applyPending();

@@ -9,7 +9,6 @@
 #include "battle/model/BtlCmdSelect.h"
 #include "battle/model/BtlDamageMgr.h"
 #include "battle/model/BtlConstants.h"
-#include "battle/model/BtlFieldActMgr.h"
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/model/chara/BtlEventExecChara.h"
@@ -76,16 +75,14 @@ BtlHitRecord& BtlChara::startHit(int32_t kind, int32_t skillNo, int32_t value20,
 void BtlChara::dealHit(int32_t a, int32_t b, int32_t percent) {
     m_hit.hit(a, b, float(percent) / 100.0f);
     // A field action a skill asked for starts once the skill's last hit is dealt.
-    BtlFieldActMgr* fieldActs = m_battle != nullptr ? m_battle->getFieldActMgr() : nullptr;
-    if (m_hit.getHitsDone() == 0 && fieldActs != nullptr && fieldActs->hasPending())
-        fieldActs->applyPending();
+    if (m_hit.getHitsDone() == 0 && m_battle != nullptr && m_battle->getFieldActNotices().skillHitsDone)
+        m_battle->getFieldActNotices().skillHitsDone();
 }
 
 void BtlChara::dealEventHit(int32_t a, int32_t b, int32_t percent) {
     // While a field action runs, the hit markers of its effect deal the action's own hit.
-    BtlFieldActMgr* fieldActs = m_battle != nullptr ? m_battle->getFieldActMgr() : nullptr;
-    if (fieldActs != nullptr && fieldActs->isRunning()) {
-        fieldActs->getHit().hit(a, b, float(percent) / 100.0f);
+    if (m_battle != nullptr && m_battle->getFieldActNotices().isRunning()) {
+        m_battle->getFieldActNotices().hitDealt(a, b, float(percent) / 100.0f);
         return;
     }
     BtlCharaMgr* mgr = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;

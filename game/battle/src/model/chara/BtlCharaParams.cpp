@@ -3,7 +3,6 @@
 #include <limits>
 
 #include "battle/model/BtlDamageMgr.h"
-#include "battle/model/BtlFieldActMgr.h"
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
@@ -173,8 +172,8 @@ void BtlChara::healHp(int32_t amount) {
         return;
     m_params[1] = std::min(m_params[1] + amount, m_params[3]);
     m_flags[BTL_FLAG_ENDURED] = false;
-    if (BtlFieldActMgr* fieldActs = m_battle != nullptr ? m_battle->getFieldActMgr() : nullptr)
-        fieldActs->addHealAmount(amount);
+    if (m_battle != nullptr && m_battle->getFieldActNotices().healed)
+        m_battle->getFieldActNotices().healed(amount);
 }
 
 void BtlChara::healMp(int32_t amount) { m_params[2] = std::min(m_params[2] + amount, m_params[4]); }
@@ -227,10 +226,9 @@ void BtlChara::addStatus(int32_t kind, int32_t value, int32_t param, int32_t tur
             m_actionQueue.clear();
         }
     }
-    BtlFieldActMgr* fieldActs = m_battle != nullptr ? m_battle->getFieldActMgr() : nullptr;
-    if (fieldActs != nullptr && fieldActs->isRunning()) {
+    if (m_battle != nullptr && m_battle->getFieldActNotices().isRunning()) {
         m_fieldActStatusList.add(kind, value, param, turns);
-        fieldActs->recordStatus(kind);
+        m_battle->getFieldActNotices().statusGiven(kind);
     } else
         m_statusList.add(kind, value, param, turns);
 }
@@ -325,8 +323,7 @@ bool BtlChara::onTurnStart() {
             if (hasStatus(107))
                 regen += getStatusValue(107);
             // Status 115 turns the healing counted under a drain field action into its own share.
-            BtlFieldActMgr* fieldActs = m_battle != nullptr ? m_battle->getFieldActMgr() : nullptr;
-            const int32_t counted = hasStatus(115) && fieldActs != nullptr ? fieldActs->getHealCounter() : 0;
+            const int32_t counted = hasStatus(115) && m_battle != nullptr ? m_battle->getFieldActNotices().healCount() : 0;
             if (counted != 0)
                 regen += paramsPercent(counted, getStatusValue(115));
             if (regen != 0 && damage != nullptr) {
@@ -336,7 +333,7 @@ bool BtlChara::onTurnStart() {
                 else
                     BtlDamageRecoveryHp(damage, this, regen).run();
                 if (counted != 0)
-                    fieldActs->resetHealCounter();
+                    m_battle->getFieldActNotices().healCountTaken();
             }
             const int32_t mpRegen = hasSkillEffect(257) ? getSkillEffectTotal(257, 0) : 0;
             if (mpRegen != 0 && damage != nullptr) {
