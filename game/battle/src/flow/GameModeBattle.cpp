@@ -156,6 +156,7 @@ void GameModeBattle::attachModel() {
     model.bossFacts = BtlBoss::factsOf(m_boss);
     model.etherFacts = BtlEtherMgr::factsOf(m_etherMgr);
     model.fieldActNotices = BtlFieldActMgr::noticesTo(m_fieldActMgr);
+    model.damageRequests = BtlDamageMgr::requestsTo(m_damageMgr);
     model.treasure = m_treasure;
     model.setup = m_setup;
     m_context.attach(model);

@@ -411,3 +411,25 @@ void BtlDamageMgr::finishTarget(BtlChara* attacker, BtlChara* target, BtlHitReco
     }
     target->setVar(kCarriedDamage, 0);
 }
+
+BtlDamageRequests BtlDamageMgr::requestsTo(BtlDamageMgr* mgr) {
+    BtlDamageRequests requests;
+    requests.revived = [mgr](BtlChara* chara, int32_t percent, bool message) {
+        BtlDamageRevive(mgr, chara, percent, message).run();
+    };
+    if (mgr == nullptr)
+        return requests;
+    requests.hit = hitHandlerOf(mgr);
+    requests.actionSetUp = [mgr](BtlHitRecord& hit) { mgr->setupAction(hit); };
+    requests.hitChecked = [mgr](BtlChara* attacker, BtlChara* target, BtlHitRecord& hit) {
+        return mgr->checkHit(attacker, target, hit);
+    };
+    requests.hpRecovered = [mgr](BtlChara* chara, int32_t amount) { BtlDamageRecoveryHp(mgr, chara, amount).run(); };
+    requests.mpRecovered = [mgr](BtlChara* chara, int32_t amount) { BtlDamageRecoveryMp(mgr, chara, amount).run(); };
+    requests.hpPoisoned = [mgr](BtlChara* chara, int32_t amount) { BtlDamageHpPoison(mgr, chara, chara, amount).run(); };
+    requests.mpPoisoned = [mgr](BtlChara* chara, int32_t amount) { BtlDamageMpPoison(mgr, chara, chara, amount).run(); };
+    requests.buffed = [mgr](BtlChara* chara, int32_t effectId, int32_t value) {
+        BtlDamageBuff(mgr, chara, chara, effectId, 0, value, 0, 0).run();
+    };
+    return requests;
+}

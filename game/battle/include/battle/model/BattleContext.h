@@ -13,6 +13,7 @@
 #include "battle/model/BattleEvents.h"
 #include "battle/model/BattleVars.h"
 #include "battle/model/chara/BtlBossFacts.h"
+#include "battle/model/chara/BtlDamageRequests.h"
 #include "battle/model/chara/BtlEtherFacts.h"
 #include "battle/model/chara/BtlFieldActNotices.h"
 #include "battle/model/chara/BtlHelpRequest.h"
@@ -113,6 +114,8 @@ public:
         BtlEtherFacts etherFacts;
         // What the characters tell the field action (empty without its manager).
         BtlFieldActNotices fieldActNotices;
+        // What the characters ask the damage rules to do (the damage manager's).
+        BtlDamageRequests damageRequests;
     };
 
     BattleContext() = default;
@@ -138,6 +141,7 @@ public:
     const BtlBossFacts& getBossFacts() const { return m_members.bossFacts; }
     const BtlEtherFacts& getEtherFacts() const { return m_members.etherFacts; }
     const BtlFieldActNotices& getFieldActNotices() const { return m_members.fieldActNotices; }
+    const BtlDamageRequests& getDamageRequests() const { return m_members.damageRequests; }
     BtlTreasure* getTreasure() const { return m_members.treasure; }
     const BtlSetupData* getSetupData() const { return m_members.setup; }
 

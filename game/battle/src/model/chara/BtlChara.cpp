@@ -7,7 +7,6 @@
 #include "ambrix/field/AXField.h"
 #include "ambrix/render/RenderManager.h"
 #include "battle/model/BtlCmdSelect.h"
-#include "battle/model/BtlDamageMgr.h"
 #include "battle/model/BtlConstants.h"
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlCharaMgr.h"
@@ -63,7 +62,7 @@ BtlChara::BtlChara(BattleContext* battle) : m_battle(battle) {
     m_statusList.setOwner(statusOwner());
     m_fieldActStatusList.setOwner(statusOwner());
     m_reactions.init(this, battle);
-    m_hit.setHitHandler(BtlDamageMgr::hitHandlerOf(battle != nullptr ? battle->getDamageMgr() : nullptr));
+    m_hit.setHitHandler(battle != nullptr ? battle->getDamageRequests().hit : BtlHitRecord::HitHandler{});
     createEventExec();
 }
 

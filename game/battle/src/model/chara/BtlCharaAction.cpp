@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "battle/model/BtlCmdSelect.h"
-#include "battle/model/BtlDamageMgr.h"
 #include "battle/model/BtlSkillEffect.h"
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
@@ -199,10 +198,10 @@ void BtlCharaActionSkill::execute() {
     hit.setExtraWord(BtlHitRecord::kCommandKindWord, m_requestedKind);
     hit.setExtraWord(BtlHitRecord::kCommandExtraWord, m_partnerIndex);
     hit.setTargets(0, 1);
-    if (BtlDamageMgr* damage = battle->getDamageMgr()) {
-        damage->setupAction(hit);
+    if (const BtlDamageRequests& damage = battle->getDamageRequests(); damage.actionSetUp) {
+        damage.actionSetUp(hit);
         for (BtlChara* target : targets)
-            target->setVar(1, damage->checkHit(m_owner, target, hit));
+            target->setVar(1, damage.hitChecked(m_owner, target, hit));
     }
     if (m_variant < 1) {
         BtlChara* target = battle->getCharaMgr() != nullptr ? battle->getCharaMgr()->findByBattleId(m_targetId) : nullptr;

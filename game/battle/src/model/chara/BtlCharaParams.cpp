@@ -2,12 +2,11 @@
 #include <algorithm>
 #include <limits>
 
-#include "battle/model/BtlDamageMgr.h"
 #include "battle/model/BattleContext.h"
+#include "battle/model/BtlConstants.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/model/chara/BtlFormula.h"
-#include "battle/model/damage/BtlDamage.h"
 #include "battle/model/BtlVoiceRow.h"
 #include "core/rules/SkillQueries.h"
 #include "data/sound/SeRequest.h"
@@ -233,16 +232,20 @@ void BtlChara::addStatus(int32_t kind, int32_t value, int32_t param, int32_t tur
         m_statusList.add(kind, value, param, turns);
 }
 
+const BtlDamageRequests* BtlChara::damageRequests() const {
+    return m_battle != nullptr && m_battle->getDamageRequests().available() ? &m_battle->getDamageRequests() : nullptr;
+}
+
 void BtlChara::onStatusRemoved() {
-    BtlDamageMgr* damage = m_battle != nullptr ? m_battle->getDamageMgr() : nullptr;
+    const BtlDamageRequests* damage = damageRequests();
     if (damage == nullptr)
         return;
     if (hasSkillEffect(251))
-        BtlDamageRecoveryHp(damage, this, getSkillEffectTotal(251, 0)).run();
+        damage->hpRecovered(this, getSkillEffectTotal(251, 0));
     if (hasSkillEffect(252)) {
         const int32_t value = getSkillEffectTotal(252, 0);
         for (int32_t buff : {63, 64, 65, 67})
-            BtlDamageBuff(damage, this, this, buff, 0, value, 0, 0).run();
+            damage->buffed(this, buff, value);
     }
 }
 
@@ -272,22 +275,22 @@ int32_t BtlChara::getHpDrainPerTick() {
 }
 
 bool BtlChara::applyTickHpMp() {
-    BtlDamageMgr* damage = m_battle != nullptr ? m_battle->getDamageMgr() : nullptr;
+    const BtlDamageRequests* damage = damageRequests();
     const int32_t hp = takeStatusTickValue(2) - getHpDrainPerTick();
     if (hp != 0 && damage != nullptr) {
         m_flags[BTL_FLAG_LAST_HIT] = false;
         if (hp <= 0)
-            BtlDamageHpPoison(damage, this, this, -hp).run();
+            damage->hpPoisoned(this, -hp);
         else
-            BtlDamageRecoveryHp(damage, this, hp).run();
+            damage->hpRecovered(this, hp);
     }
     const int32_t mp = takeStatusTickValue(3) - getMpDrainPerTick();
     if (mp != 0 && damage != nullptr) {
         m_flags[BTL_FLAG_LAST_HIT] = false;
         if (mp <= 0)
-            BtlDamageMpPoison(damage, this, this, -mp).run();
+            damage->mpPoisoned(this, -mp);
         else
-            BtlDamageRecoveryMp(damage, this, mp).run();
+            damage->mpRecovered(this, mp);
     }
     return true;
 }
@@ -313,7 +316,7 @@ bool BtlChara::onTurnStart() {
         if (hasStatus(12))
             removeStatusGroup(238, 0);
         if (isAlive()) {
-            BtlDamageMgr* damage = m_battle != nullptr ? m_battle->getDamageMgr() : nullptr;
+            const BtlDamageRequests* damage = damageRequests();
             // HP regeneration per turn (status 4, effect 152, growing status 107).
             int32_t regen = 0;
             if (hasStatus(4))
@@ -329,9 +332,9 @@ bool BtlChara::onTurnStart() {
             if (regen != 0 && damage != nullptr) {
                 m_flags[BTL_FLAG_LAST_HIT] = false;
                 if (regen <= 0)
-                    BtlDamageHpPoison(damage, this, this, -regen).run();
+                    damage->hpPoisoned(this, -regen);
                 else
-                    BtlDamageRecoveryHp(damage, this, regen).run();
+                    damage->hpRecovered(this, regen);
                 if (counted != 0)
                     m_battle->getFieldActNotices().healCountTaken();
             }
@@ -339,15 +342,15 @@ bool BtlChara::onTurnStart() {
             if (mpRegen != 0 && damage != nullptr) {
                 m_flags[BTL_FLAG_LAST_HIT] = false;
                 if (mpRegen < 1)
-                    BtlDamageMpPoison(damage, this, this, -mpRegen).run();
+                    damage->mpPoisoned(this, -mpRegen);
                 else
-                    BtlDamageRecoveryMp(damage, this, mpRegen).run();
+                    damage->mpRecovered(this, mpRegen);
             }
             removeStatusGroup(46, 0);
             if (hasStatus(17) && damage != nullptr) {
                 const int32_t poison = btlformula::percentDamage(m_params[3], getStatusValue(17));
                 m_flags[BTL_FLAG_LAST_HIT] = false;
-                BtlDamageHpPoison(damage, this, this, poison).run();
+                damage->hpPoisoned(this, poison);
             }
             if (hasStatus(28))
                 damageSupports(getStatusValue(28), true);
@@ -407,7 +410,8 @@ bool BtlChara::tryRevive() {
 
 void BtlChara::reviveWith(int32_t amount, int32_t mode) {
     // A revival by a skill (mode 1) announces itself; it always leaves at least 1 HP.
-    BtlDamageRevive(m_battle != nullptr ? m_battle->getDamageMgr() : nullptr, this, amount, mode == 1).run();
+    if (m_battle != nullptr && m_battle->getDamageRequests().revived)
+        m_battle->getDamageRequests().revived(this, amount, mode == 1);
     m_params[1] = std::max(1, m_params[1]);
     m_flags[BTL_FLAG_ALIVE] = true;
     onRevived();
