@@ -656,6 +656,10 @@ BtlTurnNotices BtlTimeline::noticesTo(BtlTimeline* timeline) {
     };
     notices.partJoined = [timeline](BtlChara* part) { timeline->addChara(part, 0.0f); };
     notices.left = [timeline](const BtlChara* chara) { timeline->onCharaRemoved(chara); };
+    notices.targetsMarked = [timeline](const BtlChara* cursor, const std::vector<BtlChara*>& targets) {
+        timeline->markTargets(cursor, targets);
+    };
+    notices.targetMarksCleared = [timeline] { timeline->clearTargetMarks(); };
     notices.sideFull = [timeline](int32_t side) { return timeline->isSideFull(side); };
     return notices;
 }

@@ -1,10 +1,11 @@
-// What the characters tell the battle's turn order as it happens, and the one thing they ask of
-// it, without knowing it: the turn order (the timeline) fills these when the mode builds the
+// What the characters and their target selection tell the battle's turn order as it happens,
+// and the one thing they ask of it, without knowing it: the turn order (the timeline) fills these when the mode builds the
 // model. An unset notice does nothing (a battle without a turn order, a test's).
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 class BtlChara;
 
@@ -24,6 +25,10 @@ struct BtlTurnNotices {
     std::function<void(BtlChara* part)> partJoined;
     // The character left the battle.
     std::function<void(const BtlChara* chara)> left;
+    // The target selection's cursor stands on a character with these targets, or was hidden:
+    // the turn order marks or unmarks their entries.
+    std::function<void(const BtlChara* cursor, const std::vector<BtlChara*>& targets)> targetsMarked;
+    std::function<void()> targetMarksCleared;
     // Whether the side's entries are all taken.
     std::function<bool(int32_t side)> sideFull;
 };
