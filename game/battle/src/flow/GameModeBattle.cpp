@@ -109,7 +109,7 @@ void GameModeBattle::init() {
     m_cmdSelect = createGameObject<BtlCmdSelect>(&m_context);
     m_helpMgr = createGameObject<BtlHelpMgr>(&m_context);
     m_etherMgr = createGameObject<BtlEtherMgr>(&m_context);
-    m_fieldActMgr = createGameObject<BtlFieldActMgr>(&m_context, m_damageMgr);
+    m_fieldActMgr = createGameObject<BtlFieldActMgr>(&m_context, BtlDamageMgr::requestsTo(m_damageMgr));
     m_boss = createGameObject<BtlBoss>(&m_context);
     m_effectManager = createGameObject<EffectManager>();
     m_effectManager2 = createGameObject<EffectManager>();

@@ -392,6 +392,8 @@ BtlEtherFacts BtlEtherMgr::factsOf(BtlEtherMgr* ether) {
     facts.supportActive = [ether] { return ether->isKindActive(kSupportKind); };
     facts.chargeBonus = [ether] { return ether->getChargeBonus(); };
     facts.supportSpeedScale = [ether] { return ether->getSupportSpeedScale(); };
+    facts.timeScale = [ether](bool partySide) { return ether->getTimeScale(partySide); };
+    facts.waitTicked = [ether](BtlChara* chara, float delta) { ether->onWaitTick(chara, delta); };
     return facts;
 }
 

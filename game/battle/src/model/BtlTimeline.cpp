@@ -5,8 +5,6 @@
 #include <numeric>
 
 #include "ambrix/layout/AXLayout.h"
-#include "battle/model/BtlEtherMgr.h"
-#include "battle/model/BtlFieldActMgr.h"
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
@@ -230,7 +228,7 @@ BtlTimelineEntry* BtlTimeline::findReadyEntry() const {
 }
 
 void BtlTimeline::tick(float dt) {
-    BtlEtherMgr* ether = m_context != nullptr ? m_context->getEtherMgr() : nullptr;
+    const BtlEtherFacts* ether = m_context != nullptr ? &m_context->getEtherFacts() : nullptr;
     for (BtlTimelineEntry* entry : m_entries) {
         if (!timeRuns(entry))
             continue;
@@ -244,13 +242,13 @@ void BtlTimeline::tick(float dt) {
         if (!entry->isAction) {
             if (chara->hasStatus(26))
                 speed = float(100 - chara->getStatusValue(26)) / 100.0f;
-            if (ether != nullptr)
-                scale = ether->getTimeScale(entry->partySide);
+            if (ether != nullptr && ether->timeScale)
+                scale = ether->timeScale(entry->partySide);
         }
         const float delta = -kUnitsPerSecond * speed * scale * dt;
         entry->wait = std::max(0.0f, entry->wait + delta);
-        if (ether != nullptr)
-            ether->onWaitTick(chara, delta);
+        if (ether != nullptr && ether->waitTicked)
+            ether->waitTicked(chara, delta);
         chara->advanceTime(kUnitsPerSecond * scale * dt);
         if (entry->wait <= 0.0f && entry->iconId < 0)
             entry->setWait(kFullWait);
@@ -289,10 +287,8 @@ bool BtlTimeline::advance(float dt) {
         if (chara != nullptr)
             chara->exhaustActions();
         // The action starts and deals its hit; the action wait ends its run.
-        if (BtlFieldActMgr* fieldActs = m_context != nullptr ? m_context->getFieldActMgr() : nullptr) {
-            fieldActs->startFieldAction(0, p->actionId);
-            fieldActs->run();
-        }
+        if (m_context != nullptr && m_context->getFieldActNotices().actionDue)
+            m_context->getFieldActNotices().actionDue(p->actionId);
         p->clearEntry();
         return false;
     }

@@ -1,10 +1,12 @@
-// What the characters ask of the ether gauge without knowing its manager: the ether manager
+// What the characters and the turn order ask of the ether gauge without knowing its manager: the ether manager
 // (BtlEtherMgr) fills these when the mode builds the model. Unset, no ether kind is active, the
 // charge gives no bonus and the support members run at their own speed.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+
+class BtlChara;
 
 struct BtlEtherFacts {
     // The waits a guard costs at party positions 0 .. 2.
@@ -16,6 +18,11 @@ struct BtlEtherFacts {
     std::function<float()> chargeBonus;
     // The scale of the support members' speed while the support kind runs.
     std::function<float()> supportSpeedScale;
+
+    // The scale of a side's waits while the ether runs, and a character's wait that ran down by
+    // the delta (the ether's guard gauge fills from it).
+    std::function<float(bool partySide)> timeScale;
+    std::function<void(BtlChara* chara, float delta)> waitTicked;
 
     bool hasSupport() const { return supportActive && supportActive(); }
     float chargeBonusNow() const { return chargeBonus ? chargeBonus() : 0.0f; }

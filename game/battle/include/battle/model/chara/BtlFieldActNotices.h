@@ -1,4 +1,4 @@
-// What the characters tell the battle's field action and ask of it, without knowing its manager:
+// What the characters and the turn order tell the battle's field action and ask of it, without knowing its manager:
 // the field-action manager (BtlFieldActMgr) fills these when the mode builds the model. Unset, no
 // field action runs or waits and nothing is counted.
 #pragma once
@@ -20,6 +20,9 @@ struct BtlFieldActNotices {
     std::function<int32_t()> healCounter;
     // The count was turned into a share of healing: it starts again.
     std::function<void()> healCountTaken;
+
+    // The turn order reached a field action's entry: the action starts and deals its hit.
+    std::function<void(int32_t actionId)> actionDue;
 
     bool isRunning() const { return running && running(); }
     int32_t healCount() const { return healCounter ? healCounter() : 0; }
