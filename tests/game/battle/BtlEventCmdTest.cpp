@@ -242,6 +242,26 @@ TEST_F(BtlEventCmdTest, StageColourEffectAndHudVisibilityCommands) {
     EXPECT_GE(field->getExtraEffect(), 0);
 }
 
+TEST_F(BtlEventCmdTest, AnEventsStageChangeReplacesTheStageTheStageCommandsReach) {
+    ASSERT_TRUE(cmd->dispatch(command({0x7200000bu, 3u})));
+    ASSERT_NE(battle->getField(), nullptr);
+    EXPECT_EQ(battle->getField()->getStageId(), 3);
+    ASSERT_TRUE(cmd->dispatch(command({0x7200000bu, 4u})));
+    BtlField* field = battle->getField();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->getStageId(), 4);
+    // The colour command reaches the stage that stands now.
+    EXPECT_TRUE(cmd->dispatch(command({0x7200000du, 64u, 32u, 128u, 128u})));
+    EXPECT_FLOAT_EQ(field->getColor()[0], 0.5f);
+    // A stage outside the table leaves none: the stage commands do nothing and the wait is over.
+    ASSERT_TRUE(cmd->dispatch(command({0x7200000bu, 99u})));
+    EXPECT_EQ(battle->getField(), nullptr);
+    EXPECT_TRUE(cmd->dispatch(command({0x7200000eu, 128u, 128u, 128u, 128u, 100u, 0u})));
+    bool done = false;
+    EXPECT_TRUE(cmd->checkWait(command({0x7200000fu}), done));
+    EXPECT_TRUE(done);
+}
+
 TEST_F(BtlEventCmdTest, GroupScaleCommandsAndTheChildsScale) {
     ASSERT_NE(party->getModel(), nullptr);
     // The party (selection 6) grows to twice its size over a second; the wait holds meanwhile.
