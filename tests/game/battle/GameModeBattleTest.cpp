@@ -9,30 +9,30 @@
 #include "BattleTestSupport.h"
 #include "ambrix/core/Framework.h"
 #include "ambrix/render/RenderManager.h"
+#include "battle/BattleProbe.h"
 #include "battle/flow/BtlEventCmd.h"
-#include "battle/presentation/camera/BtlCamera.h"
+#include "battle/model/BtlBoss.h"
+#include "battle/model/BtlCmdSelect.h"
 #include "battle/model/BtlEtherMgr.h"
-#include "battle/presentation/stage/BtlField.h"
+#include "battle/model/BtlTimeline.h"
+#include "battle/model/chara/BtlCharaMonster.h"
+#include "battle/presentation/camera/BtlCamera.h"
+#include "battle/presentation/hud/BtlHudMessage.h"
 #include "battle/presentation/hud/BtlHudMgr.h"
 #include "battle/presentation/live/BtlLiveMgr.h"
-#include "battle/model/BtlTimeline.h"
-#include "battle/presentation/hud/BtlHudMessage.h"
-#include "battle/model/chara/BtlCharaMonster.h"
+#include "battle/presentation/stage/BtlField.h"
 #include "camera/effect/EffectManager.h"
-#include "core/gamemode/GameModeFactory.h"
-#include "core/picture/Ipu.h"
-#include "event/chara/Chara.h"
-#include "ui/overlays/NowLoadingIcon.h"
 #include "camera/effect/PostEffectGlow.h"
 #include "camera/effect/PostEffectManager.h"
 #include "camera/effect/PostEffectSimHDRAndDOF.h"
-#include "battle/model/BtlBoss.h"
-#include "battle/model/BtlCmdSelect.h"
+#include "core/gamemode/GameModeFactory.h"
 #include "core/gamemode/RunningBattles.h"
+#include "core/picture/Ipu.h"
+#include "event/chara/Chara.h"
+#include "field/battle/BattleSetupFactory.h"
+#include "ui/overlays/NowLoadingIcon.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/system/System.h"
-#include "field/battle/BattleSetupFactory.h"
-#include "battle/BattleProbe.h"
 
 namespace {
 
@@ -97,7 +97,8 @@ TEST_F(GameModeBattleTest, VariablesStartAtTheirDefaultsAndIgnoreIndicesOutsideT
     }
     EXPECT_EQ(BattleProbe::partyEffectHandle(*battle, 10, 0), -1);
     // Party-effect rows outside the table play and stop nothing.
-    ASSERT_TRUE(battle->getEventCmd()->dispatch(EventCmdArgList(std::vector<uint32_t>{0x72000028u, uint32_t(-1), 3u})));
+    ASSERT_TRUE(battle->getEventCmd()->dispatch(
+        EventCmdArgList(std::vector<uint32_t>{0x72000028u, uint32_t(-1), 3u})));
     ASSERT_TRUE(battle->getEventCmd()->dispatch(EventCmdArgList(std::vector<uint32_t>{0x72000029u, 99u})));
     EXPECT_EQ(BattleProbe::partyEffectHandle(*battle, 0, 0), -1);
     // Characters play their effects with the battle's manager.

@@ -3,20 +3,20 @@
 
 #include <cmath>
 
+#include "battle/flow/BtlEventRequests.h"
+#include "battle/flow/setup/BtlReturn.h"
+#include "battle/flow/state/BtlStateMgr.h"
 #include "battle/model/BtlBoss.h"
-#include "battle/presentation/camera/BtlCamera.h"
 #include "battle/model/BtlCmdSelect.h"
-#include "battle/presentation/stage/BtlField.h"
-#include "battle/presentation/stage/BtlPartyEffects.h"
-#include "battle/presentation/BattleView.h"
-#include "battle/presentation/hud/BtlHudMgr.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaAction.h"
 #include "battle/model/chara/BtlCharaMgr.h"
-#include "battle/flow/BtlEventRequests.h"
-#include "battle/flow/setup/BtlReturn.h"
+#include "battle/presentation/BattleView.h"
+#include "battle/presentation/camera/BtlCamera.h"
 #include "battle/presentation/hud/BtlHudCommand.h"
-#include "battle/flow/state/BtlStateMgr.h"
+#include "battle/presentation/hud/BtlHudMgr.h"
+#include "battle/presentation/stage/BtlField.h"
+#include "battle/presentation/stage/BtlPartyEffects.h"
 #include "camera/EventExecCamera.h"
 #include "camera/PositionTarget.h"
 #include "event/Contrast.h"
@@ -109,7 +109,9 @@ constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 
 } // namespace
 
-bool BtlEventCmd::isBattleFinished() const { return m_view.getContext().isFinished(); }
+bool BtlEventCmd::isBattleFinished() const {
+    return m_view.getContext().isFinished();
+}
 
 EventExec* BtlEventCmd::cameraExec() const {
     BtlCamera* camera = m_view.getCamera();
@@ -158,7 +160,8 @@ bool BtlEventCmd::dispatchTimed(float dt, const EventCmdArgList& command) {
         return true;
     if (EventExec* camera = cameraExec(); camera != nullptr && camera->pushCommand(dt, cmd))
         return true;
-    if (BtlCharaMgr* charas = m_view.getCharaMgr(); charas != nullptr && charas->execEventCommandTimed(dt, cmd))
+    if (BtlCharaMgr* charas = m_view.getCharaMgr();
+        charas != nullptr && charas->execEventCommandTimed(dt, cmd))
         return true;
     Contrast* contrast = m_host.contrast;
     return contrast != nullptr && contrast->pushCommand(dt, cmd);
@@ -580,10 +583,11 @@ void BtlEventCmd::playPartyEffectCommand(const EventCmdArgList& cmd) {
     const int32_t alpha = rgba[3] < 0 ? 0 : rgba[3] > 255 ? 255 : rgba[3];
     if (alpha != 0)
         colour[3] = float(alpha) / 255.0f;
-    m_host.partyEffects->play(row, id, scale, node, Vector3(float(offset[0]), float(offset[1]), float(offset[2])),
-                              Vector4(float(degrees[0]) * kDegreesToRadians, float(degrees[1]) * kDegreesToRadians,
-                                      float(degrees[2]) * kDegreesToRadians, 0.0f),
-                              Vector4(vector[0], vector[1], vector[2], 1.0f), colour);
+    m_host.partyEffects->play(
+        row, id, scale, node, Vector3(float(offset[0]), float(offset[1]), float(offset[2])),
+        Vector4(float(degrees[0]) * kDegreesToRadians, float(degrees[1]) * kDegreesToRadians,
+                float(degrees[2]) * kDegreesToRadians, 0.0f),
+        Vector4(vector[0], vector[1], vector[2], 1.0f), colour);
 }
 
 void BtlEventCmd::runStageObjectCommand(const EventCmdArgList& cmd) {

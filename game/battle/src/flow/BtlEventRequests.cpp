@@ -6,8 +6,8 @@
 #include "battle/presentation/hud/BtlHudMgr.h"
 #include "core/event/EventManager.h"
 #include "core/gamemode/GameModeCreateData.h"
-#include "core/gamemode/GameModeType.h"
 #include "core/gamemode/GameModeManager.h"
+#include "core/gamemode/GameModeType.h"
 
 namespace btlevent {
 

@@ -4,50 +4,50 @@
 #include "ambrix/core/Framework.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/render/RenderManager.h"
+#include "battle/flow/BtlEventCmd.h"
+#include "battle/flow/BtlEventRequests.h"
+#include "battle/flow/setup/BtlReturn.h"
+#include "battle/flow/setup/BtlSetupData.h"
+#include "battle/flow/state/BtlStateMgr.h"
 #include "battle/model/BtlBoss.h"
-#include "battle/presentation/camera/BtlCamera.h"
-#include "battle/presentation/camera/BtlCameraMgr.h"
-#include "battle/presentation/camera/BtlCameraScripts.h"
 #include "battle/model/BtlCmdSelect.h"
 #include "battle/model/BtlDamageMgr.h"
 #include "battle/model/BtlEtherMgr.h"
-#include "battle/flow/BtlEventCmd.h"
-#include "battle/flow/BtlEventRequests.h"
-#include "battle/presentation/stage/BtlField.h"
 #include "battle/model/BtlFieldActMgr.h"
 #include "battle/model/BtlHelpMgr.h"
-#include "battle/presentation/hud/BtlHudMgr.h"
-#include "battle/presentation/live/BtlLiveMgr.h"
 #include "battle/model/BtlPartyList.h"
 #include "battle/model/BtlSkillEffect.h"
 #include "battle/model/BtlTimeline.h"
+#include "battle/model/BtlTreasure.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
-#include "battle/flow/setup/BtlReturn.h"
+#include "battle/presentation/camera/BtlCamera.h"
+#include "battle/presentation/camera/BtlCameraMgr.h"
+#include "battle/presentation/camera/BtlCameraScripts.h"
 #include "battle/presentation/hud/BtlHudMessage.h"
+#include "battle/presentation/hud/BtlHudMgr.h"
+#include "battle/presentation/live/BtlLiveMgr.h"
+#include "battle/presentation/stage/BtlField.h"
 #include "battle/presentation/voice/BtlVoice.h"
-#include "battle/flow/setup/BtlSetupData.h"
-#include "battle/model/BtlTreasure.h"
-#include "battle/flow/state/BtlStateMgr.h"
+#include "camera/PositionTarget.h"
+#include "camera/effect/EffectManager.h"
 #include "camera/effect/PostEffectGlow.h"
 #include "camera/effect/PostEffectManager.h"
 #include "camera/effect/PostEffectWave.h"
-#include "camera/effect/EffectManager.h"
-#include "camera/PositionTarget.h"
 #include "core/event/EventManager.h"
 #include "core/gamemode/FrameDevice.h"
 #include "core/gamemode/GameModeFactory.h"
 #include "core/gamemode/GameModeManager.h"
 #include "core/gamemode/GameObjectHeap.h"
-#include "core/picture/Ipu.h"
 #include "core/gamemode/RunningBattles.h"
 #include "core/gamemode/TimeScaleController.h"
+#include "core/picture/Ipu.h"
 #include "data/sound/BgmRequest.h"
 #include "event/Contrast.h"
 #include "event/chara/Chara.h"
 #include "save/party/PartyMember.h"
-#include "save/sections/UserDataEvent.h"
 #include "save/party/UserDataParty.h"
+#include "save/sections/UserDataEvent.h"
 #include "ui/overlays/NowLoadingIcon.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/math/ScalarMath.h"
@@ -430,7 +430,9 @@ void GameModeBattle::onEventRemoved(int32_t) {
         m_eventCmd->onNotify(1);
 }
 
-bool GameModeBattle::isEventEndPending() const { return btlevent::eventEndPending(m_view); }
+bool GameModeBattle::isEventEndPending() const {
+    return btlevent::eventEndPending(m_view);
+}
 
 void GameModeBattle::createField(int32_t stageId, bool loadNow) {
     deleteMember(m_field);
@@ -708,7 +710,9 @@ void GameModeBattle::stopEffect(int32_t handle) {
 
 void GameModeBattle::resetCameraFov() { m_view.resetCameraFov(); }
 
-bool GameModeBattle::isMoviePlaying() const { return btlevent::moviePlaying(m_view); }
+bool GameModeBattle::isMoviePlaying() const {
+    return btlevent::moviePlaying(m_view);
+}
 
 bool GameModeBattle::isEventDone104() const { return UserDataEvent::isExecuted(104); }
 

@@ -109,7 +109,9 @@ BtlBossFacts BtlBoss::factsOf(BtlBoss* boss) {
         return facts;
     facts.bossBattle = [boss] { return boss->isBossBattle(); };
     facts.revivable = [boss](const BtlChara* part) { return boss->acceptsRevival(part); };
-    facts.isBody = [boss](const BtlChara* chara, bool includeParts) { return boss->isBossBody(chara, includeParts); };
+    facts.isBody = [boss](const BtlChara* chara, bool includeParts) {
+        return boss->isBossBody(chara, includeParts);
+    };
     facts.bodyCharaId = [boss] { return boss->getBossCharaId(); };
     facts.partsChosen = [boss](const EnemyPartsRecord* record) { boss->setPartsRecord(record); };
     return facts;

@@ -411,10 +411,18 @@ BtlDamageRequests BtlDamageMgr::requestsTo(BtlDamageMgr* mgr) {
     requests.hitChecked = [mgr](BtlChara* attacker, BtlChara* target, BtlHitRecord& hit) {
         return mgr->checkHit(attacker, target, hit);
     };
-    requests.hpRecovered = [mgr](BtlChara* chara, int32_t amount) { BtlDamageRecoveryHp(mgr->getContext(), chara, amount).run(); };
-    requests.mpRecovered = [mgr](BtlChara* chara, int32_t amount) { BtlDamageRecoveryMp(mgr->getContext(), chara, amount).run(); };
-    requests.hpPoisoned = [mgr](BtlChara* chara, int32_t amount) { BtlDamageHpPoison(mgr->getContext(), chara, chara, amount).run(); };
-    requests.mpPoisoned = [mgr](BtlChara* chara, int32_t amount) { BtlDamageMpPoison(mgr->getContext(), chara, chara, amount).run(); };
+    requests.hpRecovered = [mgr](BtlChara* chara, int32_t amount) {
+        BtlDamageRecoveryHp(mgr->getContext(), chara, amount).run();
+    };
+    requests.mpRecovered = [mgr](BtlChara* chara, int32_t amount) {
+        BtlDamageRecoveryMp(mgr->getContext(), chara, amount).run();
+    };
+    requests.hpPoisoned = [mgr](BtlChara* chara, int32_t amount) {
+        BtlDamageHpPoison(mgr->getContext(), chara, chara, amount).run();
+    };
+    requests.mpPoisoned = [mgr](BtlChara* chara, int32_t amount) {
+        BtlDamageMpPoison(mgr->getContext(), chara, chara, amount).run();
+    };
     requests.buffed = [mgr](BtlChara* chara, int32_t effectId, int32_t value) {
         BtlDamageBuff(mgr->getContext(), chara, chara, effectId, 0, value, 0, 0).run();
     };

@@ -3,9 +3,9 @@
 
 #include <algorithm>
 
+#include "battle/model/BattleContext.h"
 #include "battle/model/BtlBuiltInSkills.h"
 #include "battle/model/BtlSkillEffect.h"
-#include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "core/gamemode/GameObjectHeap.h"
@@ -106,7 +106,9 @@ BtlFieldActNotices BtlFieldActMgr::noticesTo(BtlFieldActMgr* fieldActs) {
     if (fieldActs == nullptr)
         return notices;
     notices.running = [fieldActs] { return fieldActs->isRunning(); };
-    notices.hitDealt = [fieldActs](int32_t a, int32_t b, float scale) { fieldActs->getHit().hit(a, b, scale); };
+    notices.hitDealt = [fieldActs](int32_t a, int32_t b, float scale) {
+        fieldActs->getHit().hit(a, b, scale);
+    };
     notices.skillHitsDone = [fieldActs] {
         if (fieldActs->hasPending())
             fieldActs->applyPending();

@@ -6,15 +6,15 @@
 
 #include "ambrix/layout/AXLayout.h"
 #include "battle/model/BattleContext.h"
-#include "battle/model/chara/BtlChara.h"
-#include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/model/BtlBuiltInSkills.h"
 #include "battle/model/BtlCmdSelect.h"
+#include "battle/model/chara/BtlChara.h"
+#include "battle/model/chara/BtlCharaMgr.h"
 #include "core/rules/SkillQueries.h"
 #include "save/sections/UserDataEvent.h"
+#include "screenlayout/PaneBase.h"
 #include "vxgl/math/Random.h"
 #include "vxgl/math/ScalarMath.h"
-#include "screenlayout/PaneBase.h"
 
 void BtlTimelineEntry::reset(bool action, int32_t icon, int32_t chara, const TimedSkillRecord* timedRecord,
                              int32_t uses, int32_t action_, int32_t target) {
@@ -642,11 +642,14 @@ BtlTurnNotices BtlTimeline::noticesTo(BtlTimeline* timeline) {
     if (timeline == nullptr)
         return notices;
     notices.actionFinished = [timeline](BtlChara* chara, float wait) { timeline->finishAction(chara, wait); };
-    notices.delayed = [timeline](const BtlChara* chara, float amount) { timeline->delayChara(chara, amount); };
+    notices.delayed = [timeline](const BtlChara* chara, float amount) {
+        timeline->delayChara(chara, amount);
+    };
     notices.pendingCostDropped = [timeline](const BtlChara* chara) { timeline->popPendingCost(chara); };
     notices.fell = [timeline](BtlChara* chara, bool revivable) { timeline->onCharaDown(chara, revivable); };
     notices.revived = [timeline](const BtlChara* chara) { timeline->onCharaRevived(chara); };
-    notices.followUpAsked = [timeline](BtlChara* owner, int32_t skillId, int32_t skillIndex, int32_t targetId) {
+    notices.followUpAsked = [timeline](BtlChara* owner, int32_t skillId, int32_t skillIndex,
+                                       int32_t targetId) {
         if (const TimedSkillRecord* record = findTimedSkill(skillId))
             timeline->queueTimedSkill(owner, record, skillIndex, targetId, 0, 0);
     };

@@ -13,7 +13,9 @@ float BtlTurnPlan::getDamageScale() const {
     return m_step >= 1 && m_step <= 4 ? kChainDamageScale[m_step - 1] : 1.0f;
 }
 
-float BtlTurnPlan::getCostScale() const { return m_step >= 1 && m_step <= 4 ? kChainCostScale[m_step - 1] : 1.0f; }
+float BtlTurnPlan::getCostScale() const {
+    return m_step >= 1 && m_step <= 4 ? kChainCostScale[m_step - 1] : 1.0f;
+}
 
 void BtlTurnPlan::reset() {
     m_actions = 0;

@@ -2,10 +2,12 @@
 // damage manager, the command targets, the field actions, the boss, the turn plan, help and
 // treasure, the battle variables, the step's event records and the set-up record, plus the
 // services of the battle mode the rules ask for (BattleServices: effects placed in the scene, the
-// boss chain, the stage (a phase's or an event's), its gust and field effect, the scene's dimming, and the camera's preset and
-// quake commands, which must act before the skill's event file that follows moves the camera on).
-// No HUD, camera or mode object: the mode builds the model, fills one context and hands it to each
-// model object; what the screen must show goes up as BattleEvents.
+// boss chain, the stage (a phase's or an event's), its gust and field effect, the scene's dimming,
+// and the camera's preset and quake commands, which must act before the skill's event file that
+// follows moves the camera on), and what the characters tell and ask of the managers above them
+// (the notices, facts and requests the managers fill). No HUD, camera or mode object: the mode
+// builds the model, fills one context and hands it to each model object; what the screen must show
+// goes up as BattleEvents.
 #pragma once
 
 #include <cstdint>

@@ -6,22 +6,22 @@
 
 #include "ambrix/field/AXField.h"
 #include "ambrix/render/RenderManager.h"
+#include "battle/model/BattleContext.h"
 #include "battle/model/BtlCmdSelect.h"
 #include "battle/model/BtlConstants.h"
-#include "battle/model/BattleContext.h"
+#include "battle/model/BtlSkillEffect.h"
+#include "battle/model/BtlSupportChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/model/chara/BtlEventExecChara.h"
-#include "battle/model/BtlSkillEffect.h"
 #include "camera/EventExecCamera.h"
-#include "event/EventCmdArgList.h"
-#include "save/party/PartyDataManager.h"
-#include "battle/model/BtlSupportChara.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "core/rules/SkillQueries.h"
 #include "data/battle/SkillData.h"
+#include "event/EventCmdArgList.h"
 #include "event/chara/CharaDataTable.h"
 #include "event/chara/CharaRegistry.h"
 #include "event/chara/EventExecChara.h"
+#include "save/party/PartyDataManager.h"
 
 namespace {
 

@@ -3,19 +3,19 @@
 
 #include <algorithm>
 
+#include "battle/model/BattleContext.h"
 #include "battle/model/BtlCmdSelect.h"
 #include "battle/model/BtlSkillEffect.h"
-#include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/model/chara/BtlEventAnalyzer.h"
 #include "battle/model/chara/BtlFormula.h"
 #include "core/event/EventManager.h"
-#include "event/EventAnalyzer.h"
 #include "core/gamemode/GameModeManager.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "core/rules/SkillQueries.h"
 #include "data/sound/SeRequest.h"
+#include "event/EventAnalyzer.h"
 #include "save/achievement/AchievementManager.h"
 #include "vxgl/math/Random.h"
 #include "vxgl/math/ScalarMath.h"

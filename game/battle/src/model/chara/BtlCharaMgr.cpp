@@ -7,22 +7,22 @@
 
 #include "ambrix/task/JobManager.h"
 #include "ambrix/task/JobSection.h"
+#include "battle/data/BtlBossTable.h"
+#include "battle/data/BtlPlacementGrid.h"
+#include "battle/model/BattleContext.h"
 #include "battle/model/BtlCmdSelect.h"
 #include "battle/model/BtlRunStats.h"
 #include "battle/model/BtlSupportChara.h"
-#include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaEffect.h"
 #include "battle/model/chara/BtlCharaMonster.h"
 #include "battle/model/chara/BtlCharaParty.h"
 #include "battle/model/chara/BtlCharaRemoteWeapon.h"
 #include "battle/model/chara/BtlCharaSupport.h"
-#include "battle/data/BtlBossTable.h"
-#include "battle/data/BtlPlacementGrid.h"
-#include "event/chara/Chara.h"
-#include "event/chara/CharaDataTable.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "data/battle/EnemyXml.h"
+#include "event/chara/Chara.h"
+#include "event/chara/CharaDataTable.h"
 #include "event/chara/CharaRegistry.h"
 #include "vxgl/math/Random.h"
 #include "vxgl/system/Log.h"
@@ -167,7 +167,8 @@ int32_t BtlCharaMgr::createPartyChara(int32_t partyIndex, int32_t position) {
 }
 
 BtlChara* BtlCharaMgr::createMonster(int32_t enemyIndex) {
-    if (m_battle != nullptr && m_battle->getTurnNotices().sideFull && m_battle->getTurnNotices().sideFull(BTL_SIDE_MONSTER))
+    if (m_battle != nullptr && m_battle->getTurnNotices().sideFull &&
+        m_battle->getTurnNotices().sideFull(BTL_SIDE_MONSTER))
         return nullptr;
     BtlCharaMonster* monster = spawn<BtlCharaMonster>(true, m_battle, constructedEnemy(enemyIndex), false);
     if (monster == nullptr)

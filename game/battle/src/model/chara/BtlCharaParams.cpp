@@ -4,10 +4,10 @@
 
 #include "battle/model/BattleContext.h"
 #include "battle/model/BtlConstants.h"
+#include "battle/model/BtlVoiceRow.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/model/chara/BtlFormula.h"
-#include "battle/model/BtlVoiceRow.h"
 #include "core/rules/SkillQueries.h"
 #include "data/sound/SeRequest.h"
 #include "save/sections/UserDataDate.h"
@@ -233,7 +233,8 @@ void BtlChara::addStatus(int32_t kind, int32_t value, int32_t param, int32_t tur
 }
 
 const BtlDamageRequests* BtlChara::damageRequests() const {
-    return m_battle != nullptr && m_battle->getDamageRequests().available() ? &m_battle->getDamageRequests() : nullptr;
+    return m_battle != nullptr && m_battle->getDamageRequests().available() ? &m_battle->getDamageRequests()
+                                                                            : nullptr;
 }
 
 void BtlChara::onStatusRemoved() {
@@ -326,7 +327,8 @@ bool BtlChara::onTurnStart() {
             if (hasStatus(107))
                 regen += getStatusValue(107);
             // Status 115 turns the healing counted under a drain field action into its own share.
-            const int32_t counted = hasStatus(115) && m_battle != nullptr ? m_battle->getFieldActNotices().healCount() : 0;
+            const int32_t counted =
+                hasStatus(115) && m_battle != nullptr ? m_battle->getFieldActNotices().healCount() : 0;
             if (counted != 0)
                 regen += paramsPercent(counted, getStatusValue(115));
             if (regen != 0 && damage != nullptr) {
@@ -386,7 +388,8 @@ bool BtlChara::reviveIfPending() {
         m_battle->setBattleVar(43, 1);
     m_vars[40] += 1;
     if (getSide() == BTL_SIDE_MONSTER) {
-        changeForm(m_battle != nullptr && m_battle->getBossFacts().isBossBattle() ? m_battle->getChainCount() : 0);
+        changeForm(m_battle != nullptr && m_battle->getBossFacts().isBossBattle() ? m_battle->getChainCount()
+                                                                                  : 0);
     }
     reviveWith(100, 0);
     return true;

@@ -5,15 +5,15 @@
 #include <iterator>
 #include <vector>
 
+#include "battle/data/BtlBossTable.h"
+#include "battle/model/BattleContext.h"
 #include "battle/model/BtlCmdSelect.h"
-#include "battle/model/BtlTurnPlan.h"
 #include "battle/model/BtlRunStats.h"
 #include "battle/model/BtlSupportChara.h"
-#include "battle/model/BattleContext.h"
+#include "battle/model/BtlTurnPlan.h"
+#include "battle/model/BtlVoiceRow.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/model/chara/BtlFormula.h"
-#include "battle/data/BtlBossTable.h"
-#include "battle/model/BtlVoiceRow.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "core/rules/PartySkillQueries.h"
 #include "core/rules/SkillGrowth.h"
@@ -21,8 +21,8 @@
 #include "data/battle/SupportMember.h"
 #include "event/chara/Chara.h"
 #include "save/party/PartyMember.h"
-#include "save/sections/UserDataEvent.h"
 #include "save/party/UserDataParty.h"
+#include "save/sections/UserDataEvent.h"
 #include "vxgl/math/Random.h"
 #include "vxgl/math/ScalarMath.h"
 

@@ -1,9 +1,9 @@
 // Character reactions.
 #include "battle/model/chara/BtlCharaReaction.h"
 
+#include "battle/model/BattleContext.h"
 #include "battle/model/BtlCmdSelect.h"
 #include "battle/model/BtlSupportChara.h"
-#include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "core/gamemode/GameObjectHeap.h"

@@ -41,8 +41,8 @@ void BtlDamage::run() {
         react();
 }
 
-void BtlDamage::reportNumber(BattleContext* context, int32_t value, int32_t kind, BtlChara* attacker, BtlChara* target,
-                             bool force) {
+void BtlDamage::reportNumber(BattleContext* context, int32_t value, int32_t kind, BtlChara* attacker,
+                             BtlChara* target, bool force) {
     if (target == nullptr)
         return;
     // A number floats over a model that can be seen (a faded-out one shows none) unless forced.
@@ -67,7 +67,9 @@ void BtlDamage::showNumber(int32_t value, int32_t kind, BtlChara* source, BtlCha
     reportNumber(m_context, value, kind, source, target, force);
 }
 
-void BtlDamage::showMessage(int32_t id, BtlChara* chara, int32_t value) { reportMessage(m_context, id, chara, value); }
+void BtlDamage::showMessage(int32_t id, BtlChara* chara, int32_t value) {
+    reportMessage(m_context, id, chara, value);
+}
 
 // ---- HP and MP damage ----
 
@@ -151,7 +153,8 @@ void BtlDamageRecoveryHp::apply() {
 
 void BtlDamageRecoveryHp::showResult() { showNumber(m_amount, BTL_NUMBER_HP_RECOVERY, m_target, m_target, true); }
 
-BtlDamageRecoveryHpWithEff::BtlDamageRecoveryHpWithEff(BattleContext* context, BtlChara* target, int32_t amount)
+BtlDamageRecoveryHpWithEff::BtlDamageRecoveryHpWithEff(BattleContext* context, BtlChara* target,
+                                                       int32_t amount)
     : BtlDamageRecoveryHp(context, target, amount) {
     if (target->hasSkillEffect(253))
         BtlDamageCure(context, target, 59, target->getSkillEffectTotal(253, 0)).run();
@@ -170,7 +173,8 @@ void BtlDamageRecoveryMp::showResult() { showNumber(m_amount, BTL_NUMBER_MP_RECO
 // ---- revival ----
 
 BtlDamageRevive::BtlDamageRevive(BattleContext* context, BtlChara* target, int32_t percent, bool message)
-    : BtlDamage(context), m_target(target), m_amount(scalePercent(target->getParam(3), percent)), m_message(message) {
+    : BtlDamage(context), m_target(target), m_amount(scalePercent(target->getParam(3), percent)),
+      m_message(message) {
     if (target->hasStatus(110))
         m_amount = 0;
     if (target->hasStatus(111) && target->getParam(1) > 0)
@@ -218,10 +222,10 @@ int32_t BtlDamageBuff::statusOfEffect(int32_t effectId) {
     return -1;
 }
 
-BtlDamageBuff::BtlDamageBuff(BattleContext* context, BtlChara* source, BtlChara* target, int32_t effectId, int32_t,
-                             int32_t value, int32_t turns, int32_t extra)
-    : BtlDamage(context), m_source(source), m_target(target), m_status(statusOfEffect(effectId)), m_value(value),
-      m_turns(turns), m_extra(extra) {
+BtlDamageBuff::BtlDamageBuff(BattleContext* context, BtlChara* source, BtlChara* target, int32_t effectId,
+                             int32_t, int32_t value, int32_t turns, int32_t extra)
+    : BtlDamage(context), m_source(source), m_target(target), m_status(statusOfEffect(effectId)),
+      m_value(value), m_turns(turns), m_extra(extra) {
     const bool guarded = (m_status >= 37 && m_status <= 43) || (m_status >= 70 && m_status <= 73) || m_status == 78;
     if (target->hasStatus(109) && guarded)
         m_value = 0;
@@ -282,8 +286,8 @@ void BtlDamageBuff::showResult() {
 
 // ---- parameter drain ----
 
-BtlDamageDrainParam::BtlDamageDrainParam(BattleContext* context, BtlChara* source, BtlChara* target, int32_t effectId,
-                                         int32_t value)
+BtlDamageDrainParam::BtlDamageDrainParam(BattleContext* context, BtlChara* source, BtlChara* target,
+                                         int32_t effectId, int32_t value)
     : BtlDamage(context), m_source(source), m_target(target), m_effectId(effectId) {
     if (target->hasStatus(109))
         return;

@@ -224,12 +224,17 @@ void BtlDamageMgr::applyEffect(BtlEffectEntry& entry, BtlChara* a, BtlChara* t, 
         return;
     case 7: {
         const int32_t turns = a != nullptr ? a->getVar(12) : 0;
-        BtlDamageHp(m_context, a, t, timesRateFlat(k1 * (turns * k2 + 100) / 100, r, f), hitSound, lastHit).run();
+        BtlDamageHp(m_context, a, t, timesRateFlat(k1 * (turns * k2 + 100) / 100, r, f), hitSound, lastHit)
+            .run();
         pass.dealt = true;
         return;
     }
-    case 21: BtlDamageRecoveryHpWithEff(m_context, t, timesRate(k1, r)).run(); return;
-    case 22: BtlDamageRecoveryMp(m_context, t, timesRate(k1, r)).run(); return;
+    case 21:
+        BtlDamageRecoveryHpWithEff(m_context, t, timesRate(k1, r)).run();
+        return;
+    case 22:
+        BtlDamageRecoveryMp(m_context, t, timesRate(k1, r)).run();
+        return;
     case 24:
         if (needsAttacker())
             BtlDamageRecoveryHpWithEff(m_context, t, timesRate(percentOf(a->getParam(5), k1), r)).run();
@@ -240,13 +245,15 @@ void BtlDamageMgr::applyEffect(BtlEffectEntry& entry, BtlChara* a, BtlChara* t, 
         return;
     }
     case 26:
-        BtlDamageRecoveryHpWithEff(m_context, t, timesRate(std::max(k1, percentOf(t->getParam(3), k2)), r)).run();
+        BtlDamageRecoveryHpWithEff(m_context, t, timesRate(std::max(k1, percentOf(t->getParam(3), k2)), r))
+            .run();
         return;
     case 28: {
         // A maximum HP of 0 counts as full health rather than dividing by zero.
         const int32_t maxHp = t->getParam(3);
         const float missing = maxHp > 0 ? 1.0f - float(t->getParam(1)) / float(maxHp) : 0.0f;
-        BtlDamageRecoveryHpWithEff(m_context, t, timesRate(truncToInt32(float(k1) + missing * float(k2)), r)).run();
+        BtlDamageRecoveryHpWithEff(m_context, t, timesRate(truncToInt32(float(k1) + missing * float(k2)), r))
+            .run();
         return;
     }
     case 29: {
@@ -363,8 +370,12 @@ void BtlDamageMgr::applyEffect(BtlEffectEntry& entry, BtlChara* a, BtlChara* t, 
             BtlDamageDeath(m_context, t, 100, false).run();
         return;
     }
-    case 130: BtlDamageDeath(m_context, t, 100, true).run(); return;
-    case 131: BtlDamageRevive(m_context, t, k1, true).run(); return;
+    case 130:
+        BtlDamageDeath(m_context, t, 100, true).run();
+        return;
+    case 131:
+        BtlDamageRevive(m_context, t, k1, true).run();
+        return;
     case 132:
         if (needsAttacker())
             BtlDamageCall(m_context, charas, timeline, a->getSkillId(request.getSkillNo()), k1, k2, a).run();
@@ -499,7 +510,8 @@ void BtlDamageMgr::applyEffect(BtlEffectEntry& entry, BtlChara* a, BtlChara* t, 
     case 327: t->updateSupports(float(-k1) * 100.0f); return;
     case 334:
         if (needsAttacker())
-            BtlDamageRecoveryHpWithEff(m_context, t, timesRate((a->countInactiveSupports() + 1) * k1, r)).run();
+            BtlDamageRecoveryHpWithEff(m_context, t, timesRate((a->countInactiveSupports() + 1) * k1, r))
+                .run();
         return;
     case 348: pass.drainPercent = k1; return;
     case 361:

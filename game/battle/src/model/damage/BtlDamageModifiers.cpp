@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/model/BattleContext.h"
 #include "battle/model/BtlBoss.h"
 #include "battle/model/BtlDamageMgr.h"
 #include "battle/model/BtlEtherMgr.h"
-#include "battle/model/BtlTurnPlan.h"
 #include "battle/model/BtlTimeline.h"
-#include "battle/model/BattleContext.h"
+#include "battle/model/BtlTurnPlan.h"
 #include "battle/model/SkillEffectKind.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"

@@ -26,8 +26,8 @@ void BtlPartyEffects::play(int32_t row, int32_t id, float scale, int32_t node, c
         const Chara* model = targets[i]->getModel();
         Vector3 p = model != nullptr ? getCharaPoint(*model, node) : targets[i]->getModelPosition();
         p += offset;
-        m_handles[row][i] =
-            m_view.playEffect(id, scale, Vector4(p.getX(), p.getY(), p.getZ(), 1.0f), rotation, scaleVector, colour);
+        m_handles[row][i] = m_view.playEffect(id, scale, Vector4(p.getX(), p.getY(), p.getZ(), 1.0f),
+                                              rotation, scaleVector, colour);
     }
 }
 

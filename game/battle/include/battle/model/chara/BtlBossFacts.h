@@ -22,6 +22,8 @@ struct BtlBossFacts {
     std::function<void(const EnemyPartsRecord* record)> partsChosen;
 
     bool isBossBattle() const { return bossBattle && bossBattle(); }
-    bool isBossBody(const BtlChara* chara, bool includeParts) const { return isBody && isBody(chara, includeParts); }
+    bool isBossBody(const BtlChara* chara, bool includeParts) const {
+        return isBody && isBody(chara, includeParts);
+    }
     int32_t getBodyCharaId() const { return bodyCharaId ? bodyCharaId() : -1; }
 };

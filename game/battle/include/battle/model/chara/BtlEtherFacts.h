@@ -1,5 +1,5 @@
-// What the characters and the turn order ask of the ether gauge without knowing its manager: the ether manager
-// (BtlEtherMgr) fills these when the mode builds the model. Unset, no ether kind is active, the
+// What the characters and the turn order ask of the ether gauge without knowing its manager: the ether
+// manager (BtlEtherMgr) fills these when the mode builds the model. Unset, no ether kind is active, the
 // charge gives no bonus and the support members run at their own speed.
 #pragma once
 
@@ -28,5 +28,7 @@ struct BtlEtherFacts {
     float chargeBonusNow() const { return chargeBonus ? chargeBonus() : 0.0f; }
     float supportSpeed() const { return supportSpeedScale ? supportSpeedScale() : 1.0f; }
     // The wait a guard costs at the party position; 0 at any other.
-    static int32_t guardWait(int32_t position) { return position >= 0 && position < 3 ? kGuardWaits[position] : 0; }
+    static int32_t guardWait(int32_t position) {
+        return position >= 0 && position < 3 ? kGuardWaits[position] : 0;
+    }
 };

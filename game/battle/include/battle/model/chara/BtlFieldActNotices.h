@@ -1,5 +1,5 @@
-// What the characters and the turn order tell the battle's field action and ask of it, without knowing its manager:
-// the field-action manager (BtlFieldActMgr) fills these when the mode builds the model. Unset, no
+// What the characters and the turn order tell the battle's field action and ask of it, without knowing its
+// manager: the field-action manager (BtlFieldActMgr) fills these when the mode builds the model. Unset, no
 // field action runs or waits and nothing is counted.
 #pragma once
 

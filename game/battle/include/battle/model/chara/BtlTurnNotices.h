@@ -1,6 +1,6 @@
 // What the characters and their target selection tell the battle's turn order as it happens,
-// and the one thing they ask of it, without knowing it: the turn order (the timeline) fills these when the mode builds the
-// model. An unset notice does nothing (a battle without a turn order, a test's).
+// and the one thing they ask of it, without knowing it: the turn order (the timeline) fills these when the
+// mode builds the model. An unset notice does nothing (a battle without a turn order, a test's).
 #pragma once
 
 #include <cstdint>

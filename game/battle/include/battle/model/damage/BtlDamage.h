@@ -32,8 +32,8 @@ public:
     // A number floats over a target that can be seen (or forced); an HP damage number also counts
     // into the chain and the damage achievements. A message goes to the action line. Both go up
     // as the context's events (nothing without a context).
-    static void reportNumber(BattleContext* context, int32_t value, int32_t kind, BtlChara* attacker, BtlChara* target,
-                             bool force);
+    static void reportNumber(BattleContext* context, int32_t value, int32_t kind, BtlChara* attacker,
+                             BtlChara* target, bool force);
     static void reportMessage(BattleContext* context, int32_t id, BtlChara* chara, int32_t value);
 
 protected:
@@ -141,8 +141,8 @@ private:
 // A buff or debuff: the effect id names the status.
 class BtlDamageBuff : public BtlDamage {
 public:
-    BtlDamageBuff(BattleContext* context, BtlChara* source, BtlChara* target, int32_t effectId, int32_t unused,
-                  int32_t value, int32_t turns, int32_t extra);
+    BtlDamageBuff(BattleContext* context, BtlChara* source, BtlChara* target, int32_t effectId,
+                  int32_t unused, int32_t value, int32_t turns, int32_t extra);
     void apply() override;
     void showResult() override;
     // The status an effect id gives, -1 for none.
@@ -161,7 +161,8 @@ private:
 
 class BtlDamageDrainParam : public BtlDamage {
 public:
-    BtlDamageDrainParam(BattleContext* context, BtlChara* source, BtlChara* target, int32_t effectId, int32_t value);
+    BtlDamageDrainParam(BattleContext* context, BtlChara* source, BtlChara* target, int32_t effectId,
+                        int32_t value);
     void apply() override;
     void showResult() override;
 
@@ -238,8 +239,8 @@ private:
 // Calling a monster does nothing of its own here.
 class BtlDamageCall : public BtlDamage {
 public:
-    BtlDamageCall(BattleContext* context, BtlCharaMgr* charas, BtlTimeline* timeline, int32_t skillId, int32_t a,
-                  int32_t b, BtlChara* caller)
+    BtlDamageCall(BattleContext* context, BtlCharaMgr* charas, BtlTimeline* timeline, int32_t skillId,
+                  int32_t a, int32_t b, BtlChara* caller)
         : BtlDamage(context), m_charas(charas), m_timeline(timeline), m_skillId(skillId), m_a(a), m_b(b),
           m_caller(caller) {}
 

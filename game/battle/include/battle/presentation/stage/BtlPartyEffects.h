@@ -19,10 +19,11 @@ public:
 
     // The effect at the node of each target's model (its position without a model) moved by the
     // offset, placed, turned and scaled; a row outside the table plays nothing.
-    void play(int32_t row, int32_t id, float scale, int32_t node, const Vector3& offset, const Vector4& rotation,
-              const Vector4& scaleVector, const Vector4& colour);
+    void play(int32_t row, int32_t id, float scale, int32_t node, const Vector3& offset,
+              const Vector4& rotation, const Vector4& scaleVector, const Vector4& colour);
     // Every effect of the row stopped and its handles cleared; a row outside the table is ignored.
     void stop(int32_t row);
+
 private:
     friend struct BattleProbe;
 
