@@ -98,10 +98,6 @@ bool BtlDamageMgr::isLastHitOfGroup(const BtlHitRecord& request) const { return 
 
 // ---- output ----
 
-void BtlDamageMgr::showNumber(int32_t value, int32_t kind, BtlChara* attacker, BtlChara* target, bool force) {
-    BtlDamage::reportNumber(m_context, value, kind, attacker, target, force);
-}
-
 void BtlDamageMgr::showMessage(int32_t id, BtlChara* chara, int32_t value) {
     BtlDamage::reportMessage(m_context, id, chara, value);
 }

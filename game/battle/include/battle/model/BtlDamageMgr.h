@@ -95,7 +95,6 @@ public:
     bool isLastTarget() const { return m_targetsDone == int32_t(m_targetList.size()); }
 
     // ---- output ----
-    void showNumber(int32_t value, int32_t kind, BtlChara* attacker, BtlChara* target, bool force);
     void showMessage(int32_t id, BtlChara* chara, int32_t value);
 
     // Working ranges and rates of every entry for one target (hitRate: the hit's share).
