@@ -103,7 +103,7 @@ TEST_F(BtlDamageTest, HpDamageIsCutByAGuardClampedAndSummedIntoACounterStance) {
         enemy->setVar(7, c.guard);
         enemy->setVar(9, 1);
         enemy->setVar(10, 0);
-        BtlDamageHp hit(damage, member, enemy, c.amount, -1, true);
+        BtlDamageHp hit(damage->getContext(), member, enemy, c.amount, -1, true);
         hit.run();
         EXPECT_EQ(hit.getAmount(), c.dealt) << c.amount << " guard " << c.guard;
         EXPECT_EQ(enemy->getParam(1), 50000 - c.dealt) << c.amount;
@@ -122,15 +122,15 @@ TEST_F(BtlDamageTest, AFadedOutModelShowsNoNumberUnlessForcedButTheChainStillCou
     enemy->setModelColorNow(Vector4(1.0f, 1.0f, 1.0f, 0.0f));
     setHp(enemy, 500, 400);
     const size_t shown = hud().getNumbers().size();
-    BtlDamageHp(damage, member, enemy, 10, -1, true).run();
+    BtlDamageHp(damage->getContext(), member, enemy, 10, -1, true).run();
     EXPECT_EQ(enemy->getParam(1), 390);
     EXPECT_EQ(hud().getNumbers().size(), shown) << "nothing floats over an unseen model";
     EXPECT_EQ(battle->getHudMgr()->getChain()->getChainHits(), 1);
-    BtlDamageRecoveryHp(damage, enemy, 10).run();
+    BtlDamageRecoveryHp(damage->getContext(), enemy, 10).run();
     ASSERT_EQ(hud().getNumbers().size(), shown + 1) << "a heal's number is forced";
     EXPECT_EQ(hud().getNumbers().back().kind, BTL_NUMBER_HP_RECOVERY);
     enemy->setModelColorNow(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
-    BtlDamageHp(damage, member, enemy, 10, -1, true).run();
+    BtlDamageHp(damage->getContext(), member, enemy, 10, -1, true).run();
     EXPECT_EQ(hud().getNumbers().size(), shown + 2);
 }
 
@@ -141,10 +141,10 @@ TEST_F(BtlDamageTest, HitsOnABareContextAreRecordedAsEventsAndReachNoHud) {
     BtlDamageMgr bare(&context);
     const size_t hudNumbers = hud().getNumbers().size();
     setHp(enemy, 500, 400);
-    BtlDamageHp(&bare, member, enemy, 30, -1, true).run();
-    BtlDamageRecoveryHp(&bare, enemy, 10).run();
+    BtlDamageHp(&context, member, enemy, 30, -1, true).run();
+    BtlDamageRecoveryHp(&context, enemy, 10).run();
     enemy->setModelColorNow(Vector4(1.0f, 1.0f, 1.0f, 0.0f));
-    BtlDamageHp(&bare, member, enemy, 5, -1, true).run();
+    BtlDamageHp(&context, member, enemy, 5, -1, true).run();
     EXPECT_EQ(enemy->getParam(1), 375);
 
     struct Expected {
@@ -181,10 +181,10 @@ TEST_F(BtlDamageTest, HitsOnABareContextAreRecordedAsEventsAndReachNoHud) {
 
 TEST_F(BtlDamageTest, PoisonNeverLeavesLessThanOneHp) {
     setHp(member, 100, 30);
-    BtlDamageHpPoison(damage, nullptr, member, 500).run();
+    BtlDamageHpPoison(damage->getContext(), nullptr, member, 500).run();
     EXPECT_EQ(member->getParam(1), 1);
     setHp(member, 100, 0);
-    BtlDamageHpPoison(damage, nullptr, member, 5).run();
+    BtlDamageHpPoison(damage->getContext(), nullptr, member, 5).run();
     EXPECT_EQ(member->getParam(1), 0) << "a fallen character is not healed by a negative poison";
 }
 
@@ -200,7 +200,7 @@ TEST_F(BtlDamageTest, RecoveryFollowsCurseAntiHealAndItsFloor) {
         member->clearAllStatus();
         if (c.status >= 0)
             member->addStatus(c.status, 1, 0, 0);
-        BtlDamageRecoveryHp(damage, member, c.amount).run();
+        BtlDamageRecoveryHp(damage->getContext(), member, c.amount).run();
         EXPECT_EQ(member->getParam(1), c.hpAfter) << "status " << c.status << " amount " << c.amount;
     }
 }
@@ -208,7 +208,7 @@ TEST_F(BtlDamageTest, RecoveryFollowsCurseAntiHealAndItsFloor) {
 TEST_F(BtlDamageTest, RevivalHealsAShareOfMaximumHpAndMarksTheFallen) {
     setHp(member, 301, 0);
     ASSERT_FALSE(member->isAlive());
-    BtlDamageRevive revive(damage, member, 50, true);
+    BtlDamageRevive revive(damage->getContext(), member, 50, true);
     revive.run();
     EXPECT_EQ(member->getParam(1), 150);
     EXPECT_EQ(member->getVar(26), 1);
@@ -220,14 +220,14 @@ TEST_F(BtlDamageTest, RevivalHealsAShareOfMaximumHpAndMarksTheFallen) {
 
 TEST_F(BtlDamageTest, BuffsMapEffectsToStatusesAndAMaximumHpBuffHealsByTheOldMaximum) {
     setHp(member, 500, 200);
-    BtlDamageBuff(damage, member, member, 120, 0, 20, 3, 0).run();
+    BtlDamageBuff(damage->getContext(), member, member, 120, 0, 20, 3, 0).run();
     EXPECT_TRUE(member->hasStatus(42));
     EXPECT_EQ(member->getParam(1), 300);
     EXPECT_EQ(hud().getMessages().back().kind, 6);
     EXPECT_EQ(hud().getMessages().back().value, 100);
 
     const size_t shown = hud().getMessages().size();
-    BtlDamageBuff(damage, member, member, 63, 0, 0, 0, 0).run();
+    BtlDamageBuff(damage->getContext(), member, member, 63, 0, 0, 0, 0).run();
     EXPECT_FALSE(member->hasStatus(37)) << "value 0 and turns 0 add nothing";
     EXPECT_EQ(hud().getMessages().size(), shown);
     EXPECT_EQ(BtlDamageBuff::statusOfEffect(375), 37);
@@ -237,20 +237,20 @@ TEST_F(BtlDamageTest, BuffsMapEffectsToStatusesAndAMaximumHpBuffHealsByTheOldMax
 TEST_F(BtlDamageTest, InstantDeathRollsItsChanceUnlessForced) {
     setHp(enemy, 100, 100);
     scriptRolls({50});
-    BtlDamageDeath(damage, enemy, 50, false).run();
+    BtlDamageDeath(damage->getContext(), enemy, 50, false).run();
     EXPECT_EQ(enemy->getParam(1), 100);
     EXPECT_EQ(hud().getMessages().back().kind, 37);
-    BtlDamageDeath(damage, enemy, 0, true).run();
+    BtlDamageDeath(damage->getContext(), enemy, 0, true).run();
     EXPECT_EQ(enemy->getParam(1), 0);
     EXPECT_EQ(hud().getMessages().back().kind, 42);
 }
 
 TEST_F(BtlDamageTest, AGuardAndACounterStanceSetTheirOwnCounterAndNameTheirCharacter) {
-    BtlDamageAssistGuard(damage, member, 40).run();
+    BtlDamageAssistGuard(damage->getContext(), member, 40).run();
     EXPECT_EQ(member->getVar(7), 40);
     EXPECT_EQ(member->getVar(9), 0);
     EXPECT_EQ(battle->getBattleVar(13), member->getBattleId());
-    BtlDamageAssistCounter counter(damage, enemy, 1);
+    BtlDamageAssistCounter counter(damage->getContext(), enemy, 1);
     counter.run();
     EXPECT_EQ(enemy->getVar(9), 1);
     EXPECT_EQ(enemy->getVar(7), 0);
@@ -263,7 +263,7 @@ TEST_F(BtlDamageTest, AGuardAndACounterStanceSetTheirOwnCounterAndNameTheirChara
 // ---- bad statuses ----
 
 TEST_F(BtlDamageTest, TheTripletAddsItsStatusesWhenTheNumberAllowsAndAnnouncesBlindness) {
-    BtlDamageStatus triplet(damage, member, enemy, 36, 100, 3);
+    BtlDamageStatus triplet(damage->getContext(), member, enemy, 36, 100, 3);
     triplet.run();
     const std::vector<std::pair<int32_t, int32_t>> expected = {{17, 3}, {20, 3}, {21, 3}};
     EXPECT_EQ(triplet.getPairs(), expected);
@@ -272,11 +272,11 @@ TEST_F(BtlDamageTest, TheTripletAddsItsStatusesWhenTheNumberAllowsAndAnnouncesBl
     ASSERT_EQ(hud().getMessages().size(), 1u);
     EXPECT_EQ(hud().getMessages()[0].kind, 33);
 
-    BtlDamageStatus none(damage, member, enemy, 36, 100, 0);
+    BtlDamageStatus none(damage->getContext(), member, enemy, 36, 100, 0);
     none.run();
     EXPECT_TRUE(none.getPairs().empty()) << "poison, blindness and weakness need a number";
     EXPECT_EQ(hud().getMessages().back().kind, 37);
-    BtlDamageStatus sleep(damage, member, enemy, 31, 100, 0);
+    BtlDamageStatus sleep(damage->getContext(), member, enemy, 31, 100, 0);
     EXPECT_EQ(sleep.getPairs().size(), 1u) << "sleep needs no number";
     EXPECT_TRUE(enemy->getFlag(BTL_FLAG_STATUS_INFLICTED));
 }
@@ -284,7 +284,7 @@ TEST_F(BtlDamageTest, TheTripletAddsItsStatusesWhenTheNumberAllowsAndAnnouncesBl
 TEST_F(BtlDamageTest, RandomPicksAreDistinctAndTheChanceFallsByStatus41Over78) {
     // Picks 7 of 8 (seal), 0 of 7 (sleep), 1 of 6 (slow); then three rolls of 0.
     scriptRolls({7, 7, 7, 0, 0, 0});
-    BtlDamageStatus three(damage, nullptr, enemy, 276, 100, 1);
+    BtlDamageStatus three(damage->getContext(), nullptr, enemy, 276, 100, 1);
     const std::vector<std::pair<int32_t, int32_t>> expected = {{16, 1}, {18, 1}, {23, 1}};
     EXPECT_EQ(three.getPairs(), expected);
 
@@ -297,7 +297,7 @@ TEST_F(BtlDamageTest, RandomPicksAreDistinctAndTheChanceFallsByStatus41Over78) {
     };
     for (const Case c : {Case{29, 1}, Case{30, 0}}) {
         scriptRolls({c.roll});
-        BtlDamageStatus sleep(damage, nullptr, enemy, 31, 50, 1);
+        BtlDamageStatus sleep(damage->getContext(), nullptr, enemy, 31, 50, 1);
         EXPECT_EQ(sleep.getPairs().size(), c.added) << "a chance of 50 becomes 30; roll " << c.roll;
     }
 }
@@ -334,7 +334,7 @@ TEST_F(BtlDamageTest, ResistancesStopTheirStatusesAndTerrorPassesTheResistanceTo
         const int32_t added = BtlRunStats::getStatusesAdded();
         const int32_t resisted = BtlRunStats::getStatusesResisted();
         const int32_t missed = BtlRunStats::getStatusesMissed();
-        BtlDamageStatus status(damage, member, target, c.effectId, 100, 1);
+        BtlDamageStatus status(damage->getContext(), member, target, c.effectId, 100, 1);
         status.run();
         EXPECT_EQ(status.wasResisted(), c.status == -1) << c.abilities[0] << " effect " << c.effectId;
         EXPECT_EQ(target->hasStatus(c.status), c.status != -1) << c.abilities[0] << " effect " << c.effectId;
@@ -351,8 +351,8 @@ TEST_F(BtlDamageTest, ResistancesStopTheirStatusesAndTerrorPassesTheResistanceTo
     ASSERT_TRUE(charas().addChara(open));
     const int32_t missed = BtlRunStats::getStatusesMissed();
     const int32_t added = BtlRunStats::getStatusesAdded();
-    BtlDamageStatus(damage, member, open, 35, 0, 1).run();
-    BtlDamageStatus(damage, member, open, 32, 100, 0).run();
+    BtlDamageStatus(damage->getContext(), member, open, 35, 0, 1).run();
+    BtlDamageStatus(damage->getContext(), member, open, 32, 100, 0).run();
     EXPECT_EQ(BtlRunStats::getStatusesMissed() - missed, 2);
     EXPECT_EQ(BtlRunStats::getStatusesAdded(), added);
     EXPECT_FALSE(open->hasStatus(20));

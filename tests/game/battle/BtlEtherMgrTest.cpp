@@ -261,13 +261,13 @@ TEST_F(BtlEtherMgrTest, AGuardingMembersWholeWaitGivesItsPositionsGaugeAndMp) {
     ether().onWaitTick(member, 1000.0f);
     EXPECT_EQ(ether().getGauge(), 0.0f);
     // Position 1 waits 5000 and gains 40 points and 80 MP over it, frame by frame.
-    ASSERT_EQ(BtlEtherMgr::getGuardWait(1), 5000);
+    ASSERT_EQ(BtlEtherFacts::guardWait(1), 5000);
     const float step = 5000.0f / 300.0f;
     for (int32_t i = 0; i < 300; ++i)
         ether().onWaitTick(member, -step);
     EXPECT_NEAR(ether().getGauge(), 40.0f, 1.5f);
     EXPECT_NEAR(member->getParam(2), 80, 1);
-    EXPECT_EQ(BtlEtherMgr::getGuardWait(3), 0);
+    EXPECT_EQ(BtlEtherFacts::guardWait(3), 0);
 }
 
 TEST_F(BtlEtherMgrTest, TheTurnPlansChainScalesCostAndDamageByStep) {

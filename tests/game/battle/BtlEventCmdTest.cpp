@@ -242,6 +242,26 @@ TEST_F(BtlEventCmdTest, StageColourEffectAndHudVisibilityCommands) {
     EXPECT_GE(field->getExtraEffect(), 0);
 }
 
+TEST_F(BtlEventCmdTest, AnEventsStageChangeReplacesTheStageTheStageCommandsReach) {
+    ASSERT_TRUE(cmd->dispatch(command({0x7200000bu, 3u})));
+    ASSERT_NE(battle->getField(), nullptr);
+    EXPECT_EQ(battle->getField()->getStageId(), 3);
+    ASSERT_TRUE(cmd->dispatch(command({0x7200000bu, 4u})));
+    BtlField* field = battle->getField();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->getStageId(), 4);
+    // The colour command reaches the stage that stands now.
+    EXPECT_TRUE(cmd->dispatch(command({0x7200000du, 64u, 32u, 128u, 128u})));
+    EXPECT_FLOAT_EQ(field->getColor()[0], 0.5f);
+    // A stage outside the table leaves none: the stage commands do nothing and the wait is over.
+    ASSERT_TRUE(cmd->dispatch(command({0x7200000bu, 99u})));
+    EXPECT_EQ(battle->getField(), nullptr);
+    EXPECT_TRUE(cmd->dispatch(command({0x7200000eu, 128u, 128u, 128u, 128u, 100u, 0u})));
+    bool done = false;
+    EXPECT_TRUE(cmd->checkWait(command({0x7200000fu}), done));
+    EXPECT_TRUE(done);
+}
+
 TEST_F(BtlEventCmdTest, GroupScaleCommandsAndTheChildsScale) {
     ASSERT_NE(party->getModel(), nullptr);
     // The party (selection 6) grows to twice its size over a second; the wait holds meanwhile.
@@ -318,7 +338,7 @@ TEST_F(BtlEventCmdTest, APartyEffectPlaysAtEachTargetWithItsOffsetScaleAndColour
         {0u, 0u, 0u, uint32_t(-5), {0.0f, 0.0f, 0.0f, 1.0f}},
     };
     for (const Case& c : cases) {
-        battle->stopPartyEffects(3);
+        ASSERT_TRUE(cmd->dispatch(command({0x72000029u, 3u})));
         ASSERT_TRUE(cmd->dispatch(command({0x72000028u, 3u, 7u, 0u, 0u, 0u, 0u, 100u, 0u, 0u, 0u, 100u, 100u, 100u,
                                            c.r, c.g, c.b, c.a})));
         const auto& record = effects.getEffectObject(BattleProbe::partyEffectHandle(*battle, 3, 0))->getPlayRecord();

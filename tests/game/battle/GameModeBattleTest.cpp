@@ -9,29 +9,30 @@
 #include "BattleTestSupport.h"
 #include "ambrix/core/Framework.h"
 #include "ambrix/render/RenderManager.h"
-#include "battle/presentation/camera/BtlCamera.h"
+#include "battle/BattleProbe.h"
+#include "battle/flow/BtlEventCmd.h"
+#include "battle/model/BtlBoss.h"
+#include "battle/model/BtlCmdSelect.h"
 #include "battle/model/BtlEtherMgr.h"
-#include "battle/presentation/stage/BtlField.h"
+#include "battle/model/BtlTimeline.h"
+#include "battle/model/chara/BtlCharaMonster.h"
+#include "battle/presentation/camera/BtlCamera.h"
+#include "battle/presentation/hud/BtlHudMessage.h"
 #include "battle/presentation/hud/BtlHudMgr.h"
 #include "battle/presentation/live/BtlLiveMgr.h"
-#include "battle/model/BtlTimeline.h"
-#include "battle/presentation/hud/BtlHudMessage.h"
-#include "battle/model/chara/BtlCharaMonster.h"
+#include "battle/presentation/stage/BtlField.h"
 #include "camera/effect/EffectManager.h"
-#include "core/gamemode/GameModeFactory.h"
-#include "core/picture/Ipu.h"
-#include "event/chara/Chara.h"
-#include "ui/overlays/NowLoadingIcon.h"
 #include "camera/effect/PostEffectGlow.h"
 #include "camera/effect/PostEffectManager.h"
 #include "camera/effect/PostEffectSimHDRAndDOF.h"
-#include "battle/model/BtlBoss.h"
-#include "battle/model/BtlCmdSelect.h"
+#include "core/gamemode/GameModeFactory.h"
 #include "core/gamemode/RunningBattles.h"
+#include "core/picture/Ipu.h"
+#include "event/chara/Chara.h"
+#include "field/battle/BattleSetupFactory.h"
+#include "ui/overlays/NowLoadingIcon.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/system/System.h"
-#include "field/battle/BattleSetupFactory.h"
-#include "battle/BattleProbe.h"
 
 namespace {
 
@@ -95,8 +96,11 @@ TEST_F(GameModeBattleTest, VariablesStartAtTheirDefaultsAndIgnoreIndicesOutsideT
         EXPECT_EQ(battle->getBattleVar(index), 0);
     }
     EXPECT_EQ(BattleProbe::partyEffectHandle(*battle, 10, 0), -1);
-    battle->playPartyEffects(-1, 3);
-    battle->stopPartyEffects(99);
+    // Party-effect rows outside the table play and stop nothing.
+    ASSERT_TRUE(battle->getEventCmd()->dispatch(
+        EventCmdArgList(std::vector<uint32_t>{0x72000028u, uint32_t(-1), 3u})));
+    ASSERT_TRUE(battle->getEventCmd()->dispatch(EventCmdArgList(std::vector<uint32_t>{0x72000029u, 99u})));
+    EXPECT_EQ(BattleProbe::partyEffectHandle(*battle, 0, 0), -1);
     // Characters play their effects with the battle's manager.
     const Chara model;
     EXPECT_EQ(model.getEffectManager(), battle->getEffectManager());
@@ -263,7 +267,8 @@ TEST_F(GameModeBattleTest, WhileAMoviePlaysTheBattleStandsStill) {
     auto* line = b->getHudMgr()->getPartAs<BtlHudMessage>(BTL_HUD_MESSAGE);
     ASSERT_NE(line, nullptr);
     line->showText("Fire");
-    b->playMovie(3);
+    // The movie command of an event.
+    ASSERT_TRUE(b->getEventCmd()->dispatch(EventCmdArgList(std::vector<uint32_t>{0x72000026u, 3u})));
     // The action line is told: it does not wait out its time behind the movie.
     EXPECT_FLOAT_EQ(line->getTimeLeft(), 0.0f);
     manager->update(kFrame);

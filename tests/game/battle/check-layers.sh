@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The battle library's layers: model sources include no flow or presentation header and call none
 # of the HUD, camera, state, event-command or commentary getters; presentation sources include no
-# flow header; the tables in data/ include no other battle layer. Each crossing found is printed.
+# flow header; the tables in data/ include no other battle layer; the characters (model/chara) and
+# the command targets sit below the model's managers, which they neither include nor get from the
+# context. Each crossing found is printed.
 #
 # Usage: check-layers.sh <source root>
 set -uo pipefail
@@ -17,10 +19,15 @@ found=$({
   crossings presentation 'flow/'
   crossings data 'flow/|model/|presentation/'
   grep -rHnE -- '(->|\.)(getHudMgr|getCameraMgr|getStateMgr|getEventCmd|getLiveMgr)\(\)' src/model include/battle/model
+  managers='BtlTimeline|BtlBoss|BtlEtherMgr|BtlFieldActMgr|BtlDamageMgr|BtlPartyList|BtlHelpMgr|damage/'
+  grep -rHnE "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"battle/model/($managers)" \
+    src/model/chara include/battle/model/chara src/model/BtlCmdSelect.cpp include/battle/model/BtlCmdSelect.h
+  grep -rHnE -- '(->|\.)get(Timeline|Boss|EtherMgr|FieldActMgr|DamageMgr|PartyList|HelpMgr)\(\)' \
+    src/model/chara include/battle/model/chara src/model/BtlCmdSelect.cpp include/battle/model/BtlCmdSelect.h
 })
 if [ -n "$found" ]; then
   echo "check-layers: a battle source reaches a layer above its own:"
   echo "$found"
   exit 1
 fi
-echo "check-layers: model, presentation and data stay in their layers"
+echo "check-layers: model, presentation and data stay in their layers, and the characters below the managers"

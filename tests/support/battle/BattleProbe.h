@@ -40,8 +40,8 @@ struct BattleProbe {
     }
     // -1 outside the table.
     static int32_t partyEffectHandle(const GameModeBattle& battle, int32_t row, int32_t column) {
-        if (row < 0 || row >= GameModeBattle::kPartyEffectRows || column < 0 || column >= GameModeBattle::kPartyEffectColumns)
+        if (row < 0 || row >= BtlPartyEffects::kRows || column < 0 || column >= BtlPartyEffects::kColumns)
             return -1;
-        return battle.m_partyEffects[row][column];
+        return battle.m_partyEffects.m_handles[row][column];
     }
 };

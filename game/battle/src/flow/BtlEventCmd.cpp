@@ -3,18 +3,20 @@
 
 #include <cmath>
 
+#include "battle/flow/BtlEventRequests.h"
+#include "battle/flow/setup/BtlReturn.h"
+#include "battle/flow/state/BtlStateMgr.h"
 #include "battle/model/BtlBoss.h"
-#include "battle/presentation/camera/BtlCamera.h"
 #include "battle/model/BtlCmdSelect.h"
-#include "battle/presentation/stage/BtlField.h"
-#include "battle/presentation/hud/BtlHudMgr.h"
-#include "battle/flow/GameModeBattle.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaAction.h"
 #include "battle/model/chara/BtlCharaMgr.h"
-#include "battle/flow/setup/BtlReturn.h"
+#include "battle/presentation/BattleView.h"
+#include "battle/presentation/camera/BtlCamera.h"
 #include "battle/presentation/hud/BtlHudCommand.h"
-#include "battle/flow/state/BtlStateMgr.h"
+#include "battle/presentation/hud/BtlHudMgr.h"
+#include "battle/presentation/stage/BtlField.h"
+#include "battle/presentation/stage/BtlPartyEffects.h"
 #include "camera/EventExecCamera.h"
 #include "camera/PositionTarget.h"
 #include "event/Contrast.h"
@@ -107,15 +109,17 @@ constexpr float kDegreesToRadians = 3.14159265358979f / 180.0f;
 
 } // namespace
 
-bool BtlEventCmd::isBattleFinished() const { return m_battle == nullptr || m_battle->isEnded(); }
+bool BtlEventCmd::isBattleFinished() const {
+    return m_view.getContext().isFinished();
+}
 
 EventExec* BtlEventCmd::cameraExec() const {
-    BtlCamera* camera = m_battle != nullptr ? m_battle->getCamera() : nullptr;
+    BtlCamera* camera = m_view.getCamera();
     return camera != nullptr ? camera->getEventExec() : nullptr;
 }
 
 void BtlEventCmd::remapCharaArgument(EventCmdArgList& cmd) const {
-    BtlCharaMgr* charas = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    BtlCharaMgr* charas = m_view.getCharaMgr();
     if (charas == nullptr || cmd.empty())
         return;
     std::vector<uint32_t> words = cmd.words();
@@ -141,13 +145,11 @@ bool BtlEventCmd::dispatch(const EventCmdArgList& command) {
     remapCharaArgument(cmd);
     if (execute(cmd))
         return true;
-    if (m_battle == nullptr)
-        return false;
     if (EventExec* camera = cameraExec(); camera != nullptr && camera->acceptCommand(cmd))
         return true;
-    if (BtlCharaMgr* charas = m_battle->getCharaMgr(); charas != nullptr && charas->execEventCommand(cmd))
+    if (BtlCharaMgr* charas = m_view.getCharaMgr(); charas != nullptr && charas->execEventCommand(cmd))
         return true;
-    Contrast* contrast = m_battle->getContrast();
+    Contrast* contrast = m_host.contrast;
     return contrast != nullptr && contrast->acceptCommand(cmd);
 }
 
@@ -156,33 +158,28 @@ bool BtlEventCmd::dispatchTimed(float dt, const EventCmdArgList& command) {
     remapCharaArgument(cmd);
     if (execute(cmd))
         return true;
-    if (m_battle == nullptr)
-        return false;
     if (EventExec* camera = cameraExec(); camera != nullptr && camera->pushCommand(dt, cmd))
         return true;
-    if (BtlCharaMgr* charas = m_battle->getCharaMgr(); charas != nullptr && charas->execEventCommandTimed(dt, cmd))
+    if (BtlCharaMgr* charas = m_view.getCharaMgr();
+        charas != nullptr && charas->execEventCommandTimed(dt, cmd))
         return true;
-    Contrast* contrast = m_battle->getContrast();
+    Contrast* contrast = m_host.contrast;
     return contrast != nullptr && contrast->pushCommand(dt, cmd);
 }
 
 void BtlEventCmd::update(float dt) {
-    if (m_battle == nullptr)
-        return;
     if (!isBattleFinished()) {
         if (EventExec* camera = cameraExec())
             camera->processQueue(dt);
-        if (BtlCharaMgr* charas = m_battle->getCharaMgr())
+        if (BtlCharaMgr* charas = m_view.getCharaMgr())
             charas->updateEventCommands(dt);
     }
-    if (Contrast* contrast = m_battle->getContrast())
+    if (Contrast* contrast = m_host.contrast)
         contrast->processQueue(dt);
 }
 
 bool BtlEventCmd::checkWait(const EventCmdArgList& cmd, bool& done) {
-    if (m_battle == nullptr)
-        return false;
-    BtlCharaMgr* charas = m_battle->getCharaMgr();
+    BtlCharaMgr* charas = m_view.getCharaMgr();
     switch (cmd.getCode()) {
     case 0x7500006eu:
     case 0x75000070u:
@@ -197,18 +194,18 @@ bool BtlEventCmd::checkWait(const EventCmdArgList& cmd, bool& done) {
         done = charas == nullptr || !charas->isGroupScaling(cmd.getIntOr(1, 0));
         return true;
     case kEventEndWait:
-        done = !m_battle->isEventEndPending();
+        done = !btlevent::eventEndPending(m_view);
         if (done) {
-            m_battle->undimScene();
+            m_view.getContext().undimScene();
             if (charas != nullptr)
                 charas->resetGroupPositions(BtlCharaMgr::kSelectEveryone);
         }
         return true;
     case kMovieWait:
-        done = !m_battle->isMoviePlaying();
+        done = !btlevent::moviePlaying(m_view);
         return true;
     case kStageColorMoveWait:
-        done = m_battle->getField() == nullptr || !m_battle->getField()->isColourMoving();
+        done = m_view.getStage() == nullptr || !m_view.getStage()->isColourMoving();
         return true;
     default:
         break;
@@ -219,21 +216,19 @@ bool BtlEventCmd::checkWait(const EventCmdArgList& cmd, bool& done) {
         if (charas != nullptr && charas->checkEventWait(cmd, done))
             return true;
     }
-    Contrast* contrast = m_battle->getContrast();
+    Contrast* contrast = m_host.contrast;
     return contrast != nullptr && contrast->checkWait(cmd, done);
 }
 
 bool BtlEventCmd::query(const EventCmdArgList& cmd, EventQueryResult& result) {
-    if (m_battle == nullptr)
-        return false;
-    BtlCharaMgr* charas = m_battle->getCharaMgr();
+    BtlCharaMgr* charas = m_view.getCharaMgr();
     switch (cmd.getCode()) {
     case kQueryEffectManager:
-        result.data = int64_t(reinterpret_cast<intptr_t>(m_battle->getEffectManager()));
+        result.data = int64_t(reinterpret_cast<intptr_t>(m_view.getEffectManager()));
         return true;
     case kQueryResult: {
         // A battle started without a return record has no result to tell.
-        const BtlReturn* record = m_battle->getReturnRecord();
+        const BtlReturn* record = m_host.returnRecord;
         result.value = record != nullptr ? record->getResult() : -1;
         result.data = result.value;
         return true;
@@ -260,19 +255,17 @@ bool BtlEventCmd::query(const EventCmdArgList& cmd, EventQueryResult& result) {
 }
 
 void BtlEventCmd::onResume() {
-    if (m_battle != nullptr && m_battle->getStateMgr() != nullptr)
-        m_battle->getStateMgr()->clearWaiting();
+    if (m_host.stateMgr != nullptr)
+        m_host.stateMgr->clearWaiting();
 }
 
 void BtlEventCmd::onNotify(int32_t value) {
-    if (value == 1 && m_battle != nullptr && m_battle->getBattleVar(7) != 0 && m_battle->getStateMgr() != nullptr)
-        m_battle->getStateMgr()->clearWaiting();
+    if (value == 1 && m_view.getBattleVar(7) != 0 && m_host.stateMgr != nullptr)
+        m_host.stateMgr->clearWaiting();
 }
 
 bool BtlEventCmd::execute(const EventCmdArgList& cmd) {
-    if (m_battle == nullptr)
-        return false;
-    BtlCharaMgr* charas = m_battle->getCharaMgr();
+    BtlCharaMgr* charas = m_view.getCharaMgr();
     const uint32_t code = cmd.getCode();
     int32_t cursor = 1;
     auto nextInt = [&](int32_t fallback) {
@@ -345,7 +338,7 @@ bool BtlEventCmd::execute(const EventCmdArgList& cmd) {
             charas->removeAllEffectCharas();
         return true;
     case kStageChange:
-        m_battle->changeStage(nextInt(0));
+        m_view.getContext().changeStage(nextInt(0));
         return true;
     case kStageColorSet:
     case kStageColorMoveSet: {
@@ -356,7 +349,7 @@ bool BtlEventCmd::execute(const EventCmdArgList& cmd) {
         float seconds = 1.0f;
         cmd.readFloat(cursor, seconds);
         const int32_t curve = nextInt(0);
-        if (BtlField* field = m_battle->getField()) {
+        if (BtlField* field = m_view.getStage()) {
             if (code == kStageColorSet)
                 field->setColour(Vector4(r, g, b, a));
             else
@@ -371,7 +364,7 @@ bool BtlEventCmd::execute(const EventCmdArgList& cmd) {
         const int32_t show = nextInt(0);
         float seconds = 0.0f;
         cmd.readFloat(cursor, seconds);
-        if (BtlHudMgr* hud = m_battle->getHudMgr()) {
+        if (BtlHudMgr* hud = m_view.getHudMgr()) {
             if (show != 0)
                 hud->showBasic(seconds);
             else
@@ -380,7 +373,7 @@ bool BtlEventCmd::execute(const EventCmdArgList& cmd) {
         return true;
     }
     case kStageEffectSet:
-        if (BtlField* field = m_battle->getField())
+        if (BtlField* field = m_view.getStage())
             field->setExtraEffect(nextInt(0) != 0);
         return true;
     case kCharaColorMoveSet: {
@@ -435,33 +428,34 @@ bool BtlEventCmd::execute(const EventCmdArgList& cmd) {
     case kBossNotify: {
         // The boss takes the value and does nothing with it.
         const int32_t value = nextInt(0);
-        if (BtlBoss* boss = m_battle->getBoss())
+        if (BtlBoss* boss = m_view.getBoss())
             boss->notifyValue(value);
         return true;
     }
     case kBossMusicSync:
-        if (BtlBoss* boss = m_battle->getBoss())
+        if (BtlBoss* boss = m_view.getBoss())
             boss->startMusicSync();
         return true;
     case kSlotBaseSet:
         m_eventTableBase = nextInt(0);
         return true;
     case kMoviePlay:
-        m_battle->playMovie(nextInt(0));
+        btlevent::startMovie(m_view, nextInt(0));
         return true;
     case kPartyEffectAdd:
         playPartyEffectCommand(cmd);
         return true;
     case kPartyEffectStop:
-        m_battle->stopPartyEffects(nextInt(0));
+        if (const int32_t row = nextInt(0); m_host.partyEffects != nullptr)
+            m_host.partyEffects->stop(row);
         return true;
     case kCommandHudReflection:
-        if (BtlHudMgr* hud = m_battle->getHudMgr())
+        if (BtlHudMgr* hud = m_view.getHudMgr())
             if (auto* menu = dynamic_cast<BtlHudCommand*>(hud->getPart(kCommandHudPart)))
                 menu->enterReflectionMode();
         return true;
     case kCameraFovReset:
-        m_battle->resetCameraFov();
+        m_view.resetCameraFov();
         return true;
     case kNop3e:
     case 0x7500006fu:
@@ -471,7 +465,7 @@ bool BtlEventCmd::execute(const EventCmdArgList& cmd) {
     case kNop78:
         return true;
     case kVar9Set:
-        m_battle->setBattleVar(9, nextInt(0));
+        m_view.setBattleVar(9, nextInt(0));
         return true;
     case kCharaParamSet: {
         const int32_t charaId = nextInt(0);
@@ -493,17 +487,17 @@ bool BtlEventCmd::execute(const EventCmdArgList& cmd) {
     }
     case kVarSet: {
         const int32_t index = nextInt(0);
-        m_battle->setBattleVar(index, nextInt(0));
+        m_view.setBattleVar(index, nextInt(0));
         return true;
     }
     case kVar0Set:
-        m_battle->setBattleVar(0, nextInt(0));
+        m_view.setBattleVar(0, nextInt(0));
         return true;
     case kVar1Set:
-        m_battle->setBattleVar(1, nextInt(0));
+        m_view.setBattleVar(1, nextInt(0));
         return true;
     case kVar2Set:
-        m_battle->setBattleVar(2, nextInt(0));
+        m_view.setBattleVar(2, nextInt(0));
         return true;
     case kStateWaitClear:
         onResume();
@@ -533,7 +527,7 @@ bool BtlEventCmd::execute(const EventCmdArgList& cmd) {
 }
 
 void BtlEventCmd::runSkillCommand(const EventCmdArgList& cmd) {
-    BtlCharaMgr* charas = m_battle->getCharaMgr();
+    BtlCharaMgr* charas = m_view.getCharaMgr();
     if (charas == nullptr)
         return;
     BtlChara* actor = charas->findByCharaId(cmd.getIntOr(1, -1));
@@ -545,11 +539,11 @@ void BtlEventCmd::runSkillCommand(const EventCmdArgList& cmd) {
     charas->setActor(actor);
     charas->setTarget(target);
     // Run at once: no wait goes to the timeline and nothing is queued.
-    BtlCharaActionSkill action(actor, contextOf(m_battle), cmd.getIntOr(3, 0), nullptr, 0);
+    BtlCharaActionSkill action(actor, &m_view.getContext(), cmd.getIntOr(3, 0), nullptr, 0);
     int32_t group = 0;
     int32_t filter = 0;
     action.getTargetType(group, filter);
-    if (BtlCmdSelect* select = m_battle->getCmdSelect())
+    if (BtlCmdSelect* select = m_view.getCmdSelect())
         select->build(group, filter);
     action.setTargetId(target->getBattleId());
     action.execute();
@@ -564,7 +558,7 @@ void BtlEventCmd::playPartyEffectCommand(const EventCmdArgList& cmd) {
     int32_t node = 0;
     cmd.readInt(cursor, row);
     // Rows outside the party-effect table are refused before anything plays.
-    if (row < 0 || row >= GameModeBattle::kPartyEffectRows)
+    if (m_host.partyEffects == nullptr || row < 0 || row >= BtlPartyEffects::kRows)
         return;
     cmd.readInt(cursor, id);
     cmd.readInt(cursor, node);
@@ -589,10 +583,11 @@ void BtlEventCmd::playPartyEffectCommand(const EventCmdArgList& cmd) {
     const int32_t alpha = rgba[3] < 0 ? 0 : rgba[3] > 255 ? 255 : rgba[3];
     if (alpha != 0)
         colour[3] = float(alpha) / 255.0f;
-    m_battle->playPartyEffects(row, id, scale, node, Vector3(float(offset[0]), float(offset[1]), float(offset[2])),
-                               Vector4(float(degrees[0]) * kDegreesToRadians, float(degrees[1]) * kDegreesToRadians,
-                                       float(degrees[2]) * kDegreesToRadians, 0.0f),
-                               Vector4(vector[0], vector[1], vector[2], 1.0f), colour);
+    m_host.partyEffects->play(
+        row, id, scale, node, Vector3(float(offset[0]), float(offset[1]), float(offset[2])),
+        Vector4(float(degrees[0]) * kDegreesToRadians, float(degrees[1]) * kDegreesToRadians,
+                float(degrees[2]) * kDegreesToRadians, 0.0f),
+        Vector4(vector[0], vector[1], vector[2], 1.0f), colour);
 }
 
 void BtlEventCmd::runStageObjectCommand(const EventCmdArgList& cmd) {
@@ -612,6 +607,6 @@ void BtlEventCmd::runStageObjectCommand(const EventCmdArgList& cmd) {
     // The object faces as its target does, turned by the command's own yaw.
     const Vector3 rotation(float(degrees[0]) * kDegreesToRadians, float(degrees[1]) * kDegreesToRadians + yaw,
                            float(degrees[2]) * kDegreesToRadians);
-    if (BtlField* field = m_battle->getField())
+    if (BtlField* field = m_view.getStage())
         field->showStageObject(number, position, rotation, Vector3(scale[0], scale[1], scale[2]), seconds);
 }

@@ -4,49 +4,50 @@
 #include "ambrix/core/Framework.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/render/RenderManager.h"
+#include "battle/flow/BtlEventCmd.h"
+#include "battle/flow/BtlEventRequests.h"
+#include "battle/flow/setup/BtlReturn.h"
+#include "battle/flow/setup/BtlSetupData.h"
+#include "battle/flow/state/BtlStateMgr.h"
 #include "battle/model/BtlBoss.h"
-#include "battle/presentation/camera/BtlCamera.h"
-#include "battle/presentation/camera/BtlCameraMgr.h"
-#include "battle/presentation/camera/BtlCameraScripts.h"
 #include "battle/model/BtlCmdSelect.h"
 #include "battle/model/BtlDamageMgr.h"
 #include "battle/model/BtlEtherMgr.h"
-#include "battle/flow/BtlEventCmd.h"
-#include "battle/presentation/stage/BtlField.h"
 #include "battle/model/BtlFieldActMgr.h"
 #include "battle/model/BtlHelpMgr.h"
-#include "battle/presentation/hud/BtlHudMgr.h"
-#include "battle/presentation/live/BtlLiveMgr.h"
 #include "battle/model/BtlPartyList.h"
 #include "battle/model/BtlSkillEffect.h"
 #include "battle/model/BtlTimeline.h"
+#include "battle/model/BtlTreasure.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
-#include "battle/flow/setup/BtlReturn.h"
+#include "battle/presentation/camera/BtlCamera.h"
+#include "battle/presentation/camera/BtlCameraMgr.h"
+#include "battle/presentation/camera/BtlCameraScripts.h"
 #include "battle/presentation/hud/BtlHudMessage.h"
+#include "battle/presentation/hud/BtlHudMgr.h"
+#include "battle/presentation/live/BtlLiveMgr.h"
+#include "battle/presentation/stage/BtlField.h"
 #include "battle/presentation/voice/BtlVoice.h"
-#include "battle/flow/setup/BtlSetupData.h"
-#include "battle/model/BtlTreasure.h"
-#include "battle/flow/state/BtlStateMgr.h"
+#include "camera/PositionTarget.h"
+#include "camera/effect/EffectManager.h"
 #include "camera/effect/PostEffectGlow.h"
 #include "camera/effect/PostEffectManager.h"
 #include "camera/effect/PostEffectWave.h"
-#include "camera/effect/EffectManager.h"
-#include "camera/PositionTarget.h"
 #include "core/event/EventManager.h"
 #include "core/gamemode/FrameDevice.h"
 #include "core/gamemode/GameModeFactory.h"
 #include "core/gamemode/GameModeManager.h"
 #include "core/gamemode/GameObjectHeap.h"
-#include "core/picture/Ipu.h"
 #include "core/gamemode/RunningBattles.h"
 #include "core/gamemode/TimeScaleController.h"
+#include "core/picture/Ipu.h"
 #include "data/sound/BgmRequest.h"
 #include "event/Contrast.h"
 #include "event/chara/Chara.h"
 #include "save/party/PartyMember.h"
-#include "save/sections/UserDataEvent.h"
 #include "save/party/UserDataParty.h"
+#include "save/sections/UserDataEvent.h"
 #include "ui/overlays/NowLoadingIcon.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/math/ScalarMath.h"
@@ -88,9 +89,6 @@ void GameModeBattle::registerCreator() {
 
 GameModeBattle::GameModeBattle(GameModeManager* manager, BtlSetupData* setup, BtlReturn* returnRecord)
     : GameModeBase(manager, GAME_MODE_TYPE_BATTLE), m_setup(setup), m_return(returnRecord) {
-    for (auto& row : m_partyEffects)
-        for (int32_t& handle : row)
-            handle = -1;
     resetBattleVars();
     addRunningBattle(this);
     init();
@@ -111,7 +109,7 @@ void GameModeBattle::init() {
     m_cmdSelect = createGameObject<BtlCmdSelect>(&m_context);
     m_helpMgr = createGameObject<BtlHelpMgr>(&m_context);
     m_etherMgr = createGameObject<BtlEtherMgr>(&m_context);
-    m_fieldActMgr = createGameObject<BtlFieldActMgr>(&m_context, m_damageMgr);
+    m_fieldActMgr = createGameObject<BtlFieldActMgr>(&m_context, BtlDamageMgr::requestsTo(m_damageMgr));
     m_boss = createGameObject<BtlBoss>(&m_context);
     m_effectManager = createGameObject<EffectManager>();
     m_effectManager2 = createGameObject<EffectManager>();
@@ -119,7 +117,7 @@ void GameModeBattle::init() {
     m_ipu = createGameObject<Ipu>(kIpuLayer);
     m_camera = createGameObject<BtlCamera>(m_charaMgr);
     m_cameraMgr = createGameObject<BtlCameraMgr>(&m_view);
-    m_eventCmd = createGameObject<BtlEventCmd>(this);
+    m_eventCmd = createGameObject<BtlEventCmd>(m_view, eventCmdHost());
     m_partyList = createGameObject<BtlPartyList>(&m_context);
     m_liveMgr = createGameObject<BtlLiveMgr>(&m_view);
     m_treasure = createGameObject<BtlTreasure>();
@@ -129,6 +127,15 @@ void GameModeBattle::init() {
     // Event commands that move the deferred passes reach the battle's manager while it runs.
     if (m_renderManager != nullptr)
         m_renderManager->setEventRole(ambrix::RenderManager::EventRole::Battle);
+}
+
+BtlEventCmdHost GameModeBattle::eventCmdHost() {
+    BtlEventCmdHost host;
+    host.contrast = m_contrast;
+    host.stateMgr = m_stateMgr;
+    host.returnRecord = m_return;
+    host.partyEffects = &m_partyEffects;
+    return host;
 }
 
 void GameModeBattle::attachModel() {
@@ -142,12 +149,19 @@ void GameModeBattle::attachModel() {
     model.fieldActMgr = m_fieldActMgr;
     model.boss = m_boss;
     model.partyList = m_partyList;
+    model.turnPlan = m_partyList;
     model.helpMgr = m_helpMgr;
     model.helpOffer = BtlHelpMgr::offersTo(m_helpMgr);
+    model.turnNotices = BtlTimeline::noticesTo(m_timeline);
+    model.bossFacts = BtlBoss::factsOf(m_boss);
+    model.etherFacts = BtlEtherMgr::factsOf(m_etherMgr);
+    model.fieldActNotices = BtlFieldActMgr::noticesTo(m_fieldActMgr);
+    model.damageRequests = BtlDamageMgr::requestsTo(m_damageMgr);
     model.treasure = m_treasure;
     model.setup = m_setup;
     m_context.attach(model);
     m_view.attach(m_hudMgr, m_camera, m_cameraMgr, m_liveMgr);
+    m_view.setStage(m_field);
 }
 
 void GameModeBattle::term() {
@@ -303,7 +317,7 @@ bool GameModeBattle::update(float dt) {
         m_stateMgr->processTransitions();
     TimeScaleController* scales = getTimeScaleController();
     if (!m_updateSuspended) {
-        if (!m_ended) {
+        if (!m_context.isFinished()) {
             if (m_field != nullptr)
                 m_field->update(dt);
             if (m_charaMgr != nullptr)
@@ -360,7 +374,7 @@ bool GameModeBattle::render() {
     vxgl::CDX11GraphicsDevice* device = getRenderDevice();
     if (m_drawEnabled) {
         // The picture display, then the 3D scene unless the display's picture 0 covers it.
-        if (!m_ended) {
+        if (!m_context.isFinished()) {
             if (m_ipu != nullptr)
                 m_ipu->render();
             if (m_renderManager != nullptr && device != nullptr && (m_ipu == nullptr || m_ipu->getPictureId() != 0))
@@ -417,18 +431,14 @@ void GameModeBattle::onEventRemoved(int32_t) {
 }
 
 bool GameModeBattle::isEventEndPending() const {
-    GameModeManager* manager = getManager();
-    const EventManager* events = manager != nullptr ? manager->getEventManager() : nullptr;
-    if (events == nullptr)
-        return false;
-    // While a battle event runs (variable 7), that event itself stays queued.
-    return events->getRunningCount() > (getBattleVar(7) == 1 ? 1 : 0);
+    return btlevent::eventEndPending(m_view);
 }
 
 void GameModeBattle::createField(int32_t stageId, bool loadNow) {
     deleteMember(m_field);
     if (BtlField::isValidStage(stageId))
         m_field = createGameObject<BtlField>(&m_view, m_renderManager, stageId, m_stageVariant, m_stageFlag, !loadNow);
+    m_view.setStage(m_field);
     if (m_camera != nullptr)
         m_camera->setStage(m_field);
 }
@@ -517,7 +527,7 @@ int32_t GameModeBattle::selectBattleBgm() {
 
 
 void GameModeBattle::finish() {
-    m_ended = true;
+    m_context.markFinished();
     restoreParty();
     releaseBattle();
 }
@@ -698,45 +708,10 @@ void GameModeBattle::stopEffect(int32_t handle) {
         m_effectManager->killEffect(handle);
 }
 
-void GameModeBattle::playPartyEffects(int32_t row, int32_t id, float scale, int32_t node, const Vector3& offset,
-                                      const Vector4& rotation, const Vector4& scaleVector, const Vector4& colour) {
-    if (row < 0 || row >= kPartyEffectRows || m_cmdSelect == nullptr)
-        return;
-    std::vector<BtlChara*> targets;
-    m_cmdSelect->copyTargets(targets);
-    for (size_t i = 0; i < targets.size() && i < size_t(kPartyEffectColumns); ++i) {
-        const Chara* model = targets[i]->getModel();
-        Vector3 p = model != nullptr ? getCharaPoint(*model, node) : targets[i]->getModelPosition();
-        p += offset;
-        m_partyEffects[row][i] =
-            playEffect(id, scale, Vector4(p.getX(), p.getY(), p.getZ(), 1.0f), rotation, scaleVector, colour);
-    }
-}
-
-void GameModeBattle::stopPartyEffects(int32_t row) {
-    if (row < 0 || row >= kPartyEffectRows)
-        return;
-    for (int32_t& handle : m_partyEffects[row]) {
-        stopEffect(handle);
-        handle = -1;
-    }
-}
-
 void GameModeBattle::resetCameraFov() { m_view.resetCameraFov(); }
 
-void GameModeBattle::playMovie(int32_t movieId) {
-    GAMEMODE_CREATE_DATA data;
-    data.setMovie(movieId, false, 0, 0, 0);
-    pushMode(0, data);
-    // The action line would otherwise come back over the battle after the movie with a name of
-    // before it: the battle stands still while the movie plays, and so does the line's timer.
-    if (BtlHudMessage* line = m_hudMgr != nullptr ? m_hudMgr->getPartAs<BtlHudMessage>(BTL_HUD_MESSAGE) : nullptr)
-        line->hideText();
-}
-
 bool GameModeBattle::isMoviePlaying() const {
-    const GameModeManager* manager = getManager();
-    return manager != nullptr && manager->findMode(GAME_MODE_TYPE_MOVIE, 0) != nullptr;
+    return btlevent::moviePlaying(m_view);
 }
 
 bool GameModeBattle::isEventDone104() const { return UserDataEvent::isExecuted(104); }

@@ -103,6 +103,20 @@ BtlChara* BtlBoss::getBossChara() const {
     return charas != nullptr && m_bossCharaId != -1 ? charas->findByCharaId(m_bossCharaId) : nullptr;
 }
 
+BtlBossFacts BtlBoss::factsOf(BtlBoss* boss) {
+    BtlBossFacts facts;
+    if (boss == nullptr)
+        return facts;
+    facts.bossBattle = [boss] { return boss->isBossBattle(); };
+    facts.revivable = [boss](const BtlChara* part) { return boss->acceptsRevival(part); };
+    facts.isBody = [boss](const BtlChara* chara, bool includeParts) {
+        return boss->isBossBody(chara, includeParts);
+    };
+    facts.bodyCharaId = [boss] { return boss->getBossCharaId(); };
+    facts.partsChosen = [boss](const EnemyPartsRecord* record) { boss->setPartsRecord(record); };
+    return facts;
+}
+
 bool BtlBoss::isBossBattle() const {
     const BtlBossRow* row = getRow();
     return row != nullptr && row->main;

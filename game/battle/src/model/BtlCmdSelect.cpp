@@ -6,8 +6,6 @@
 #include <limits>
 #include <new>
 
-#include "battle/model/BtlBoss.h"
-#include "battle/model/BtlTimeline.h"
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaAction.h"
@@ -140,15 +138,14 @@ void BtlCmdSelect::setRange(int32_t range) {
 void BtlCmdSelect::showCursor(bool visible) {
     if (!visible) {
         hideMarker();
-        if (BtlTimeline* timeline = m_context != nullptr ? m_context->getTimeline() : nullptr)
-            timeline->clearTargetMarks();
+        if (m_context != nullptr && m_context->getTurnNotices().targetMarksCleared)
+            m_context->getTurnNotices().targetMarksCleared();
         return;
     }
     if (m_candidates.empty())
         return;
     // The boss body and its parts carry no marker.
-    const BtlBoss* boss = m_context != nullptr ? m_context->getBoss() : nullptr;
-    if (boss == nullptr || !boss->isBossBody(m_candidates.front(), true))
+    if (m_context == nullptr || !m_context->getBossFacts().isBossBody(m_candidates.front(), true))
         showMarker();
     placeCursor(m_candidates.front(), false);
 }
@@ -218,8 +215,8 @@ void BtlCmdSelect::placeCursor(BtlChara* chara, bool moving) {
         }
     }
     resolveTargets(chara->getBattleId(), m_range);
-    if (BtlTimeline* timeline = m_context != nullptr ? m_context->getTimeline() : nullptr)
-        timeline->markTargets(chara, m_targets);
+    if (m_context != nullptr && m_context->getTurnNotices().targetsMarked)
+        m_context->getTurnNotices().targetsMarked(chara, m_targets);
 }
 
 BtlChara* BtlCmdSelect::resolveTargets(int32_t battleId, int32_t range) {

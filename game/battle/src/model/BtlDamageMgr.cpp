@@ -98,25 +98,8 @@ bool BtlDamageMgr::isLastHitOfGroup(const BtlHitRecord& request) const { return 
 
 // ---- output ----
 
-void BtlDamageMgr::showNumber(int32_t value, int32_t kind, BtlChara* attacker, BtlChara* target, bool force) {
-    if (target == nullptr)
-        return;
-    // A number floats over a model that can be seen (a faded-out one shows none) unless forced.
-    const bool seen = target->getModel() != nullptr && target->getModel()->isVisible();
-    if ((force || seen) && m_context != nullptr)
-        m_context->push(BattleEvent::numberShown(value, kind, target));
-    if (kind != BTL_NUMBER_HP_DAMAGE)
-        return;
-    if (m_context != nullptr)
-        m_context->push(BattleEvent::chainHit(attacker, target, value));
-    if (target->getSide() == BTL_SIDE_PARTY || target->getSide() == BTL_SIDE_MONSTER)
-        if (AchievementManager* goals = AchievementManager::getInstance())
-            goals->notifyDamage(value, attacker != nullptr ? attacker->getSide() : -1);
-}
-
 void BtlDamageMgr::showMessage(int32_t id, BtlChara* chara, int32_t value) {
-    if (m_context != nullptr)
-        m_context->push(BattleEvent::messageShown(id, chara, value));
+    BtlDamage::reportMessage(m_context, id, chara, value);
 }
 
 // ---- set-up ----
@@ -357,7 +340,7 @@ void BtlDamageMgr::finishTarget(BtlChara* attacker, BtlChara* target, BtlHitReco
             m_context->getCharaMgr()->collectCharas(party, BtlCharaMgr::kSelectParty, 0);
             for (const BtlChara* member : party)
                 partyHp += member->getParam(1);
-            BtlDamageHpPoison(this, target, attacker, partyHp / 10).run();
+            BtlDamageHpPoison(m_context, target, attacker, partyHp / 10).run();
         }
         ether->finishCut();
     }
@@ -371,7 +354,7 @@ void BtlDamageMgr::finishTarget(BtlChara* attacker, BtlChara* target, BtlHitReco
     setBtlValue(26, 100);
     target->tryEndure();
     if (pass.drainPercent != 0 && attacker != nullptr && attacker->getParam(1) > 0)
-        BtlDamageRecoveryHp(this, attacker, int32_t(int64_t(total) * pass.drainPercent / 100)).run();
+        BtlDamageRecoveryHp(m_context, attacker, int32_t(int64_t(total) * pass.drainPercent / 100)).run();
     target->setFlag(BTL_FLAG_STATUS_INFLICTED, false);
     const bool aliveBefore = target->isAlive();
     target->updateAliveFlag();
@@ -410,4 +393,34 @@ void BtlDamageMgr::finishTarget(BtlChara* attacker, BtlChara* target, BtlHitReco
         showMessage(35, target, 0);
     }
     target->setVar(kCarriedDamage, 0);
+}
+
+BtlDamageRequests BtlDamageMgr::requestsTo(BtlDamageMgr* mgr) {
+    BtlDamageRequests requests;
+    requests.revived = [mgr](BtlChara* chara, int32_t percent, bool message) {
+        BtlDamageRevive(mgr != nullptr ? mgr->getContext() : nullptr, chara, percent, message).run();
+    };
+    if (mgr == nullptr)
+        return requests;
+    requests.hit = hitHandlerOf(mgr);
+    requests.actionSetUp = [mgr](BtlHitRecord& hit) { mgr->setupAction(hit); };
+    requests.hitChecked = [mgr](BtlChara* attacker, BtlChara* target, BtlHitRecord& hit) {
+        return mgr->checkHit(attacker, target, hit);
+    };
+    requests.hpRecovered = [mgr](BtlChara* chara, int32_t amount) {
+        BtlDamageRecoveryHp(mgr->getContext(), chara, amount).run();
+    };
+    requests.mpRecovered = [mgr](BtlChara* chara, int32_t amount) {
+        BtlDamageRecoveryMp(mgr->getContext(), chara, amount).run();
+    };
+    requests.hpPoisoned = [mgr](BtlChara* chara, int32_t amount) {
+        BtlDamageHpPoison(mgr->getContext(), chara, chara, amount).run();
+    };
+    requests.mpPoisoned = [mgr](BtlChara* chara, int32_t amount) {
+        BtlDamageMpPoison(mgr->getContext(), chara, chara, amount).run();
+    };
+    requests.buffed = [mgr](BtlChara* chara, int32_t effectId, int32_t value) {
+        BtlDamageBuff(mgr->getContext(), chara, chara, effectId, 0, value, 0, 0).run();
+    };
+    return requests;
 }

@@ -23,7 +23,7 @@
 namespace {
 
 // Per party position: the guard wait, the MP and the gauge points a whole guard wait gives.
-constexpr int32_t kGuardWait[3] = {2000, 5000, 3000};
+constexpr const int32_t (&kGuardWait)[3] = BtlEtherFacts::kGuardWaits;
 constexpr float kGuardMp[3] = {60.0f, 80.0f, 50.0f};
 constexpr float kGuardGauge[3] = {20.0f, 40.0f, 20.0f};
 // Gauge points a second that the kinds drain (the charge converts them).
@@ -385,8 +385,16 @@ float BtlEtherMgr::getTimeScale(bool partySide) const {
     return partySide ? m_partyScale : m_monsterScale;
 }
 
-int32_t BtlEtherMgr::getGuardWait(int32_t position) {
-    return position >= 0 && position < kPartyPositions ? kGuardWait[position] : 0;
+BtlEtherFacts BtlEtherMgr::factsOf(BtlEtherMgr* ether) {
+    BtlEtherFacts facts;
+    if (ether == nullptr)
+        return facts;
+    facts.supportActive = [ether] { return ether->isKindActive(kSupportKind); };
+    facts.chargeBonus = [ether] { return ether->getChargeBonus(); };
+    facts.supportSpeedScale = [ether] { return ether->getSupportSpeedScale(); };
+    facts.timeScale = [ether](bool partySide) { return ether->getTimeScale(partySide); };
+    facts.waitTicked = [ether](BtlChara* chara, float delta) { ether->onWaitTick(chara, delta); };
+    return facts;
 }
 
 void BtlEtherMgr::onWaitTick(BtlChara* chara, float delta) {

@@ -3,10 +3,9 @@
 
 #include <algorithm>
 
-#include "battle/model/BtlBuiltInSkills.h"
-#include "battle/model/BtlDamageMgr.h"
-#include "battle/model/BtlSkillEffect.h"
 #include "battle/model/BattleContext.h"
+#include "battle/model/BtlBuiltInSkills.h"
+#include "battle/model/BtlSkillEffect.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "core/gamemode/GameObjectHeap.h"
@@ -24,8 +23,8 @@ bool namesStatus(const BtlBuiltInSkill* data, int32_t status) {
 
 } // namespace
 
-BtlFieldActMgr::BtlFieldActMgr(BattleContext* context, BtlDamageMgr* damageMgr)
-    : m_context(context), m_damageMgr(damageMgr), m_hit(BtlDamageMgr::hitHandlerOf(damageMgr)) {}
+BtlFieldActMgr::BtlFieldActMgr(BattleContext* context, const BtlDamageRequests& damage)
+    : m_context(context), m_setUpHit(damage.actionSetUp), m_hit(damage.hit) {}
 
 BtlFieldActMgr::~BtlFieldActMgr() {
     // The statuses stay with the characters.
@@ -67,8 +66,8 @@ void BtlFieldActMgr::startFieldAction(int32_t side, int32_t actionId) {
     m_hit.setTargets(0, 1);
     if (data != nullptr && data->minusOne != -1 && m_context != nullptr)
         btlskill::playMacro(m_context, data->minusOne, nullptr, true, false);
-    if (m_damageMgr != nullptr)
-        m_damageMgr->setupAction(m_hit);
+    if (m_setUpHit)
+        m_setUpHit(m_hit);
     m_running = true;
     slot = createGameObject<BtlFieldActRecord>();
     if (slot != nullptr)
@@ -100,4 +99,27 @@ bool BtlFieldActMgr::hasDrainStatus() const {
             std::find(record->statuses.begin(), record->statuses.end(), kDrainStatus) != record->statuses.end())
             return true;
     return false;
+}
+
+BtlFieldActNotices BtlFieldActMgr::noticesTo(BtlFieldActMgr* fieldActs) {
+    BtlFieldActNotices notices;
+    if (fieldActs == nullptr)
+        return notices;
+    notices.running = [fieldActs] { return fieldActs->isRunning(); };
+    notices.hitDealt = [fieldActs](int32_t a, int32_t b, float scale) {
+        fieldActs->getHit().hit(a, b, scale);
+    };
+    notices.skillHitsDone = [fieldActs] {
+        if (fieldActs->hasPending())
+            fieldActs->applyPending();
+    };
+    notices.statusGiven = [fieldActs](int32_t kind) { fieldActs->recordStatus(kind); };
+    notices.healed = [fieldActs](int32_t amount) { fieldActs->addHealAmount(amount); };
+    notices.healCounter = [fieldActs] { return fieldActs->getHealCounter(); };
+    notices.healCountTaken = [fieldActs] { fieldActs->resetHealCounter(); };
+    notices.actionDue = [fieldActs](int32_t actionId) {
+        fieldActs->startFieldAction(0, actionId);
+        fieldActs->run();
+    };
+    return notices;
 }

@@ -5,18 +5,16 @@
 #include <numeric>
 
 #include "ambrix/layout/AXLayout.h"
-#include "battle/model/BtlEtherMgr.h"
-#include "battle/model/BtlFieldActMgr.h"
 #include "battle/model/BattleContext.h"
-#include "battle/model/chara/BtlChara.h"
-#include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/model/BtlBuiltInSkills.h"
 #include "battle/model/BtlCmdSelect.h"
+#include "battle/model/chara/BtlChara.h"
+#include "battle/model/chara/BtlCharaMgr.h"
 #include "core/rules/SkillQueries.h"
 #include "save/sections/UserDataEvent.h"
+#include "screenlayout/PaneBase.h"
 #include "vxgl/math/Random.h"
 #include "vxgl/math/ScalarMath.h"
-#include "screenlayout/PaneBase.h"
 
 void BtlTimelineEntry::reset(bool action, int32_t icon, int32_t chara, const TimedSkillRecord* timedRecord,
                              int32_t uses, int32_t action_, int32_t target) {
@@ -230,7 +228,7 @@ BtlTimelineEntry* BtlTimeline::findReadyEntry() const {
 }
 
 void BtlTimeline::tick(float dt) {
-    BtlEtherMgr* ether = m_context != nullptr ? m_context->getEtherMgr() : nullptr;
+    const BtlEtherFacts* ether = m_context != nullptr ? &m_context->getEtherFacts() : nullptr;
     for (BtlTimelineEntry* entry : m_entries) {
         if (!timeRuns(entry))
             continue;
@@ -244,13 +242,13 @@ void BtlTimeline::tick(float dt) {
         if (!entry->isAction) {
             if (chara->hasStatus(26))
                 speed = float(100 - chara->getStatusValue(26)) / 100.0f;
-            if (ether != nullptr)
-                scale = ether->getTimeScale(entry->partySide);
+            if (ether != nullptr && ether->timeScale)
+                scale = ether->timeScale(entry->partySide);
         }
         const float delta = -kUnitsPerSecond * speed * scale * dt;
         entry->wait = std::max(0.0f, entry->wait + delta);
-        if (ether != nullptr)
-            ether->onWaitTick(chara, delta);
+        if (ether != nullptr && ether->waitTicked)
+            ether->waitTicked(chara, delta);
         chara->advanceTime(kUnitsPerSecond * scale * dt);
         if (entry->wait <= 0.0f && entry->iconId < 0)
             entry->setWait(kFullWait);
@@ -289,10 +287,8 @@ bool BtlTimeline::advance(float dt) {
         if (chara != nullptr)
             chara->exhaustActions();
         // The action starts and deals its hit; the action wait ends its run.
-        if (BtlFieldActMgr* fieldActs = m_context != nullptr ? m_context->getFieldActMgr() : nullptr) {
-            fieldActs->startFieldAction(0, p->actionId);
-            fieldActs->run();
-        }
+        if (m_context != nullptr && m_context->getFieldActNotices().actionDue)
+            m_context->getFieldActNotices().actionDue(p->actionId);
         p->clearEntry();
         return false;
     }
@@ -639,6 +635,32 @@ bool BtlTimeline::isSideFull(int32_t side) const {
         limit = std::max(0, kActionLimit - monsters);
     }
     return countActionEntries(side) >= limit;
+}
+
+BtlTurnNotices BtlTimeline::noticesTo(BtlTimeline* timeline) {
+    BtlTurnNotices notices;
+    if (timeline == nullptr)
+        return notices;
+    notices.actionFinished = [timeline](BtlChara* chara, float wait) { timeline->finishAction(chara, wait); };
+    notices.delayed = [timeline](const BtlChara* chara, float amount) {
+        timeline->delayChara(chara, amount);
+    };
+    notices.pendingCostDropped = [timeline](const BtlChara* chara) { timeline->popPendingCost(chara); };
+    notices.fell = [timeline](BtlChara* chara, bool revivable) { timeline->onCharaDown(chara, revivable); };
+    notices.revived = [timeline](const BtlChara* chara) { timeline->onCharaRevived(chara); };
+    notices.followUpAsked = [timeline](BtlChara* owner, int32_t skillId, int32_t skillIndex,
+                                       int32_t targetId) {
+        if (const TimedSkillRecord* record = findTimedSkill(skillId))
+            timeline->queueTimedSkill(owner, record, skillIndex, targetId, 0, 0);
+    };
+    notices.partJoined = [timeline](BtlChara* part) { timeline->addChara(part, 0.0f); };
+    notices.left = [timeline](const BtlChara* chara) { timeline->onCharaRemoved(chara); };
+    notices.targetsMarked = [timeline](const BtlChara* cursor, const std::vector<BtlChara*>& targets) {
+        timeline->markTargets(cursor, targets);
+    };
+    notices.targetMarksCleared = [timeline] { timeline->clearTargetMarks(); };
+    notices.sideFull = [timeline](int32_t side) { return timeline->isSideFull(side); };
+    return notices;
 }
 
 bool BtlTimeline::removeLastActionEntry(int32_t side) {

@@ -12,14 +12,28 @@
 #include "event/EventCmdArgList.h"
 #include "event/EventQueryResult.h"
 
+class BattleView;
+class BtlPartyEffects;
+class BtlReturn;
+class BtlStateMgr;
+class Contrast;
 class EventExec;
-class GameModeBattle;
+
+// What the battle mode lends its interpreter besides the view: the objects that outlive the
+// interpreter (the mode's own doings, such as an event's stage change, go through the context's
+// services).
+struct BtlEventCmdHost {
+    Contrast* contrast = nullptr;
+    BtlStateMgr* stateMgr = nullptr;
+    const BtlReturn* returnRecord = nullptr;
+    BtlPartyEffects* partyEffects = nullptr;
+};
 
 class BtlEventCmd {
 public:
     static constexpr int32_t kEventSlotCount = 60;
 
-    explicit BtlEventCmd(GameModeBattle* battle) : m_battle(battle) {}
+    BtlEventCmd(BattleView& view, const BtlEventCmdHost& host) : m_view(view), m_host(host) {}
     virtual ~BtlEventCmd() = default;
     BtlEventCmd(const BtlEventCmd&) = delete;
     BtlEventCmd& operator=(const BtlEventCmd&) = delete;
@@ -45,7 +59,6 @@ public:
     // 0x72000004 name; set by command 0x72000025.
     int32_t getEventTableBase() const { return m_eventTableBase; }
     void setEventTableBase(int32_t base) { m_eventTableBase = base; }
-    GameModeBattle* getBattle() const { return m_battle; }
 
 private:
     void runSkillCommand(const EventCmdArgList& cmd);
@@ -56,6 +69,7 @@ private:
     // The battle camera's command executor (null without a camera).
     EventExec* cameraExec() const;
 
-    GameModeBattle* m_battle;
+    BattleView& m_view;
+    BtlEventCmdHost m_host;
     int32_t m_eventTableBase = 0;
 };

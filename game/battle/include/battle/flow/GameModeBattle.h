@@ -9,6 +9,7 @@
 #include "battle/model/BattleContext.h"
 #include "battle/model/BtlConstants.h"
 #include "battle/presentation/BattleView.h"
+#include "battle/presentation/stage/BtlPartyEffects.h"
 #include "core/gamemode/GameModeBase.h"
 #include "vxgl/math/Vector.h"
 
@@ -24,6 +25,7 @@ class BtlCmdSelect;
 class BtlDamageMgr;
 class BtlEtherMgr;
 class BtlEventCmd;
+struct BtlEventCmdHost;
 class BtlField;
 class BtlFieldActMgr;
 class BtlHelpMgr;
@@ -46,8 +48,6 @@ public:
     static constexpr int32_t kBattleVarCount = BattleVars::kCount;
     // Frame-time ceiling while a battle runs.
     static constexpr float kFrameDeltaCeiling = 1.0f;
-    static constexpr int32_t kPartyEffectRows = 10;
-    static constexpr int32_t kPartyEffectColumns = 13;
     static constexpr float kDefaultFovDegrees = BattleView::kDefaultFovDegrees;
     // Picture layer of the battle's picture display and overlay kind of its contrast.
     static constexpr int32_t kIpuLayer = 25;
@@ -123,7 +123,7 @@ public:
     // Every monster enters a new boss phase without its status effects (both lists emptied).
     void refreshMonsters();
     // Replaces the stage by the stage of the id (none outside 0 .. 31), read at once.
-    void changeStage(int32_t stageId);
+    void changeStage(int32_t stageId) override;
     // Replaces the stage by the stage of the id with the battle's own stage flag (the boss's
     // phase stage); read at once when loadNow.
     void buildStage(int32_t stageId, bool loadNow) { createField(stageId, loadNow); }
@@ -145,18 +145,8 @@ public:
                         const Vector4& colour = Vector4(1.0f, 1.0f, 1.0f, 1.0f));
     void stopEffect(int32_t handle) override;
     PostEffectManager* getPostEffectManager() const override { return GameModeBase::getPostEffectManager(); }
-    // One effect at each character of the command selection's target list (at most 13), at the
-    // point node of its model moved by offset, its handle kept in row 0 .. 9 (other rows are
-    // ignored). Rotation is in radians; scale as playEffect.
-    void playPartyEffects(int32_t row, int32_t id, float scale = 1.0f, int32_t node = 0,
-                          const Vector3& offset = Vector3(0.0f, 0.0f, 0.0f),
-                          const Vector4& rotation = Vector4(0.0f, 0.0f, 0.0f, 0.0f),
-                          const Vector4& scaleVector = Vector4(1.0f, 1.0f, 1.0f, 1.0f),
-                          const Vector4& colour = Vector4(1.0f, 1.0f, 1.0f, 1.0f));
-    void stopPartyEffects(int32_t row);
     void resetCameraFov();
-    // Pushes a MOVIE mode on layer 0; the battle stands still while it plays.
-    void playMovie(int32_t movieId);
+    // Whether a movie plays over the battle; the battle stands still while one does.
     bool isMoviePlaying() const;
     bool isEventDone104() const;
     const SpecialSkillEntry& getSpecialSkillTableEntry(int32_t i) const { return m_specialSkills[i & 1]; }
@@ -219,7 +209,7 @@ public:
     PostEffectWave* findWaveTransition(const PostEffectWave* wave) const;
     bool isStageFlag() const { return m_stageFlag; }
     bool isBgmEnabled() const { return m_bgmEnabled; }
-    bool isEnded() const { return m_ended; }
+    bool isEnded() const { return m_context.isFinished(); }
     bool isDrawEnabled() const { return m_drawEnabled; }
     void setDrawEnabled(bool flag) { m_drawEnabled = flag; }
     bool isUpdateSuspended() const override { return m_updateSuspended; }
@@ -248,6 +238,8 @@ private:
 
     void init();
     void attachModel();
+    // What the event-command interpreter drives in the mode, handed to it when it is made.
+    BtlEventCmdHost eventCmdHost();
     void term();
     void deleteSubManagers();
     void createField(int32_t stageId, bool loadNow);
@@ -283,16 +275,15 @@ private:
     bool m_introTransition = true;
     int32_t m_savedBgm = -1;
     int32_t m_eventMessageIndex = -1;
-    bool m_ended = false;
     bool m_updateSuspended = false;
     SpecialSkillEntry m_specialSkills[2];
     ambrix::RenderManager* m_renderManager = nullptr;
     int32_t m_chainCount = 0;
     int32_t m_stageVariant = -1;
     bool m_specialSkillPending = false;
-    int32_t m_partyEffects[kPartyEffectRows][kPartyEffectColumns];
     BattleContext m_context;
     BattleView m_view{m_context};
+    BtlPartyEffects m_partyEffects{m_view};
     int32_t m_releaseCount = 0;
 };
 

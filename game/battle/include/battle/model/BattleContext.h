@@ -2,17 +2,24 @@
 // damage manager, the command targets, the field actions, the boss, the turn plan, help and
 // treasure, the battle variables, the step's event records and the set-up record, plus the
 // services of the battle mode the rules ask for (BattleServices: effects placed in the scene, the
-// boss chain, the stage's gust and field effect, the scene's dimming, and the camera's preset and
-// quake commands, which must act before the skill's event file that follows moves the camera on).
-// No HUD, camera or mode object: the mode builds the model, fills one context and hands it to each
-// model object; what the screen must show goes up as BattleEvents.
+// boss chain, the stage (a phase's or an event's), its gust and field effect, the scene's dimming,
+// and the camera's preset and quake commands, which must act before the skill's event file that
+// follows moves the camera on), and what the characters tell and ask of the managers above them
+// (the notices, facts and requests the managers fill). No HUD, camera or mode object: the mode
+// builds the model, fills one context and hands it to each model object; what the screen must show
+// goes up as BattleEvents.
 #pragma once
 
 #include <cstdint>
 
 #include "battle/model/BattleEvents.h"
 #include "battle/model/BattleVars.h"
+#include "battle/model/chara/BtlBossFacts.h"
+#include "battle/model/chara/BtlDamageRequests.h"
+#include "battle/model/chara/BtlEtherFacts.h"
+#include "battle/model/chara/BtlFieldActNotices.h"
 #include "battle/model/chara/BtlHelpRequest.h"
+#include "battle/model/chara/BtlTurnNotices.h"
 #include "vxgl/math/Vector.h"
 
 class BtlBoss;
@@ -27,6 +34,7 @@ class BtlPartyList;
 class BtlSetupData;
 class BtlTimeline;
 class BtlTreasure;
+class BtlTurnPlan;
 namespace ambrix {
 struct FieldWindSource;
 class RenderManager;
@@ -56,6 +64,9 @@ public:
     virtual GameModeManager* getManager() const = 0;
     // Replaces the stage by the stage of the id (read at once when loadNow); whether a stage stands.
     virtual bool rebuildStage(int32_t stageId, bool loadNow) = 0;
+    // An event's stage change: the stage of the id (none outside the stage table) read at once
+    // and handed to the renderer, without the battle's own stage flag.
+    virtual void changeStage(int32_t stageId) = 0;
     // The stage standing: its id (-1 none), its gust, its field effect.
     virtual int32_t getStageId() const = 0;
     virtual const ambrix::FieldWindSource* getStageWind() const = 0;
@@ -88,12 +99,25 @@ public:
         BtlFieldActMgr* fieldActMgr = nullptr;
         BtlBoss* boss = nullptr;
         BtlPartyList* partyList = nullptr;
+        // The turn plan's figures (the party list's own), for the characters and the damage
+        // rules, which read the plan without acting through it.
+        const BtlTurnPlan* turnPlan = nullptr;
         BtlHelpMgr* helpMgr = nullptr;
         BtlTreasure* treasure = nullptr;
         const BtlSetupData* setup = nullptr;
         // Where a reaction offers its help: the help manager's slots (empty without one), so the
         // characters offer help without knowing the manager.
         BtlHelpOffer helpOffer;
+        // What the characters tell the turn order (the timeline's notices; empty without one).
+        BtlTurnNotices turnNotices;
+        // What the characters ask of the boss (the boss's facts; empty without one).
+        BtlBossFacts bossFacts;
+        // What the characters ask of the ether gauge (empty without its manager).
+        BtlEtherFacts etherFacts;
+        // What the characters tell the field action (empty without its manager).
+        BtlFieldActNotices fieldActNotices;
+        // What the characters ask the damage rules to do (the damage manager's).
+        BtlDamageRequests damageRequests;
     };
 
     BattleContext() = default;
@@ -112,8 +136,14 @@ public:
     BtlFieldActMgr* getFieldActMgr() const { return m_members.fieldActMgr; }
     BtlBoss* getBoss() const { return m_members.boss; }
     BtlPartyList* getPartyList() const { return m_members.partyList; }
+    const BtlTurnPlan* getTurnPlan() const { return m_members.turnPlan; }
     BtlHelpMgr* getHelpMgr() const { return m_members.helpMgr; }
     const BtlHelpOffer& getHelpOffer() const { return m_members.helpOffer; }
+    const BtlTurnNotices& getTurnNotices() const { return m_members.turnNotices; }
+    const BtlBossFacts& getBossFacts() const { return m_members.bossFacts; }
+    const BtlEtherFacts& getEtherFacts() const { return m_members.etherFacts; }
+    const BtlFieldActNotices& getFieldActNotices() const { return m_members.fieldActNotices; }
+    const BtlDamageRequests& getDamageRequests() const { return m_members.damageRequests; }
     BtlTreasure* getTreasure() const { return m_members.treasure; }
     const BtlSetupData* getSetupData() const { return m_members.setup; }
 
@@ -152,6 +182,10 @@ public:
     bool rebuildStage(int32_t stageId, bool loadNow) {
         return m_services != nullptr && m_services->rebuildStage(stageId, loadNow);
     }
+    void changeStage(int32_t stageId) {
+        if (m_services != nullptr)
+            m_services->changeStage(stageId);
+    }
     int32_t getStageId() const { return m_services != nullptr ? m_services->getStageId() : -1; }
     const ambrix::FieldWindSource* getStageWind() const {
         return m_services != nullptr ? m_services->getStageWind() : nullptr;
@@ -188,10 +222,15 @@ public:
     // 0 victory, 2 defeat (also with both sides empty), 3 ended by battle variable 22, -1 the
     // battle goes on.
     int32_t checkResult() const;
+    // The mode finished the battle: from then on the event commands reach neither the characters
+    // nor the camera.
+    void markFinished() { m_finished = true; }
+    bool isFinished() const { return m_finished; }
 
 private:
     Members m_members;
     BattleVars m_vars;
     BattleEvents m_events;
     BattleServices* m_services = nullptr;
+    bool m_finished = false;
 };

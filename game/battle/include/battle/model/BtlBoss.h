@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "battle/model/chara/BtlBossFacts.h"
+
 class BtlChara;
 class BattleContext;
 struct BtlBossPhase;
@@ -32,6 +34,8 @@ public:
     // The boss type of a monster id; -1 for a monster that is no boss.
     static int32_t bossTypeOfMonster(int32_t monsterId);
     void setPartsRecord(const EnemyPartsRecord* record) { m_partsRecord = record; }
+    // What the characters ask of this boss (empty for none).
+    static BtlBossFacts factsOf(BtlBoss* boss);
     const EnemyPartsRecord* getPartsRecord() const { return m_partsRecord; }
     int32_t getBossType() const { return m_bossType; }
     int32_t getBossCharaId() const { return m_bossCharaId; }

@@ -20,3 +20,11 @@ inline constexpr int32_t kBattleBgmSlot = 4;
 inline const Vector3 kOrigin(0.0f, 0.0f, 0.0f);
 
 } // namespace btl
+
+// HUD number kinds.
+enum BtlNumberKind : int32_t {
+    BTL_NUMBER_HP_DAMAGE = 0,
+    BTL_NUMBER_MP_DAMAGE = 1,
+    BTL_NUMBER_HP_RECOVERY = 2,
+    BTL_NUMBER_MP_RECOVERY = 3,
+};

@@ -10,6 +10,9 @@
 #include <functional>
 #include <vector>
 
+#include "battle/model/BtlConstants.h"
+#include "battle/model/chara/BtlDamageRequests.h"
+
 class BtlChara;
 class BtlHitRecord;
 class BattleContext;
@@ -52,14 +55,6 @@ enum BtlRequestKind : int32_t {
     BTL_REQUEST_FIELD_ACTION = 3,
 };
 
-// HUD number kinds.
-enum BtlNumberKind : int32_t {
-    BTL_NUMBER_HP_DAMAGE = 0,
-    BTL_NUMBER_MP_DAMAGE = 1,
-    BTL_NUMBER_HP_RECOVERY = 2,
-    BTL_NUMBER_MP_RECOVERY = 3,
-};
-
 class BtlDamageMgr {
 public:
     explicit BtlDamageMgr(BattleContext* context = nullptr) : m_context(context) {}
@@ -78,6 +73,9 @@ public:
     // One hit of the request's hit sequence on the targets its target mode picks.
     virtual void executeHit(BtlHitRecord& request);
     // The handler a hit record takes to hand its hits to the manager (none without a manager).
+    // What the characters ask of this manager; without one only a revival is carried out (it
+    // heals without a message or a number).
+    static BtlDamageRequests requestsTo(BtlDamageMgr* mgr);
     static std::function<void(BtlHitRecord&)> hitHandlerOf(BtlDamageMgr* mgr) {
         if (mgr == nullptr)
             return {};
@@ -97,7 +95,6 @@ public:
     bool isLastTarget() const { return m_targetsDone == int32_t(m_targetList.size()); }
 
     // ---- output ----
-    void showNumber(int32_t value, int32_t kind, BtlChara* attacker, BtlChara* target, bool force);
     void showMessage(int32_t id, BtlChara* chara, int32_t value);
 
     // Working ranges and rates of every entry for one target (hitRate: the hit's share).

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "battle/model/chara/BtlEtherFacts.h"
+
 class BtlChara;
 class BattleContext;
 
@@ -91,8 +93,8 @@ public:
     float getChargeBonus() const { return m_chargeBonus; }
     bool isJustCharge() const { return m_levels[kChargeKind] > 3 && m_justState == 1; }
     void consumeJustCharge();
-    // The guard action's wait of a party position; 0 outside 0 .. 2.
-    static int32_t getGuardWait(int32_t position);
+    // What the characters ask of this manager (empty for none).
+    static BtlEtherFacts factsOf(BtlEtherMgr* ether);
     // The guard gain: a guarding party member's wait running down fills the gauge and its MP.
     virtual void onWaitTick(BtlChara* chara, float delta);
 

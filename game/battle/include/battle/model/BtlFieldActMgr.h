@@ -6,11 +6,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+
+#include "battle/model/chara/BtlDamageRequests.h"
+#include "battle/model/chara/BtlFieldActNotices.h"
 #include <vector>
 
 #include "battle/model/chara/BtlHitRecord.h"
 
-class BtlDamageMgr;
 class BattleContext;
 
 struct BtlFieldActRecord {
@@ -25,7 +28,8 @@ public:
     static constexpr int32_t kDrainStatus = 115;
     static constexpr int32_t kDrainRestartStatus = 245;
 
-    BtlFieldActMgr(BattleContext* context, BtlDamageMgr* damageMgr);
+    // The damage rules execute and set up the action's hit.
+    BtlFieldActMgr(BattleContext* context, const BtlDamageRequests& damage);
     virtual ~BtlFieldActMgr();
     BtlFieldActMgr(const BtlFieldActMgr&) = delete;
     BtlFieldActMgr& operator=(const BtlFieldActMgr&) = delete;
@@ -37,6 +41,8 @@ public:
         m_pendingId = actionId;
     }
     bool hasPending() const { return m_pendingId != -1; }
+    // The notices through which the characters tell this manager what happens (empty for none).
+    static BtlFieldActNotices noticesTo(BtlFieldActMgr* fieldActs);
     int32_t getPendingId() const { return m_pendingId; }
     int32_t getPendingSide() const { return m_pendingSide; }
     void applyPending();
@@ -57,7 +63,6 @@ public:
     const BtlFieldActRecord* getSlot(int32_t side) const { return side != 0 ? m_partySlot : m_otherSlot; }
     const BtlFieldActRecord* getCurrent() const { return m_current; }
     BtlHitRecord& getHit() { return m_hit; }
-    BtlDamageMgr* getDamageMgr() const { return m_damageMgr; }
     // While set, a field action's hits do not show its name on the message line.
     bool isNameSuppressed() const { return m_nameSuppressed; }
     void setNameSuppressed(bool value) { m_nameSuppressed = value; }
@@ -66,7 +71,7 @@ private:
     void removeStatuses(const std::vector<int32_t>& statuses);
 
     BattleContext* m_context;
-    BtlDamageMgr* m_damageMgr;
+    std::function<void(BtlHitRecord&)> m_setUpHit;
     BtlFieldActRecord* m_partySlot = nullptr;
     BtlFieldActRecord* m_otherSlot = nullptr;
     BtlFieldActRecord* m_current = nullptr;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ambrix/curve/AXCurve.h"
+#include "battle/model/chara/BtlTurnNotices.h"
 #include "vxgl/math/Vector.h"
 
 namespace ambrix {
@@ -198,6 +199,8 @@ public:
     BtlTimelineEntry* queueTimedSkill(BtlChara* chara, const TimedSkillRecord* record, int32_t skillIndex,
                                       int32_t targetId, int32_t extraRepeats, int32_t extraEntries);
     bool isSideFull(int32_t side) const;
+    // The notices through which the characters tell this timeline what happens (empty for none).
+    static BtlTurnNotices noticesTo(BtlTimeline* timeline);
     bool removeLastActionEntry(int32_t side);
     int32_t countActionEntries(int32_t side) const;
     void removeActionEntries(int32_t side);

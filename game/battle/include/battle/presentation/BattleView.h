@@ -1,6 +1,6 @@
 // What the battle's screen may reach: the model through its context (read, and the battle
 // variables the HUD keeps), the mode's services for effects, and its own HUD, camera, camera
-// manager and commentary. No mode: the mode fills one view and hands it to each screen object.
+// manager, commentary and stage. No mode: the mode fills one view and hands it to each screen object.
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 class BtlCamera;
 class BtlCameraMgr;
+class BtlField;
 class BtlHudMgr;
 class BtlLiveMgr;
 
@@ -34,6 +35,9 @@ public:
     BtlCamera* getCamera() const { return m_camera; }
     BtlCameraMgr* getCameraMgr() const { return m_cameraMgr; }
     BtlLiveMgr* getLiveMgr() const { return m_liveMgr; }
+    // The stage standing (a stage change replaces it; null while none stands).
+    BtlField* getStage() const { return m_stage; }
+    void setStage(BtlField* stage) { m_stage = stage; }
     // The camera back at the battle's field of view, any running change of it stopped.
     void resetCameraFov();
 
@@ -66,4 +70,5 @@ private:
     BtlCamera* m_camera = nullptr;
     BtlCameraMgr* m_cameraMgr = nullptr;
     BtlLiveMgr* m_liveMgr = nullptr;
+    BtlField* m_stage = nullptr;
 };

@@ -6,26 +6,22 @@
 
 #include "ambrix/field/AXField.h"
 #include "ambrix/render/RenderManager.h"
-#include "battle/model/BtlCmdSelect.h"
-#include "battle/model/BtlDamageMgr.h"
-#include "battle/model/BtlConstants.h"
-#include "battle/model/BtlFieldActMgr.h"
-#include "battle/model/BtlTimeline.h"
 #include "battle/model/BattleContext.h"
+#include "battle/model/BtlCmdSelect.h"
+#include "battle/model/BtlConstants.h"
+#include "battle/model/BtlSkillEffect.h"
+#include "battle/model/BtlSupportChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/model/chara/BtlEventExecChara.h"
-#include "battle/model/BtlBoss.h"
-#include "battle/model/BtlSkillEffect.h"
 #include "camera/EventExecCamera.h"
-#include "event/EventCmdArgList.h"
-#include "save/party/PartyDataManager.h"
-#include "battle/model/BtlSupportChara.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "core/rules/SkillQueries.h"
 #include "data/battle/SkillData.h"
+#include "event/EventCmdArgList.h"
 #include "event/chara/CharaDataTable.h"
 #include "event/chara/CharaRegistry.h"
 #include "event/chara/EventExecChara.h"
+#include "save/party/PartyDataManager.h"
 
 namespace {
 
@@ -66,7 +62,7 @@ BtlChara::BtlChara(BattleContext* battle) : m_battle(battle) {
     m_statusList.setOwner(statusOwner());
     m_fieldActStatusList.setOwner(statusOwner());
     m_reactions.init(this, battle);
-    m_hit.setHitHandler(BtlDamageMgr::hitHandlerOf(battle != nullptr ? battle->getDamageMgr() : nullptr));
+    m_hit.setHitHandler(battle != nullptr ? battle->getDamageRequests().hit : BtlHitRecord::HitHandler{});
     createEventExec();
 }
 
@@ -78,16 +74,14 @@ BtlHitRecord& BtlChara::startHit(int32_t kind, int32_t skillNo, int32_t value20,
 void BtlChara::dealHit(int32_t a, int32_t b, int32_t percent) {
     m_hit.hit(a, b, float(percent) / 100.0f);
     // A field action a skill asked for starts once the skill's last hit is dealt.
-    BtlFieldActMgr* fieldActs = m_battle != nullptr ? m_battle->getFieldActMgr() : nullptr;
-    if (m_hit.getHitsDone() == 0 && fieldActs != nullptr && fieldActs->hasPending())
-        fieldActs->applyPending();
+    if (m_hit.getHitsDone() == 0 && m_battle != nullptr && m_battle->getFieldActNotices().skillHitsDone)
+        m_battle->getFieldActNotices().skillHitsDone();
 }
 
 void BtlChara::dealEventHit(int32_t a, int32_t b, int32_t percent) {
     // While a field action runs, the hit markers of its effect deal the action's own hit.
-    BtlFieldActMgr* fieldActs = m_battle != nullptr ? m_battle->getFieldActMgr() : nullptr;
-    if (fieldActs != nullptr && fieldActs->isRunning()) {
-        fieldActs->getHit().hit(a, b, float(percent) / 100.0f);
+    if (m_battle != nullptr && m_battle->getFieldActNotices().isRunning()) {
+        m_battle->getFieldActNotices().hitDealt(a, b, float(percent) / 100.0f);
         return;
     }
     BtlCharaMgr* mgr = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
@@ -180,8 +174,8 @@ void BtlChara::beginAction() {
     if (getSide() == BTL_SIDE_MONSTER && facing != nullptr && facing->getSide() == BTL_SIDE_PARTY)
         faceModelTowards(facing->getModelPosition());
     action->execute();
-    if (BtlTimeline* timeline = m_battle->getTimeline())
-        timeline->finishAction(this, float(action->getWait()));
+    if (const BtlTurnNotices& turns = m_battle->getTurnNotices(); turns.actionFinished)
+        turns.actionFinished(this, float(action->getWait()));
     std::vector<int32_t> tags;
     action->getAttackTags(tags);
     if (!tags.empty())
@@ -241,10 +235,10 @@ void BtlChara::onDefeated(bool instant) {
     m_flags[BTL_FLAG_GUARDING] = false;
     m_flags[BTL_FLAG_ACTION_DONE] = false;
     bool revivable = false;
-    if (m_battle != nullptr && m_battle->getBoss() != nullptr)
-        revivable = m_battle->getBoss()->isBossBattle() && m_battle->getBoss()->acceptsRevival(this);
-    if (m_battle != nullptr && m_battle->getTimeline() != nullptr)
-        m_battle->getTimeline()->onCharaDown(this, revivable);
+    if (m_battle != nullptr && m_battle->getBossFacts().revivable)
+        revivable = m_battle->getBossFacts().isBossBattle() && m_battle->getBossFacts().revivable(this);
+    if (m_battle != nullptr && m_battle->getTurnNotices().fell)
+        m_battle->getTurnNotices().fell(this, revivable);
     m_flags[BTL_FLAG_AUTO_REVIVE] = revivable;
     m_flags[BTL_FLAG_REVIVED] = false;
     if (m_flags[BTL_FLAG_ESCAPED]) {
@@ -262,8 +256,8 @@ void BtlChara::onDefeated(bool instant) {
 }
 
 void BtlChara::onRevived() {
-    if (m_battle != nullptr && m_battle->getTimeline() != nullptr)
-        m_battle->getTimeline()->onCharaRevived(this);
+    if (m_battle != nullptr && m_battle->getTurnNotices().revived)
+        m_battle->getTurnNotices().revived(this);
     playRevive();
 }
 

@@ -3,22 +3,19 @@
 
 #include <algorithm>
 
-#include "battle/model/BtlCmdSelect.h"
-#include "battle/model/BtlEtherMgr.h"
-#include "battle/model/BtlDamageMgr.h"
-#include "battle/model/BtlSkillEffect.h"
-#include "battle/model/BtlTimeline.h"
 #include "battle/model/BattleContext.h"
+#include "battle/model/BtlCmdSelect.h"
+#include "battle/model/BtlSkillEffect.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/model/chara/BtlEventAnalyzer.h"
 #include "battle/model/chara/BtlFormula.h"
 #include "core/event/EventManager.h"
-#include "event/EventAnalyzer.h"
 #include "core/gamemode/GameModeManager.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "core/rules/SkillQueries.h"
 #include "data/sound/SeRequest.h"
+#include "event/EventAnalyzer.h"
 #include "save/achievement/AchievementManager.h"
 #include "vxgl/math/Random.h"
 #include "vxgl/math/ScalarMath.h"
@@ -201,10 +198,10 @@ void BtlCharaActionSkill::execute() {
     hit.setExtraWord(BtlHitRecord::kCommandKindWord, m_requestedKind);
     hit.setExtraWord(BtlHitRecord::kCommandExtraWord, m_partnerIndex);
     hit.setTargets(0, 1);
-    if (BtlDamageMgr* damage = battle->getDamageMgr()) {
-        damage->setupAction(hit);
+    if (const BtlDamageRequests& damage = battle->getDamageRequests(); damage.actionSetUp) {
+        damage.actionSetUp(hit);
         for (BtlChara* target : targets)
-            target->setVar(1, damage->checkHit(m_owner, target, hit));
+            target->setVar(1, damage.hitChecked(m_owner, target, hit));
     }
     if (m_variant < 1) {
         BtlChara* target = battle->getCharaMgr() != nullptr ? battle->getCharaMgr()->findByBattleId(m_targetId) : nullptr;
@@ -234,9 +231,9 @@ void BtlCharaActionSkill::execute() {
 }
 
 void BtlCharaActionSkill::scheduleTimedFollowUps() {
-    BtlTimeline* timeline = m_battle != nullptr ? m_battle->getTimeline() : nullptr;
-    if (timeline == nullptr)
+    if (m_battle == nullptr || !m_battle->getTurnNotices().followUpAsked)
         return;
+    const auto& askFollowUp = m_battle->getTurnNotices().followUpAsked;
     std::vector<int32_t> gathered;
     std::vector<BtlChara::SkillEffect> effects;
     m_owner->getSkillEffects(m_effectiveIndex, effects);
@@ -261,11 +258,9 @@ void BtlCharaActionSkill::scheduleTimedFollowUps() {
         }
     }
     for (int32_t id : gathered)
-        if (const TimedSkillRecord* record = BtlTimeline::findTimedSkill(id))
-            timeline->queueTimedSkill(m_owner, record, m_owner->findSkillIndex(id), m_targetId, 0, 0);
+        askFollowUp(m_owner, id, m_owner->findSkillIndex(id), m_targetId);
     if (gathered.empty())
-        if (const TimedSkillRecord* record = BtlTimeline::findTimedSkill(m_effectiveSkillId))
-            timeline->queueTimedSkill(m_owner, record, m_givenIndex, m_targetId, 0, 0);
+        askFollowUp(m_owner, m_effectiveSkillId, m_givenIndex, m_targetId);
 }
 
 // ---- wait ----
@@ -274,7 +269,7 @@ BtlCharaActionWait::BtlCharaActionWait(BtlChara* owner, BattleContext* battle, b
                                        int32_t actionId)
     : BtlCharaAction(owner, battle, effectFile, actionId), m_guard(guard) {
     if (guard)
-        m_wait = BtlEtherMgr::getGuardWait(owner->getPartyPosition());
+        m_wait = BtlEtherFacts::guardWait(owner->getPartyPosition());
     if (battle != nullptr && battle->getCmdSelect() != nullptr)
         battle->getCmdSelect()->resolveTargets(owner->getBattleId(), 0);
 }

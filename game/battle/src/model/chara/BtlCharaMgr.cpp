@@ -7,25 +7,22 @@
 
 #include "ambrix/task/JobManager.h"
 #include "ambrix/task/JobSection.h"
-#include "battle/model/BtlBoss.h"
+#include "battle/data/BtlBossTable.h"
+#include "battle/data/BtlPlacementGrid.h"
+#include "battle/model/BattleContext.h"
 #include "battle/model/BtlCmdSelect.h"
-#include "battle/model/BtlEtherMgr.h"
 #include "battle/model/BtlRunStats.h"
 #include "battle/model/BtlSupportChara.h"
-#include "battle/model/BtlTimeline.h"
-#include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaEffect.h"
 #include "battle/model/chara/BtlCharaMonster.h"
 #include "battle/model/chara/BtlCharaParty.h"
 #include "battle/model/chara/BtlCharaRemoteWeapon.h"
 #include "battle/model/chara/BtlCharaSupport.h"
-#include "battle/data/BtlBossTable.h"
-#include "battle/data/BtlPlacementGrid.h"
-#include "event/chara/Chara.h"
-#include "event/chara/CharaDataTable.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "data/battle/EnemyXml.h"
+#include "event/chara/Chara.h"
+#include "event/chara/CharaDataTable.h"
 #include "event/chara/CharaRegistry.h"
 #include "vxgl/math/Random.h"
 #include "vxgl/system/Log.h"
@@ -170,8 +167,8 @@ int32_t BtlCharaMgr::createPartyChara(int32_t partyIndex, int32_t position) {
 }
 
 BtlChara* BtlCharaMgr::createMonster(int32_t enemyIndex) {
-    BtlTimeline* timeline = m_battle != nullptr ? m_battle->getTimeline() : nullptr;
-    if (timeline != nullptr && timeline->isSideFull(BTL_SIDE_MONSTER))
+    if (m_battle != nullptr && m_battle->getTurnNotices().sideFull &&
+        m_battle->getTurnNotices().sideFull(BTL_SIDE_MONSTER))
         return nullptr;
     BtlCharaMonster* monster = spawn<BtlCharaMonster>(true, m_battle, constructedEnemy(enemyIndex), false);
     if (monster == nullptr)
@@ -209,8 +206,8 @@ void BtlCharaMgr::spawnBossParts(int32_t enemyIndex, BtlChara* body, bool noTime
         }
     if (record == nullptr)
         return;
-    if (m_battle != nullptr && m_battle->getBoss() != nullptr)
-        m_battle->getBoss()->setPartsRecord(record);
+    if (m_battle != nullptr && m_battle->getBossFacts().partsChosen)
+        m_battle->getBossFacts().partsChosen(record);
     body->setPartData(Vector4(record->mainPos.getX(), record->mainPos.getY(), record->mainPos.getZ(), 0.0f));
     const int32_t chain = m_battle != nullptr ? m_battle->getChainCount() : 0;
     for (size_t i = 0; i < record->partMonster.size(); ++i) {
@@ -226,8 +223,8 @@ void BtlCharaMgr::spawnBossParts(int32_t enemyIndex, BtlChara* body, bool noTime
         const Vector3& p = record->partPos[i];
         part->setPartData(Vector4(p.getX(), p.getY(), p.getZ(), 0.0f));
         body->attachPart(part);
-        if (!noTimeline && m_battle != nullptr && m_battle->getTimeline() != nullptr)
-            m_battle->getTimeline()->addChara(part, 0.0f);
+        if (!noTimeline && m_battle != nullptr && m_battle->getTurnNotices().partJoined)
+            m_battle->getTurnNotices().partJoined(part);
         if (m_battle != nullptr)
             m_battle->setBattleVar(42, 1);
     }
@@ -313,8 +310,7 @@ void BtlCharaMgr::callFirstAvailableSupport(BtlChara* chara) {
 int32_t BtlCharaMgr::callBestSupport(BtlChara* chara) {
     if (chara == nullptr || chara->getSide() != BTL_SIDE_PARTY)
         return -1;
-    const BtlEtherMgr* ether = m_battle != nullptr ? m_battle->getEtherMgr() : nullptr;
-    if (ether == nullptr || !ether->isKindActive(BtlEtherMgr::kSupportKind))
+    if (m_battle == nullptr || !m_battle->getEtherFacts().hasSupport())
         return -1;
     const std::vector<BtlSupportChara*> supports = chara->getSupports();
     const BtlSupportChara* chosen = nullptr;
@@ -429,8 +425,8 @@ void BtlCharaMgr::removeChara(BtlChara* chara) {
     chara->detachFromCreator();
     clearPointersTo(chara);
     if (m_battle != nullptr) {
-        if (BtlTimeline* timeline = m_battle->getTimeline())
-            timeline->onCharaRemoved(chara);
+        if (const BtlTurnNotices& turns = m_battle->getTurnNotices(); turns.left)
+            turns.left(chara);
         if (BtlCmdSelect* select = m_battle->getCmdSelect())
             select->forget(chara);
     }

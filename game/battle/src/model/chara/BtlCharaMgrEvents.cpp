@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "battle/model/BtlBoss.h"
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMonster.h"
@@ -262,9 +261,9 @@ void BtlCharaMgr::restoreAttachedEffects() {
 }
 
 void BtlCharaMgr::setupAfterRestart() {
-    const BtlBoss* boss = m_battle != nullptr ? m_battle->getBoss() : nullptr;
-    if (boss != nullptr && boss->getBossCharaId() != -1)
-        if (BtlChara* body = findByCharaId(boss->getBossCharaId()))
+    const int32_t bodyId = m_battle != nullptr ? m_battle->getBossFacts().getBodyCharaId() : -1;
+    if (bodyId != -1)
+        if (BtlChara* body = findByCharaId(bodyId))
             if (const auto* monster = dynamic_cast<const BtlCharaMonster*>(body))
                 spawnBossParts(monster->getEnemyIndex(), body, false);
     std::vector<BtlChara*> everyone;

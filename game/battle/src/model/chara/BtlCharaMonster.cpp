@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <climits>
 
-#include "battle/model/BtlBoss.h"
 #include "battle/model/BtlCmdSelect.h"
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlCharaMgr.h"
@@ -58,8 +57,7 @@ BtlCharaMonster::BtlCharaMonster(BattleContext* battle, int32_t enemyIndex, bool
 
 void BtlCharaMonster::applyChainStage() {
     BattleContext* battle = getBattle();
-    const BtlBoss* boss = battle != nullptr ? battle->getBoss() : nullptr;
-    changeForm(boss != nullptr && boss->isBossBattle() ? battle->getChainCount() : 0);
+    changeForm(battle != nullptr && battle->getBossFacts().isBossBattle() ? battle->getChainCount() : 0);
 }
 
 void BtlCharaMonster::applyHpMpOverride(int32_t hp, int32_t mp) {

@@ -1,6 +1,5 @@
 // The battle character's poses and short sequences as battle event command lists built for the
 // character: most address it through event slot 59 (special id 10064) for the list's duration.
-#include "battle/model/BtlBoss.h"
 #include "battle/model/BtlSkillEffect.h"
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
@@ -110,8 +109,7 @@ BtlMotionRun BtlChara::buildMotionScript(BtlMotionScript script, std::vector<uin
             second = getBattleMotion(0, step);
             // A boss hit plays once per flag: the body (or the body a part is linked to) clears
             // it, and the next hit plays only once it is set again.
-            const BtlBoss* boss = m_battle != nullptr ? m_battle->getBoss() : nullptr;
-            if (boss != nullptr && boss->isBossBody(this, true)) {
+            if (m_battle != nullptr && m_battle->getBossFacts().isBossBody(this, true)) {
                 BtlChara* holder = m_body != nullptr ? m_body : (!m_parts.empty() ? this : nullptr);
                 if (holder != nullptr) {
                     if (!holder->getMonsterFlag())

@@ -2,17 +2,12 @@
 #include <algorithm>
 #include <limits>
 
-#include "battle/model/BtlBoss.h"
-#include "battle/model/BtlDamageMgr.h"
-#include "battle/model/BtlEtherMgr.h"
-#include "battle/model/BtlFieldActMgr.h"
-#include "battle/model/BtlTimeline.h"
 #include "battle/model/BattleContext.h"
+#include "battle/model/BtlConstants.h"
+#include "battle/model/BtlVoiceRow.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/model/chara/BtlFormula.h"
-#include "battle/model/damage/BtlDamage.h"
-#include "battle/model/BtlVoiceRow.h"
 #include "core/rules/SkillQueries.h"
 #include "data/sound/SeRequest.h"
 #include "save/sections/UserDataDate.h"
@@ -123,8 +118,8 @@ void BtlChara::applyHpDamage(int32_t& amount, bool playVoice, int32_t firstHitVo
         if (mode == 0) {
             applyMpDamage(part);
             showOwnNumber(part, BTL_NUMBER_MP_DAMAGE);
-        } else if (mode == 1 && m_battle != nullptr && m_battle->getTimeline() != nullptr) {
-            m_battle->getTimeline()->delayChara(this, float(part));
+        } else if (mode == 1 && m_battle != nullptr && m_battle->getTurnNotices().delayed) {
+            m_battle->getTurnNotices().delayed(this, float(part));
         }
         amount = std::max(amount - part, 0);
     }
@@ -140,8 +135,7 @@ void BtlChara::applyHpDamage(int32_t& amount, bool playVoice, int32_t firstHitVo
         // A party member that survives the blow says how hard it was (the louder lines while the
         // ether's charge bonus runs).
         if (playVoice && getSide() == BTL_SIDE_PARTY && m_battle != nullptr) {
-            const BtlEtherMgr* ether = m_battle->getEtherMgr();
-            const bool chargeBonus = ether != nullptr && ether->getChargeBonus() > 0.0f;
+            const bool chargeBonus = m_battle->getEtherFacts().chargeBonusNow() > 0.0f;
             m_battle->speak(this, btlvoice::damageKind(amount, m_params[3], chargeBonus));
         }
         if (hasSkillEffect(209)) {
@@ -177,8 +171,8 @@ void BtlChara::healHp(int32_t amount) {
         return;
     m_params[1] = std::min(m_params[1] + amount, m_params[3]);
     m_flags[BTL_FLAG_ENDURED] = false;
-    if (BtlFieldActMgr* fieldActs = m_battle != nullptr ? m_battle->getFieldActMgr() : nullptr)
-        fieldActs->addHealAmount(amount);
+    if (m_battle != nullptr && m_battle->getFieldActNotices().healed)
+        m_battle->getFieldActNotices().healed(amount);
 }
 
 void BtlChara::healMp(int32_t amount) { m_params[2] = std::min(m_params[2] + amount, m_params[4]); }
@@ -226,29 +220,33 @@ void BtlChara::addStatus(int32_t kind, int32_t value, int32_t param, int32_t tur
         // Stopped: a skill or command waiting for its turn is dropped.
         const int32_t actionKind = getCurrentActionKind();
         if (actionKind == 1 || actionKind == 2) {
-            if (m_battle != nullptr && m_battle->getTimeline() != nullptr)
-                m_battle->getTimeline()->popPendingCost(this);
+            if (m_battle != nullptr && m_battle->getTurnNotices().pendingCostDropped)
+                m_battle->getTurnNotices().pendingCostDropped(this);
             m_actionQueue.clear();
         }
     }
-    BtlFieldActMgr* fieldActs = m_battle != nullptr ? m_battle->getFieldActMgr() : nullptr;
-    if (fieldActs != nullptr && fieldActs->isRunning()) {
+    if (m_battle != nullptr && m_battle->getFieldActNotices().isRunning()) {
         m_fieldActStatusList.add(kind, value, param, turns);
-        fieldActs->recordStatus(kind);
+        m_battle->getFieldActNotices().statusGiven(kind);
     } else
         m_statusList.add(kind, value, param, turns);
 }
 
+const BtlDamageRequests* BtlChara::damageRequests() const {
+    return m_battle != nullptr && m_battle->getDamageRequests().available() ? &m_battle->getDamageRequests()
+                                                                            : nullptr;
+}
+
 void BtlChara::onStatusRemoved() {
-    BtlDamageMgr* damage = m_battle != nullptr ? m_battle->getDamageMgr() : nullptr;
+    const BtlDamageRequests* damage = damageRequests();
     if (damage == nullptr)
         return;
     if (hasSkillEffect(251))
-        BtlDamageRecoveryHp(damage, this, getSkillEffectTotal(251, 0)).run();
+        damage->hpRecovered(this, getSkillEffectTotal(251, 0));
     if (hasSkillEffect(252)) {
         const int32_t value = getSkillEffectTotal(252, 0);
         for (int32_t buff : {63, 64, 65, 67})
-            BtlDamageBuff(damage, this, this, buff, 0, value, 0, 0).run();
+            damage->buffed(this, buff, value);
     }
 }
 
@@ -278,22 +276,22 @@ int32_t BtlChara::getHpDrainPerTick() {
 }
 
 bool BtlChara::applyTickHpMp() {
-    BtlDamageMgr* damage = m_battle != nullptr ? m_battle->getDamageMgr() : nullptr;
+    const BtlDamageRequests* damage = damageRequests();
     const int32_t hp = takeStatusTickValue(2) - getHpDrainPerTick();
     if (hp != 0 && damage != nullptr) {
         m_flags[BTL_FLAG_LAST_HIT] = false;
         if (hp <= 0)
-            BtlDamageHpPoison(damage, this, this, -hp).run();
+            damage->hpPoisoned(this, -hp);
         else
-            BtlDamageRecoveryHp(damage, this, hp).run();
+            damage->hpRecovered(this, hp);
     }
     const int32_t mp = takeStatusTickValue(3) - getMpDrainPerTick();
     if (mp != 0 && damage != nullptr) {
         m_flags[BTL_FLAG_LAST_HIT] = false;
         if (mp <= 0)
-            BtlDamageMpPoison(damage, this, this, -mp).run();
+            damage->mpPoisoned(this, -mp);
         else
-            BtlDamageRecoveryMp(damage, this, mp).run();
+            damage->mpRecovered(this, mp);
     }
     return true;
 }
@@ -319,7 +317,7 @@ bool BtlChara::onTurnStart() {
         if (hasStatus(12))
             removeStatusGroup(238, 0);
         if (isAlive()) {
-            BtlDamageMgr* damage = m_battle != nullptr ? m_battle->getDamageMgr() : nullptr;
+            const BtlDamageRequests* damage = damageRequests();
             // HP regeneration per turn (status 4, effect 152, growing status 107).
             int32_t regen = 0;
             if (hasStatus(4))
@@ -329,32 +327,32 @@ bool BtlChara::onTurnStart() {
             if (hasStatus(107))
                 regen += getStatusValue(107);
             // Status 115 turns the healing counted under a drain field action into its own share.
-            BtlFieldActMgr* fieldActs = m_battle != nullptr ? m_battle->getFieldActMgr() : nullptr;
-            const int32_t counted = hasStatus(115) && fieldActs != nullptr ? fieldActs->getHealCounter() : 0;
+            const int32_t counted =
+                hasStatus(115) && m_battle != nullptr ? m_battle->getFieldActNotices().healCount() : 0;
             if (counted != 0)
                 regen += paramsPercent(counted, getStatusValue(115));
             if (regen != 0 && damage != nullptr) {
                 m_flags[BTL_FLAG_LAST_HIT] = false;
                 if (regen <= 0)
-                    BtlDamageHpPoison(damage, this, this, -regen).run();
+                    damage->hpPoisoned(this, -regen);
                 else
-                    BtlDamageRecoveryHp(damage, this, regen).run();
+                    damage->hpRecovered(this, regen);
                 if (counted != 0)
-                    fieldActs->resetHealCounter();
+                    m_battle->getFieldActNotices().healCountTaken();
             }
             const int32_t mpRegen = hasSkillEffect(257) ? getSkillEffectTotal(257, 0) : 0;
             if (mpRegen != 0 && damage != nullptr) {
                 m_flags[BTL_FLAG_LAST_HIT] = false;
                 if (mpRegen < 1)
-                    BtlDamageMpPoison(damage, this, this, -mpRegen).run();
+                    damage->mpPoisoned(this, -mpRegen);
                 else
-                    BtlDamageRecoveryMp(damage, this, mpRegen).run();
+                    damage->mpRecovered(this, mpRegen);
             }
             removeStatusGroup(46, 0);
             if (hasStatus(17) && damage != nullptr) {
                 const int32_t poison = btlformula::percentDamage(m_params[3], getStatusValue(17));
                 m_flags[BTL_FLAG_LAST_HIT] = false;
-                BtlDamageHpPoison(damage, this, this, poison).run();
+                damage->hpPoisoned(this, poison);
             }
             if (hasStatus(28))
                 damageSupports(getStatusValue(28), true);
@@ -390,8 +388,8 @@ bool BtlChara::reviveIfPending() {
         m_battle->setBattleVar(43, 1);
     m_vars[40] += 1;
     if (getSide() == BTL_SIDE_MONSTER) {
-        const BtlBoss* boss = m_battle != nullptr ? m_battle->getBoss() : nullptr;
-        changeForm(boss != nullptr && boss->isBossBattle() && m_battle != nullptr ? m_battle->getChainCount() : 0);
+        changeForm(m_battle != nullptr && m_battle->getBossFacts().isBossBattle() ? m_battle->getChainCount()
+                                                                                  : 0);
     }
     reviveWith(100, 0);
     return true;
@@ -415,7 +413,8 @@ bool BtlChara::tryRevive() {
 
 void BtlChara::reviveWith(int32_t amount, int32_t mode) {
     // A revival by a skill (mode 1) announces itself; it always leaves at least 1 HP.
-    BtlDamageRevive(m_battle != nullptr ? m_battle->getDamageMgr() : nullptr, this, amount, mode == 1).run();
+    if (m_battle != nullptr && m_battle->getDamageRequests().revived)
+        m_battle->getDamageRequests().revived(this, amount, mode == 1);
     m_params[1] = std::max(1, m_params[1]);
     m_flags[BTL_FLAG_ALIVE] = true;
     onRevived();

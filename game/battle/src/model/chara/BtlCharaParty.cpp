@@ -5,17 +5,15 @@
 #include <iterator>
 #include <vector>
 
-#include "battle/model/BtlBoss.h"
+#include "battle/data/BtlBossTable.h"
+#include "battle/model/BattleContext.h"
 #include "battle/model/BtlCmdSelect.h"
-#include "battle/model/BtlEtherMgr.h"
-#include "battle/model/BtlPartyList.h"
 #include "battle/model/BtlRunStats.h"
 #include "battle/model/BtlSupportChara.h"
-#include "battle/model/BattleContext.h"
+#include "battle/model/BtlTurnPlan.h"
+#include "battle/model/BtlVoiceRow.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/model/chara/BtlFormula.h"
-#include "battle/data/BtlBossTable.h"
-#include "battle/model/BtlVoiceRow.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "core/rules/PartySkillQueries.h"
 #include "core/rules/SkillGrowth.h"
@@ -23,16 +21,15 @@
 #include "data/battle/SupportMember.h"
 #include "event/chara/Chara.h"
 #include "save/party/PartyMember.h"
-#include "save/sections/UserDataEvent.h"
 #include "save/party/UserDataParty.h"
+#include "save/sections/UserDataEvent.h"
 #include "vxgl/math/Random.h"
 #include "vxgl/math/ScalarMath.h"
 
 namespace {
 
 bool inBossBattle(const BattleContext* battle) {
-    const BtlBoss* boss = battle != nullptr ? battle->getBoss() : nullptr;
-    return boss != nullptr && boss->isBossBattle();
+    return battle != nullptr && battle->getBossFacts().isBossBattle();
 }
 
 constexpr int32_t kPartyParamCap = 999;
@@ -107,8 +104,7 @@ bool BtlCharaParty::advanceTime(float units) {
     // Support members charge only while their member can act.
     if (isInState(BTL_STATE_CAN_ACT)) {
         // The ether's support kind makes them charge faster while it runs.
-        const BtlEtherMgr* ether = getBattle() != nullptr ? getBattle()->getEtherMgr() : nullptr;
-        const float scale = ether != nullptr ? ether->getSupportSpeedScale() : 1.0f;
+        const float scale = getBattle() != nullptr ? getBattle()->getEtherFacts().supportSpeed() : 1.0f;
         for (BtlSupportChara* support : getSupports())
             support->advance(units * scale);
     }
@@ -209,10 +205,10 @@ void BtlCharaParty::decideAction() {
 }
 
 int32_t BtlCharaParty::chooseRandomSkill() {
-    const BtlPartyList* plan = getBattle() != nullptr ? getBattle()->getPartyList() : nullptr;
+    const BtlTurnPlan* plan = getBattle() != nullptr ? getBattle()->getTurnPlan() : nullptr;
     std::vector<int32_t> candidates;
     for (int32_t i = 0; i < getSkillCount(); ++i)
-        if (canUseSkill(i, -1) && (plan == nullptr || plan->canAfford(this, i)))
+        if (canUseSkill(i, -1) && (plan == nullptr || plan->affords(getParam(2), getSkillCost(i))))
             candidates.push_back(i);
     return candidates.empty() ? 0 : candidates[size_t(randInt(int32_t(candidates.size())))];
 }
@@ -399,7 +395,7 @@ int32_t BtlCharaParty::getSkillCost(int32_t index) const {
         return 0;
     float v = float(PartySkillQueries::getSkillCost(*record, getSkillId(index)));
     // A chained action costs less the later it comes in the turn.
-    const BtlPartyList* plan = getBattle() != nullptr ? getBattle()->getPartyList() : nullptr;
+    const BtlTurnPlan* plan = getBattle() != nullptr ? getBattle()->getTurnPlan() : nullptr;
     if (plan != nullptr)
         v *= plan->getCostScale();
     if (hasStatus(80))

@@ -1,10 +1,9 @@
 // Character reactions.
 #include "battle/model/chara/BtlCharaReaction.h"
 
-#include "battle/model/BtlCmdSelect.h"
-#include "battle/model/BtlEtherMgr.h"
-#include "battle/model/BtlSupportChara.h"
 #include "battle/model/BattleContext.h"
+#include "battle/model/BtlCmdSelect.h"
+#include "battle/model/BtlSupportChara.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "core/gamemode/GameObjectHeap.h"
@@ -157,8 +156,7 @@ bool BtlCharaReaction::check(BattleContext* battle, BtlChara* owner, BtlChara* a
         if (owner != acting)
             return false;
         {
-            const BtlEtherMgr* ether = battle != nullptr ? battle->getEtherMgr() : nullptr;
-            if (ether == nullptr || !ether->isKindActive(BtlEtherMgr::kSupportKind))
+            if (battle == nullptr || !battle->getEtherFacts().hasSupport())
                 return false;
         }
         const std::vector<BtlSupportChara*>& supports = owner->getSupports();

@@ -3,8 +3,11 @@
 
 #include <algorithm>
 
-#include "battle/model/BtlDamageMgr.h"
+#include "battle/model/BattleContext.h"
+#include "battle/model/BtlConstants.h"
 #include "battle/model/chara/BtlChara.h"
+#include "event/chara/Chara.h"
+#include "save/achievement/AchievementManager.h"
 #include "vxgl/math/Random.h"
 
 namespace {
@@ -38,21 +41,41 @@ void BtlDamage::run() {
         react();
 }
 
+void BtlDamage::reportNumber(BattleContext* context, int32_t value, int32_t kind, BtlChara* attacker,
+                             BtlChara* target, bool force) {
+    if (target == nullptr)
+        return;
+    // A number floats over a model that can be seen (a faded-out one shows none) unless forced.
+    const bool seen = target->getModel() != nullptr && target->getModel()->isVisible();
+    if ((force || seen) && context != nullptr)
+        context->push(BattleEvent::numberShown(value, kind, target));
+    if (kind != BTL_NUMBER_HP_DAMAGE)
+        return;
+    if (context != nullptr)
+        context->push(BattleEvent::chainHit(attacker, target, value));
+    if (target->getSide() == BTL_SIDE_PARTY || target->getSide() == BTL_SIDE_MONSTER)
+        if (AchievementManager* goals = AchievementManager::getInstance())
+            goals->notifyDamage(value, attacker != nullptr ? attacker->getSide() : -1);
+}
+
+void BtlDamage::reportMessage(BattleContext* context, int32_t id, BtlChara* chara, int32_t value) {
+    if (context != nullptr)
+        context->push(BattleEvent::messageShown(id, chara, value));
+}
+
 void BtlDamage::showNumber(int32_t value, int32_t kind, BtlChara* source, BtlChara* target, bool force) {
-    if (m_owner != nullptr)
-        m_owner->showNumber(value, kind, source, target, force);
+    reportNumber(m_context, value, kind, source, target, force);
 }
 
 void BtlDamage::showMessage(int32_t id, BtlChara* chara, int32_t value) {
-    if (m_owner != nullptr)
-        m_owner->showMessage(id, chara, value);
+    reportMessage(m_context, id, chara, value);
 }
 
 // ---- HP and MP damage ----
 
-BtlDamageHp::BtlDamageHp(BtlDamageMgr* owner, BtlChara* source, BtlChara* target, int32_t amount,
+BtlDamageHp::BtlDamageHp(BattleContext* context, BtlChara* source, BtlChara* target, int32_t amount,
                          int32_t hitSound, bool lastHit)
-    : BtlDamage(owner), m_source(source), m_target(target), m_amount(amount), m_hitSound(hitSound),
+    : BtlDamage(context), m_source(source), m_target(target), m_amount(amount), m_hitSound(hitSound),
       m_lastHit(lastHit) {
     const int32_t cut = target->getVar(kGuardCounter);
     if (cut > 0)
@@ -71,7 +94,7 @@ void BtlDamageHp::apply() {
         const int32_t x = scalePercent(m_source->getVar(32), m_source->getStatusValue(114));
         if (x > 0) {
             m_source->setVar(32, 0);
-            BtlDamageHp(owner(), m_source, m_target, x, -1, false).run();
+            BtlDamageHp(context(), m_source, m_target, x, -1, false).run();
         }
     }
     if (m_target->hasStatus(114))
@@ -99,8 +122,8 @@ void BtlDamageMpPoison::apply() { m_target->loseMp(m_amount); }
 
 // ---- recovery ----
 
-BtlDamageRecovery::BtlDamageRecovery(BtlDamageMgr* owner, BtlChara* target, int32_t amount)
-    : BtlDamage(owner), m_target(target), m_amount(amount) {
+BtlDamageRecovery::BtlDamageRecovery(BattleContext* context, BtlChara* target, int32_t amount)
+    : BtlDamage(context), m_target(target), m_amount(amount) {
     if (m_amount <= 0)
         m_amount = 1;
     if (target->hasStatus(111))
@@ -113,8 +136,8 @@ BtlDamageRecovery::BtlDamageRecovery(BtlDamageMgr* owner, BtlChara* target, int3
         m_amount = -m_amount;
 }
 
-BtlDamageRecoveryHp::BtlDamageRecoveryHp(BtlDamageMgr* owner, BtlChara* target, int32_t amount)
-    : BtlDamageRecovery(owner, target, amount) {
+BtlDamageRecoveryHp::BtlDamageRecoveryHp(BattleContext* context, BtlChara* target, int32_t amount)
+    : BtlDamageRecovery(context, target, amount) {
     int64_t bonus = target->hasStatus(66) ? target->getStatusValue(66) : 0;
     if (target->hasSkillEffect(188) && target->getSide() == BTL_SIDE_MONSTER && target->isGaugeFull())
         bonus += target->getSkillEffectTotal(188, 0);
@@ -130,12 +153,13 @@ void BtlDamageRecoveryHp::apply() {
 
 void BtlDamageRecoveryHp::showResult() { showNumber(m_amount, BTL_NUMBER_HP_RECOVERY, m_target, m_target, true); }
 
-BtlDamageRecoveryHpWithEff::BtlDamageRecoveryHpWithEff(BtlDamageMgr* owner, BtlChara* target, int32_t amount)
-    : BtlDamageRecoveryHp(owner, target, amount) {
+BtlDamageRecoveryHpWithEff::BtlDamageRecoveryHpWithEff(BattleContext* context, BtlChara* target,
+                                                       int32_t amount)
+    : BtlDamageRecoveryHp(context, target, amount) {
     if (target->hasSkillEffect(253))
-        BtlDamageCure(owner, target, 59, target->getSkillEffectTotal(253, 0)).run();
+        BtlDamageCure(context, target, 59, target->getSkillEffectTotal(253, 0)).run();
     if (target->hasSkillEffect(254))
-        BtlDamageRecoveryHp(owner, target, target->getSkillEffectTotal(254, 0)).run();
+        BtlDamageRecoveryHp(context, target, target->getSkillEffectTotal(254, 0)).run();
 }
 
 void BtlDamageRecoveryMp::apply() {
@@ -148,8 +172,9 @@ void BtlDamageRecoveryMp::showResult() { showNumber(m_amount, BTL_NUMBER_MP_RECO
 
 // ---- revival ----
 
-BtlDamageRevive::BtlDamageRevive(BtlDamageMgr* owner, BtlChara* target, int32_t percent, bool message)
-    : BtlDamage(owner), m_target(target), m_amount(scalePercent(target->getParam(3), percent)), m_message(message) {
+BtlDamageRevive::BtlDamageRevive(BattleContext* context, BtlChara* target, int32_t percent, bool message)
+    : BtlDamage(context), m_target(target), m_amount(scalePercent(target->getParam(3), percent)),
+      m_message(message) {
     if (target->hasStatus(110))
         m_amount = 0;
     if (target->hasStatus(111) && target->getParam(1) > 0)
@@ -197,10 +222,10 @@ int32_t BtlDamageBuff::statusOfEffect(int32_t effectId) {
     return -1;
 }
 
-BtlDamageBuff::BtlDamageBuff(BtlDamageMgr* owner, BtlChara* source, BtlChara* target, int32_t effectId, int32_t,
-                             int32_t value, int32_t turns, int32_t extra)
-    : BtlDamage(owner), m_source(source), m_target(target), m_status(statusOfEffect(effectId)), m_value(value),
-      m_turns(turns), m_extra(extra) {
+BtlDamageBuff::BtlDamageBuff(BattleContext* context, BtlChara* source, BtlChara* target, int32_t effectId,
+                             int32_t, int32_t value, int32_t turns, int32_t extra)
+    : BtlDamage(context), m_source(source), m_target(target), m_status(statusOfEffect(effectId)),
+      m_value(value), m_turns(turns), m_extra(extra) {
     const bool guarded = (m_status >= 37 && m_status <= 43) || (m_status >= 70 && m_status <= 73) || m_status == 78;
     if (target->hasStatus(109) && guarded)
         m_value = 0;
@@ -261,9 +286,9 @@ void BtlDamageBuff::showResult() {
 
 // ---- parameter drain ----
 
-BtlDamageDrainParam::BtlDamageDrainParam(BtlDamageMgr* owner, BtlChara* source, BtlChara* target, int32_t effectId,
-                                         int32_t value)
-    : BtlDamage(owner), m_source(source), m_target(target), m_effectId(effectId) {
+BtlDamageDrainParam::BtlDamageDrainParam(BattleContext* context, BtlChara* source, BtlChara* target,
+                                         int32_t effectId, int32_t value)
+    : BtlDamage(context), m_source(source), m_target(target), m_effectId(effectId) {
     if (target->hasStatus(109))
         return;
     auto pair = [&](int32_t targetStatus, int32_t sourceStatus) {
@@ -311,8 +336,8 @@ void BtlDamageCure::showResult() {
     showMessage(m_effectId == 61 ? 39 : m_effectId == 62 ? 45 : 40, m_target, 0);
 }
 
-BtlDamageDeath::BtlDamageDeath(BtlDamageMgr* owner, BtlChara* target, int32_t chance, bool forced)
-    : BtlDamage(owner), m_target(target) {
+BtlDamageDeath::BtlDamageDeath(BattleContext* context, BtlChara* target, int32_t chance, bool forced)
+    : BtlDamage(context), m_target(target) {
     if (forced)
         m_dies = true;
     else if (target->hasSkillEffect(175) || target->hasSkillEffect(184) || target->isBoss())
@@ -334,8 +359,8 @@ void BtlDamageDeath::showResult() {
 void BtlDamageEscape::apply() {
     m_chara->setFlag(BTL_FLAG_ESCAPED, true);
     if (m_chara->getSide() == BTL_SIDE_PARTY || m_chara->getFlag(BTL_FLAG_BOSS_CORE)) {
-        if (owner() != nullptr)
-            owner()->setBtlValue(22, 1);
+        if (context() != nullptr)
+            context()->setBattleVar(22, 1);
     } else {
         m_chara->setHpZero();
     }
@@ -350,12 +375,12 @@ void BtlDamagePresentGift::apply() { m_chara->giveDrop(m_item); }
 
 void BtlDamageAssistGuard::apply() {
     m_chara->setVar(kGuardCounter, m_value);
-    if (owner() != nullptr)
-        owner()->setBtlValue(13, m_chara->getBattleId());
+    if (context() != nullptr)
+        context()->setBattleVar(13, m_chara->getBattleId());
 }
 
 void BtlDamageAssistCounter::apply() {
     m_chara->setVar(kCounterStance, m_value);
-    if (owner() != nullptr)
-        owner()->setBtlValue(13, m_chara->getBattleId());
+    if (context() != nullptr)
+        context()->setBattleVar(13, m_chara->getBattleId());
 }

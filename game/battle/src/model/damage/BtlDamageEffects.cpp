@@ -41,7 +41,7 @@ int32_t percentOf(int32_t value, int32_t percent) {
 
 void BtlDamageMgr::buff(BtlChara* attacker, BtlChara* target, int32_t id, int32_t value, int32_t turns,
                         int32_t extra) {
-    BtlDamageBuff(this, attacker, target, id, 0, value, turns, extra).run();
+    BtlDamageBuff(m_context, attacker, target, id, 0, value, turns, extra).run();
 }
 
 float BtlDamageMgr::damageCutPercent(const BtlHitRecord& request, BtlChara* target, TargetPass& pass) {
@@ -60,14 +60,14 @@ void BtlDamageMgr::drainAfterDamage(BtlChara* attacker, const BtlHitRecord& requ
     if (attacker == nullptr || attacker->getParam(1) <= 0)
         return;
     if (id == 1) {
-        BtlDamageRecoveryHp(this, attacker, percentOf(amount, second)).run();
+        BtlDamageRecoveryHp(m_context, attacker, percentOf(amount, second)).run();
         return;
     }
     if (request.getSourceKind() == BTL_REQUEST_ITEM)
         return;
     const int32_t drain = attacker->getParam(14);
     if (drain > 0)
-        BtlDamageRecoveryHp(this, attacker, percentOf(amount, drain)).run();
+        BtlDamageRecoveryHp(m_context, attacker, percentOf(amount, drain)).run();
 }
 
 int32_t BtlDamageMgr::adjustPower(BtlChara* attacker, BtlChara* target, int32_t id, int32_t p, int32_t s, float r,
@@ -170,9 +170,9 @@ void BtlDamageMgr::applyDamageFamily(BtlEffectEntry& entry, BtlChara* attacker, 
     if (isBossActive() && attacker != nullptr && attacker->getSide() == BTL_SIDE_MONSTER)
         dmg = std::max(dmg, k1 / 10);
     if (dmg < 0) {
-        BtlDamageRecoveryHp(this, target, -dmg).run();
+        BtlDamageRecoveryHp(m_context, target, -dmg).run();
     } else {
-        BtlDamageHp damage(this, attacker, target, dmg, hitSound, lastHit);
+        BtlDamageHp damage(m_context, attacker, target, dmg, hitSound, lastHit);
         damage.run();
         drainAfterDamage(attacker, request, id, damage.getAmount(), k2);
     }
@@ -193,11 +193,11 @@ void BtlDamageMgr::applyEffect(BtlEffectEntry& entry, BtlChara* a, BtlChara* t, 
     auto needsAttacker = [&]() { return a != nullptr; };
 
     if ((id >= 31 && id <= 45) || id == 276 || id == 277) {
-        BtlDamageStatus(this, a, t, id, k1, k2).run();
+        BtlDamageStatus(m_context, a, t, id, k1, k2).run();
         return;
     }
     if (id >= 46 && id <= 62) {
-        BtlDamageCure(this, t, id, k1).run();
+        BtlDamageCure(m_context, t, id, k1).run();
         return;
     }
     switch (id) {
@@ -206,54 +206,61 @@ void BtlDamageMgr::applyEffect(BtlEffectEntry& entry, BtlChara* a, BtlChara* t, 
         const int32_t power = id == 2 ? k1 : percentOf(t->getParam(3), k1);
         const float cut = damageCutPercent(request, t, pass);
         const int32_t dmg = truncToInt32((float(power) * r + float(f)) * (100.0f - cut) / 100.0f);
-        BtlDamageHp(this, a, t, dmg, hitSound, lastHit).run();
+        BtlDamageHp(m_context, a, t, dmg, hitSound, lastHit).run();
         pass.dealt = true;
         return;
     }
     case 4:
-        BtlDamageMp(this, a, t, timesRateFlat(percentOf(t->getParam(4), k1), r, f)).run();
+        BtlDamageMp(m_context, a, t, timesRateFlat(percentOf(t->getParam(4), k1), r, f)).run();
         pass.dealt = true;
         return;
     case 5:
-        BtlDamageMp(this, a, t, timesRateFlat(k1, r, f)).run();
+        BtlDamageMp(m_context, a, t, timesRateFlat(k1, r, f)).run();
         pass.dealt = true;
         return;
     case 6:
         if (needsAttacker())
-            BtlDamageHpPoison(this, a, a, timesRateFlat(percentOf(a->getParam(3), k1), r, f)).run();
+            BtlDamageHpPoison(m_context, a, a, timesRateFlat(percentOf(a->getParam(3), k1), r, f)).run();
         return;
     case 7: {
         const int32_t turns = a != nullptr ? a->getVar(12) : 0;
-        BtlDamageHp(this, a, t, timesRateFlat(k1 * (turns * k2 + 100) / 100, r, f), hitSound, lastHit).run();
+        BtlDamageHp(m_context, a, t, timesRateFlat(k1 * (turns * k2 + 100) / 100, r, f), hitSound, lastHit)
+            .run();
         pass.dealt = true;
         return;
     }
-    case 21: BtlDamageRecoveryHpWithEff(this, t, timesRate(k1, r)).run(); return;
-    case 22: BtlDamageRecoveryMp(this, t, timesRate(k1, r)).run(); return;
+    case 21:
+        BtlDamageRecoveryHpWithEff(m_context, t, timesRate(k1, r)).run();
+        return;
+    case 22:
+        BtlDamageRecoveryMp(m_context, t, timesRate(k1, r)).run();
+        return;
     case 24:
         if (needsAttacker())
-            BtlDamageRecoveryHpWithEff(this, t, timesRate(percentOf(a->getParam(5), k1), r)).run();
+            BtlDamageRecoveryHpWithEff(m_context, t, timesRate(percentOf(a->getParam(5), k1), r)).run();
         return;
     case 25: {
         const int32_t timeLeft = timelineTimeLeft();
-        BtlDamageRecoveryHpWithEff(this, t, timesRate(k1 - k2 * (timeLeft < 0 ? 5 : timeLeft), r)).run();
+        BtlDamageRecoveryHpWithEff(m_context, t, timesRate(k1 - k2 * (timeLeft < 0 ? 5 : timeLeft), r)).run();
         return;
     }
     case 26:
-        BtlDamageRecoveryHpWithEff(this, t, timesRate(std::max(k1, percentOf(t->getParam(3), k2)), r)).run();
+        BtlDamageRecoveryHpWithEff(m_context, t, timesRate(std::max(k1, percentOf(t->getParam(3), k2)), r))
+            .run();
         return;
     case 28: {
         // A maximum HP of 0 counts as full health rather than dividing by zero.
         const int32_t maxHp = t->getParam(3);
         const float missing = maxHp > 0 ? 1.0f - float(t->getParam(1)) / float(maxHp) : 0.0f;
-        BtlDamageRecoveryHpWithEff(this, t, timesRate(truncToInt32(float(k1) + missing * float(k2)), r)).run();
+        BtlDamageRecoveryHpWithEff(m_context, t, timesRate(truncToInt32(float(k1) + missing * float(k2)), r))
+            .run();
         return;
     }
     case 29: {
         int32_t highest = 0;
         for (const BtlChara* chara : m_targetList)
             highest = std::max(highest, chara->getParam(1));
-        BtlDamageRecoveryHpWithEff(this, t, highest - t->getParam(1)).run();
+        BtlDamageRecoveryHpWithEff(m_context, t, highest - t->getParam(1)).run();
         return;
     }
     case 63: case 64: case 65: case 67: case 69: case 77: case 78: case 79: case 80: case 82: case 83: case 95:
@@ -286,7 +293,7 @@ void BtlDamageMgr::applyEffect(BtlEffectEntry& entry, BtlChara* a, BtlChara* t, 
         return;
     case 84:
         if (needsAttacker())
-            BtlDamageBuff(this, a, a, 84, 0, k1, 0, k2).run();
+            BtlDamageBuff(m_context, a, a, 84, 0, k1, 0, k2).run();
         return;
     case 81: case 85: case 86: case 87: case 92: case 94: case 97: case 98: case 117: case 118: case 119: case 120:
     case 122: case 124: case 125: case 126: case 127: case 237: case 238: case 239: case 240: case 271: case 273:
@@ -320,7 +327,7 @@ void BtlDamageMgr::applyEffect(BtlEffectEntry& entry, BtlChara* a, BtlChara* t, 
     case 101: t->setVar(11, k1); return;
     case 103:
         if (needsAttacker())
-            BtlDamageAssistGuard(this, a, k1).run();
+            BtlDamageAssistGuard(m_context, a, k1).run();
         return;
     case 104: t->setVar(7, k1); return;
     case 105:
@@ -339,7 +346,7 @@ void BtlDamageMgr::applyEffect(BtlEffectEntry& entry, BtlChara* a, BtlChara* t, 
     }
     case 108:
         if (needsAttacker())
-            BtlDamageAssistCounter(this, a, k1).run();
+            BtlDamageAssistCounter(m_context, a, k1).run();
         return;
     case 110:
         if (t->getSide() == BTL_SIDE_PARTY)
@@ -350,42 +357,46 @@ void BtlDamageMgr::applyEffect(BtlEffectEntry& entry, BtlChara* a, BtlChara* t, 
             t->healSupports(k1);
         return;
     case 112: case 113: case 114: case 115: case 116:
-        BtlDamageDrainParam(this, a, t, id, k1).run();
+        BtlDamageDrainParam(m_context, a, t, id, k1).run();
         return;
     case 128:
         if (needsAttacker())
-            BtlDamageDeath(this, t, k1 + (a->getParam(0) - t->getParam(0)) * 5, false).run();
+            BtlDamageDeath(m_context, t, k1 + (a->getParam(0) - t->getParam(0)) * 5, false).run();
         return;
     case 129: {
         const int32_t threshold = t->isBoss() ? k2 : k1;
         const int32_t maxHp = t->getParam(3);
         if (maxHp > 0 && threshold >= t->getParam(1) * 100 / maxHp)
-            BtlDamageDeath(this, t, 100, false).run();
+            BtlDamageDeath(m_context, t, 100, false).run();
         return;
     }
-    case 130: BtlDamageDeath(this, t, 100, true).run(); return;
-    case 131: BtlDamageRevive(this, t, k1, true).run(); return;
+    case 130:
+        BtlDamageDeath(m_context, t, 100, true).run();
+        return;
+    case 131:
+        BtlDamageRevive(m_context, t, k1, true).run();
+        return;
     case 132:
         if (needsAttacker())
-            BtlDamageCall(this, charas, timeline, a->getSkillId(request.getSkillNo()), k1, k2, a).run();
+            BtlDamageCall(m_context, charas, timeline, a->getSkillId(request.getSkillNo()), k1, k2, a).run();
         return;
     case 133:
         if (needsAttacker())
-            BtlDamageModeShift(this, a, 133, k1).run();
+            BtlDamageModeShift(m_context, a, 133, k1).run();
         return;
     case 134:
         if (needsAttacker())
-            BtlDamageModeShift(this, a, 134, a->getForm() + k1).run();
+            BtlDamageModeShift(m_context, a, 134, a->getForm() + k1).run();
         return;
     case 135:
         if (needsAttacker())
-            BtlDamageEscape(this, a).run();
+            BtlDamageEscape(m_context, a).run();
         return;
     case 136: t->setVar(4, k1); return;
     case 137:
         if (needsAttacker()) {
             a->setFlag(BTL_FLAG_ESCAPED, k2 != 0);
-            BtlDamageModeShift(this, a, 137, k1).run();
+            BtlDamageModeShift(m_context, a, 137, k1).run();
         }
         return;
     case 138:
@@ -398,7 +409,7 @@ void BtlDamageMgr::applyEffect(BtlEffectEntry& entry, BtlChara* a, BtlChara* t, 
         return;
     case 139:
         if (needsAttacker())
-            BtlDamagePresentGift(this, a, k1, k2).run();
+            BtlDamagePresentGift(m_context, a, k1, k2).run();
         return;
     case 144: {
         const int32_t n = t->getVar(29) + 1;
@@ -438,9 +449,9 @@ void BtlDamageMgr::applyEffect(BtlEffectEntry& entry, BtlChara* a, BtlChara* t, 
         }
         if (isLastTarget() && needsAttacker()) {
             const int32_t c = getBtlValue(36);
-            BtlDamageRecoveryHp(this, a, k1 * c).run();
+            BtlDamageRecoveryHp(m_context, a, k1 * c).run();
             for (int32_t b : {63, 64, 65, 67})
-                BtlDamageBuff(this, a, a, b, 0, k2 * c, 0, 0).run();
+                BtlDamageBuff(m_context, a, a, b, 0, k2 * c, 0, 0).run();
         }
         return;
     }
@@ -471,14 +482,14 @@ void BtlDamageMgr::applyEffect(BtlEffectEntry& entry, BtlChara* a, BtlChara* t, 
         int32_t d = std::abs(k2);
         if (d > 12)
             d = std::max(24 - d, 0);
-        BtlDamageRecoveryHpWithEff(this, t, timesRate(k1 + k1 * (12 - d) / 12, r)).run();
+        BtlDamageRecoveryHpWithEff(m_context, t, timesRate(k1 + k1 * (12 - d) / 12, r)).run();
         return;
     }
     case 288:
         if (t->getCharaId() == k1 || t->getCharaId() == k2) {
-            BtlDamageRecoveryHp(this, t, 999).run();
-            BtlDamageRecoveryMp(this, t, 999).run();
-            BtlDamageCure(this, t, 60, 0).run();
+            BtlDamageRecoveryHp(m_context, t, 999).run();
+            BtlDamageRecoveryMp(m_context, t, 999).run();
+            BtlDamageCure(m_context, t, 60, 0).run();
         } else {
             showMessage(37, t, 0);
         }
@@ -499,33 +510,34 @@ void BtlDamageMgr::applyEffect(BtlEffectEntry& entry, BtlChara* a, BtlChara* t, 
     case 327: t->updateSupports(float(-k1) * 100.0f); return;
     case 334:
         if (needsAttacker())
-            BtlDamageRecoveryHpWithEff(this, t, timesRate((a->countInactiveSupports() + 1) * k1, r)).run();
+            BtlDamageRecoveryHpWithEff(m_context, t, timesRate((a->countInactiveSupports() + 1) * k1, r))
+                .run();
         return;
     case 348: pass.drainPercent = k1; return;
     case 361:
     case 362:
         if (isLastTarget() && needsAttacker() && a->getVar(24) > 0) {
             if (id == 361)
-                BtlDamageRecoveryHp(this, a, timesRate(k1, r)).run();
+                BtlDamageRecoveryHp(m_context, a, timesRate(k1, r)).run();
             else
-                BtlDamageRecoveryMp(this, a, timesRate(k1, r)).run();
+                BtlDamageRecoveryMp(m_context, a, timesRate(k1, r)).run();
         }
         return;
     case 365:
     case 366:
         if (isLastTarget() && needsAttacker())
-            BtlDamageRecoveryHpWithEff(this, a, id == 365 ? k1 : percentOf(a->getParam(3), k1)).run();
+            BtlDamageRecoveryHpWithEff(m_context, a, id == 365 ? k1 : percentOf(a->getParam(3), k1)).run();
         return;
     case 367:
     case 368:
         if (isLastTarget() && needsAttacker())
-            BtlDamageRecoveryMp(this, a, id == 367 ? k1 : percentOf(a->getParam(4), k1)).run();
+            BtlDamageRecoveryMp(m_context, a, id == 367 ? k1 : percentOf(a->getParam(4), k1)).run();
         return;
     case 402:
-        BtlDamageRecoveryHpWithEff(this, t, timesRate(percentOf(t->getParam(3), k1), r)).run();
+        BtlDamageRecoveryHpWithEff(m_context, t, timesRate(percentOf(t->getParam(3), k1), r)).run();
         return;
     case 403:
-        BtlDamageRecoveryMp(this, t, timesRate(percentOf(t->getParam(4), k1), r)).run();
+        BtlDamageRecoveryMp(m_context, t, timesRate(percentOf(t->getParam(4), k1), r)).run();
         return;
     default:
         return;

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "battle/model/BattleContext.h"
 #include "battle/model/BtlBoss.h"
 #include "battle/model/BtlDamageMgr.h"
 #include "battle/model/BtlEtherMgr.h"
-#include "battle/model/BtlPartyList.h"
 #include "battle/model/BtlTimeline.h"
-#include "battle/model/BattleContext.h"
+#include "battle/model/BtlTurnPlan.h"
 #include "battle/model/SkillEffectKind.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
@@ -56,19 +56,19 @@ void useStatusCount(BtlChara* chara, int32_t kind) {
 } // namespace
 
 float BtlDamageMgr::linkDamageRate() const {
-    const BtlPartyList* plan = m_context != nullptr ? m_context->getPartyList() : nullptr;
+    const BtlTurnPlan* plan = m_context != nullptr ? m_context->getTurnPlan() : nullptr;
     return plan != nullptr ? plan->getDamageScale() : 1.0f;
 }
 
 int32_t BtlDamageMgr::linkLevel() const {
-    const BtlPartyList* plan = m_context != nullptr ? m_context->getPartyList() : nullptr;
+    const BtlTurnPlan* plan = m_context != nullptr ? m_context->getTurnPlan() : nullptr;
     return plan != nullptr ? plan->getStep() : 1;
 }
 
 int32_t BtlDamageMgr::overdriveCount() const {
     // The actions the plan held when the acting character's skill was prepared; an acting
     // character has at least its own one.
-    const BtlPartyList* plan = m_context != nullptr ? m_context->getPartyList() : nullptr;
+    const BtlTurnPlan* plan = m_context != nullptr ? m_context->getTurnPlan() : nullptr;
     return plan != nullptr ? std::max(plan->getSnapshot(), 1) : 1;
 }
 

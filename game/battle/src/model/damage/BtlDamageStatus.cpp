@@ -58,9 +58,9 @@ int32_t BtlDamageStatus::maskOfEffect(int32_t effectId) {
     }
 }
 
-BtlDamageStatus::BtlDamageStatus(BtlDamageMgr* owner, BtlChara* source, BtlChara* target, int32_t effectId,
+BtlDamageStatus::BtlDamageStatus(BattleContext* context, BtlChara* source, BtlChara* target, int32_t effectId,
                                  int32_t chance, int32_t number)
-    : BtlDamage(owner), m_source(source), m_target(target) {
+    : BtlDamage(context), m_source(source), m_target(target) {
     const int32_t mask = maskOfEffect(effectId);
     if (target->hasStatus(41) || target->hasStatus(78))
         chance -= target->getStatusValue(41) - target->getStatusValue(78);

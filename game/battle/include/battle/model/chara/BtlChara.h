@@ -24,6 +24,7 @@ class BtlEventExecChara;
 class BtlSupportChara;
 class Chara;
 class BattleContext;
+struct BtlDamageRequests;
 
 // Character kinds as getSide answers them.
 enum BtlCharaSide : int32_t {
@@ -513,6 +514,8 @@ protected:
     void setBaseParams(const int32_t* values);
     // The revival itself: amount percent of maximum HP, mode 0 automatic, 1 by a skill.
     void reviveWith(int32_t amount, int32_t mode);
+    // The damage rules of the battle, null when there are none to ask.
+    const BtlDamageRequests* damageRequests() const;
 
     // Adds the model to the battle's render manager unless another one draws it.
     void joinScene();

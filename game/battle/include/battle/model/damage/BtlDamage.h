@@ -1,7 +1,7 @@
 // Damage objects: each carries one change of one kind to one character (HP or MP damage, a heal,
 // a revival, a buff, a drain, a cure, instant death, an escape, a mode change, a drop, a guard or
 // counter stance). The constructor settles the amount (caps, immunities, reversals), apply changes
-// the character and showResult tells the HUD through the damage manager. They are built on the
+// the character and showResult tells the HUD through the battle context's events. They are built on the
 // caller's stack and run once at once; nothing is queued.
 #pragma once
 
@@ -11,12 +11,12 @@
 
 class BtlChara;
 class BtlCharaMgr;
-class BtlDamageMgr;
+class BattleContext;
 class BtlTimeline;
 
 class BtlDamage {
 public:
-    explicit BtlDamage(BtlDamageMgr* owner) : m_owner(owner) {}
+    explicit BtlDamage(BattleContext* context) : m_context(context) {}
     virtual ~BtlDamage() = default;
     BtlDamage(const BtlDamage&) = delete;
     BtlDamage& operator=(const BtlDamage&) = delete;
@@ -29,16 +29,23 @@ public:
     // prepare, apply, showResult, react (each while its flag is set; all are).
     void run();
 
+    // A number floats over a target that can be seen (or forced); an HP damage number also counts
+    // into the chain and the damage achievements. A message goes to the action line. Both go up
+    // as the context's events (nothing without a context).
+    static void reportNumber(BattleContext* context, int32_t value, int32_t kind, BtlChara* attacker,
+                             BtlChara* target, bool force);
+    static void reportMessage(BattleContext* context, int32_t id, BtlChara* chara, int32_t value);
+
 protected:
     void showNumber(int32_t value, int32_t kind, BtlChara* source, BtlChara* target, bool force);
     void showMessage(int32_t id, BtlChara* chara, int32_t value);
-    BtlDamageMgr* owner() const { return m_owner; }
+    BattleContext* context() const { return m_context; }
 
 private:
     bool m_showFlag = true;
     bool m_prepareFlag = true;
     bool m_reactFlag = true;
-    BtlDamageMgr* m_owner;
+    BattleContext* m_context;
 };
 
 // HP damage: cut by the target's guard (counter 7), clamped to 1 .. 9999, summed into a counter
@@ -47,7 +54,7 @@ class BtlDamageHp : public BtlDamage {
 public:
     static constexpr int32_t kMinDamage = 1;
     static constexpr int32_t kMaxDamage = 9999;
-    BtlDamageHp(BtlDamageMgr* owner, BtlChara* source, BtlChara* target, int32_t amount, int32_t hitSound,
+    BtlDamageHp(BattleContext* context, BtlChara* source, BtlChara* target, int32_t amount, int32_t hitSound,
                 bool lastHit);
     void apply() override;
     void showResult() override;
@@ -64,8 +71,8 @@ protected:
 
 class BtlDamageMp : public BtlDamageHp {
 public:
-    BtlDamageMp(BtlDamageMgr* owner, BtlChara* source, BtlChara* target, int32_t amount)
-        : BtlDamageHp(owner, source, target, amount, -1, false) {}
+    BtlDamageMp(BattleContext* context, BtlChara* source, BtlChara* target, int32_t amount)
+        : BtlDamageHp(context, source, target, amount, -1, false) {}
     void apply() override;
     void showResult() override;
 };
@@ -73,8 +80,8 @@ public:
 // Damage that never leaves the target below 1 HP (poison, the ether counter, HP costs).
 class BtlDamageHpPoison : public BtlDamageHp {
 public:
-    BtlDamageHpPoison(BtlDamageMgr* owner, BtlChara* source, BtlChara* target, int32_t amount)
-        : BtlDamageHp(owner, source, target, amount, -1, false) {}
+    BtlDamageHpPoison(BattleContext* context, BtlChara* source, BtlChara* target, int32_t amount)
+        : BtlDamageHp(context, source, target, amount, -1, false) {}
     void apply() override;
     void react() override {}
 };
@@ -90,7 +97,7 @@ public:
 // under curse (19).
 class BtlDamageRecovery : public BtlDamage {
 public:
-    BtlDamageRecovery(BtlDamageMgr* owner, BtlChara* target, int32_t amount);
+    BtlDamageRecovery(BattleContext* context, BtlChara* target, int32_t amount);
     int32_t getAmount() const { return m_amount; }
 
 protected:
@@ -100,7 +107,7 @@ protected:
 
 class BtlDamageRecoveryHp : public BtlDamageRecovery {
 public:
-    BtlDamageRecoveryHp(BtlDamageMgr* owner, BtlChara* target, int32_t amount);
+    BtlDamageRecoveryHp(BattleContext* context, BtlChara* target, int32_t amount);
     void apply() override;
     void showResult() override;
 };
@@ -108,7 +115,7 @@ public:
 // An HP heal that also sets off the target's reactive heal abilities.
 class BtlDamageRecoveryHpWithEff : public BtlDamageRecoveryHp {
 public:
-    BtlDamageRecoveryHpWithEff(BtlDamageMgr* owner, BtlChara* target, int32_t amount);
+    BtlDamageRecoveryHpWithEff(BattleContext* context, BtlChara* target, int32_t amount);
 };
 
 class BtlDamageRecoveryMp : public BtlDamageRecovery {
@@ -120,7 +127,7 @@ public:
 
 class BtlDamageRevive : public BtlDamage {
 public:
-    BtlDamageRevive(BtlDamageMgr* owner, BtlChara* target, int32_t percent, bool message);
+    BtlDamageRevive(BattleContext* context, BtlChara* target, int32_t percent, bool message);
     void apply() override;
     void showResult() override;
     int32_t getAmount() const { return m_amount; }
@@ -134,8 +141,8 @@ private:
 // A buff or debuff: the effect id names the status.
 class BtlDamageBuff : public BtlDamage {
 public:
-    BtlDamageBuff(BtlDamageMgr* owner, BtlChara* source, BtlChara* target, int32_t effectId, int32_t unused,
-                  int32_t value, int32_t turns, int32_t extra);
+    BtlDamageBuff(BattleContext* context, BtlChara* source, BtlChara* target, int32_t effectId,
+                  int32_t unused, int32_t value, int32_t turns, int32_t extra);
     void apply() override;
     void showResult() override;
     // The status an effect id gives, -1 for none.
@@ -154,7 +161,8 @@ private:
 
 class BtlDamageDrainParam : public BtlDamage {
 public:
-    BtlDamageDrainParam(BtlDamageMgr* owner, BtlChara* source, BtlChara* target, int32_t effectId, int32_t value);
+    BtlDamageDrainParam(BattleContext* context, BtlChara* source, BtlChara* target, int32_t effectId,
+                        int32_t value);
     void apply() override;
     void showResult() override;
 
@@ -168,8 +176,8 @@ private:
 
 class BtlDamageCure : public BtlDamage {
 public:
-    BtlDamageCure(BtlDamageMgr* owner, BtlChara* target, int32_t effectId, int32_t power)
-        : BtlDamage(owner), m_target(target), m_effectId(effectId), m_power(power) {}
+    BtlDamageCure(BattleContext* context, BtlChara* target, int32_t effectId, int32_t power)
+        : BtlDamage(context), m_target(target), m_effectId(effectId), m_power(power) {}
     void apply() override;
     void showResult() override;
 
@@ -182,7 +190,7 @@ private:
 
 class BtlDamageDeath : public BtlDamage {
 public:
-    BtlDamageDeath(BtlDamageMgr* owner, BtlChara* target, int32_t chance, bool forced);
+    BtlDamageDeath(BattleContext* context, BtlChara* target, int32_t chance, bool forced);
     void apply() override;
     void showResult() override;
     bool dies() const { return m_dies; }
@@ -196,7 +204,7 @@ private:
 
 class BtlDamageEscape : public BtlDamage {
 public:
-    BtlDamageEscape(BtlDamageMgr* owner, BtlChara* chara) : BtlDamage(owner), m_chara(chara) {}
+    BtlDamageEscape(BattleContext* context, BtlChara* chara) : BtlDamage(context), m_chara(chara) {}
     void apply() override;
     void showResult() override;
 
@@ -206,8 +214,8 @@ private:
 
 class BtlDamageModeShift : public BtlDamage {
 public:
-    BtlDamageModeShift(BtlDamageMgr* owner, BtlChara* chara, int32_t effectId, int32_t value)
-        : BtlDamage(owner), m_chara(chara), m_effectId(effectId), m_value(value) {}
+    BtlDamageModeShift(BattleContext* context, BtlChara* chara, int32_t effectId, int32_t value)
+        : BtlDamage(context), m_chara(chara), m_effectId(effectId), m_value(value) {}
     void apply() override;
 
 private:
@@ -218,8 +226,8 @@ private:
 
 class BtlDamagePresentGift : public BtlDamage {
 public:
-    BtlDamagePresentGift(BtlDamageMgr* owner, BtlChara* chara, int32_t item, int32_t count)
-        : BtlDamage(owner), m_chara(chara), m_item(item), m_count(count) {}
+    BtlDamagePresentGift(BattleContext* context, BtlChara* chara, int32_t item, int32_t count)
+        : BtlDamage(context), m_chara(chara), m_item(item), m_count(count) {}
     void apply() override;
 
 private:
@@ -231,9 +239,9 @@ private:
 // Calling a monster does nothing of its own here.
 class BtlDamageCall : public BtlDamage {
 public:
-    BtlDamageCall(BtlDamageMgr* owner, BtlCharaMgr* charas, BtlTimeline* timeline, int32_t skillId, int32_t a,
-                  int32_t b, BtlChara* caller)
-        : BtlDamage(owner), m_charas(charas), m_timeline(timeline), m_skillId(skillId), m_a(a), m_b(b),
+    BtlDamageCall(BattleContext* context, BtlCharaMgr* charas, BtlTimeline* timeline, int32_t skillId,
+                  int32_t a, int32_t b, BtlChara* caller)
+        : BtlDamage(context), m_charas(charas), m_timeline(timeline), m_skillId(skillId), m_a(a), m_b(b),
           m_caller(caller) {}
 
 private:
@@ -248,8 +256,8 @@ private:
 // A guard: later HP damage to the character is cut by value percent.
 class BtlDamageAssistGuard : public BtlDamage {
 public:
-    BtlDamageAssistGuard(BtlDamageMgr* owner, BtlChara* chara, int32_t value)
-        : BtlDamage(owner), m_chara(chara), m_value(value) {}
+    BtlDamageAssistGuard(BattleContext* context, BtlChara* chara, int32_t value)
+        : BtlDamage(context), m_chara(chara), m_value(value) {}
     void apply() override;
 
 private:
@@ -260,8 +268,8 @@ private:
 // A counter stance: HP damage taken while it holds is summed in counter 10.
 class BtlDamageAssistCounter : public BtlDamage {
 public:
-    BtlDamageAssistCounter(BtlDamageMgr* owner, BtlChara* chara, int32_t value)
-        : BtlDamage(owner), m_chara(chara), m_value(value) {}
+    BtlDamageAssistCounter(BattleContext* context, BtlChara* chara, int32_t value)
+        : BtlDamage(context), m_chara(chara), m_value(value) {}
     void apply() override;
 
 private:

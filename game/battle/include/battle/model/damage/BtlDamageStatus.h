@@ -12,8 +12,8 @@
 class BtlDamageStatus : public BtlDamage {
 public:
     // Decides everything: chance in percent, number passed to each status.
-    BtlDamageStatus(BtlDamageMgr* owner, BtlChara* source, BtlChara* target, int32_t effectId, int32_t chance,
-                    int32_t number);
+    BtlDamageStatus(BattleContext* context, BtlChara* source, BtlChara* target, int32_t effectId,
+                    int32_t chance, int32_t number);
     void apply() override;
     void showResult() override;
 
