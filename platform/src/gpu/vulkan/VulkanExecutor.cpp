@@ -1443,6 +1443,7 @@ bool VulkanExecutor::prepareShadow(VulkanResource& mirror) {
         vkCmdCopyBufferToImage(transfer(), chunk->buffer, mirror.shadow, VK_IMAGE_LAYOUT_GENERAL, 1, &copy);
     }
     mirror.shadowWrites = mirror.depthWrites;
+    ++m_counters.depthCopies;
     return true;
 }
 
@@ -2043,6 +2044,15 @@ static bool readsDepthTexture(const PipelineState& state) {
     return false;
 }
 
+// Whether a draw under the depth-stencil state may change the depth values of its depth target
+// (no state object is the default: depth tested and written).
+static bool writesDepth(const DepthStencilState* state) {
+    if (state == nullptr)
+        return true;
+    const DepthStencilDesc& desc = state->GetDesc();
+    return desc.DepthEnable != 0 && desc.DepthWriteMask != kDepthWriteZero;
+}
+
 void VulkanExecutor::markBindingsWritten(const PipelineState& state, bool compute) {
     std::vector<uint32_t> subresources;
     auto mark = [&](View* view) {
@@ -2065,7 +2075,17 @@ void VulkanExecutor::markBindingsWritten(const PipelineState& state, bool comput
         return;
     for (int slot = 0; slot < kRenderTargetSlots; ++slot)
         mark(state.renderTargets[slot].get());
-    mark(state.depthTarget.get());
+    View* depth = state.depthTarget.get();
+    VulkanResource* depthMirror =
+        depth != nullptr ? static_cast<VulkanResource*>(depth->resource()->executorSide()) : nullptr;
+    const uint64_t depthWrites = depthMirror != nullptr ? depthMirror->depthWrites : 0;
+    mark(depth);
+    // A draw that tests depth or stencil without writing depth leaves the depth values, and so the
+    // colour copy shader reads take of them, as they were: a pass that reads the depth it tests
+    // against does not copy it again before each of its draws. (Stencil writes do not reach the
+    // copy, which holds the depth alone.)
+    if (depthMirror != nullptr && !writesDepth(state.depthStencil.get()))
+        depthMirror->depthWrites = depthWrites;
 }
 
 void VulkanExecutor::streamOutTargets(const PipelineState& state) {

@@ -1008,6 +1008,93 @@ TEST_F(StreamedDrawTest, ADepthTextureSampledThroughALinearSamplerReadsItsDepth)
         object->Release();
 }
 
+TEST_F(StreamedDrawTest, ADepthTextureIsCopiedForItsReadersAgainOnlyAfterItsDepthChanged) {
+    Texture2DDesc desc;
+    desc.Width = kWidth;
+    desc.Height = kHeight;
+    desc.Format = 39; // R32_TYPELESS
+    desc.BindFlags = kBindDepthStencil | kBindShaderResource;
+    Texture2D* depth = nullptr;
+    ASSERT_EQ(gpu->device->CreateTexture2D(&desc, nullptr, &depth), kOk);
+    ViewDesc depthDesc;
+    depthDesc.Format = kFormatD32Float;
+    depthDesc.Dimension = kDsvTexture2D;
+    View* depthView = nullptr;
+    ASSERT_EQ(gpu->device->CreateDepthStencilView(depth, &depthDesc, &depthView), kOk);
+    ViewDesc readDesc;
+    readDesc.Format = kFormatR32Float;
+    View* readView = nullptr;
+    ASSERT_EQ(gpu->device->CreateShaderResourceView(depth, &readDesc, &readView), kOk);
+    SamplerDesc linear;
+    linear.Filter = kFilterMinMagMipLinear;
+    SamplerState* sampler = nullptr;
+    ASSERT_EQ(gpu->device->CreateSamplerState(&linear, &sampler), kOk);
+    Shader* copy = makeProgram(gpu->device, 4, "primitive2d_copy");
+    const float white[4] = {1, 1, 1, 1};
+    writeVertices(quad(0, kWidth, kHeight, white)); // at depth 0.5
+    View* none = nullptr;
+    // The depth's red as the copy program reads it over the target.
+    auto read = [&]() {
+        gpu->context->OMSetRenderTargets(1, &targetView, nullptr);
+        gpu->context->PSSetShader(copy);
+        gpu->context->PSSetShaderResources(0, 1, &readView);
+        gpu->context->PSSetSamplers(0, 1, &sampler);
+        gpu->context->Draw(6, 0);
+        gpu->context->PSSetShaderResources(0, 1, &none);
+        return pixel(10, 5)[0];
+    };
+    // A draw of the quad with the depth as its depth target under the given state.
+    auto drawOver = [&](const DepthStencilDesc& state) {
+        DepthStencilState* object = nullptr;
+        ASSERT_EQ(gpu->device->CreateDepthStencilState(&state, &object), kOk);
+        gpu->context->OMSetRenderTargets(1, &targetView, depthView);
+        gpu->context->OMSetDepthStencilState(object, 3);
+        gpu->context->PSSetShader(pixelProgram);
+        gpu->context->Draw(6, 0);
+        gpu->context->OMSetDepthStencilState(nullptr, 0);
+        object->Release();
+    };
+
+    gpu->context->ClearDepthStencilView(depthView, kClearDepth, 0.25f, 0);
+    EXPECT_EQ(read(), 64);
+    const uint64_t first = gpu->counters().depthCopies;
+    if (first == 0)
+        GTEST_SKIP() << "this device filters the depth format: its readers take no copy";
+    EXPECT_EQ(first, 1u);
+
+    // Tests that leave the depth as it is: no copy is made again for the next reader.
+    DepthStencilDesc keeps;
+    keeps.DepthFunc = kComparisonAlways;
+    keeps.DepthWriteMask = kDepthWriteZero;
+    DepthStencilDesc untested; // Direct3D writes no depth where it tests none
+    untested.DepthEnable = 0;
+    DepthStencilDesc stencilOnly = keeps;
+    stencilOnly.StencilEnable = 1;
+    stencilOnly.FrontFace.StencilPassOp = stencilOnly.BackFace.StencilPassOp = kStencilOpIncrement;
+    for (const DepthStencilDesc& state : {keeps, untested, stencilOnly}) {
+        drawOver(state);
+        EXPECT_EQ(read(), 64);
+    }
+    EXPECT_EQ(gpu->counters().depthCopies, first);
+
+    // A draw that writes the quad's depth, and a clear, each bring one new copy with the new depth.
+    DepthStencilDesc writes;
+    writes.DepthFunc = kComparisonAlways;
+    drawOver(writes);
+    EXPECT_EQ(read(), 128);
+    EXPECT_EQ(gpu->counters().depthCopies, first + 1);
+    gpu->context->ClearDepthStencilView(depthView, kClearDepth, 0.75f, 0);
+    EXPECT_EQ(read(), 191);
+    EXPECT_EQ(gpu->counters().depthCopies, first + 2);
+    const std::vector<std::string>& errors = GpuTest(gpu->device).validationErrors();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+
+    gpu->context->OMSetRenderTargets(1, &targetView, nullptr);
+    gpu->context->PSSetShader(pixelProgram);
+    for (Object* object : std::initializer_list<Object*>{copy, sampler, readView, depthView, depth})
+        object->Release();
+}
+
 TEST_F(VulkanExecutorTest, ValidationLayerMessagesReachTheDevicesValidationList) {
     ScopedVariable validation("NERITH_GPU_VALIDATION", "1");
     std::string why;
