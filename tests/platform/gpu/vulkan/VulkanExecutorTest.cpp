@@ -1095,6 +1095,85 @@ TEST_F(StreamedDrawTest, ADepthTextureIsCopiedForItsReadersAgainOnlyAfterItsDept
         object->Release();
 }
 
+TEST_F(StreamedDrawTest, ACopyOfTheSameDepthAgainLeavesTheDestinationsColourCopyCurrent) {
+    // Two depth textures: the target a pass draws into and the copy of it its readers read.
+    Texture2DDesc desc;
+    desc.Width = kWidth;
+    desc.Height = kHeight;
+    desc.Format = 39; // R32_TYPELESS
+    desc.BindFlags = kBindDepthStencil | kBindShaderResource;
+    Texture2D* drawn = nullptr;
+    Texture2D* copied = nullptr;
+    Texture2D* other = nullptr;
+    ASSERT_EQ(gpu->device->CreateTexture2D(&desc, nullptr, &drawn), kOk);
+    ASSERT_EQ(gpu->device->CreateTexture2D(&desc, nullptr, &copied), kOk);
+    ASSERT_EQ(gpu->device->CreateTexture2D(&desc, nullptr, &other), kOk);
+    ViewDesc depthDesc;
+    depthDesc.Format = kFormatD32Float;
+    depthDesc.Dimension = kDsvTexture2D;
+    View* drawnView = nullptr;
+    View* otherView = nullptr;
+    ASSERT_EQ(gpu->device->CreateDepthStencilView(drawn, &depthDesc, &drawnView), kOk);
+    ASSERT_EQ(gpu->device->CreateDepthStencilView(other, &depthDesc, &otherView), kOk);
+    ViewDesc readDesc;
+    readDesc.Format = kFormatR32Float;
+    View* readView = nullptr;
+    ASSERT_EQ(gpu->device->CreateShaderResourceView(copied, &readDesc, &readView), kOk);
+    SamplerDesc linear;
+    linear.Filter = kFilterMinMagMipLinear;
+    SamplerState* sampler = nullptr;
+    ASSERT_EQ(gpu->device->CreateSamplerState(&linear, &sampler), kOk);
+    Shader* copy = makeProgram(gpu->device, 4, "primitive2d_copy");
+    const float white[4] = {1, 1, 1, 1};
+    writeVertices(quad(0, kWidth, kHeight, white));
+    View* none = nullptr;
+    // The copied depth's red as a reader sees it, at a pixel in the middle and one in the corner.
+    auto read = [&](uint32_t x = 10, uint32_t y = 5) {
+        gpu->context->PSSetShader(copy);
+        gpu->context->PSSetShaderResources(0, 1, &readView);
+        gpu->context->PSSetSamplers(0, 1, &sampler);
+        gpu->context->Draw(6, 0);
+        gpu->context->PSSetShaderResources(0, 1, &none);
+        return pixel(x, y)[0];
+    };
+    Box whole{0, 0, 0, kWidth, kHeight, 1};
+    // Each way of copying the whole depth: the resource, and its one subresource.
+    const std::function<void()> copies[2] = {
+        [&] { gpu->context->CopyResource(copied, drawn); },
+        [&] { gpu->context->CopySubresourceRegion(copied, 0, 0, 0, 0, drawn, 0, &whole); }};
+    for (const std::function<void()>& copyDepth : copies) {
+        gpu->context->ClearDepthStencilView(drawnView, kClearDepth, 0.25f, 0);
+        copyDepth();
+        EXPECT_EQ(read(), 64);
+        const uint64_t first = gpu->counters().depthCopies;
+        if (first == 0)
+            GTEST_SKIP() << "this device filters the depth format: its readers take no copy";
+        copyDepth();
+        EXPECT_EQ(read(), 64);
+        EXPECT_EQ(gpu->counters().depthCopies, first) << "the same depth copied again";
+        // A change of the source, or of the destination itself, is read through a new copy.
+        gpu->context->ClearDepthStencilView(drawnView, kClearDepth, 0.75f, 0);
+        copyDepth();
+        EXPECT_EQ(read(), 191);
+        EXPECT_EQ(gpu->counters().depthCopies, first + 1);
+        // A corner of another depth copied in, then the unchanged source again: the corner is
+        // the source's once more.
+        Box corner{0, 0, 0, 4, 4, 1};
+        gpu->context->ClearDepthStencilView(otherView, kClearDepth, 0.5f, 0);
+        gpu->context->CopySubresourceRegion(copied, 0, 0, 0, 0, other, 0, &corner);
+        EXPECT_EQ(read(1, 1), 128);
+        copyDepth();
+        EXPECT_EQ(read(1, 1), 191);
+        EXPECT_EQ(gpu->counters().depthCopies, first + 3);
+    }
+    const std::vector<std::string>& errors = GpuTest(gpu->device).validationErrors();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+
+    gpu->context->PSSetShader(pixelProgram);
+    for (Object* object : std::initializer_list<Object*>{copy, sampler, readView, drawnView, otherView, other, copied, drawn})
+        object->Release();
+}
+
 TEST_F(VulkanExecutorTest, ValidationLayerMessagesReachTheDevicesValidationList) {
     ScopedVariable validation("NERITH_GPU_VALIDATION", "1");
     std::string why;
