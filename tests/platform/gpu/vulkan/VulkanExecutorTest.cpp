@@ -511,6 +511,41 @@ protected:
         gpu->context->Unmap(vertices, 0);
     }
     std::vector<uint8_t> pixel(uint32_t x, uint32_t y) { return GpuTest(gpu->device).texel(target, 0, x, y); }
+    // A depth target of a typeless format (R32) that shaders read through a float view.
+    struct ReadableDepth {
+        Texture2D* texture = nullptr;
+        View* depthView = nullptr;
+        View* readView = nullptr;
+        void release() {
+            for (Object* object : std::initializer_list<Object*>{readView, depthView, texture})
+                if (object != nullptr)
+                    object->Release();
+        }
+    };
+    ReadableDepth readableDepth(uint32_t width, uint32_t height) {
+        ReadableDepth depth;
+        Texture2DDesc desc;
+        desc.Width = width;
+        desc.Height = height;
+        desc.Format = 39; // R32_TYPELESS
+        desc.BindFlags = kBindDepthStencil | kBindShaderResource;
+        EXPECT_EQ(gpu->device->CreateTexture2D(&desc, nullptr, &depth.texture), kOk);
+        ViewDesc depthDesc;
+        depthDesc.Format = kFormatD32Float;
+        depthDesc.Dimension = kDsvTexture2D;
+        EXPECT_EQ(gpu->device->CreateDepthStencilView(depth.texture, &depthDesc, &depth.depthView), kOk);
+        ViewDesc readDesc;
+        readDesc.Format = kFormatR32Float;
+        EXPECT_EQ(gpu->device->CreateShaderResourceView(depth.texture, &readDesc, &depth.readView), kOk);
+        return depth;
+    }
+    SamplerState* linearSampler() {
+        SamplerDesc linear;
+        linear.Filter = kFilterMinMagMipLinear;
+        SamplerState* sampler = nullptr;
+        EXPECT_EQ(gpu->device->CreateSamplerState(&linear, &sampler), kOk);
+        return sampler;
+    }
 
     static constexpr uint32_t kWidth = 32, kHeight = 16;
     std::unique_ptr<TestDevice> gpu;
@@ -967,25 +1002,11 @@ TEST_F(StreamedDrawTest, AQueryIsReachedByAFlushNotByWorkSubmittedEarly) {
 TEST_F(StreamedDrawTest, ADepthTextureSampledThroughALinearSamplerReadsItsDepth) {
     // The depth target of a typeless format, read by a float view: a device without linear
     // filtering of depth formats reads a colour copy, and the validation layer has nothing to say.
-    Texture2DDesc desc;
-    desc.Width = desc.Height = 8;
-    desc.Format = 39; // R32_TYPELESS
-    desc.BindFlags = kBindDepthStencil | kBindShaderResource;
-    Texture2D* depth = nullptr;
-    ASSERT_EQ(gpu->device->CreateTexture2D(&desc, nullptr, &depth), kOk);
-    ViewDesc depthDesc;
-    depthDesc.Format = kFormatD32Float;
-    depthDesc.Dimension = kDsvTexture2D;
-    View* depthView = nullptr;
-    ASSERT_EQ(gpu->device->CreateDepthStencilView(depth, &depthDesc, &depthView), kOk);
-    ViewDesc readDesc;
-    readDesc.Format = kFormatR32Float;
-    View* readView = nullptr;
-    ASSERT_EQ(gpu->device->CreateShaderResourceView(depth, &readDesc, &readView), kOk);
-    SamplerDesc linear;
-    linear.Filter = kFilterMinMagMipLinear;
-    SamplerState* sampler = nullptr;
-    ASSERT_EQ(gpu->device->CreateSamplerState(&linear, &sampler), kOk);
+    ReadableDepth depth = readableDepth(8, 8);
+    ASSERT_NE(depth.readView, nullptr);
+    View* depthView = depth.depthView;
+    View* readView = depth.readView;
+    SamplerState* sampler = linearSampler();
     Shader* copy = makeProgram(gpu->device, 4, "primitive2d_copy");
 
     gpu->context->ClearDepthStencilView(depthView, kClearDepth, 0.25f, 0);
@@ -1004,31 +1025,17 @@ TEST_F(StreamedDrawTest, ADepthTextureSampledThroughALinearSamplerReadsItsDepth)
     View* none = nullptr;
     gpu->context->PSSetShaderResources(0, 1, &none);
     gpu->context->PSSetShader(pixelProgram);
-    for (Object* object : std::initializer_list<Object*>{copy, sampler, readView, depthView, depth})
+    for (Object* object : std::initializer_list<Object*>{copy, sampler})
         object->Release();
+    depth.release();
 }
 
 TEST_F(StreamedDrawTest, ADepthTextureIsCopiedForItsReadersAgainOnlyAfterItsDepthChanged) {
-    Texture2DDesc desc;
-    desc.Width = kWidth;
-    desc.Height = kHeight;
-    desc.Format = 39; // R32_TYPELESS
-    desc.BindFlags = kBindDepthStencil | kBindShaderResource;
-    Texture2D* depth = nullptr;
-    ASSERT_EQ(gpu->device->CreateTexture2D(&desc, nullptr, &depth), kOk);
-    ViewDesc depthDesc;
-    depthDesc.Format = kFormatD32Float;
-    depthDesc.Dimension = kDsvTexture2D;
-    View* depthView = nullptr;
-    ASSERT_EQ(gpu->device->CreateDepthStencilView(depth, &depthDesc, &depthView), kOk);
-    ViewDesc readDesc;
-    readDesc.Format = kFormatR32Float;
-    View* readView = nullptr;
-    ASSERT_EQ(gpu->device->CreateShaderResourceView(depth, &readDesc, &readView), kOk);
-    SamplerDesc linear;
-    linear.Filter = kFilterMinMagMipLinear;
-    SamplerState* sampler = nullptr;
-    ASSERT_EQ(gpu->device->CreateSamplerState(&linear, &sampler), kOk);
+    ReadableDepth depth = readableDepth(kWidth, kHeight);
+    ASSERT_NE(depth.readView, nullptr);
+    View* depthView = depth.depthView;
+    View* readView = depth.readView;
+    SamplerState* sampler = linearSampler();
     Shader* copy = makeProgram(gpu->device, 4, "primitive2d_copy");
     const float white[4] = {1, 1, 1, 1};
     writeVertices(quad(0, kWidth, kHeight, white)); // at depth 0.5
@@ -1091,38 +1098,24 @@ TEST_F(StreamedDrawTest, ADepthTextureIsCopiedForItsReadersAgainOnlyAfterItsDept
 
     gpu->context->OMSetRenderTargets(1, &targetView, nullptr);
     gpu->context->PSSetShader(pixelProgram);
-    for (Object* object : std::initializer_list<Object*>{copy, sampler, readView, depthView, depth})
+    for (Object* object : std::initializer_list<Object*>{copy, sampler})
         object->Release();
+    depth.release();
 }
 
 TEST_F(StreamedDrawTest, ACopyOfTheSameDepthAgainLeavesTheDestinationsColourCopyCurrent) {
-    // Two depth textures: the target a pass draws into and the copy of it its readers read.
-    Texture2DDesc desc;
-    desc.Width = kWidth;
-    desc.Height = kHeight;
-    desc.Format = 39; // R32_TYPELESS
-    desc.BindFlags = kBindDepthStencil | kBindShaderResource;
-    Texture2D* drawn = nullptr;
-    Texture2D* copied = nullptr;
-    Texture2D* other = nullptr;
-    ASSERT_EQ(gpu->device->CreateTexture2D(&desc, nullptr, &drawn), kOk);
-    ASSERT_EQ(gpu->device->CreateTexture2D(&desc, nullptr, &copied), kOk);
-    ASSERT_EQ(gpu->device->CreateTexture2D(&desc, nullptr, &other), kOk);
-    ViewDesc depthDesc;
-    depthDesc.Format = kFormatD32Float;
-    depthDesc.Dimension = kDsvTexture2D;
-    View* drawnView = nullptr;
-    View* otherView = nullptr;
-    ASSERT_EQ(gpu->device->CreateDepthStencilView(drawn, &depthDesc, &drawnView), kOk);
-    ASSERT_EQ(gpu->device->CreateDepthStencilView(other, &depthDesc, &otherView), kOk);
-    ViewDesc readDesc;
-    readDesc.Format = kFormatR32Float;
-    View* readView = nullptr;
-    ASSERT_EQ(gpu->device->CreateShaderResourceView(copied, &readDesc, &readView), kOk);
-    SamplerDesc linear;
-    linear.Filter = kFilterMinMagMipLinear;
-    SamplerState* sampler = nullptr;
-    ASSERT_EQ(gpu->device->CreateSamplerState(&linear, &sampler), kOk);
+    // The depth a pass draws into, the copy of it its readers read, and another depth.
+    ReadableDepth drawnDepth = readableDepth(kWidth, kHeight);
+    ReadableDepth copiedDepth = readableDepth(kWidth, kHeight);
+    ReadableDepth otherDepth = readableDepth(kWidth, kHeight);
+    ASSERT_NE(otherDepth.readView, nullptr);
+    Texture2D* drawn = drawnDepth.texture;
+    Texture2D* copied = copiedDepth.texture;
+    Texture2D* other = otherDepth.texture;
+    View* drawnView = drawnDepth.depthView;
+    View* otherView = otherDepth.depthView;
+    View* readView = copiedDepth.readView;
+    SamplerState* sampler = linearSampler();
     Shader* copy = makeProgram(gpu->device, 4, "primitive2d_copy");
     const float white[4] = {1, 1, 1, 1};
     writeVertices(quad(0, kWidth, kHeight, white));
@@ -1170,8 +1163,10 @@ TEST_F(StreamedDrawTest, ACopyOfTheSameDepthAgainLeavesTheDestinationsColourCopy
     EXPECT_TRUE(errors.empty()) << errors.front();
 
     gpu->context->PSSetShader(pixelProgram);
-    for (Object* object : std::initializer_list<Object*>{copy, sampler, readView, drawnView, otherView, other, copied, drawn})
+    for (Object* object : std::initializer_list<Object*>{copy, sampler})
         object->Release();
+    for (ReadableDepth* depth : {&drawnDepth, &copiedDepth, &otherDepth})
+        depth->release();
 }
 
 TEST_F(VulkanExecutorTest, ValidationLayerMessagesReachTheDevicesValidationList) {
