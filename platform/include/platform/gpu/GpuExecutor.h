@@ -55,6 +55,9 @@ struct ExecutorCounters {
     // done, a command buffer still running when its turn came round, a query read). It depends on
     // the device's pace: work already done when asked for costs no wait.
     uint64_t deviceWaits = 0;
+    // Colour copies made of depth images for shader reads, on a device that cannot filter their
+    // format: one each time a read follows a change of the depth.
+    uint64_t depthCopies = 0;
     // Targets whose work ran in a frame outside NERITH_GPU_RENDER_FRAMES (the frame before did not
     // write them), each counted once.
     uint64_t targetsCarried = 0;

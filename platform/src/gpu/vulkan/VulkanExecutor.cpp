@@ -1374,6 +1374,20 @@ void VulkanExecutor::written(VulkanResource& mirror, uint32_t subresource) {
     ++mirror.depthWrites;
 }
 
+void VulkanExecutor::copiedDepth(VulkanResource& to, const VulkanResource& from, uint64_t writesBefore) {
+    if (!isDepthFormat(to.format) || to.format != from.format)
+        return;
+    const uint64_t source = from.resource.id();
+    // The same source at the same depth, and nothing changed here since the last such copy: the
+    // depth is what it was, and so is its colour copy.
+    if (to.depthCopiedFrom == source && to.depthCopiedFromWrites == from.depthWrites &&
+        to.depthWritesAfterCopy == writesBefore)
+        to.depthWrites = writesBefore;
+    to.depthCopiedFrom = source;
+    to.depthCopiedFromWrites = from.depthWrites;
+    to.depthWritesAfterCopy = to.depthWrites;
+}
+
 // Brings the colour copy of a depth image up to date when the device cannot filter its format.
 bool VulkanExecutor::prepareShadow(VulkanResource& mirror) {
     if (!isDepthFormat(mirror.format) || mirror.samples != VK_SAMPLE_COUNT_1_BIT ||
@@ -1443,6 +1457,7 @@ bool VulkanExecutor::prepareShadow(VulkanResource& mirror) {
         vkCmdCopyBufferToImage(transfer(), chunk->buffer, mirror.shadow, VK_IMAGE_LAYOUT_GENERAL, 1, &copy);
     }
     mirror.shadowWrites = mirror.depthWrites;
+    ++m_counters.depthCopies;
     return true;
 }
 
@@ -1879,8 +1894,10 @@ bool VulkanExecutor::copyResourceOnDevice(Resource& destination, Resource& sourc
     }
     vkCmdCopyImage(commandBuffer, from->image, VK_IMAGE_LAYOUT_GENERAL, to->image, VK_IMAGE_LAYOUT_GENERAL,
                    uint32_t(copies.size()), copies.data());
+    const uint64_t depthWrites = to->depthWrites;
     for (uint32_t i = 0; i < destination.subresourceCount(); ++i)
         written(*to, i);
+    copiedDepth(*to, *from, depthWrites);
     ++m_counters.transfersExecuted;
     return true;
 }
@@ -1956,7 +1973,15 @@ bool VulkanExecutor::copyRegionOnDevice(Resource& destination, uint32_t destinat
     }
     VkCommandBuffer commandBuffer = transfer();
     vkCmdCopyImage(commandBuffer, from->image, VK_IMAGE_LAYOUT_GENERAL, to->image, VK_IMAGE_LAYOUT_GENERAL, 1, &copy);
+    const uint64_t depthWrites = to->depthWrites;
     written(*to, destinationSubresource);
+    // A whole copy between single-image depths is a copy of the whole depth.
+    if (whole && to->mips == 1 && to->layers == 1 && from->mips == 1 && from->layers == 1 &&
+        copy.srcOffset.x == 0 && copy.srcOffset.y == 0 && copy.extent.width == sourceExtent.width &&
+        copy.extent.height == sourceExtent.height)
+        copiedDepth(*to, *from, depthWrites);
+    else
+        to->depthCopiedFrom = 0;
     ++m_counters.transfersExecuted;
     return true;
 }
@@ -2043,6 +2068,15 @@ static bool readsDepthTexture(const PipelineState& state) {
     return false;
 }
 
+// Whether a draw under the depth-stencil state may change the depth values of its depth target
+// (no state object is the default: depth tested and written).
+static bool writesDepth(const DepthStencilState* state) {
+    if (state == nullptr)
+        return true;
+    const DepthStencilDesc& desc = state->GetDesc();
+    return desc.DepthEnable != 0 && desc.DepthWriteMask != kDepthWriteZero;
+}
+
 void VulkanExecutor::markBindingsWritten(const PipelineState& state, bool compute) {
     std::vector<uint32_t> subresources;
     auto mark = [&](View* view) {
@@ -2065,7 +2099,17 @@ void VulkanExecutor::markBindingsWritten(const PipelineState& state, bool comput
         return;
     for (int slot = 0; slot < kRenderTargetSlots; ++slot)
         mark(state.renderTargets[slot].get());
-    mark(state.depthTarget.get());
+    View* depth = state.depthTarget.get();
+    VulkanResource* depthMirror =
+        depth != nullptr ? static_cast<VulkanResource*>(depth->resource()->executorSide()) : nullptr;
+    const uint64_t depthWrites = depthMirror != nullptr ? depthMirror->depthWrites : 0;
+    mark(depth);
+    // A draw that tests depth or stencil without writing depth leaves the depth values, and so the
+    // colour copy shader reads take of them, as they were: a pass that reads the depth it tests
+    // against does not copy it again before each of its draws. (Stencil writes do not reach the
+    // copy, which holds the depth alone.)
+    if (depthMirror != nullptr && !writesDepth(state.depthStencil.get()))
+        depthMirror->depthWrites = depthWrites;
 }
 
 void VulkanExecutor::streamOutTargets(const PipelineState& state) {

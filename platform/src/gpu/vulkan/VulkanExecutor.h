@@ -228,6 +228,9 @@ private:
     bool resolveForReadBack(VulkanResource& mirror, uint32_t subresource, VkImage& image, VkDeviceMemory& memory);
     bool bufferPlace(VulkanResource& mirror, BufferPlace& place);
     void written(VulkanResource& mirror, uint32_t subresource);
+    // After a whole copy of a depth image into another of its format: the copy noted, and a
+    // copy that brought the depth the destination already held counted as no change of it.
+    static void copiedDepth(VulkanResource& to, const VulkanResource& from, uint64_t writesBefore);
     bool clearVolumeSlices(VulkanResource& mirror, uint32_t mip, uint32_t first, uint32_t count,
                            std::span<const uint8_t> texel);
     VkImageSubresourceRange range(const VulkanResource& mirror, uint32_t subresource) const;

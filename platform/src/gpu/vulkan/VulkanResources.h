@@ -107,6 +107,12 @@ public:
     VkFormat shadowFormat = VK_FORMAT_UNDEFINED;
     uint64_t depthWrites = 0;
     uint64_t shadowWrites = UINT64_MAX;
+    // The depth image this one last took a whole copy of (its object id, 0 for none), that
+    // image's depthWrites then, and this one's depthWrites after it: a copy of the same depth
+    // again changes nothing (VulkanExecutor::copiedDepth).
+    uint64_t depthCopiedFrom = 0;
+    uint64_t depthCopiedFromWrites = 0;
+    uint64_t depthWritesAfterCopy = 0;
     // NERITH_GPU_RENDER_FRAMES: the frame (present count + 1, 0 for none) of the last clear, copy,
     // draw or dispatch writing the resource, run or not, and of the frame that wrote it before that
     // one; whether the work into it runs in the frame `decidedFrame` names; whether the last work into it was left out (its contents are stale

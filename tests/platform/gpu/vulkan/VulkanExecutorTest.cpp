@@ -511,6 +511,41 @@ protected:
         gpu->context->Unmap(vertices, 0);
     }
     std::vector<uint8_t> pixel(uint32_t x, uint32_t y) { return GpuTest(gpu->device).texel(target, 0, x, y); }
+    // A depth target of a typeless format (R32) that shaders read through a float view.
+    struct ReadableDepth {
+        Texture2D* texture = nullptr;
+        View* depthView = nullptr;
+        View* readView = nullptr;
+        void release() {
+            for (Object* object : std::initializer_list<Object*>{readView, depthView, texture})
+                if (object != nullptr)
+                    object->Release();
+        }
+    };
+    ReadableDepth readableDepth(uint32_t width, uint32_t height) {
+        ReadableDepth depth;
+        Texture2DDesc desc;
+        desc.Width = width;
+        desc.Height = height;
+        desc.Format = 39; // R32_TYPELESS
+        desc.BindFlags = kBindDepthStencil | kBindShaderResource;
+        EXPECT_EQ(gpu->device->CreateTexture2D(&desc, nullptr, &depth.texture), kOk);
+        ViewDesc depthDesc;
+        depthDesc.Format = kFormatD32Float;
+        depthDesc.Dimension = kDsvTexture2D;
+        EXPECT_EQ(gpu->device->CreateDepthStencilView(depth.texture, &depthDesc, &depth.depthView), kOk);
+        ViewDesc readDesc;
+        readDesc.Format = kFormatR32Float;
+        EXPECT_EQ(gpu->device->CreateShaderResourceView(depth.texture, &readDesc, &depth.readView), kOk);
+        return depth;
+    }
+    SamplerState* linearSampler() {
+        SamplerDesc linear;
+        linear.Filter = kFilterMinMagMipLinear;
+        SamplerState* sampler = nullptr;
+        EXPECT_EQ(gpu->device->CreateSamplerState(&linear, &sampler), kOk);
+        return sampler;
+    }
 
     static constexpr uint32_t kWidth = 32, kHeight = 16;
     std::unique_ptr<TestDevice> gpu;
@@ -967,25 +1002,11 @@ TEST_F(StreamedDrawTest, AQueryIsReachedByAFlushNotByWorkSubmittedEarly) {
 TEST_F(StreamedDrawTest, ADepthTextureSampledThroughALinearSamplerReadsItsDepth) {
     // The depth target of a typeless format, read by a float view: a device without linear
     // filtering of depth formats reads a colour copy, and the validation layer has nothing to say.
-    Texture2DDesc desc;
-    desc.Width = desc.Height = 8;
-    desc.Format = 39; // R32_TYPELESS
-    desc.BindFlags = kBindDepthStencil | kBindShaderResource;
-    Texture2D* depth = nullptr;
-    ASSERT_EQ(gpu->device->CreateTexture2D(&desc, nullptr, &depth), kOk);
-    ViewDesc depthDesc;
-    depthDesc.Format = kFormatD32Float;
-    depthDesc.Dimension = kDsvTexture2D;
-    View* depthView = nullptr;
-    ASSERT_EQ(gpu->device->CreateDepthStencilView(depth, &depthDesc, &depthView), kOk);
-    ViewDesc readDesc;
-    readDesc.Format = kFormatR32Float;
-    View* readView = nullptr;
-    ASSERT_EQ(gpu->device->CreateShaderResourceView(depth, &readDesc, &readView), kOk);
-    SamplerDesc linear;
-    linear.Filter = kFilterMinMagMipLinear;
-    SamplerState* sampler = nullptr;
-    ASSERT_EQ(gpu->device->CreateSamplerState(&linear, &sampler), kOk);
+    ReadableDepth depth = readableDepth(8, 8);
+    ASSERT_NE(depth.readView, nullptr);
+    View* depthView = depth.depthView;
+    View* readView = depth.readView;
+    SamplerState* sampler = linearSampler();
     Shader* copy = makeProgram(gpu->device, 4, "primitive2d_copy");
 
     gpu->context->ClearDepthStencilView(depthView, kClearDepth, 0.25f, 0);
@@ -1004,8 +1025,148 @@ TEST_F(StreamedDrawTest, ADepthTextureSampledThroughALinearSamplerReadsItsDepth)
     View* none = nullptr;
     gpu->context->PSSetShaderResources(0, 1, &none);
     gpu->context->PSSetShader(pixelProgram);
-    for (Object* object : std::initializer_list<Object*>{copy, sampler, readView, depthView, depth})
+    for (Object* object : std::initializer_list<Object*>{copy, sampler})
         object->Release();
+    depth.release();
+}
+
+TEST_F(StreamedDrawTest, ADepthTextureIsCopiedForItsReadersAgainOnlyAfterItsDepthChanged) {
+    ReadableDepth depth = readableDepth(kWidth, kHeight);
+    ASSERT_NE(depth.readView, nullptr);
+    View* depthView = depth.depthView;
+    View* readView = depth.readView;
+    SamplerState* sampler = linearSampler();
+    Shader* copy = makeProgram(gpu->device, 4, "primitive2d_copy");
+    const float white[4] = {1, 1, 1, 1};
+    writeVertices(quad(0, kWidth, kHeight, white)); // at depth 0.5
+    View* none = nullptr;
+    // The depth's red as the copy program reads it over the target.
+    auto read = [&]() {
+        gpu->context->OMSetRenderTargets(1, &targetView, nullptr);
+        gpu->context->PSSetShader(copy);
+        gpu->context->PSSetShaderResources(0, 1, &readView);
+        gpu->context->PSSetSamplers(0, 1, &sampler);
+        gpu->context->Draw(6, 0);
+        gpu->context->PSSetShaderResources(0, 1, &none);
+        return pixel(10, 5)[0];
+    };
+    // A draw of the quad with the depth as its depth target under the given state.
+    auto drawOver = [&](const DepthStencilDesc& state) {
+        DepthStencilState* object = nullptr;
+        ASSERT_EQ(gpu->device->CreateDepthStencilState(&state, &object), kOk);
+        gpu->context->OMSetRenderTargets(1, &targetView, depthView);
+        gpu->context->OMSetDepthStencilState(object, 3);
+        gpu->context->PSSetShader(pixelProgram);
+        gpu->context->Draw(6, 0);
+        gpu->context->OMSetDepthStencilState(nullptr, 0);
+        object->Release();
+    };
+
+    gpu->context->ClearDepthStencilView(depthView, kClearDepth, 0.25f, 0);
+    EXPECT_EQ(read(), 64);
+    const uint64_t first = gpu->counters().depthCopies;
+    if (first == 0)
+        GTEST_SKIP() << "this device filters the depth format: its readers take no copy";
+    EXPECT_EQ(first, 1u);
+
+    // Tests that leave the depth as it is: no copy is made again for the next reader.
+    DepthStencilDesc keeps;
+    keeps.DepthFunc = kComparisonAlways;
+    keeps.DepthWriteMask = kDepthWriteZero;
+    DepthStencilDesc untested; // Direct3D writes no depth where it tests none
+    untested.DepthEnable = 0;
+    DepthStencilDesc stencilOnly = keeps;
+    stencilOnly.StencilEnable = 1;
+    stencilOnly.FrontFace.StencilPassOp = stencilOnly.BackFace.StencilPassOp = kStencilOpIncrement;
+    for (const DepthStencilDesc& state : {keeps, untested, stencilOnly}) {
+        drawOver(state);
+        EXPECT_EQ(read(), 64);
+    }
+    EXPECT_EQ(gpu->counters().depthCopies, first);
+
+    // A draw that writes the quad's depth, and a clear, each bring one new copy with the new depth.
+    DepthStencilDesc writes;
+    writes.DepthFunc = kComparisonAlways;
+    drawOver(writes);
+    EXPECT_EQ(read(), 128);
+    EXPECT_EQ(gpu->counters().depthCopies, first + 1);
+    gpu->context->ClearDepthStencilView(depthView, kClearDepth, 0.75f, 0);
+    EXPECT_EQ(read(), 191);
+    EXPECT_EQ(gpu->counters().depthCopies, first + 2);
+    const std::vector<std::string>& errors = GpuTest(gpu->device).validationErrors();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+
+    gpu->context->OMSetRenderTargets(1, &targetView, nullptr);
+    gpu->context->PSSetShader(pixelProgram);
+    for (Object* object : std::initializer_list<Object*>{copy, sampler})
+        object->Release();
+    depth.release();
+}
+
+TEST_F(StreamedDrawTest, ACopyOfTheSameDepthAgainLeavesTheDestinationsColourCopyCurrent) {
+    // The depth a pass draws into, the copy of it its readers read, and another depth.
+    ReadableDepth drawnDepth = readableDepth(kWidth, kHeight);
+    ReadableDepth copiedDepth = readableDepth(kWidth, kHeight);
+    ReadableDepth otherDepth = readableDepth(kWidth, kHeight);
+    ASSERT_NE(otherDepth.readView, nullptr);
+    Texture2D* drawn = drawnDepth.texture;
+    Texture2D* copied = copiedDepth.texture;
+    Texture2D* other = otherDepth.texture;
+    View* drawnView = drawnDepth.depthView;
+    View* otherView = otherDepth.depthView;
+    View* readView = copiedDepth.readView;
+    SamplerState* sampler = linearSampler();
+    Shader* copy = makeProgram(gpu->device, 4, "primitive2d_copy");
+    const float white[4] = {1, 1, 1, 1};
+    writeVertices(quad(0, kWidth, kHeight, white));
+    View* none = nullptr;
+    // The copied depth's red as a reader sees it, at a pixel in the middle and one in the corner.
+    auto read = [&](uint32_t x = 10, uint32_t y = 5) {
+        gpu->context->PSSetShader(copy);
+        gpu->context->PSSetShaderResources(0, 1, &readView);
+        gpu->context->PSSetSamplers(0, 1, &sampler);
+        gpu->context->Draw(6, 0);
+        gpu->context->PSSetShaderResources(0, 1, &none);
+        return pixel(x, y)[0];
+    };
+    Box whole{0, 0, 0, kWidth, kHeight, 1};
+    // Each way of copying the whole depth: the resource, and its one subresource.
+    const std::function<void()> copies[2] = {
+        [&] { gpu->context->CopyResource(copied, drawn); },
+        [&] { gpu->context->CopySubresourceRegion(copied, 0, 0, 0, 0, drawn, 0, &whole); }};
+    for (const std::function<void()>& copyDepth : copies) {
+        gpu->context->ClearDepthStencilView(drawnView, kClearDepth, 0.25f, 0);
+        copyDepth();
+        EXPECT_EQ(read(), 64);
+        const uint64_t first = gpu->counters().depthCopies;
+        if (first == 0)
+            GTEST_SKIP() << "this device filters the depth format: its readers take no copy";
+        copyDepth();
+        EXPECT_EQ(read(), 64);
+        EXPECT_EQ(gpu->counters().depthCopies, first) << "the same depth copied again";
+        // A change of the source, or of the destination itself, is read through a new copy.
+        gpu->context->ClearDepthStencilView(drawnView, kClearDepth, 0.75f, 0);
+        copyDepth();
+        EXPECT_EQ(read(), 191);
+        EXPECT_EQ(gpu->counters().depthCopies, first + 1);
+        // A corner of another depth copied in, then the unchanged source again: the corner is
+        // the source's once more.
+        Box corner{0, 0, 0, 4, 4, 1};
+        gpu->context->ClearDepthStencilView(otherView, kClearDepth, 0.5f, 0);
+        gpu->context->CopySubresourceRegion(copied, 0, 0, 0, 0, other, 0, &corner);
+        EXPECT_EQ(read(1, 1), 128);
+        copyDepth();
+        EXPECT_EQ(read(1, 1), 191);
+        EXPECT_EQ(gpu->counters().depthCopies, first + 3);
+    }
+    const std::vector<std::string>& errors = GpuTest(gpu->device).validationErrors();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+
+    gpu->context->PSSetShader(pixelProgram);
+    for (Object* object : std::initializer_list<Object*>{copy, sampler})
+        object->Release();
+    for (ReadableDepth* depth : {&drawnDepth, &copiedDepth, &otherDepth})
+        depth->release();
 }
 
 TEST_F(VulkanExecutorTest, ValidationLayerMessagesReachTheDevicesValidationList) {
