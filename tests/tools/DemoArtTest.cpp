@@ -607,3 +607,36 @@ TEST(DemoArtTest, TheSchoolMapsPlaceWindowsDrawTheirRowsMarksOverTheirPanels) {
             }
     }
 }
+
+// The button help's two layouts are drawn every frame, the event one over the normal one, and only
+// their lines take turns: a bar of the event layout's own lay over the normal line and dimmed it
+// to a shadow on the title, the field and every menu. The event layout holds its line alone, at
+// the normal line's place, and the normal layout keeps the bar both styles show.
+TEST(DemoArtTest, TheEventButtonHelpDrawsNothingOverTheNormalHelpsLine) {
+    const auto& layouts = demodata::demoLayoutDescriptions();
+    const auto find = [&](const std::string& name) -> const layoutfile::LayoutDescription* {
+        for (const auto& [layout, description] : layouts)
+            if (layout == name)
+                return &description;
+        return nullptr;
+    };
+    const layoutfile::LayoutDescription* normal = find("99_cmn_btn_help");
+    const layoutfile::LayoutDescription* event = find("99_cmn_btn_help_ivent");
+    ASSERT_NE(normal, nullptr);
+    ASSERT_NE(event, nullptr);
+    const auto pane = [](const layoutfile::LayoutDescription& d, const std::string& name) {
+        const auto found = std::find_if(d.panes.begin(), d.panes.end(),
+                                        [&](const layoutfile::LayoutPaneDescription& p) { return p.name == name; });
+        return found == d.panes.end() ? nullptr : &*found;
+    };
+    for (const layoutfile::LayoutPaneDescription& p : event->panes)
+        EXPECT_TRUE(p.kind == 0 || p.kind == 2) << "the event help's " << p.name << " covers the normal line";
+    ASSERT_NE(pane(*normal, "Pic_btn_help_bar"), nullptr);
+    const layoutfile::LayoutPaneDescription* normalLine = pane(*normal, "Txt_btn_help");
+    const layoutfile::LayoutPaneDescription* eventLine = pane(*event, "Txt_btn_help");
+    ASSERT_NE(normalLine, nullptr);
+    ASSERT_NE(eventLine, nullptr);
+    EXPECT_EQ(eventLine->x, normalLine->x);
+    EXPECT_EQ(eventLine->y, normalLine->y);
+    EXPECT_EQ(event->panes.front().name, "Root_btn_help");
+}

@@ -224,15 +224,20 @@ layoutfile::LayoutDescription dialogLayout() {
 
 // The button help: a bar along the bottom of the screen with the help's line on it. Both hang
 // under the root, which the in animation shows and the out animation hides again, so a bar with
-// nothing polled leaves the screen instead of keeping its last line.
-layoutfile::LayoutDescription buttonHelpLayout() {
+// nothing polled leaves the screen instead of keeping its last line. The game draws the normal
+// and the event layouts every frame, the event one last, and switches only which of their lines
+// shows: the event layout carries its line alone, since a bar of its own would lie over the
+// normal layout's line and dim it to a shadow on every screen outside an event.
+layoutfile::LayoutDescription buttonHelpLayout(bool withBar) {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_btn_help", 0, false},
-               {"Pic_btn_help_bar", 1, false, 1920, 56, 0x11, 1, {}, 0.0f, -500.0f, "btn_help_bar"},
-               {"Txt_btn_help", 2, false, 1200, 40, 0x11, 1, {}, 0.0f, -500.0f}};
+    d.panes = {{"Root_btn_help", 0, false}};
+    if (withBar)
+        d.panes.push_back({"Pic_btn_help_bar", 1, false, 1920, 56, 0x11, 1, {}, 0.0f, -500.0f, "btn_help_bar"});
+    d.panes.push_back({"Txt_btn_help", 2, false, 1200, 40, 0x11, 1, {}, 0.0f, -500.0f});
     d.animationTags = {{"Tag_btn_help_in", 0, 8, {"Txt_btn_help"}}, {"Tag_btn_help_out", 0, 8, {"Txt_btn_help"}}};
     showPaneWith(d, "Root_btn_help", "Tag_btn_help_in", 8, "Tag_btn_help_out");
-    hangPane(d, "Pic_btn_help_bar", "Root_btn_help");
+    if (withBar)
+        hangPane(d, "Pic_btn_help_bar", "Root_btn_help");
     hangPane(d, "Txt_btn_help", "Root_btn_help");
     return d;
 }
@@ -1157,8 +1162,8 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& demoLa
     static const std::vector<std::pair<std::string, layoutfile::LayoutDescription>> layouts = {
         {"12_title", titleLayout()},
         {"99_cmn_dialog_a", dialogLayout()},
-        {"99_cmn_btn_help", buttonHelpLayout()},
-        {"99_cmn_btn_help_ivent", buttonHelpLayout()},
+        {"99_cmn_btn_help", buttonHelpLayout(true)},
+        {"99_cmn_btn_help_ivent", buttonHelpLayout(false)},
         {"99_cmn_short_loading", shortLoadingLayout()},
         {"52_chapter_title", chapterTitleLayout()},
         {"52_timezone", timeZoneLayout()},
