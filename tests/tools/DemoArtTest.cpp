@@ -640,3 +640,25 @@ TEST(DemoArtTest, TheEventButtonHelpDrawsNothingOverTheNormalHelpsLine) {
     EXPECT_EQ(eventLine->y, normalLine->y);
     EXPECT_EQ(event->panes.front().name, "Root_btn_help");
 }
+
+// The extras gallery's category menu shows the cursor's row alone, with the name its layout's text
+// box carries (the game sets no text there): rows without a name showed an empty highlight bar.
+TEST(DemoArtTest, TheGallerysCategoryRowsEachCarryAName) {
+    const auto& layouts = demodata::demoLayoutDescriptions();
+    const auto gallery = std::find_if(layouts.begin(), layouts.end(),
+                                      [](const auto& layout) { return layout.first == "23_designchannel"; });
+    ASSERT_NE(gallery, layouts.end());
+    std::set<std::u16string> names;
+    char name[32];
+    for (int row = 0; row < 5; ++row) {
+        std::snprintf(name, sizeof name, "material_%02d", row);
+        const auto& panes = gallery->second.panes;
+        const auto found = std::find_if(panes.begin(), panes.end(),
+                                        [&](const layoutfile::LayoutPaneDescription& p) { return p.name == name; });
+        ASSERT_NE(found, panes.end()) << name;
+        EXPECT_EQ(found->kind, 2) << name;
+        EXPECT_FALSE(found->text.empty()) << name;
+        names.insert(found->text);
+    }
+    EXPECT_EQ(names.size(), 5u) << "each category its own name";
+}

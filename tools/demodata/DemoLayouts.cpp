@@ -633,12 +633,20 @@ layoutfile::LayoutDescription galleryLayout() {
                  {"Txt_text", "Root_artbook"},
                  {"Txt_count", "Root_artbook"},
                  {"image_arrow_l", "Root_artbook"}};
+    // The rows' names are the layout's own texts (the game only shows the cursor's row): the
+    // categories the rows stand for, whose pictures the demo set draws as people, school
+    // buildings, emblems, monsters and scenes (rows 3 and 4 are categories 4 and 3).
+    static const char16_t* const kCategoryNames[5] = {u"CHARACTERS", u"BUILDINGS", u"EMBLEMS", u"MONSTERS",
+                                                      u"SCENES"};
     std::vector<std::string> rows;
     for (int row = 0; row < 5; ++row) {
         const float y = 250.0f - 48.0f * float(row);
         d.panes.push_back(
             {numberedName("hilight_%02d", row), 1, false, 320, 40, 0x11, 1, {}, 0.0f, y, "phone_icon_frame"});
-        d.panes.push_back(placedTextBox(numberedName("material_%02d", row), 300, kLineHeight, 0.0f, y));
+        layoutfile::LayoutPaneDescription name =
+            placedTextBox(numberedName("material_%02d", row), 300, kLineHeight, 0.0f, y);
+        name.text = kCategoryNames[row];
+        d.panes.push_back(name);
         rows.push_back(numberedName("hilight_%02d", row));
     }
     // The page picture the album shows; the two others only carry the page that scrolls in.
