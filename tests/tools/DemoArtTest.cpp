@@ -611,7 +611,7 @@ TEST(DemoArtTest, TheSchoolMapsPlaceWindowsDrawTheirRowsMarksOverTheirPanels) {
 // The button help's two layouts are drawn every frame, the event one over the normal one, and only
 // their lines take turns: a bar of the event layout's own lay over the normal line and dimmed it
 // to a shadow on the title, the field and every menu. The event layout holds its line alone, at
-// the normal line's place, and the normal layout keeps the bar both styles show.
+// the normal line's place, and the normal layout keeps the bar both styles show, under its line.
 TEST(DemoArtTest, TheEventButtonHelpDrawsNothingOverTheNormalHelpsLine) {
     const auto& layouts = demodata::demoLayoutDescriptions();
     const auto find = [&](const std::string& name) -> const layoutfile::LayoutDescription* {
@@ -633,6 +633,12 @@ TEST(DemoArtTest, TheEventButtonHelpDrawsNothingOverTheNormalHelpsLine) {
         EXPECT_TRUE(p.kind == 0 || p.kind == 2) << "the event help's " << p.name << " covers the normal line";
     ASSERT_NE(pane(*normal, "Pic_btn_help_bar"), nullptr);
     const layoutfile::LayoutPaneDescription* normalLine = pane(*normal, "Txt_btn_help");
+    // The normal layout's own bar lies under its line: listed before it.
+    for (const layoutfile::LayoutPaneDescription& p : normal->panes) {
+        if (p.kind == 1) {
+            EXPECT_LT(&p, normalLine) << p.name << " over the normal line";
+        }
+    }
     const layoutfile::LayoutPaneDescription* eventLine = pane(*event, "Txt_btn_help");
     ASSERT_NE(normalLine, nullptr);
     ASSERT_NE(eventLine, nullptr);
