@@ -607,3 +607,64 @@ TEST(DemoArtTest, TheSchoolMapsPlaceWindowsDrawTheirRowsMarksOverTheirPanels) {
             }
     }
 }
+
+// The button help's two layouts are drawn every frame, the event one over the normal one, and only
+// their lines take turns: a bar of the event layout's own lay over the normal line and dimmed it
+// to a shadow on the title, the field and every menu. The event layout holds its line alone, at
+// the normal line's place, and the normal layout keeps the bar both styles show, under its line.
+TEST(DemoArtTest, TheEventButtonHelpDrawsNothingOverTheNormalHelpsLine) {
+    const auto& layouts = demodata::demoLayoutDescriptions();
+    const auto find = [&](const std::string& name) -> const layoutfile::LayoutDescription* {
+        for (const auto& [layout, description] : layouts)
+            if (layout == name)
+                return &description;
+        return nullptr;
+    };
+    const layoutfile::LayoutDescription* normal = find("99_cmn_btn_help");
+    const layoutfile::LayoutDescription* event = find("99_cmn_btn_help_ivent");
+    ASSERT_NE(normal, nullptr);
+    ASSERT_NE(event, nullptr);
+    const auto pane = [](const layoutfile::LayoutDescription& d, const std::string& name) {
+        const auto found = std::find_if(d.panes.begin(), d.panes.end(),
+                                        [&](const layoutfile::LayoutPaneDescription& p) { return p.name == name; });
+        return found == d.panes.end() ? nullptr : &*found;
+    };
+    for (const layoutfile::LayoutPaneDescription& p : event->panes)
+        EXPECT_TRUE(p.kind == 0 || p.kind == 2) << "the event help's " << p.name << " covers the normal line";
+    ASSERT_NE(pane(*normal, "Pic_btn_help_bar"), nullptr);
+    const layoutfile::LayoutPaneDescription* normalLine = pane(*normal, "Txt_btn_help");
+    // The normal layout's own bar lies under its line: listed before it.
+    for (const layoutfile::LayoutPaneDescription& p : normal->panes) {
+        if (p.kind == 1) {
+            EXPECT_LT(&p, normalLine) << p.name << " over the normal line";
+        }
+    }
+    const layoutfile::LayoutPaneDescription* eventLine = pane(*event, "Txt_btn_help");
+    ASSERT_NE(normalLine, nullptr);
+    ASSERT_NE(eventLine, nullptr);
+    EXPECT_EQ(eventLine->x, normalLine->x);
+    EXPECT_EQ(eventLine->y, normalLine->y);
+    EXPECT_EQ(event->panes.front().name, "Root_btn_help");
+}
+
+// The extras gallery's category menu shows the cursor's row alone, with the name its layout's text
+// box carries (the game sets no text there): rows without a name showed an empty highlight bar.
+TEST(DemoArtTest, TheGallerysCategoryRowsEachCarryAName) {
+    const auto& layouts = demodata::demoLayoutDescriptions();
+    const auto gallery = std::find_if(layouts.begin(), layouts.end(),
+                                      [](const auto& layout) { return layout.first == "23_designchannel"; });
+    ASSERT_NE(gallery, layouts.end());
+    std::set<std::u16string> names;
+    char name[32];
+    for (int row = 0; row < 5; ++row) {
+        std::snprintf(name, sizeof name, "material_%02d", row);
+        const auto& panes = gallery->second.panes;
+        const auto found = std::find_if(panes.begin(), panes.end(),
+                                        [&](const layoutfile::LayoutPaneDescription& p) { return p.name == name; });
+        ASSERT_NE(found, panes.end()) << name;
+        EXPECT_EQ(found->kind, 2) << name;
+        EXPECT_FALSE(found->text.empty()) << name;
+        names.insert(found->text);
+    }
+    EXPECT_EQ(names.size(), 5u) << "each category its own name";
+}

@@ -224,15 +224,24 @@ layoutfile::LayoutDescription dialogLayout() {
 
 // The button help: a bar along the bottom of the screen with the help's line on it. Both hang
 // under the root, which the in animation shows and the out animation hides again, so a bar with
-// nothing polled leaves the screen instead of keeping its last line.
-layoutfile::LayoutDescription buttonHelpLayout() {
+// nothing polled leaves the screen instead of keeping its last line. The game draws the normal
+// and the event layouts every frame, the event one last, and switches only which of their lines
+// shows: the event layout carries its line alone, since a bar of its own would lie over the
+// normal layout's line and dim it to a shadow on every screen outside an event. The normal
+// layout lays its bar twice, under its line, for the depth of shade both styles had.
+layoutfile::LayoutDescription buttonHelpLayout(bool withBar) {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_btn_help", 0, false},
-               {"Pic_btn_help_bar", 1, false, 1920, 56, 0x11, 1, {}, 0.0f, -500.0f, "btn_help_bar"},
-               {"Txt_btn_help", 2, false, 1200, 40, 0x11, 1, {}, 0.0f, -500.0f}};
+    d.panes = {{"Root_btn_help", 0, false}};
+    const char* const bars[] = {"Pic_btn_help_bar", "Pic_btn_help_bar_over"};
+    if (withBar)
+        for (const char* bar : bars)
+            d.panes.push_back({bar, 1, false, 1920, 56, 0x11, 1, {}, 0.0f, -500.0f, "btn_help_bar"});
+    d.panes.push_back({"Txt_btn_help", 2, false, 1200, 40, 0x11, 1, {}, 0.0f, -500.0f});
     d.animationTags = {{"Tag_btn_help_in", 0, 8, {"Txt_btn_help"}}, {"Tag_btn_help_out", 0, 8, {"Txt_btn_help"}}};
     showPaneWith(d, "Root_btn_help", "Tag_btn_help_in", 8, "Tag_btn_help_out");
-    hangPane(d, "Pic_btn_help_bar", "Root_btn_help");
+    if (withBar)
+        for (const char* bar : bars)
+            hangPane(d, bar, "Root_btn_help");
     hangPane(d, "Txt_btn_help", "Root_btn_help");
     return d;
 }
@@ -628,12 +637,20 @@ layoutfile::LayoutDescription galleryLayout() {
                  {"Txt_text", "Root_artbook"},
                  {"Txt_count", "Root_artbook"},
                  {"image_arrow_l", "Root_artbook"}};
+    // The rows' names are the layout's own texts (the game only shows the cursor's row): the
+    // categories the rows stand for, whose pictures the demo set draws as people, school
+    // buildings, emblems, monsters and scenes (rows 3 and 4 are categories 4 and 3).
+    static const char16_t* const kCategoryNames[5] = {u"CHARACTERS", u"BUILDINGS", u"EMBLEMS", u"MONSTERS",
+                                                      u"SCENES"};
     std::vector<std::string> rows;
     for (int row = 0; row < 5; ++row) {
         const float y = 250.0f - 48.0f * float(row);
         d.panes.push_back(
             {numberedName("hilight_%02d", row), 1, false, 320, 40, 0x11, 1, {}, 0.0f, y, "phone_icon_frame"});
-        d.panes.push_back(placedTextBox(numberedName("material_%02d", row), 300, kLineHeight, 0.0f, y));
+        layoutfile::LayoutPaneDescription name =
+            placedTextBox(numberedName("material_%02d", row), 300, kLineHeight, 0.0f, y);
+        name.text = kCategoryNames[row];
+        d.panes.push_back(name);
         rows.push_back(numberedName("hilight_%02d", row));
     }
     // The page picture the album shows; the two others only carry the page that scrolls in.
@@ -1157,8 +1174,8 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& demoLa
     static const std::vector<std::pair<std::string, layoutfile::LayoutDescription>> layouts = {
         {"12_title", titleLayout()},
         {"99_cmn_dialog_a", dialogLayout()},
-        {"99_cmn_btn_help", buttonHelpLayout()},
-        {"99_cmn_btn_help_ivent", buttonHelpLayout()},
+        {"99_cmn_btn_help", buttonHelpLayout(true)},
+        {"99_cmn_btn_help_ivent", buttonHelpLayout(false)},
         {"99_cmn_short_loading", shortLoadingLayout()},
         {"52_chapter_title", chapterTitleLayout()},
         {"52_timezone", timeZoneLayout()},
