@@ -31,23 +31,30 @@ float4 copyLevel(PostEffectPixelInput input) : SV_Target0 {
 }
 
 // The five-tap binomial kernel (1 4 6 4 1) / 16, one texel apart, along direction (in texels).
-float4 binomial5(Texture2D source, SamplerState state, float2 uv, float2 direction) {
-    float width, height;
+// The filters draw into a target of their source's size, so every tap falls on the middle of a
+// texel: each is that texel loaded as it is (its index held inside the picture, as the clamped
+// sampler holds a tap beyond an edge on the edge's texel) rather than filtered from its
+// neighbours at weights of nothing.
+float4 binomial5(Texture2D source, float2 uv, int2 direction) {
+    uint width, height;
     source.GetDimensions(width, height);
-    const float2 step = direction / float2(width, height);
-    return (source.Sample(state, uv - 2.0 * step) + source.Sample(state, uv + 2.0 * step)) * (1.0 / 16.0) +
-           (source.Sample(state, uv - step) + source.Sample(state, uv + step)) * (4.0 / 16.0) +
-           source.Sample(state, uv) * (6.0 / 16.0);
+    const int2 last = int2(max(width, 1u), max(height, 1u)) - 1;
+    const int2 centre = clamp(int2(floor(uv * float2(last + 1))), int2(0, 0), last);
+    const float4 far = source.Load(int3(clamp(centre - 2 * direction, int2(0, 0), last), 0)) +
+                       source.Load(int3(clamp(centre + 2 * direction, int2(0, 0), last), 0));
+    const float4 near = source.Load(int3(clamp(centre - direction, int2(0, 0), last), 0)) +
+                        source.Load(int3(clamp(centre + direction, int2(0, 0), last), 0));
+    return far * (1.0 / 16.0) + near * (4.0 / 16.0) + source.Load(int3(centre, 0)) * (6.0 / 16.0);
 }
 
 // The blur's first filter: a level along its rows.
 float4 blurRows(PostEffectPixelInput input) : SV_Target0 {
-    return binomial5(tLevel, sLevel, input.uv, float2(1.0, 0.0));
+    return binomial5(tLevel, input.uv, int2(1, 0));
 }
 
 // The blur's second filter: the row-filtered level along its columns.
 float4 blurColumns(PostEffectPixelInput input) : SV_Target0 {
-    return binomial5(tBlurA, sBlurA, input.uv, float2(0.0, 1.0));
+    return binomial5(tBlurA, input.uv, int2(0, 1));
 }
 
 // The weight table is one row over the normalised depth from the near plane (0) to the far plane
