@@ -132,9 +132,9 @@ void linkAskEvent(int32_t eventId) {
         states->requestEvent(eventId, false, 0, true);
 }
 
-const FMModeLink kModeLink{&linkEventQueue,  &linkInEventState, &linkHoldsGimmickSelection,
-                           &linkAskTalk,     &linkAskEncount,   &linkPushBattle,
-                           &linkAskRepeat,   &linkAskEvent};
+const FMModeLink kModeLink{&linkEventQueue, &linkInEventState, &linkHoldsGimmickSelection,
+                           &linkAskTalk,    &linkAskEncount,   &linkPushBattle,
+                           &linkAskRepeat,  &linkAskEvent};
 
 } // namespace
 

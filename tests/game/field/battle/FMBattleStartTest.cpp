@@ -33,8 +33,12 @@ bool logPushBattle(const GAMEMODE_CREATE_DATA& data) {
     g_log->result = data.m_battleReturn;
     return g_log->accept;
 }
-void logRepeat() { ++g_log->repeats; }
-void logEvent(int32_t eventId) { g_log->eventId = eventId; }
+void logRepeat() {
+    ++g_log->repeats;
+}
+void logEvent(int32_t eventId) {
+    g_log->eventId = eventId;
+}
 
 class FMBattleStartTest : public ::testing::Test {
 protected:

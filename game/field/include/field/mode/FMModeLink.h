@@ -17,7 +17,7 @@ struct FMModeLink {
     bool (*holdsGimmickSelection)() = nullptr;
     void (*askTalk)(FMICharacter* npc) = nullptr;
     void (*askEncount)(int32_t fieldId, int32_t encountRow, bool firstStrike, int32_t kind) = nullptr;
-    // Pushes the mode on layer 0 above the field and lets the manager create it at once; false,
+    // Pushes the battle mode on layer 0 above the field and lets the manager create it at once; false,
     // with nothing pushed, while the field mode has no manager.
     bool (*pushBattle)(const GAMEMODE_CREATE_DATA& data) = nullptr;
     // Another update pass of the field this frame.
