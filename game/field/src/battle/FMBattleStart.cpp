@@ -7,16 +7,16 @@
 #include "event/EventCheck.h"
 #include "field/battle/BattleSetupFactory.h"
 #include "field/battle/EncountTable.h"
-#include "field/mode/FMCore.h"
 #include "field/data/FMDataInformation.h"
+#include "field/mode/FMModeLink.h"
 #include "field/sky/FMSkyIds.h"
 #include "field/sky/FMSkyManager.h"
-#include "field/states/FMStateCore.h"
+#include "field/states/FMIState.h"
 #include "field/world/FMWorldFacts.h"
 
 bool startFieldBattle(int32_t encountRow, int32_t firstStrikeKind, BtlReturn* result) {
-    FMCore* mode = FMCore::getInstance();
-    if (mode == nullptr)
+    const FMModeLink* mode = FMModeLink::get();
+    if (mode == nullptr || mode->pushBattle == nullptr)
         return false;
     const FMAreaRecord* area = nullptr;
     if (const FMDataInformation* info = FMDataInformation::getInstance())
@@ -32,14 +32,12 @@ bool startFieldBattle(int32_t encountRow, int32_t firstStrikeKind, BtlReturn* re
     // The area record's battle field; -1 keeps the set-up's own.
     if (area != nullptr && area->number2 != -1)
         setup->setStageId(area->number2);
-    if (mode->getManager() == nullptr) {
+    GAMEMODE_CREATE_DATA data;
+    data.setBattle(setup, result, true, true, true);
+    if (!mode->pushBattle(data)) {
         destroyGameObject(setup);
         return false;
     }
-    GAMEMODE_CREATE_DATA data;
-    data.setBattle(setup, result, true, true, true);
-    mode->pushMode(0, data);
-    mode->flushRequests();
     return true;
 }
 
@@ -58,8 +56,8 @@ void requestBattleTriggerEvent(FMIState& state, int32_t eventId) {
     if (eventId < 0)
         return;
     state.rememberEvent(eventId, false);
-    if (FMStateCore* states = FMStateCore::getInstance())
-        states->requestEvent(eventId, false, 0, true);
+    if (const FMModeLink* mode = FMModeLink::get(); mode != nullptr && mode->askEvent != nullptr)
+        mode->askEvent(eventId);
 }
 
 void requestLoseOrDrawEvent(FMIState& state, int32_t battleResult, int32_t encountRow) {
@@ -81,6 +79,6 @@ void requestKillEvent(FMIState& state, int32_t encountRow) {
 }
 
 void requestFieldRepeat() {
-    if (FMCore* mode = FMCore::getInstance())
-        mode->setRepeat(true);
+    if (const FMModeLink* mode = FMModeLink::get(); mode != nullptr && mode->askRepeat != nullptr)
+        mode->askRepeat();
 }

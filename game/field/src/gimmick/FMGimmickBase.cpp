@@ -369,10 +369,10 @@ bool FMGimmickBase::accessModeAllows() const {
     }
 }
 
-bool FMGimmickBase::checkBehaviors() {
+bool FMGimmickBase::checkBehaviors(int32_t frontStateId) {
     for (size_t n = 0; n < m_behaviors.size(); ++n) {
         int32_t kind = -1;
-        if (m_behaviors[n]->check(kind)) {
+        if (m_behaviors[n]->check(kind, frontStateId)) {
             setExecRequest(kind, int32_t(n));
             return true;
         }

@@ -23,7 +23,7 @@ int32_t FMGimmickBehaviorNormal::getCaption() const {
     return m_gimmick->getActionTextId(m_behaviorIndex);
 }
 
-bool FMGimmickBehaviorNormal::check(int32_t& kind) {
+bool FMGimmickBehaviorNormal::check(int32_t& kind, int32_t /*frontStateId*/) {
     const int32_t mode = m_gimmick->getAccessMode();
     if (mode == FM_GIMMICK_ACCESS_AUTO || mode == FM_GIMMICK_ACCESS_AUTO_UNUSED)
         return true;

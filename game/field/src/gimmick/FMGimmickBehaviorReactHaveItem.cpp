@@ -4,17 +4,7 @@
 #include "field/notices/FMAdvertiseCore.h"
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
-#include "field/states/FMStateCore.h"
 #include "field/gimmick/FMGimmickPlayer.h"
-
-namespace {
-
-int32_t reactFrontFieldStateId() {
-    const FMStateCore* states = FMStateCore::getInstance();
-    return states != nullptr ? states->getCurrentStateId() : -1;
-}
-
-} // namespace
 
 bool FMGimmickBehaviorReactHaveItem::canUse() const {
     const FMICharacter* player = FMGimmickPlayer::get();
@@ -24,8 +14,8 @@ bool FMGimmickBehaviorReactHaveItem::canUse() const {
     return !queries.isInAir(*player) && queries.getSubState(*player) == 0;
 }
 
-bool FMGimmickBehaviorReactHaveItem::check(int32_t& kind) {
-    if (reactFrontFieldStateId() == kSelectAlternativeStateId || !m_held)
+bool FMGimmickBehaviorReactHaveItem::check(int32_t& kind, int32_t frontStateId) {
+    if (frontStateId == kSelectAlternativeStateId || !m_held)
         return false;
     kind = kExecKind;
     if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore())

@@ -2,18 +2,8 @@
 #include "field/gimmick/FMGimmickBehaviorSelectItem.h"
 
 #include "field/character/FMICharacter.h"
-#include "field/states/FMStateCore.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickPlayer.h"
-
-namespace {
-
-int32_t frontFieldStateId() {
-    const FMStateCore* states = FMStateCore::getInstance();
-    return states != nullptr ? states->getCurrentStateId() : -1;
-}
-
-} // namespace
 
 bool FMGimmickBehaviorSelectItem::canUse() const {
     const FMICharacter* player = FMGimmickPlayer::get();
@@ -23,8 +13,8 @@ bool FMGimmickBehaviorSelectItem::canUse() const {
     return !queries.isInAir(*player) && queries.getSubState(*player) == 0;
 }
 
-bool FMGimmickBehaviorSelectItem::check(int32_t& kind) {
-    if (frontFieldStateId() == kSelectItemStateId)
+bool FMGimmickBehaviorSelectItem::check(int32_t& kind, int32_t frontStateId) {
+    if (frontStateId == kSelectItemStateId)
         return false;
     if (m_results.empty() || m_results.front() == -1)
         return false;

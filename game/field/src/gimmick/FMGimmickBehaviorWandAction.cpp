@@ -20,7 +20,7 @@ bool FMGimmickBehaviorWandAction::canUse() const {
     return player == nullptr || !FMGimmickPlayer::queries().isInAir(*player);
 }
 
-bool FMGimmickBehaviorWandAction::check(int32_t& kind) {
+bool FMGimmickBehaviorWandAction::check(int32_t& kind, int32_t /*frontStateId*/) {
     const FMICharacter* player = FMGimmickPlayer::get();
     if (player == nullptr || m_gimmick->getItemCount() < 1)
         return false;

@@ -24,6 +24,7 @@
 #include "field/states/FMStateCore.h"
 #include "field/world/FMWorldFacts.h"
 #include "field/gimmick/FMGimmickBase.h"
+#include "field/gimmick/FMIGimmickBehaviorComponent.h"
 #include "field/gimmick/FMIGimmickObject.h"
 #include "field/gimmick/FMGimmickFactory.h"
 #include "field/gimmick/FMIGimmickObject.h"
@@ -310,9 +311,11 @@ void FMGimmickManager::startCallTalk(FMGimmickBase& gimmick) {
 }
 
 bool FMGimmickManager::checkExecRequest(float) {
-    if (m_accessTarget == nullptr || !m_accessTarget->checkBehaviors())
+    if (m_accessTarget == nullptr)
         return false;
     FMStateCore* states = FMStateCore::getInstance();
+    if (!m_accessTarget->checkBehaviors(states != nullptr ? states->getCurrentStateId() : kNoFrontFieldState))
+        return false;
     if (states == nullptr)
         return false;
     states->requestGimmickExec(m_accessTarget->getIndex());

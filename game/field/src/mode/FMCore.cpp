@@ -113,8 +113,28 @@ void setPostEffectFieldCamera(ambrix::AXCamera* (*source)()) {
     setPostEffectServices(services);
 }
 
-const FMModeLink kModeLink{&linkEventQueue, &linkInEventState, &linkHoldsGimmickSelection, &linkAskTalk,
-                           &linkAskEncount};
+bool linkPushBattle(const GAMEMODE_CREATE_DATA& data) {
+    FMCore* core = FMCore::getInstance();
+    if (core == nullptr || core->getManager() == nullptr)
+        return false;
+    core->pushMode(0, data);
+    core->flushRequests();
+    return true;
+}
+
+void linkAskRepeat() {
+    if (FMCore* core = FMCore::getInstance())
+        core->setRepeat(true);
+}
+
+void linkAskEvent(int32_t eventId) {
+    if (FMStateCore* states = FMStateCore::getInstance())
+        states->requestEvent(eventId, false, 0, true);
+}
+
+const FMModeLink kModeLink{&linkEventQueue, &linkInEventState, &linkHoldsGimmickSelection,
+                           &linkAskTalk,    &linkAskEncount,   &linkPushBattle,
+                           &linkAskRepeat,  &linkAskEvent};
 
 } // namespace
 

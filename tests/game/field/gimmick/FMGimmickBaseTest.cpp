@@ -8,6 +8,7 @@
 #include "ambrix/model/AXModelBase.h"
 #include "field/data/FMDataGimmick.h"
 #include "field/gimmick/FMGimmickObjectDummy.h"
+#include "field/gimmick/FMIGimmickBehaviorComponent.h"
 #include "field/item/FMGimmickItemDMultiple.h"
 #include "platform/system/Crt.h"
 
@@ -231,7 +232,7 @@ TEST_F(FMGimmickBaseTest, AccessModesDecideReachAndTheButton) {
     auto door = makeGimmick(record(kBaseDoorType, Vector3(0.0f)));
     door->initialize();
     EXPECT_TRUE(door->canAccess());
-    ASSERT_TRUE(door->checkBehaviors());
+    ASSERT_TRUE(door->checkBehaviors(kNoFrontFieldState));
     int32_t kind = 7;
     int32_t behavior = 7;
     door->takeExecRequest(kind, behavior);

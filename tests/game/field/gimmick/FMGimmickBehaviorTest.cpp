@@ -9,6 +9,7 @@
 #include "event/chara/Chara.h"
 #include "event/chara/CharaDataTable.h"
 #include "field/gimmick/FMGimmickBehaviorNormal.h"
+#include "field/gimmick/FMGimmickBehaviorReactHaveItem.h"
 #include "field/gimmick/FMGimmickBehaviorSelectItem.h"
 #include "field/gimmick/FMGimmickBehaviorWandAction.h"
 #include "field/gimmick/FMIGimmickObject.h"
@@ -101,16 +102,16 @@ TEST_F(FMGimmickBehaviorTest, TheButtonFiresOnANewPressWithItsCaption) {
     EXPECT_EQ(static_cast<FMGimmickBehaviorNormal*>(make(kBehaviorShopType)->getBehaviors()[0])->getCaption(),
               FMGimmickBehaviorNormal::kShopCaptionTextId);
 
-    EXPECT_FALSE(mix->checkBehaviors()) << "no button pressed";
+    EXPECT_FALSE(mix->checkBehaviors(kNoFrontFieldState)) << "no button pressed";
     key(platform::kKeyEnter, true);
-    ASSERT_TRUE(mix->checkBehaviors());
+    ASSERT_TRUE(mix->checkBehaviors(kNoFrontFieldState));
     int32_t kind = -1;
     int32_t index = -1;
     mix->takeExecRequest(kind, index);
     EXPECT_EQ(kind, 0);
     EXPECT_EQ(index, 0);
     ambrix::updateInput();
-    EXPECT_FALSE(mix->checkBehaviors()) << "a held button fires once";
+    EXPECT_FALSE(mix->checkBehaviors(kNoFrontFieldState)) << "a held button fires once";
 
     mix->setUseItemId(5);
     queries.inAir = true;
@@ -122,7 +123,7 @@ TEST_F(FMGimmickBehaviorTest, TheButtonFiresOnANewPressWithItsCaption) {
 
     key(platform::kKeyEnter, false);
     auto door = make(kBehaviorDoorType);
-    EXPECT_TRUE(door->checkBehaviors()) << "no button for a gimmick reached at once";
+    EXPECT_TRUE(door->checkBehaviors(kNoFrontFieldState)) << "no button for a gimmick reached at once";
 }
 
 TEST_F(FMGimmickBehaviorTest, TheChosenItemFiresOnceAndAnEmptyChoiceNever) {
@@ -133,18 +134,39 @@ TEST_F(FMGimmickBehaviorTest, TheChosenItemFiresOnceAndAnEmptyChoiceNever) {
     EXPECT_FALSE(select->getFlag());
 
     select->getResults() = {-1, 120};
-    EXPECT_FALSE(delivery->checkBehaviors());
+    EXPECT_FALSE(delivery->checkBehaviors(kNoFrontFieldState));
     EXPECT_EQ(select->getResults().size(), 2u) << "a choice that starts with -1 is kept";
 
     select->getResults() = {120, 121};
-    ASSERT_TRUE(delivery->checkBehaviors());
+    ASSERT_TRUE(delivery->checkBehaviors(kNoFrontFieldState));
     EXPECT_EQ(delivery->getUseItemId(), 120);
     EXPECT_TRUE(select->getResults().empty());
     int32_t kind = -1;
     int32_t index = -1;
     delivery->takeExecRequest(kind, index);
     EXPECT_EQ(kind, 4);
-    EXPECT_FALSE(delivery->checkBehaviors());
+    EXPECT_FALSE(delivery->checkBehaviors(kNoFrontFieldState));
+}
+
+// The front field state is handed down: a behaviour waits while its own screen is in front, keeps
+// what it holds, and fires once another state is in front.
+TEST_F(FMGimmickBehaviorTest, ABehaviourWaitsWhileItsOwnScreenIsInFront) {
+    auto delivery = make(kBehaviorDeliveryType);
+    auto* select = dynamic_cast<FMGimmickBehaviorSelectItem*>(delivery->getBehaviors()[0]);
+    ASSERT_NE(select, nullptr);
+    select->getResults() = {120};
+    EXPECT_FALSE(delivery->checkBehaviors(FMGimmickBehaviorSelectItem::kSelectItemStateId));
+    EXPECT_EQ(select->getResults().size(), 1u) << "the choice is kept while the screen is in front";
+    ASSERT_TRUE(delivery->checkBehaviors(FMGimmickBehaviorReactHaveItem::kSelectAlternativeStateId));
+    EXPECT_EQ(delivery->getUseItemId(), 120);
+
+    FMGimmickBehaviorReactHaveItem held(delivery.get());
+    held.setHeld(true);
+    int32_t kind = -1;
+    EXPECT_FALSE(held.check(kind, FMGimmickBehaviorReactHaveItem::kSelectAlternativeStateId));
+    EXPECT_EQ(kind, -1);
+    ASSERT_TRUE(held.check(kind, FMGimmickBehaviorSelectItem::kSelectItemStateId));
+    EXPECT_EQ(kind, FMGimmickBehaviorReactHaveItem::kExecKind);
 }
 
 TEST_F(FMGimmickBehaviorTest, AWandHitNeedsTheSwingWindowAnItemLeftAndAModel) {
@@ -173,7 +195,7 @@ TEST_F(FMGimmickBehaviorTest, AWandHitNeedsTheSwingWindowAnItemLeftAndAModel) {
         g->getObject()->setBusy(false);
         character.setModel(&model);
         int32_t kind = -1;
-        EXPECT_EQ(wand.check(kind), c.hit) << c.progress << " with " << c.items;
+        EXPECT_EQ(wand.check(kind, kNoFrontFieldState), c.hit) << c.progress << " with " << c.items;
         EXPECT_EQ(kind, c.hit ? 1 : -1);
         EXPECT_EQ(g->getObject()->isBusy(), c.hit) << "a hit keeps the gimmick busy until the object clears it";
         if (c.hit) {
@@ -186,10 +208,10 @@ TEST_F(FMGimmickBehaviorTest, AWandHitNeedsTheSwingWindowAnItemLeftAndAModel) {
     queries.wandProgress = 0.9f;
     g->getObject()->setBusy(false);
     int32_t kind = -1;
-    EXPECT_FALSE(wand.check(kind)) << "no model, no hit";
+    EXPECT_FALSE(wand.check(kind, kNoFrontFieldState)) << "no model, no hit";
     queries.wandPoint = Vector3(500.0f, 0.0f, 0.0f);
     character.setModel(&model);
-    EXPECT_FALSE(wand.check(kind)) << "the hit point is out of reach";
+    EXPECT_FALSE(wand.check(kind, kNoFrontFieldState)) << "the hit point is out of reach";
     character.setModel(nullptr);
 }
 

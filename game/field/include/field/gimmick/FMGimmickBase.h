@@ -99,7 +99,7 @@ public:
     bool isInAccessRange(const Vector3& pos, float radius, bool flag) const override;
     bool requestContentsRefresh(int32_t) override { return true; }
     void beginDisappear(int32_t mode) override;
-    bool checkBehaviors() override;
+    bool checkBehaviors(int32_t frontStateId) override;
 
     // ---- added by the base ----
     // The camera-distance step: eye is the camera, farLimitSq the squared display range (negative:

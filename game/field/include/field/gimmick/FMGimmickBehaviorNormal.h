@@ -19,7 +19,7 @@ public:
 
     // No player, or the player on the ground and idle; clears the gimmick's use-item id on true.
     bool canUse() const override;
-    bool check(int32_t& kind) override;
+    bool check(int32_t& kind, int32_t frontStateId) override;
     // The button help's caption while the gimmick is chosen: the gimmick's action text, or the
     // shop counter's.
     int32_t getCaption() const;

@@ -12,7 +12,7 @@ public:
     explicit FMGimmickBehaviorReactHaveItem(FMGimmickBase* gimmick) : FMGimmickBehaviorBase(gimmick) {}
 
     bool canUse() const override;
-    bool check(int32_t& kind) override;
+    bool check(int32_t& kind, int32_t frontStateId) override;
 
     void setHeld(bool held) { m_held = held; }
 

@@ -15,7 +15,7 @@ public:
         : FMGimmickBehaviorBase(gimmick), m_execKind(execKind), m_flag(flag) {}
 
     bool canUse() const override;
-    bool check(int32_t& kind) override;
+    bool check(int32_t& kind, int32_t frontStateId) override;
 
     // The select-item screen writes the chosen item ids here.
     std::vector<int32_t>& getResults() { return m_results; }

@@ -17,7 +17,7 @@ public:
     explicit FMGimmickBehaviorWandAction(FMGimmickBase* gimmick) : FMGimmickBehaviorBase(gimmick) {}
 
     bool canUse() const override;
-    bool check(int32_t& kind) override;
+    bool check(int32_t& kind, int32_t frontStateId) override;
 
     bool hasHit() const { return m_hit; }
 

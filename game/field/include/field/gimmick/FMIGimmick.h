@@ -76,5 +76,6 @@ public:
     virtual bool isInAccessRange(const Vector3& /*pos*/, float /*radius*/, bool /*flag*/) const { return false; }
     virtual bool requestContentsRefresh(int32_t /*flags*/) { return false; }
     virtual void beginDisappear(int32_t /*mode*/) {}
-    virtual bool checkBehaviors() { return false; }
+    // frontStateId: the field state in front, handed to each behaviour.
+    virtual bool checkBehaviors(int32_t /*frontStateId*/) { return false; }
 };

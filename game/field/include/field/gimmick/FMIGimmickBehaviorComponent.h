@@ -1,18 +1,24 @@
 // A behaviour decides when the player triggers its gimmick: canUse tells whether it may fire at
 // all now (the player character's state), check whether it fires this frame and with which
-// execution kind. The gimmick owns its behaviours; a behaviour keeps a plain pointer back.
+// execution kind. The gimmick owns its behaviours; a behaviour keeps a plain pointer back. The id of
+// the field state in front is handed down by whoever asks (the gimmick manager reads it), so a
+// behaviour that waits behind a screen of its own never asks the state stack.
 #pragma once
 
 #include <cstdint>
 
 class FMGimmickBase;
 
+// The front field state's id when no state stack runs.
+inline constexpr int32_t kNoFrontFieldState = -1;
+
 class FMIGimmickBehaviorComponent {
 public:
     virtual ~FMIGimmickBehaviorComponent() = default;
     virtual bool canUse() const = 0;
-    // On true, kind may have been written with the execution kind.
-    virtual bool check(int32_t& kind) = 0;
+    // On true, kind may have been written with the execution kind. frontStateId is the id of the
+    // field state in front, or kNoFrontFieldState.
+    virtual bool check(int32_t& kind, int32_t frontStateId) = 0;
     virtual FMGimmickBase* getGimmick() const = 0;
 };
 

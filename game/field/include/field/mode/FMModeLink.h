@@ -1,13 +1,15 @@
-// What the field's characters and gimmicks ask of the running field mode, without knowing the
-// mode: its event queue, whether it stands in the event state, whether it holds the gimmick
-// selection back, and the talk and encounter requests they hand it. The field mode installs its
-// answers while it lives; with none installed no field mode runs.
+// What the field's characters, gimmicks and encounter states ask of the running field mode, without
+// knowing the mode: its event queue, whether it stands in the event state, whether it holds the
+// gimmick selection back, the talk and encounter requests they hand it, and the battle, repeat and
+// event requests of a battle started from the field. The field mode installs its answers while it
+// lives; with none installed no field mode runs.
 #pragma once
 
 #include <cstdint>
 
 class EventManager;
 class FMICharacter;
+class GAMEMODE_CREATE_DATA;
 
 struct FMModeLink {
     EventManager* (*eventQueue)() = nullptr;
@@ -15,6 +17,13 @@ struct FMModeLink {
     bool (*holdsGimmickSelection)() = nullptr;
     void (*askTalk)(FMICharacter* npc) = nullptr;
     void (*askEncount)(int32_t fieldId, int32_t encountRow, bool firstStrike, int32_t kind) = nullptr;
+    // Pushes the battle mode on layer 0 above the field and lets the manager create it at once; false,
+    // with nothing pushed, while the field mode has no manager.
+    bool (*pushBattle)(const GAMEMODE_CREATE_DATA& data) = nullptr;
+    // Another update pass of the field this frame.
+    void (*askRepeat)() = nullptr;
+    // The event state in front, for an event a battle's outcome found.
+    void (*askEvent)(int32_t eventId) = nullptr;
 
     // The running field mode's answers, or null while no field mode runs.
     static const FMModeLink* get() { return s_link; }
