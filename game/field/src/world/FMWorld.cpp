@@ -869,8 +869,6 @@ void FMWorld::showMapPart(int32_t part, bool visible) {
         object->setShown(visible);
 }
 
-// The battle is gone: what it changed of the shared render state (map parts, glow, lights, the
-// post effects' camera, the environment) is set back to the field's.
 void FMWorld::onOverlayOpened() {
     if (m_elementCore != nullptr)
         m_elementCore->onOverlayOpened();
@@ -881,6 +879,8 @@ void FMWorld::onOverlayClosed() {
         m_elementCore->onOverlayClosed();
 }
 
+// The battle is gone: what it changed of the shared render state (map parts, glow, lights, the
+// post effects' camera, the environment) is set back to the field's.
 void FMWorld::resume() {
     m_paused = false;
     applyMapVisibility();
