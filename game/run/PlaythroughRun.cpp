@@ -27,6 +27,8 @@
 #include "field/mode/FMCore.h"
 #include "field/data/FMDataInformation.h"
 #include "field/mode/FMGlobal.h"
+#include "field/camera/FMFieldCamera.h"
+#include "camera/CameraCFieldMap.h"
 #include "field/character/FMICharacter.h"
 #include "field/states/FMStateCore.h"
 #include "field/sky/FMSkyIds.h"
@@ -237,6 +239,10 @@ void PlaythroughRun::sayMoments(int32_t frame) {
                      gimmick != nullptr ? gimmick->getKind() : -1, frame);
     }
     m_accessOwnerSaid = owner;
+    const bool behind = isCameraBehindStandingPlayer() && isInFreeMovement();
+    if (behind && !m_cameraBehindSaid)
+        std::fprintf(stderr, "nerith: playthrough: the camera stands behind the player at frame %d\n", frame);
+    m_cameraBehindSaid = behind;
     auto* battle = static_cast<GameModeBattle*>(getCurrentBattle());
     if ((battle != nullptr) != m_battleSaid) {
         m_battleSaid = battle != nullptr;
@@ -265,6 +271,31 @@ void PlaythroughRun::sayMoments(int32_t frame) {
     if (row != m_confirmRowSaid && row >= 0)
         std::fprintf(stderr, "nerith: playthrough: the file screen asks, cursor on row %d, at frame %d\n", row, frame);
     m_confirmRowSaid = row;
+}
+
+bool PlaythroughRun::isCameraBehindStandingPlayer() {
+    const FMCharacterCore* characters = FMGlobal::getCharacterCore();
+    const FMICharacter* player = characters != nullptr ? characters->getPlayer() : nullptr;
+    const FMFieldCamera* camera = FMGlobal::getFieldCamera();
+    CameraCFieldMap* controller = camera != nullptr ? camera->getFieldMapController() : nullptr;
+    if (player == nullptr || controller == nullptr) {
+        m_hasLastPlace = false;
+        return false;
+    }
+    const Vector3 at = player->getPosition();
+    const float place[3] = {at.getX(), at.getY(), at.getZ()};
+    // Still: less than 5 mm since the last frame.
+    constexpr float kStill = 0.5f;
+    const bool still = m_hasLastPlace && std::fabs(place[0] - m_lastPlace[0]) < kStill &&
+                       std::fabs(place[1] - m_lastPlace[1]) < kStill && std::fabs(place[2] - m_lastPlace[2]) < kStill;
+    std::copy(std::begin(place), std::end(place), std::begin(m_lastPlace));
+    m_hasLastPlace = true;
+    // The camera's yaw names where the eye stands round the player: behind is the facing's yaw
+    // turned half round, within a degree.
+    constexpr float kPi = 3.14159265f;
+    constexpr float kWithin = kPi / 180.0f;
+    const float off = std::remainder(controller->getYaw() - (player->getRotation().getY() + kPi), 2.0f * kPi);
+    return still && std::fabs(off) < kWithin;
 }
 
 bool PlaythroughRun::isInFreeMovement() {

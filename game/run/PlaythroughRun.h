@@ -57,8 +57,16 @@ private:
     // Watching a person's run: says on standard error, as each comes, what a person at the keys
     // waits for between the milestones (a character or a gimmick in reach, a battle begun and
     // ended, the battle's command menu up, the save-point menu, the file screen and its question
-    // with its cursor), so that what drives the desktop can follow the game's screens.
+    // with its cursor, the camera come to stand behind a player standing still), so that what
+    // drives the desktop can follow the game's screens.
     void sayMoments(int32_t frame);
+    // Whether the field camera looks along the way the player faces while the player stands still
+    // (as the button that turns the camera behind the player leaves it), and where the player
+    // stood in the last frame looked at.
+    bool isCameraBehindStandingPlayer();
+    bool m_cameraBehindSaid = false;
+    bool m_hasLastPlace = false;
+    float m_lastPlace[3] = {};
     int32_t m_accessOwnerSaid = -1;
     bool m_battleSaid = false;
     bool m_commandMenuSaid = false;

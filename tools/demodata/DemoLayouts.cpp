@@ -325,9 +325,10 @@ layoutfile::LayoutDescription chapterTitleLayout() {
     return d;
 }
 
-// The time-zone card: a narrower band in the upper part of the screen with the name of the part of
-// the day that begins, one text per time zone 1 to 13; each card fades in, holds and fades out over
-// one second, like the chapter cards.
+// The time-zone card: over the whole screen (the field's characters and gimmicks let go of their
+// models while a card covers the field), a narrower band in the upper part with the name of the
+// part of the day that begins, one text per time zone 1 to 13; each card fades in, holds and fades
+// out over one second, like the chapter cards, its cover in and out within a few frames.
 layoutfile::LayoutDescription timeZoneLayout() {
     static const char16_t* const kZoneNames[13] = {
         u"EARLY MORNING", u"MORNING",      u"FIRST PERIOD", u"SECOND PERIOD", u"LUNCH BREAK",
@@ -335,15 +336,22 @@ layoutfile::LayoutDescription timeZoneLayout() {
         u"LATE NIGHT",    u"MIDNIGHT",      u"DAWN"};
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_timezone", 0, false},
+               {"Pic_timezone_cover", 1, false, 1920, 1080, 0x11, 1, {}, 0.0f, 0.0f, "timezone_cover"},
                {"Pic_timezone_band", 1, false, 1920, 120, 0x11, 1, {}, 0.0f, 300.0f, "timezone_band"}};
     for (int32_t zone = 1; zone <= 13; ++zone) {
         const std::string pane = numberedName("Txt_timezone_%03d", zone);
         d.panes.push_back({pane, 2, false, 960, 72, 0x11, 1, kZoneNames[zone - 1], 0.0f, 300.0f});
-        d.animationTags.push_back(
-            {numberedName("Tag_TimeZone_%03d", zone), 0, kTitleCardFrames, {"Root_timezone", "Pic_timezone_band", pane}});
+        d.animationTags.push_back({numberedName("Tag_TimeZone_%03d", zone), 0, kTitleCardFrames,
+                                   {"Root_timezone", "Pic_timezone_cover", "Pic_timezone_band", pane}});
         addCardFade(d, pane, kTitleCardFrames);
     }
     addCardFade(d, "Pic_timezone_band", kTitleCardFrames);
+    constexpr float kCoverFadeFrames = 4.0f;
+    d.curves.push_back({"Pic_timezone_cover", layoutfile::kCurveAlpha, 0,
+                        {{0.0f, 0.0f},
+                         {kCoverFadeFrames, 1.0f},
+                         {float(kTitleCardFrames) - kCoverFadeFrames, 1.0f},
+                         {float(kTitleCardFrames), 0.0f}}});
     return d;
 }
 
@@ -1030,7 +1038,7 @@ DemoTextures texturesOf(const std::string& layout) {
     if (layout == "52_chapter_title")
         return {{"chapter_band"}, {}};
     if (layout == "52_timezone")
-        return {{"timezone_band"}, {}};
+        return {{"timezone_cover", "timezone_band"}, {}};
     if (layout == "00x_battle_2nd_menu_VL")
         return {{"skill_scroll_bar"}, {}};
     if (layout == "00x_battle_2nd_menu_SL")

@@ -530,6 +530,12 @@ const std::map<std::string, Painter>& namedPictures() {
         // The chapter and time-zone cards' bands.
         {"chapter_band", plain([] { return fadingBar(512, 64); })},
         {"timezone_band", plain([] { return fadingBar(512, 32); })},
+        // The time-zone card's cover: the night blue at the top brightening to the panel's blue.
+        {"timezone_cover", plain([] {
+             Canvas canvas(64, 64);
+             canvas.verticalGradient(kNight, kPanel);
+             return canvas;
+         })},
         {"short_loading_ring", plain([] { return loadingRing(64); })},
         {"skill_scroll_bar", plain([] {
              Canvas canvas(8, 64);

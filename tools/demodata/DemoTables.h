@@ -197,6 +197,9 @@ void writeFieldOccluders(DemoDataSet& set);
 // The main scene containers of the demo field maps with their floors (RES:Field/<folder>/
 // <folder>.ambrix.gz).
 void writeFieldScenes(DemoDataSet& set);
+// How far a point of maps 0 and 1 (field units) lies from the nearest bank of their stream and
+// brook: negative in the water.
+float demoWaterBankDistance(float x, float z);
 // The environment containers of the demo field maps, twenty preset records each (RES:Field/<folder>/
 // <folder>_Env.ambrix.gz).
 void writeFieldEnvironments(DemoDataSet& set);

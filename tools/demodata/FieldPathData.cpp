@@ -1,7 +1,13 @@
 // The demo field maps' navigation meshes: "RES:Field/<folder>/<folder>.g1pf" for maps 0 and 1,
 // each a floor of 30 x 30 squares of 2 m around the map's origin, wide enough for every place the
-// demo maps use; its border becomes the map's invisible walls.
+// demo maps use; its border becomes the map's invisible walls. Map 0's floor leaves out the squares
+// whose middle lies in its stream or its brook, so their banks are walls too and nobody walks on the
+// water, but for a ford 4 m wide straight across from the entry point, which leads over the stream
+// to the dungeon's entrance standing in it. Map 1 has the same rivers on a whole floor.
+#include <cmath>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "DemoTables.h"
 #include "PathDataWriter.h"
@@ -23,16 +29,31 @@ constexpr float kCornerX = -0.5f * kColumns * kCellSize;
 constexpr float kCornerZ = -0.5f * kRows * kCellSize;
 constexpr float kWallHeight = 400.0f;
 
-std::vector<uint8_t> demoMapPathData() {
+// The ford's half width across the stream, either side of the line z = 0.
+constexpr float kFordHalfWidth = 200.0f;
+
+std::vector<uint8_t> demoMapPathData(bool dryOnly) {
     nerithpath::PathDataInput input;
     input.gridSize = kCellSize;
     nerithpath::PathFloorInput floor = nerithpath::gridFloor(kColumns, kRows, kCellSize);
-    for (auto& cell : floor.cells)
-        cell.attribute = 0;
     for (auto& vertex : floor.vertices) {
         vertex[0] += kCornerX;
         vertex[1] += kCornerZ;
     }
+    // The grid's cells come row by row along x.
+    std::vector<nerithpath::PathCellInput> cells;
+    for (int32_t row = 0; row < kRows; ++row) {
+        for (int32_t column = 0; column < kColumns; ++column) {
+            nerithpath::PathCellInput cell = floor.cells[size_t(row * kColumns + column)];
+            const float x = kCornerX + (float(column) + 0.5f) * kCellSize;
+            const float z = kCornerZ + (float(row) + 0.5f) * kCellSize;
+            if (dryOnly && std::fabs(z) > kFordHalfWidth && demoWaterBankDistance(x, z) < 0.0f)
+                continue;
+            cell.attribute = 0;
+            cells.push_back(std::move(cell));
+        }
+    }
+    floor.cells = std::move(cells);
     input.floors.push_back(floor);
     // One area: category 0, walkable, walls of 4 m along its border.
     uint32_t wallWord = 0;
@@ -45,13 +66,16 @@ std::vector<uint8_t> demoMapPathData() {
 } // namespace
 
 void writeFieldPathData(DemoDataSet& set) {
-    const std::vector<uint8_t> image = demoMapPathData();
-    if (image.empty()) {
-        set.fail("the demo field path data could not be built");
-        return;
-    }
-    for (const char* folder : kDemoMapFolders)
+    for (const char* folder : kDemoMapFolders) {
+        // Map 1 keeps its floor whole: its walk ahead from the entry point towards the lanterns
+        // passes over the stream's squares some 10 m out.
+        const std::vector<uint8_t> image = demoMapPathData(folder == kDemoMapFolders[0]);
+        if (image.empty()) {
+            set.fail(std::string("the demo field path data of ") + folder + " could not be built");
+            return;
+        }
         set.addFile(kPathResourceArchive, std::string("Data/x64/Field/") + folder + "/" + folder + ".g1pf", image);
+    }
 }
 
 } // namespace demodata

@@ -523,6 +523,8 @@ std::vector<nerithfieldscene::RiverRecord> demoRivers() {
 
 } // namespace
 
+float demoWaterBankDistance(float x, float z) { return distanceFromRiverBank(demoRivers(), x, z); }
+
 void writeFieldScenes(DemoDataSet& set) {
     std::map<uint32_t, std::vector<uint8_t>> sections = {
         {kPlacementSection, nerithfieldscene::buildPlacementSection(demoPlacement())},

@@ -61,11 +61,12 @@ void FMCharacterEvent::onEventStart() {
 }
 
 void FMCharacterEvent::onEventEnd() {
-    EventExec* exec = modelExec();
-    if (exec == nullptr)
-        return;
+    // The brain goes back to its own mode even while the model is away: an event may end while a
+    // card over the field has the models released, and the player would stay in the event's brain
+    // after the card, unable to walk.
     m_owner->setBrainMode(m_owner->getDefaultBrainMode(), false);
-    exec->onEventEnd();
+    if (EventExec* exec = modelExec())
+        exec->onEventEnd();
 }
 
 bool FMCharacterEvent::isMyCommand(const EventCmdArgList& cmd) {

@@ -428,7 +428,11 @@ void FMPlayer::swapModel() {
     const int32_t id = UserDataEvent::getFlagValue4();
     if (m_model != nullptr || id < 0 || id > 654)
         return;
-    createModel(id, -1, -1, m_playerModelOption, true);
+    // The map's outfit, as the first model had. The model is not ready yet: the next frame's
+    // pre-update attaches it once it has loaded (attachToScene), into the stage's scene with the
+    // map's parts, its cloth and its colour, as the first one was; marked ready here, it was
+    // drawn without them.
+    createModel(id, id == m_charaId ? getFieldVariation() : -1, -1, m_playerModelOption, true);
     if (m_model == nullptr)
         return;
     ambrix::RenderManager* renderer = stageRenderer();
@@ -436,8 +440,6 @@ void FMPlayer::swapModel() {
         m_model->addToRenderer(renderer);
     if (id == kSkirtOnlyModel)
         m_model->completeSetup();
-    m_modelReady = true;
-    m_attached.store(true);
 }
 
 void FMPlayer::changeModel(int32_t charaId, int32_t option) {

@@ -37,6 +37,8 @@ namespace {
 
 // The layer the message log opens on over the field.
 constexpr int32_t kMessageLogLayer = 2;
+// The manager's overlay layer, above the field's.
+constexpr int32_t kOverlayLayer = 1;
 // Event flag 5 asks for a second update pass of the field each frame.
 constexpr int32_t kRepeatEventFlag = 5;
 // The pending field return after a defeat.
@@ -245,7 +247,22 @@ bool FMCore::preUpdate(float) {
     return true;
 }
 
+// The overlay layer's first mode and its emptying reach the world once each: the characters and
+// gimmicks let go of their models while something covers the field and take them again after.
+void FMCore::watchOverlayLayer() {
+    GameModeManager* manager = getManager();
+    const bool open = manager != nullptr && getLayer() != kOverlayLayer && !manager->isLayerEmpty(kOverlayLayer);
+    if (open == m_overlayOpen || m_world == nullptr)
+        return;
+    m_overlayOpen = open;
+    if (open)
+        m_world->onOverlayOpened();
+    else
+        m_world->onOverlayClosed();
+}
+
 bool FMCore::update(float dt) {
+    watchOverlayLayer();
     // A repeat request set here makes the manager run another update pass after this one.
     m_stateCore.update(dt);
     if (m_effectCore != nullptr)

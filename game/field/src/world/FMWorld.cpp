@@ -869,6 +869,16 @@ void FMWorld::showMapPart(int32_t part, bool visible) {
         object->setShown(visible);
 }
 
+void FMWorld::onOverlayOpened() {
+    if (m_elementCore != nullptr)
+        m_elementCore->onOverlayOpened();
+}
+
+void FMWorld::onOverlayClosed() {
+    if (m_elementCore != nullptr)
+        m_elementCore->onOverlayClosed();
+}
+
 // The battle is gone: what it changed of the shared render state (map parts, glow, lights, the
 // post effects' camera, the environment) is set back to the field's.
 void FMWorld::resume() {

@@ -854,8 +854,12 @@ TEST_F(FMCharacterCoreTest, AnOverlayReleasesThePlayersModelFullyAndItsCloseMake
     m_elements->onOverlayClosed();
     ASSERT_NE(player->getModel(), nullptr) << "made anew for the lead's character";
     EXPECT_NE(player->getModel(), &shown);
-    EXPECT_TRUE(player->isModelReady());
     EXPECT_EQ(player->getModel()->getCharaId(), UserDataEvent::getFlagValue4());
+    // Attached as the first model was, by the next frame's pre-update once it has loaded (marked
+    // ready at once, it was never put into the stage's scene).
+    EXPECT_FALSE(player->isModelReady());
+    player->preUpdate(1.0f / 60.0f);
+    EXPECT_TRUE(player->isModelReady());
 }
 
 TEST_F(FMCharacterCoreTest, TheTeardownAndAnEventsRemovalLetTheGimmicksGoOfTheCharacterObjectsTheyFree) {

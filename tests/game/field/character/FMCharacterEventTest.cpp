@@ -1,6 +1,6 @@
 // A field character's own event commands: which character claims a command, the brain-mode and
-// motion bookkeeping, moves with their pre-wait, the placing addition; and the field enemy's
-// placement data.
+// motion bookkeeping, the brain's own mode back at an event's end, moves with their pre-wait, the
+// placing addition; and the field enemy's placement data.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -69,6 +69,24 @@ TEST_F(FMCharacterEventTest, BrainModesAndMotionTags) {
     EXPECT_TRUE(exec.execCommand(EventCmdArgList({ECT_CHARA_TIME_WAIT, 30u, 50u}))); // 0.5 s
     EXPECT_FALSE(exec.updateCommand(0.3f, EventCmdArgList({ECT_CHARA_TIME_WAIT, 30u, 50u})));
     EXPECT_TRUE(exec.updateCommand(0.3f, EventCmdArgList({ECT_CHARA_TIME_WAIT, 30u, 50u})));
+}
+
+// An event's end gives the brain its own mode back, also while the character's model is away: a
+// card over the field lets go of the models, and an event that ends under it once left the player
+// in the event's brain, unable to walk after the card.
+TEST_F(FMCharacterEventTest, AnEventsEndGivesTheBrainItsOwnModeBackWithOrWithoutAModel) {
+    for (const bool withModel : {true, false}) {
+        SCOPED_TRACE(withModel ? "with a model" : "without a model");
+        FMICharacter player(31, 31);
+        if (withModel)
+            player.setModel(model());
+        player.setBrainMode(BRAIN_MODE_USER, true);
+        player.setBrainMode(BRAIN_MODE_EVENT, false);
+        ASSERT_EQ(player.getBrainMode(), BRAIN_MODE_EVENT);
+        player.getEventExec()->onEventEnd();
+        EXPECT_EQ(player.getBrainMode(), BRAIN_MODE_USER);
+        EXPECT_EQ(player.getDefaultBrainMode(), BRAIN_MODE_USER);
+    }
 }
 
 TEST_F(FMCharacterEventTest, MovesRunOnTheBrainAfterTheirPreWait) {

@@ -241,3 +241,58 @@ TEST(FMFieldCameraDataSettingTest, SettingsCarryThePointsValuesAndAMissingFileLe
 }
 
 } // namespace
+
+#include "../FieldStateFixture.h"
+
+namespace {
+
+// An NPC that writes down when it lets go of its model resources and takes them again.
+class ModelKeepingNpc final : public FMICharacter {
+public:
+    ModelKeepingNpc() : FMICharacter(183, 0, 0, 0) {}
+    void unloadModelResources() override { calls.push_back("unload"); }
+    void reloadModelResources() override { calls.push_back("reload"); }
+    std::vector<std::string> calls;
+};
+
+using FieldOverlayTest = fieldstate::FieldStateTest;
+
+// A card over the field on the overlay layer: the field's characters let go of their models when
+// the first mode arrives there and take them back once the layer is empty, once each however many
+// modes come and go and however many frames pass.
+TEST_F(FieldOverlayTest, TheOverlayLayersFirstModeAndItsEmptyingReachTheFieldsCharactersOnce) {
+    startField();
+    ModelKeepingNpc npc;
+    FMGlobal::getCharacterCore()->addNpc(&npc);
+    constexpr int32_t kOverlayLayer = 1;
+    frames(2);
+    EXPECT_TRUE(npc.calls.empty()) << "nothing over the field yet";
+    EXPECT_FALSE(field->isOverlayOpen());
+
+    manager->requestPush(kOverlayLayer, data(GAME_MODE_TYPE_TIMEZONE_TITLE, spec("card")));
+    manager->processRequests();
+    frames(2);
+    EXPECT_EQ(npc.calls, std::vector<std::string>{"unload"});
+    EXPECT_TRUE(field->isOverlayOpen());
+    manager->requestPush(kOverlayLayer, data(GAME_MODE_TYPE_TIMEZONE_TITLE, spec("second card")));
+    manager->processRequests();
+    frames(1);
+    EXPECT_EQ(npc.calls.size(), 1u) << "a second mode over the first changes nothing";
+
+    // The player stands in its wait motion again when the field comes back.
+    player()->setMotion(3, -1, 0.0f, true, true);
+    manager->requestPop(kOverlayLayer);
+    manager->processRequests();
+    frames(1);
+    EXPECT_EQ(npc.calls.size(), 1u) << "the layer still holds the first card";
+    EXPECT_EQ(player()->getMotionTag(), 3);
+    manager->requestPop(kOverlayLayer);
+    manager->processRequests();
+    frames(2);
+    EXPECT_EQ(npc.calls, (std::vector<std::string>{"unload", "reload"}));
+    EXPECT_FALSE(field->isOverlayOpen());
+    EXPECT_EQ(player()->getMotionTag(), 0);
+    FMGlobal::getCharacterCore()->remove(&npc);
+}
+
+} // namespace

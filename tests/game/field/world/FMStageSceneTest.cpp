@@ -430,10 +430,11 @@ TEST_F(FMStageParameterTest, TheLoadedMapsCameraDataAppliesTheWholeFile) {
 }
 
 // The demo set's map 0 as the world loads it, its scene and its navigation data: a character that
-// walks on and on away from the entry point, every way, stops at the map's edge (the navigation
-// floor's border, 30 m out) with its feet on the floor, frame after frame of the stage's own
-// sleep and wake steps. The edge's walls once fell asleep in the first frame and let the walk go
-// on past the floor's end.
+// walks on and on away from the entry point stops with its feet on the floor, frame after frame of
+// the stage's own sleep and wake steps, at the map's edge (the navigation floor's border, 30 m
+// out) or at the bank of the stream, which it never wades into; straight across, along the ford,
+// it crosses the stream to the edge. The edge's walls once fell asleep in the first frame and let
+// the walk go on past the floor's end, and the stream had no bank at all.
 TEST_F(FMStageSceneTest, TheDemoMapsEdgeStopsAWalkEveryWay) {
     demodata::DemoDataSet demo;
     demodata::writeFieldScenes(demo);
@@ -462,9 +463,18 @@ TEST_F(FMStageSceneTest, TheDemoMapsEdgeStopsAWalkEveryWay) {
         constexpr float kFrame = 1.0f / 60.0f;
         constexpr float kEdge = 3000.0f;
         const float step = 400.0f * kFrame;
-        const Vector3 ways[] = {Vector3(0.0f, 0.0f, step), Vector3(0.0f, 0.0f, -step), Vector3(step, 0.0f, 0.0f),
-                                Vector3(-step, 0.0f, 0.0f), Vector3(step * 0.6f, 0.0f, step * 0.8f)};
-        for (const Vector3& way : ways) {
+        // The bank follows the floor's 2 m squares: a foot may stand on a square whose middle is dry,
+        // at most its half diagonal into the water, and stops where a square's middle is wet, at
+        // most a square's side short of the water.
+        constexpr float kDeepest = -150.0f;
+        constexpr float kShortOfTheBank = 200.0f;
+        const struct {
+            Vector3 move;
+            bool toTheEdge;
+        } walks[] = {{Vector3(0.0f, 0.0f, step), false},         {Vector3(0.0f, 0.0f, -step), true},
+                     {Vector3(step, 0.0f, 0.0f), true},          {Vector3(-step, 0.0f, 0.0f), true},
+                     {Vector3(step * 0.6f, 0.0f, step * 0.8f), false}};
+        for (const auto& [way, toTheEdge] : walks) {
             SCOPED_TRACE(testing::Message() << "walking " << way.getX() << ", " << way.getZ());
             Chara model(-1, 0);
             SteadyMoveBrain brain;
@@ -477,6 +487,7 @@ TEST_F(FMStageSceneTest, TheDemoMapsEdgeStopsAWalkEveryWay) {
             brain.move = way;
             // 15 s at 400 units a second: 60 m, twice the way to the edge.
             float farthest = 0.0f;
+            float deepest = 1e30f;
             for (int frame = 0; frame < 900; ++frame) {
                 stage.preAnimate();
                 for (int32_t worker = 0; worker < FMWorld::kWorkerCount; ++worker)
@@ -485,10 +496,19 @@ TEST_F(FMStageSceneTest, TheDemoMapsEdgeStopsAWalkEveryWay) {
                 runCharacterFrame(walker, kFrame);
                 const Vector3 at = walker.getStoredPosition();
                 farthest = std::max({farthest, std::fabs(at.getX()), std::fabs(at.getZ())});
+                deepest = std::min(deepest, demodata::demoWaterBankDistance(at.getX(), at.getZ()));
             }
             const Vector3 at = walker.getStoredPosition();
             EXPECT_LT(farthest, kEdge) << "never beyond the edge";
-            EXPECT_GT(farthest, kEdge - 100.0f) << "walked up to it";
+            if (toTheEdge) {
+                EXPECT_GT(farthest, kEdge - 100.0f) << "walked up to it";
+            } else {
+                EXPECT_LT(farthest, kEdge - 1000.0f) << "walked on into the stream";
+                EXPECT_GT(deepest, kDeepest) << "waded into the stream";
+                EXPECT_LT(demodata::demoWaterBankDistance(at.getX(), at.getZ()), kShortOfTheBank) << "stopped short of the bank";
+            }
+            if (way.getX() > 0.0f && way.getZ() == 0.0f)
+                EXPECT_LT(deepest, 0.0f) << "the way straight across crosses the stream by the ford";
             EXPECT_NEAR(at.getY(), 0.0f, 1.0f) << "on the floor";
             EXPECT_TRUE(walker.isGrounded());
             walker.setModel(nullptr);

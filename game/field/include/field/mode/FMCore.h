@@ -50,7 +50,8 @@ public:
     // While a map change is in front the loading icon shows.
     bool preUpdate(float dt) override;
     // The state queue's update and the effect core's frame; event flag 5 asks for one more pass
-    // in the frame.
+    // in the frame. First the overlay layer is looked at: its first mode and its emptying are
+    // told to the world.
     bool update(float dt) override;
     bool render() override;
 
@@ -82,9 +83,12 @@ public:
     void setEventFlag() { m_eventFlag = 1; }
     bool isEventFlagSet() const { return m_eventFlag != 0; }
 
+    bool isOverlayOpen() const { return m_overlayOpen; }
+
 private:
     void pauseField();
     void resumeField();
+    void watchOverlayLayer();
 
     static inline FMCore* s_instance = nullptr;
     FMMapEntry m_mapEntry;
@@ -97,6 +101,8 @@ private:
     bool m_startValue = false;
     // Set once event flag 5 has had its extra update pass in the current frame.
     bool m_extraPassUsed = false;
+    // Whether the overlay layer held a mode when the field last looked.
+    bool m_overlayOpen = false;
     uint8_t m_gimmickSelectionHold = 0;
     uint8_t m_eventFlag = 0;
 };

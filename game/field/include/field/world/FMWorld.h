@@ -222,9 +222,13 @@ public:
     void applyMapVisibility();
     const std::map<int32_t, bool>& getMapVisibility() const { return m_mapVisibility; }
 
-    // ---- battles and events ----
+    // ---- battles, overlays and events ----
     void pause();
     void resume();
+    // A mode opened on the overlay layer over the field, and that layer emptied again: handed to
+    // the element core.
+    void onOverlayOpened();
+    void onOverlayClosed();
     bool isPaused() const { return m_paused; }
     void prepareForEvent();
     void restoreAfterEvent();
