@@ -848,6 +848,52 @@ TEST(LayoutToolTest, TheSharedDialogsChoicesHangUnderTheirFramesEachWithAHighlig
             }
 }
 
+// The shared dialog's cursor moves over its choices in one column, up and down, so each frame
+// draws its choices as that column: every choice wholly below the one before it and in its column
+// (a DOWN moves the bar to the choice drawn under it; yes and no side by side wait for a left or
+// right that moves nothing), the message above the first choice and clear of it, all on the window.
+TEST(LayoutToolTest, TheSharedDialogsChoicesStandOneUnderTheOtherBelowItsMessage) {
+    const layoutfile::LayoutDescription& dialog =
+        findDescription(demodata::demoLayoutDescriptions(), "99_cmn_dialog_a");
+    const auto rect = [&](const std::string& name) {
+        const auto pane = std::find_if(dialog.panes.begin(), dialog.panes.end(),
+                                       [&](const auto& p) { return p.name == name; });
+        EXPECT_NE(pane, dialog.panes.end()) << name;
+        return pane != dialog.panes.end() ? screenRect(dialog, *pane) : ScreenRect{name, 0, 0, 0, 0};
+    };
+    const auto inside = [](const ScreenRect& inner, const ScreenRect& outer) {
+        return inner.left >= outer.left && inner.right <= outer.right && inner.bottom >= outer.bottom &&
+               inner.top <= outer.top;
+    };
+    const struct {
+        const char* frame;
+        std::vector<std::pair<std::string, std::string>> choices;  // text, highlight bar
+    } frames[] = {
+        {"01", {{"Txt_yes_01", "cmn_cursor_00_01"}, {"Txt_no_01", "cmn_cursor_01_01"}}},
+        {"02",
+         {{"Txt_sel_00_02", "cmn_cursor_00_02"}, {"Txt_sel_01_02", "cmn_cursor_01_02"},
+          {"Txt_sel_02_02", "cmn_cursor_02_02"}}},
+    };
+    for (const auto& f : frames) {
+        const ScreenRect window = rect(std::string("Pic_dialog_window_") + f.frame);
+        const ScreenRect message = rect(std::string("Txt_msg_") + f.frame);
+        EXPECT_TRUE(inside(message, window)) << message.name;
+        for (size_t i = 0; i < f.choices.size(); ++i) {
+            const ScreenRect text = rect(f.choices[i].first), bar = rect(f.choices[i].second);
+            EXPECT_TRUE(inside(text, bar)) << text.name << " lies outside its bar";
+            EXPECT_TRUE(inside(bar, window)) << bar.name;
+            EXPECT_FALSE(overlap(bar, message)) << bar.name << " lies over the message";
+            EXPECT_LE(bar.top, message.bottom) << bar.name << " stands beside or above the message";
+            if (i == 0)
+                continue;
+            const ScreenRect above = rect(f.choices[i - 1].second);
+            EXPECT_LE(bar.top, above.bottom) << bar.name << " is not below " << above.name;
+            EXPECT_TRUE(bar.left < above.right && above.left < bar.right)
+                << bar.name << " is not in the column of " << above.name;
+        }
+    }
+}
+
 // The battle's skill list stands beside the first menu, on the screen, and each row's icon, name
 // and cost lie inside the row (from its top-left corner), so no cost is drawn half outside the list.
 TEST(LayoutToolTest, TheBattlesSkillListStandsBesideTheFirstMenuWithItsRowsInside) {

@@ -168,20 +168,24 @@ layoutfile::LayoutDescription titleLayout() {
 
 // The shared dialog: three frames (a message; a message with yes and no; a message with three
 // choices), each a window panel with its message and its choices on it, shown one at a time by its
-// null pane, in layout units from the screen's middle, y up. Each choice has a highlight bar under
-// its text that its highlight animation fades in (played backwards, out).
-constexpr int16_t kDialogChoiceWidth = 400;
-constexpr int16_t kDialogListChoiceWidth = 640;
+// null pane, in layout units from the screen's middle, y up. The window's cursor moves over its
+// choices in one column, up and down, so the choices of both frames stand one under the other in
+// that column, the first on top, below the message. Each choice has a highlight bar under its text
+// that its highlight animation fades in (played backwards, out).
+constexpr int16_t kDialogChoiceWidth = 640;
 constexpr int16_t kDialogChoiceHeight = 48;
+constexpr float kDialogFirstChoiceBelowMessage = 85.0f;
+constexpr float kDialogChoiceStep = 56.0f;
 constexpr uint16_t kDialogHighlightFrames = 3;
 
 void addDialogChoice(layoutfile::LayoutDescription& d, const std::string& frame, const std::string& text,
-                     const std::string& cursor, const std::string& highlight, std::u16string caption, int16_t width,
-                     float x, float y) {
-    d.panes.push_back({cursor, 1, false, width, kDialogChoiceHeight, 0x11, 1, {}, x, y, "dialog_sel_frame"});
+                     const std::string& cursor, const std::string& highlight, std::u16string caption,
+                     float y) {
+    d.panes.push_back(
+        {cursor, 1, false, kDialogChoiceWidth, kDialogChoiceHeight, 0x11, 1, {}, 0.0f, y, "dialog_sel_frame"});
     d.parents.push_back({cursor, frame});
-    layoutfile::LayoutPaneDescription choice = textBox(text, width - 24, kLineHeight, std::move(caption));
-    choice.x = x;
+    layoutfile::LayoutPaneDescription choice =
+        textBox(text, kDialogChoiceWidth - 24, kLineHeight, std::move(caption));
     choice.y = y;
     d.panes.push_back(choice);
     d.parents.push_back({text, frame});
@@ -192,8 +196,9 @@ void addDialogChoice(layoutfile::LayoutDescription& d, const std::string& frame,
 layoutfile::LayoutDescription dialogLayout() {
     layoutfile::LayoutDescription d;
     d.panes.push_back({"Root_cmn_dialog_a", 0, false});
-    const int16_t windowHeights[3] = {200, 260, 330};
-    const float messageY[3] = {0.0f, 45.0f, 95.0f};
+    // Each window is as tall as its message and its column of choices, with the same margins.
+    const int16_t windowHeights[3] = {200, 276, 330};
+    const float messageY[3] = {0.0f, 68.0f, 95.0f};
     for (int f = 0; f < 3; ++f) {
         const std::string n = "0" + std::to_string(f);
         d.panes.push_back({"Null_cmn_dialog_a_" + n, 0, false});
@@ -207,17 +212,18 @@ layoutfile::LayoutDescription dialogLayout() {
         d.animationTags.push_back({"Tag_cmn_dialog_a_" + n + "_in", 0, 5, {"Null_cmn_dialog_a_" + n}});
         d.animationTags.push_back({"Tag_cmn_dialog_a_" + n + "_out", 0, 5, {"Null_cmn_dialog_a_" + n}});
     }
-    // Yes and no side by side under the message.
+    const auto choiceY = [&](int frame, int choice) {
+        return messageY[frame] - kDialogFirstChoiceBelowMessage - kDialogChoiceStep * float(choice);
+    };
+    // Yes above no.
     addDialogChoice(d, "Null_cmn_dialog_a_01", "Txt_yes_01", "cmn_cursor_00_01", "Tag_cmn_dialog_a_01_yes_in",
-                    u"YES", kDialogChoiceWidth, -220.0f, -70.0f);
+                    u"YES", choiceY(1, 0));
     addDialogChoice(d, "Null_cmn_dialog_a_01", "Txt_no_01", "cmn_cursor_01_01", "Tag_cmn_dialog_a_01_no_in", u"NO",
-                    kDialogChoiceWidth, 220.0f, -70.0f);
-    // Three choices one under the other.
+                    choiceY(1, 1));
     for (int i = 0; i < 3; ++i) {
         const std::string index = std::to_string(i);
         addDialogChoice(d, "Null_cmn_dialog_a_02", "Txt_sel_0" + index + "_02", "cmn_cursor_0" + index + "_02",
-                        "Tag_cmn_dialog_a_02_sel" + index + "_in", {}, kDialogListChoiceWidth, 0.0f,
-                        10.0f - 56.0f * float(i));
+                        "Tag_cmn_dialog_a_02_sel" + index + "_in", {}, choiceY(2, i));
     }
     return d;
 }
