@@ -171,6 +171,38 @@ protected:
     std::vector<uint8_t> texel(Texture2D* texture, uint32_t x, uint32_t y) {
         return GpuTest(m_device).texel(texture, 0, x, y);
     }
+    // A lighting draw into a new scene target cleared to zero: the deferred vertex program and the
+    // given pixel program over their constants, the shadow cascades' targets from t0, the depth at
+    // t4 and the albedo, specular and normal inputs from t5.
+    Texture2D* drawLighting(const char* pixelProgram, const Values& vertexValues, const Values& values,
+                            const std::vector<View*>& shadows, View* depth, View* const* gbuffer) {
+        Texture2D* scene = target(kFormatR8G8B8A8Unorm);
+        View* sceneView = targetView(scene);
+        const float clear[4] = {0, 0, 0, 0};
+        m_context->ClearRenderTargetView(sceneView, clear);
+        Shader* vs = program(0, "demo_deferred_shading_vertex");
+        Shader* ps = program(4, pixelProgram);
+        if (vs == nullptr || ps == nullptr)
+            return nullptr;
+        bindConstants(0, "demo_deferred_shading_vertex", vertexValues);
+        bindConstants(4, pixelProgram, values);
+        m_context->OMSetRenderTargets(1, &sceneView, nullptr);
+        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+        m_context->RSSetViewports(1, &whole);
+        m_context->RSSetState(m_rasterizer);
+        m_context->IASetInputLayout(nullptr);
+        m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+        m_context->VSSetShader(vs);
+        m_context->PSSetShader(ps);
+        m_context->PSSetShaderResources(0, uint32_t(shadows.size()), const_cast<View**>(shadows.data()));
+        m_context->PSSetShaderResources(4, 1, &depth);
+        m_context->PSSetShaderResources(5, 3, const_cast<View**>(gbuffer));
+        SamplerState* samplers[10] = {m_sampler, m_sampler, m_sampler, m_sampler, m_sampler,
+                                      m_sampler, m_sampler, m_sampler, m_sampler, m_sampler};
+        m_context->PSSetSamplers(0, 10, samplers);
+        m_context->Draw(4, 0);
+        return scene;
+    }
     // A 16-bit channel of a texel read back.
     static uint32_t channel16(const std::vector<uint8_t>& texel, int c) {
         return texel.size() >= 8 ? uint32_t(texel[2 * c]) | uint32_t(texel[2 * c + 1]) << 8 : ~0u;
@@ -889,10 +921,6 @@ TEST_F(DeferredProgramsTest, TheMainLightReachesOnlyWhatTheShadowCascadeTheViewD
     for (const float depthScale : {1.0f, 3.0f})
     for (const float w : {1.0f, 2.0f}) {
     SCOPED_TRACE("light depth " + std::to_string(0.5f * depthScale) + ", divisor " + std::to_string(w));
-    Texture2D* scene = target(kFormatR8G8B8A8Unorm);
-    View* sceneView = targetView(scene);
-    const float clear[4] = {0, 0, 0, 0};
-    m_context->ClearRenderTargetView(sceneView, clear);
     std::vector<float> toTexture = {0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, depthScale, 0, 0.5f, 0.5f, 0, 1};
     for (float& element : toTexture)
         element *= w;
@@ -927,26 +955,9 @@ TEST_F(DeferredProgramsTest, TheMainLightReachesOnlyWhatTheShadowCascadeTheViewD
                            {"nAmbSpcNum", {0}},
                            {"vAmbDifScl", {1, 1, 1, 1}},
                            {"vAmbSpcScl", {1, 1, 1, 1}}};
-    Shader* vs = program(0, "demo_deferred_shading_vertex");
-    Shader* ps = program(4, "demo_deferred_shading_pixel");
-    ASSERT_TRUE(vs != nullptr && ps != nullptr);
-    bindConstants(0, "demo_deferred_shading_vertex", vertexValues);
-    bindConstants(4, "demo_deferred_shading_pixel", values);
-    m_context->OMSetRenderTargets(1, &sceneView, nullptr);
-    const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
-    m_context->RSSetViewports(1, &whole);
-    m_context->RSSetState(m_rasterizer);
-    m_context->IASetInputLayout(nullptr);
-    m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
-    m_context->VSSetShader(vs);
-    m_context->PSSetShader(ps);
-    m_context->PSSetShaderResources(0, 3, shadows);
-    m_context->PSSetShaderResources(4, 1, &depthView);
-    m_context->PSSetShaderResources(5, 3, inputs);
-    SamplerState* samplers[10] = {m_sampler, m_sampler, m_sampler, m_sampler, m_sampler,
-                                  m_sampler, m_sampler, m_sampler, m_sampler, m_sampler};
-    m_context->PSSetSamplers(0, 10, samplers);
-    m_context->Draw(4, 0);
+    Texture2D* scene = drawLighting("demo_deferred_shading_pixel", vertexValues, values,
+                                    {shadows[0], shadows[1], shadows[2]}, depthView, inputs);
+    ASSERT_NE(scene, nullptr);
 
     // Lit: albedo * (0.1 + 0.6) = (140, 70, 35); in shadow the ambient alone, albedo * 0.1.
     const struct {
@@ -995,17 +1006,13 @@ TEST_F(DeferredProgramsTest, ALightingProgramForFewerCascadesReadsNoTargetPastTh
     View* depthView = input(kFormatR32Float, 4, depth);
     View* inputs[3] = {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
                        input(kFormatR16G16B16A16Unorm, 8, normal)};
-    View* shadows[4] = {input(kFormatR32Float, 4, near), input(kFormatR32Float, 4, covered),
-                        input(kFormatR32Float, 4, covered), input(kFormatR32Float, 4, covered)};
+    const std::vector<View*> shadows = {input(kFormatR32Float, 4, near), input(kFormatR32Float, 4, covered),
+                                        input(kFormatR32Float, 4, covered), input(kFormatR32Float, 4, covered)};
     const std::vector<float> toTexture = {0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 1};
     const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     // The frame through a pixel program with the first `mapped` cascades' matrices published and
     // the others zero, as the mapper leaves the cascades a map does not use.
     auto draw = [&](const std::string& pixelProgram, int mapped) {
-        Texture2D* scene = target(kFormatR8G8B8A8Unorm);
-        View* sceneView = targetView(scene);
-        const float clear[4] = {0, 0, 0, 0};
-        m_context->ClearRenderTargetView(sceneView, clear);
         std::vector<float> cascades;
         for (int cascade = 0; cascade < mapped; ++cascade)
             cascades.insert(cascades.end(), toTexture.begin(), toTexture.end());
@@ -1025,29 +1032,10 @@ TEST_F(DeferredProgramsTest, ALightingProgramForFewerCascadesReadsNoTargetPastTh
                                {"nAmbSpcNum", {0}},
                                {"vAmbDifScl", {1, 1, 1, 1}},
                                {"vAmbSpcScl", {1, 1, 1, 1}}};
-        Shader* vs = program(0, "demo_deferred_shading_vertex");
-        Shader* ps = program(4, pixelProgram.c_str());
-        EXPECT_TRUE(vs != nullptr && ps != nullptr) << pixelProgram;
-        if (vs == nullptr || ps == nullptr)
-            return std::vector<uint8_t>{};
-        bindConstants(0, "demo_deferred_shading_vertex", {{"mW2P", identity}, {"mW2S", cascades}});
-        bindConstants(4, pixelProgram.c_str(), values);
-        m_context->OMSetRenderTargets(1, &sceneView, nullptr);
-        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
-        m_context->RSSetViewports(1, &whole);
-        m_context->RSSetState(m_rasterizer);
-        m_context->IASetInputLayout(nullptr);
-        m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
-        m_context->VSSetShader(vs);
-        m_context->PSSetShader(ps);
-        m_context->PSSetShaderResources(0, 4, shadows);
-        m_context->PSSetShaderResources(4, 1, &depthView);
-        m_context->PSSetShaderResources(5, 3, inputs);
-        SamplerState* samplers[10] = {m_sampler, m_sampler, m_sampler, m_sampler, m_sampler,
-                                      m_sampler, m_sampler, m_sampler, m_sampler, m_sampler};
-        m_context->PSSetSamplers(0, 10, samplers);
-        m_context->Draw(4, 0);
-        return GpuTest(m_device).subresourceBytes(scene, 0);
+        Texture2D* scene = drawLighting(pixelProgram.c_str(), {{"mW2P", identity}, {"mW2S", cascades}}, values,
+                                        shadows, depthView, inputs);
+        EXPECT_NE(scene, nullptr) << pixelProgram;
+        return scene != nullptr ? GpuTest(m_device).subresourceBytes(scene, 0) : std::vector<uint8_t>{};
     };
 
     // A map of n cascades: the program built for n shades every pixel as the one reading all four.
