@@ -147,6 +147,15 @@ nerith_shader_program(demo_deferred_shading_vertex material/DeferredShading.hlsl
 nerith_shader_program(demo_deferred_shading_pixel material/DeferredShading.hlsl fragment pixelMain)
 nerith_shader_program(demo_deferred_shading_refraction_pixel material/DeferredShading.hlsl fragment pixelMain DEFINES REFRACTION)
 nerith_shader_program(demo_deferred_shading_character_pixel material/DeferredShading.hlsl fragment pixelMain DEFINES CHARACTER)
+# The lighting programs for maps of fewer shadow cascades (the programs above read all four).
+foreach(cascades 1 2 3)
+  nerith_shader_program(demo_deferred_shading_pixel_cascades_${cascades} material/DeferredShading.hlsl fragment pixelMain
+                        DEFINES SHADOW_CASCADES=${cascades})
+  nerith_shader_program(demo_deferred_shading_refraction_pixel_cascades_${cascades} material/DeferredShading.hlsl fragment
+                        pixelMain DEFINES REFRACTION SHADOW_CASCADES=${cascades})
+  nerith_shader_program(demo_deferred_shading_character_pixel_cascades_${cascades} material/DeferredShading.hlsl fragment
+                        pixelMain DEFINES CHARACTER SHADOW_CASCADES=${cascades})
+endforeach()
 nerith_shader_program(demo_merge_reflection_vertex material/MergeReflection.hlsl vertex vertexMain)
 nerith_shader_program(demo_merge_reflection_pixel material/MergeReflection.hlsl fragment pixelMain)
 nerith_shader_program(demo_write_indirect_vertex material/WriteIndirect.hlsl vertex vertexMain)

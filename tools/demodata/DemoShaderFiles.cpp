@@ -280,9 +280,24 @@ std::vector<uint8_t> lightingShaderFile(const std::string& name,
     // camera (mode 3).
     if (kind == LightingKind::Character)
         desc.accessories.push_back({"IndexedRamp", 0, {{demoOptionHash("Mode"), 3}}});
-    desc.parameterSetSize = 4;
-    desc.parameterSets = {shaderfile::wordRecord({0}), shaderfile::wordRecord({1})};
-    desc.techniques.assign(desc.parameterSets.size(), desc.techniques.front());
+    // Sets of 8 bytes: word 0 the deferred flag, word 1 the shadow cascades the map uses. The
+    // four-cascade program (pixel program 0) comes first, so a shader no count is given to reads
+    // all four; pixel programs 1 to 3 are built for one to three cascades.
+    for (int32_t cascades = 1; cascades <= 3; ++cascades)
+        desc.programs[1].push_back(
+            shaderfile::compiledProgram(std::string(programs.pixel) + "_cascades_" + std::to_string(cascades)));
+    desc.parameterSetSize = 8;
+    desc.parameterSets.clear();
+    const shaderfile::PassRecord pass = desc.techniques.front();
+    desc.techniques.clear();
+    for (int32_t cascades : {4, 1, 2, 3}) {
+        for (int32_t deferred : {0, 1}) {
+            desc.parameterSets.push_back(shaderfile::wordRecord({deferred, cascades}));
+            shaderfile::PassRecord chosen = pass;
+            chosen.pixel = int16_t(cascades == 4 ? 0 : cascades);
+            desc.techniques.push_back(chosen);
+        }
+    }
     return shaderfile::writeShaderFile(desc);
 }
 

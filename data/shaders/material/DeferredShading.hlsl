@@ -7,7 +7,8 @@
 // direction, lights the surface with the first directional light and the ambient light of the pass's light set, adds
 // the diffuse indirect light the indirect pass left in the sixth input (t12: the ambient maps'
 // diffuse light and the light propagation's bounce), the ambient maps' specular light and the glow;
-// the main light reaches the surface as far as the shadow cascades (t0 to t3) let it; the point
+// the main light reaches the surface as far as the shadow cascades (t0 to t3, or as many of them
+// as SHADOW_CASCADES names) let it; the point
 // lights its cluster lists (t16 to t19) add theirs. Pixels the G-buffer holds no surface at (normal
 // alpha 0) come out black. The river's lighting file (REFRACTION) also looks through the water: its
 // refraction accessory binds the scene as it was before the river was drawn (t11), and each lit

@@ -161,6 +161,12 @@ float3 toonMainLight(float3 albedo, float3 specular, float3 normal, float3 toEye
 // "vSMOf" places a cascade's 0..1 square in its target (scale xy, offset zw), "vS2VZ" dotted with
 // cascade 0's homogeneous texture coordinates (before the divide by w) gives the view depth beyond
 // the first split and "vSMDF" holds the second, third and fourth splits less the first.
+// The cascades a lighting program reads, 1 to 4: one program is built for each count the maps can
+// choose, so the targets a map leaves empty are neither read nor tested for.
+#ifndef SHADOW_CASCADES
+#define SHADOW_CASCADES 4
+#endif
+
 cbuffer LightingShadows : register(b2) {
     row_major float4x4 mW2S[4];
     float4 vS2VZ;
@@ -222,7 +228,9 @@ CascadePlaces cascadePlacesOfVertex(float2 clip, float4x4 projectionToWorld) {
 // light depth with the four texels nearest its place in the cascade's target and averages the
 // four answers. A position outside that cascade's square tries the others, the later ones first;
 // one no cascade holds, or a cascade with no target, is lit. Only the square decides: the light
-// depth may pass either end of the cascade's range.
+// depth may pass either end of the cascade's range. A program built for fewer than four cascades
+// takes those past its count as holding no position (the mapper publishes no matrix for them), so
+// it neither sizes nor gathers their targets.
 //
 // A device that runs a group of pixels in step does the work of every branch and every read for
 // the whole group, and reads the rows of a constant buffer that a run-time index picks one pixel at
@@ -237,11 +245,17 @@ float mainLightReach(CascadePlaces places, float depthValue, float divisor) {
     // answer would come out scaled by 1 / w.
     const float beyond = dot(scaled[0], vS2VZ) / divisor;
     const uint picked = beyond <= 0.0 ? 0u : beyond <= vSMDF.x ? 1u : beyond <= vSMDF.y ? 2u : 3u;
-    uint2 sizes[4];
+    uint2 sizes[4] = {uint2(0, 0), uint2(0, 0), uint2(0, 0), uint2(0, 0)};
     sShadow.GetDimensions(sizes[0].x, sizes[0].y);
+#if SHADOW_CASCADES > 1
     sShadow2.GetDimensions(sizes[1].x, sizes[1].y);
+#endif
+#if SHADOW_CASCADES > 2
     sShadow3.GetDimensions(sizes[2].x, sizes[2].y);
+#endif
+#if SHADOW_CASCADES > 3
     sShadow4.GetDimensions(sizes[3].x, sizes[3].y);
+#endif
     // The cascades are tried from the picked one on, wrapping round: of those holding the position
     // the first in that order wins.
     uint chosen = 4u;
@@ -249,7 +263,7 @@ float mainLightReach(CascadePlaces places, float depthValue, float divisor) {
     float depth = 0.0;
     float2 placed = 0.0;
     bool targeted = false;
-    [unroll] for (uint cascade = 0; cascade < 4; ++cascade) {
+    [unroll] for (uint cascade = 0; cascade < SHADOW_CASCADES; ++cascade) {
         const float4 t = scaled[cascade];
         const float3 c = t.xyz / (t.w != 0.0 ? t.w : 1.0);
         const bool inside = t.w != 0.0 && all(c.xy >= 0.0) && all(c.xy <= 1.0);
@@ -268,11 +282,19 @@ float mainLightReach(CascadePlaces places, float depthValue, float divisor) {
     // no nearer the light than the position. The cascade's depth range spans its casters only: a
     // position beyond it lies behind every caster, and is compared as standing at its far end
     // (where a texel still at its clear holds no caster).
-    const float4 texels0 = sShadow.GatherRed(sShadowSampler, chosen == 0u ? placed : 0.0);
+    float4 texels = sShadow.GatherRed(sShadowSampler, chosen == 0u ? placed : 0.0);
+#if SHADOW_CASCADES > 1
     const float4 texels1 = sShadow2.GatherRed(sShadowSampler, chosen == 1u ? placed : 0.0);
+    texels = chosen == 1u ? texels1 : texels;
+#endif
+#if SHADOW_CASCADES > 2
     const float4 texels2 = sShadow3.GatherRed(sShadowSampler, chosen == 2u ? placed : 0.0);
+    texels = chosen == 2u ? texels2 : texels;
+#endif
+#if SHADOW_CASCADES > 3
     const float4 texels3 = sShadow4.GatherRed(sShadowSampler, chosen == 3u ? placed : 0.0);
-    const float4 texels = chosen == 0u ? texels0 : chosen == 1u ? texels1 : chosen == 2u ? texels2 : texels3;
+    texels = chosen == 3u ? texels3 : texels;
+#endif
     const float receiver = min(depth, 1.0) - 0.0015;
     return dot(float4(receiver <= texels.x, receiver <= texels.y, receiver <= texels.z, receiver <= texels.w), 0.25);
 }

@@ -33,6 +33,7 @@
 #include "vxgl/material/PhysicallyBasedShaderParameter.h"
 #include "vxgl/material/PhysicallyBasedShaders.h"
 #include "vxgl/material/RealtimeLocalReflectionShader.h"
+#include "vxgl/shadow/CascadeShadowMapper.h"
 #include "vxgl/shader/LPVParameter.h"
 #include "vxgl/shader/ShaderStateManager.h"
 
@@ -356,6 +357,10 @@ void RenderManager::drawDeferredLighting(Context& rc, vxgl::CShader* shader, vxg
                         : nullptr;
         deferred->setGBufferInputs(inputs, 7);
         deferred->setDepthInput(getSceneDepthTarget());
+        // The lighting program reads only the cascades the map uses; without the cascaded mapper
+        // it keeps the one that reads all four.
+        const auto* cascaded = dynamic_cast<const vxgl::CCascadeShadowMapper*>(getShadowMapper());
+        deferred->setShadowCascades(cascaded != nullptr ? cascaded->getCascadeCount() : 4u);
     }
     if (scene->setCurrentShader(shader)) {
         drawFullScreen(rc, *shader, kTriangleStrip, 4);

@@ -330,6 +330,14 @@ TEST_F(PhysicallyBasedShadersTest, DeferredInputsFlagAndMatrices) {
     EXPECT_EQ(depth->getRefCount(), 1);
     shader->release();
 
+    // Sets of 4 bytes carry no cascade count: it is ignored.
+    Deferred* flagOnly = makeShader<Deferred>(4);
+    ASSERT_NE(flagOnly, nullptr);
+    flagOnly->setFlags(flagOnly->getFlags() & ~vxgl::CShader::FLAG_PARAMETER_SET_EDITED);
+    flagOnly->setShadowCascades(2);
+    EXPECT_EQ(flagOnly->getFlags() & vxgl::CShader::FLAG_PARAMETER_SET_EDITED, 0u);
+    flagOnly->release();
+
     // Sets shorter than 4 bytes: the flag is ignored and every set counts as equal.
     Deferred* bare = makeShader<Deferred>(0);
     ASSERT_NE(bare, nullptr);
@@ -341,6 +349,45 @@ TEST_F(PhysicallyBasedShadersTest, DeferredInputsFlagAndMatrices) {
     depth->release();
     for (vxgl::CDX11Texture* t : g)
         t->release();
+}
+
+TEST_F(PhysicallyBasedShadersTest, TheShadowCascadeCountPicksItsLightingSet) {
+    // Sets of 8 bytes (the deferred flag, the cascade count), each with its own pixel program.
+    shaderfile::ShaderFileDesc desc;
+    desc.programs[0].push_back(shaderfile::programContainer(0));
+    const std::vector<std::pair<int32_t, int32_t>> sets = {{0, 4}, {1, 4}, {0, 2}, {1, 2}, {1, 1}};
+    for (size_t n = 0; n < sets.size(); ++n) {
+        desc.programs[1].push_back(shaderfile::programContainer(1, {"vAmbParam"}));
+        desc.parameterSets.push_back(shaderfile::wordRecord({sets[n].first, sets[n].second}));
+        desc.techniques.push_back({0, int16_t(n), -1, -1, -1, -1, 0});
+    }
+    desc.parameterSetSize = 8;
+    shaderfile::TextureSlotBlock block;
+    block.entries = {{8, 0, 0, 8, "sDepth"}};
+    desc.blocks.push_back(block);
+    vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), &m_allocator);
+    ASSERT_NE(file, nullptr);
+    auto* shader =
+        static_cast<Deferred*>(vxgl::createShader<Deferred>(m_device, file, 0, nullptr, &m_allocator, true, m_manager));
+    ASSERT_NE(shader, nullptr);
+    struct Case {
+        bool deferred;
+        uint32_t cascades;
+        int32_t set;
+    };
+    // Counts past 4 take the four-cascade set, 0 the one-cascade set.
+    for (const Case& c : {Case{true, 2, 3}, Case{false, 2, 2}, Case{true, 4, 1}, Case{true, 9, 1}, Case{true, 0, 4},
+                          Case{false, 4, 0}}) {
+        shader->setDeferredFlag(c.deferred);
+        shader->setShadowCascades(c.cascades);
+        ASSERT_TRUE(shader->begin());
+        ASSERT_TRUE(shader->setPass(0));
+        shader->apply();
+        EXPECT_EQ(shader->getSelection(6), c.set) << "flag " << c.deferred << ", cascades " << c.cascades;
+        shader->clearPass();
+        shader->end();
+    }
+    shader->release();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // shader's parameter-set words and the deferred shading shader.
 #include "vxgl/material/PhysicallyBasedShaders.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "vxgl/camera/ViewBlock.h"
@@ -113,6 +114,11 @@ void CPhysicallyBasedDeferredShadingShader::setDeferredFlag(bool flag) {
         setWord(0, flag ? 1 : 0);
 }
 
+void CPhysicallyBasedDeferredShadingShader::setShadowCascades(uint32_t count) {
+    if (parameterSetBytes() >= 8)
+        setWord(1, int32_t(std::clamp(count, 1u, 4u)));
+}
+
 void CPhysicallyBasedDeferredShadingShader::setDepthInput(CDX11Texture* resource) {
     setTextureImpl(kUsageDepthInput, resource != nullptr ? &resource->getData() : nullptr, resource);
 }
@@ -200,9 +206,11 @@ bool CPhysicallyBasedDeferredShadingShader::prepareTextureSlots() {
 }
 
 bool CPhysicallyBasedDeferredShadingShader::isParameterSetEqual(const uint8_t* a, const uint8_t* b) {
-    if (parameterSetBytes() < 4)
+    const uint32_t bytes = parameterSetBytes();
+    if (bytes < 4)
         return true;
-    return std::memcmp(a, b, 4) == 0;
+    // Word 0 the deferred flag, word 1 (where the sets hold it) the shadow cascade count.
+    return std::memcmp(a, b, bytes >= 8 ? 8 : 4) == 0;
 }
 
 const S_PARAM_SET_DESC* CPhysicallyBasedMergeRLR2Shader::getParameterDescription() {

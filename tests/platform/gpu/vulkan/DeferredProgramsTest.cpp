@@ -171,6 +171,38 @@ protected:
     std::vector<uint8_t> texel(Texture2D* texture, uint32_t x, uint32_t y) {
         return GpuTest(m_device).texel(texture, 0, x, y);
     }
+    // A lighting draw into a new scene target cleared to zero: the deferred vertex program and the
+    // given pixel program over their constants, the shadow cascades' targets from t0, the depth at
+    // t4 and the albedo, specular and normal inputs from t5.
+    Texture2D* drawLighting(const char* pixelProgram, const Values& vertexValues, const Values& values,
+                            const std::vector<View*>& shadows, View* depth, View* const* gbuffer) {
+        Texture2D* scene = target(kFormatR8G8B8A8Unorm);
+        View* sceneView = targetView(scene);
+        const float clear[4] = {0, 0, 0, 0};
+        m_context->ClearRenderTargetView(sceneView, clear);
+        Shader* vs = program(0, "demo_deferred_shading_vertex");
+        Shader* ps = program(4, pixelProgram);
+        if (vs == nullptr || ps == nullptr)
+            return nullptr;
+        bindConstants(0, "demo_deferred_shading_vertex", vertexValues);
+        bindConstants(4, pixelProgram, values);
+        m_context->OMSetRenderTargets(1, &sceneView, nullptr);
+        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+        m_context->RSSetViewports(1, &whole);
+        m_context->RSSetState(m_rasterizer);
+        m_context->IASetInputLayout(nullptr);
+        m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+        m_context->VSSetShader(vs);
+        m_context->PSSetShader(ps);
+        m_context->PSSetShaderResources(0, uint32_t(shadows.size()), const_cast<View**>(shadows.data()));
+        m_context->PSSetShaderResources(4, 1, &depth);
+        m_context->PSSetShaderResources(5, 3, const_cast<View**>(gbuffer));
+        SamplerState* samplers[10] = {m_sampler, m_sampler, m_sampler, m_sampler, m_sampler,
+                                      m_sampler, m_sampler, m_sampler, m_sampler, m_sampler};
+        m_context->PSSetSamplers(0, 10, samplers);
+        m_context->Draw(4, 0);
+        return scene;
+    }
     // A 16-bit channel of a texel read back.
     static uint32_t channel16(const std::vector<uint8_t>& texel, int c) {
         return texel.size() >= 8 ? uint32_t(texel[2 * c]) | uint32_t(texel[2 * c + 1]) << 8 : ~0u;
@@ -889,10 +921,6 @@ TEST_F(DeferredProgramsTest, TheMainLightReachesOnlyWhatTheShadowCascadeTheViewD
     for (const float depthScale : {1.0f, 3.0f})
     for (const float w : {1.0f, 2.0f}) {
     SCOPED_TRACE("light depth " + std::to_string(0.5f * depthScale) + ", divisor " + std::to_string(w));
-    Texture2D* scene = target(kFormatR8G8B8A8Unorm);
-    View* sceneView = targetView(scene);
-    const float clear[4] = {0, 0, 0, 0};
-    m_context->ClearRenderTargetView(sceneView, clear);
     std::vector<float> toTexture = {0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, depthScale, 0, 0.5f, 0.5f, 0, 1};
     for (float& element : toTexture)
         element *= w;
@@ -927,26 +955,9 @@ TEST_F(DeferredProgramsTest, TheMainLightReachesOnlyWhatTheShadowCascadeTheViewD
                            {"nAmbSpcNum", {0}},
                            {"vAmbDifScl", {1, 1, 1, 1}},
                            {"vAmbSpcScl", {1, 1, 1, 1}}};
-    Shader* vs = program(0, "demo_deferred_shading_vertex");
-    Shader* ps = program(4, "demo_deferred_shading_pixel");
-    ASSERT_TRUE(vs != nullptr && ps != nullptr);
-    bindConstants(0, "demo_deferred_shading_vertex", vertexValues);
-    bindConstants(4, "demo_deferred_shading_pixel", values);
-    m_context->OMSetRenderTargets(1, &sceneView, nullptr);
-    const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
-    m_context->RSSetViewports(1, &whole);
-    m_context->RSSetState(m_rasterizer);
-    m_context->IASetInputLayout(nullptr);
-    m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
-    m_context->VSSetShader(vs);
-    m_context->PSSetShader(ps);
-    m_context->PSSetShaderResources(0, 3, shadows);
-    m_context->PSSetShaderResources(4, 1, &depthView);
-    m_context->PSSetShaderResources(5, 3, inputs);
-    SamplerState* samplers[10] = {m_sampler, m_sampler, m_sampler, m_sampler, m_sampler,
-                                  m_sampler, m_sampler, m_sampler, m_sampler, m_sampler};
-    m_context->PSSetSamplers(0, 10, samplers);
-    m_context->Draw(4, 0);
+    Texture2D* scene = drawLighting("demo_deferred_shading_pixel", vertexValues, values,
+                                    {shadows[0], shadows[1], shadows[2]}, depthView, inputs);
+    ASSERT_NE(scene, nullptr);
 
     // Lit: albedo * (0.1 + 0.6) = (140, 70, 35); in shadow the ambient alone, albedo * 0.1.
     const struct {
@@ -970,6 +981,83 @@ TEST_F(DeferredProgramsTest, TheMainLightReachesOnlyWhatTheShadowCascadeTheViewD
     // At the caster's edge the four nearest texels split two against two: half the light.
     EXPECT_NEAR(texel(scene, 23, 16)[0], 80, 3) << "the caster's edge";
     }
+    expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest, ALightingProgramForFewerCascadesReadsNoTargetPastThemAndShadesAsTheFourCascadeOne) {
+    // Up-facing surfaces of albedo (200, 100, 50) at depth 0.5 under the camera of the identity;
+    // each cascade maps the screen straight down onto its whole target, and the view depth beyond
+    // the first split is u - 0.5: the left half picks cascade 0, the next 0.2 cascade 1, the rest
+    // cascade 2. Cascade 0's target holds a caster over x 8..23, y 8..23; every other target is a
+    // caster everywhere, so a read of any of them shows as shadow.
+    std::vector<uint8_t> albedo(kSize * kSize * 4), specular(kSize * kSize * 4, 0), normal(kSize * kSize * 8);
+    std::vector<uint8_t> depth(kSize * kSize * 4), near(kSize * kSize * 4), covered(kSize * kSize * 4);
+    const float half = 0.5f, caster = 0.25f, open = 1.0f;
+    for (uint32_t i = 0; i < kSize * kSize; ++i) {
+        const uint8_t colour[4] = {200, 100, 50, 255};
+        std::memcpy(&albedo[4 * i], colour, 4);
+        std::memcpy(&depth[4 * i], &half, 4);
+        const uint16_t up[4] = {32768, 65535, 32768, 65535};
+        std::memcpy(&normal[8 * i], up, 8);
+        const uint32_t x = i % kSize, y = i / kSize;
+        std::memcpy(&near[4 * i], x >= 8 && x < 24 && y >= 8 && y < 24 ? &caster : &open, 4);
+        std::memcpy(&covered[4 * i], &caster, 4);
+    }
+    View* depthView = input(kFormatR32Float, 4, depth);
+    View* inputs[3] = {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
+                       input(kFormatR16G16B16A16Unorm, 8, normal)};
+    const std::vector<View*> shadows = {input(kFormatR32Float, 4, near), input(kFormatR32Float, 4, covered),
+                                        input(kFormatR32Float, 4, covered), input(kFormatR32Float, 4, covered)};
+    const std::vector<float> toTexture = {0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 1};
+    const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    // The frame through a pixel program with the first `mapped` cascades' matrices published and
+    // the others zero, as the mapper leaves the cascades a map does not use.
+    auto draw = [&](const std::string& pixelProgram, int mapped) {
+        std::vector<float> cascades;
+        for (int cascade = 0; cascade < mapped; ++cascade)
+            cascades.insert(cascades.end(), toTexture.begin(), toTexture.end());
+        cascades.resize(64, 0.0f);
+        const Values values = {{"litDir", {0, -0.6f, 0.8f, 0}},
+                               {"litCol", {1, 1, 1, 1}},
+                               {"ambLit", {0.1f, 0.1f, 0.1f, 1}},
+                               {"vEye", {0, 10, 0, 1}},
+                               {"mP2W", identity},
+                               {"mV2W", identity},
+                               {"vS2VZ", {1, 0, 0, -0.5f}},
+                               {"vSMDF", {0.2f, 10, 20, 0}},
+                               {"vSMOf", {1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0}},
+                               {"vAmbParam", {0, 0, 0, 0}},
+                               {"vAmbOccRat", {1, 0, 0, 0}},
+                               {"vAmbSpcWgt", {0, 0, 0, 0, 0, 0, 0, 0}},
+                               {"nAmbSpcNum", {0}},
+                               {"vAmbDifScl", {1, 1, 1, 1}},
+                               {"vAmbSpcScl", {1, 1, 1, 1}}};
+        Texture2D* scene = drawLighting(pixelProgram.c_str(), {{"mW2P", identity}, {"mW2S", cascades}}, values,
+                                        shadows, depthView, inputs);
+        EXPECT_NE(scene, nullptr) << pixelProgram;
+        return scene != nullptr ? GpuTest(m_device).subresourceBytes(scene, 0) : std::vector<uint8_t>{};
+    };
+
+    // A map of n cascades: the program built for n shades every pixel as the one reading all four.
+    for (int used = 1; used <= 3; ++used) {
+        const std::string fewer = "demo_deferred_shading_pixel_cascades_" + std::to_string(used);
+        SCOPED_TRACE(fewer);
+        const std::vector<uint8_t> all = draw("demo_deferred_shading_pixel", used);
+        ASSERT_EQ(all.size(), size_t(kSize * kSize * 4));
+        EXPECT_EQ(draw(fewer, used), all);
+        // Past the split to cascade 2: its caster where the map has it, else cascade 0's answer.
+        EXPECT_NEAR(all[(20 * kSize + 50) * 4], used == 3 ? 20 : 140, 2);
+        EXPECT_NEAR(all[(16 * kSize + 16) * 4], 20, 2) << "under cascade 0's caster";
+    }
+    // With cascades 2 and 3 published after all, the four-cascade program reads their targets
+    // (shadow) where the two-cascade one still takes cascade 0's answer (lit).
+    const std::vector<uint8_t> all = draw("demo_deferred_shading_pixel", 4);
+    const std::vector<uint8_t> two = draw("demo_deferred_shading_pixel_cascades_2", 4);
+    ASSERT_EQ(all.size(), size_t(kSize * kSize * 4));
+    ASSERT_EQ(two.size(), all.size());
+    EXPECT_NEAR(all[(20 * kSize + 50) * 4], 20, 2) << "cascade 2's caster";
+    EXPECT_NEAR(two[(20 * kSize + 50) * 4], 140, 2) << "cascade 2 not read";
+    EXPECT_NEAR(two[(20 * kSize + 40) * 4], 20, 2) << "cascade 1's caster still read";
     expectNoValidationErrors();
 }
 

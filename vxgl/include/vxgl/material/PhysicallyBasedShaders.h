@@ -297,6 +297,10 @@ public:
     ~CPhysicallyBasedDeferredShadingShader() override;
 
     void setDeferredFlag(bool flag);
+    // The shadow cascades the lighting reads, 1 to 4 (clamped), in word 1 of sets of 8 bytes or
+    // more: files whose sets carry the count keep a lighting program for each, so the cascades a
+    // map does not use are not read; shorter sets ignore it.
+    void setShadowCascades(uint32_t count);
     void setDepthInput(CDX11Texture* resource);
     void setDepthInputTexture(const S_TEXTURE_DATA* binding, CResource* texture);
     // Inputs 0 .. count - 1 from the list, the others cleared.
