@@ -812,8 +812,9 @@ TEST_F(DeferredSequenceTest, AMapMergeThatDrawsNothingClearsTheMarksItWasGiven) 
     for (const platform::gpu::DrawRecord& draw : test.draws())
         if (draw.depthStencil.StencilEnable && draw.depthStencil.StencilWriteMask == 128) {
             operations.push_back(draw.depthStencil.FrontFace.StencilPassOp);
-            if (draw.depthStencil.FrontFace.StencilPassOp == kOpZero)
+            if (draw.depthStencil.FrontFace.StencilPassOp == kOpZero) {
                 EXPECT_EQ(draw.depthStencil.FrontFace.StencilFunc, kAlways) << "over every pixel";
+            }
         }
     EXPECT_EQ(operations, (std::vector<uint32_t>{kOpReplace, kOpZero})) << "marked, then cleared";
     scene->release();

@@ -507,8 +507,9 @@ TEST_F(FMStageSceneTest, TheDemoMapsEdgeStopsAWalkEveryWay) {
                 EXPECT_GT(deepest, kDeepest) << "waded into the stream";
                 EXPECT_LT(demodata::demoWaterBankDistance(at.getX(), at.getZ()), kShortOfTheBank) << "stopped short of the bank";
             }
-            if (way.getX() > 0.0f && way.getZ() == 0.0f)
+            if (way.getX() > 0.0f && way.getZ() == 0.0f) {
                 EXPECT_LT(deepest, 0.0f) << "the way straight across crosses the stream by the ford";
+            }
             EXPECT_NEAR(at.getY(), 0.0f, 1.0f) << "on the floor";
             EXPECT_TRUE(walker.isGrounded());
             walker.setModel(nullptr);
