@@ -106,8 +106,8 @@ CDX11HLVertexShader* CDX11DeviceServices::get2DVertexShader() {
 }
 
 // A role's 2D pixel program from its cache slot, made by build on first use.
-CDX11HLPixelShader* CDX11DeviceServices::rolePixelShader(CDX11HLPixelShader* (&made)[7], int role,
-                                                          std::vector<uint8_t> (*build)(int)) {
+CDX11HLPixelShader* CDX11DeviceServices::rolePixelShader(CDX11HLPixelShader* (&made)[kPrimitivePixelPrograms],
+                                                         int role, std::vector<uint8_t> (*build)(int)) {
     if (role < 0 || role >= kPrimitivePixelPrograms || m_device == nullptr)
         return nullptr;
     if (made[role] == nullptr) {

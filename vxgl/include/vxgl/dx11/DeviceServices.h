@@ -18,6 +18,7 @@
 // - the tally, by reason, of the draws and dispatches its contexts could not make.
 #pragma once
 
+#include "vxgl/dx11/Primitive2DPrograms.h"
 #include "vxgl/dx11/StateKeys.h"
 #include "vxgl/memory/MemoryAllocator.h"
 
@@ -155,10 +156,11 @@ private:
     std::mutex m_inputLayoutSetLock;
     CDX11InputLayoutSet* m_inputLayoutSets = nullptr;
     CDX11HLVertexShader* m_vertexProgram2D = nullptr;
-    CDX11HLPixelShader* m_pixelPrograms2D[7] = {};
-    CDX11HLPixelShader* m_untestedPixelPrograms2D[7] = {};
+    CDX11HLPixelShader* m_pixelPrograms2D[kPrimitivePixelPrograms] = {};
+    CDX11HLPixelShader* m_untestedPixelPrograms2D[kPrimitivePixelPrograms] = {};
     CDX11HLPixelShader* m_alphaMarkPixelProgram2D = nullptr;
-    CDX11HLPixelShader* rolePixelShader(CDX11HLPixelShader* (&made)[7], int role, std::vector<uint8_t> (*build)(int));
+    CDX11HLPixelShader* rolePixelShader(CDX11HLPixelShader* (&made)[kPrimitivePixelPrograms], int role,
+                                        std::vector<uint8_t> (*build)(int));
     CDX11VertexDeclaration* m_declaration2D = nullptr;
     std::atomic<uint64_t> m_droppedDraws[kDroppedDrawReasons] = {};
     std::atomic<uint64_t> m_missedConstants = 0;
