@@ -171,6 +171,59 @@ protected:
     std::vector<uint8_t> texel(Texture2D* texture, uint32_t x, uint32_t y) {
         return GpuTest(m_device).texel(texture, 0, x, y);
     }
+    // Up-facing surfaces of one albedo at depth 0.5 over the whole target (with mP2W the identity a
+    // pixel's world position is (clip x, clip y, 0.5)): the depth and the albedo, specular (none)
+    // and normal inputs.
+    struct UpFacingSurface {
+        View* depth;
+        View* gbuffer[3];
+    };
+    UpFacingSurface upFacingSurface(const uint8_t (&colour)[4]) {
+        std::vector<uint8_t> albedo(kSize * kSize * 4), specular(kSize * kSize * 4, 0),
+            normal(kSize * kSize * 8);
+        std::vector<uint8_t> depth(kSize * kSize * 4);
+        const float half = 0.5f;
+        const uint16_t up[4] = {32768, 65535, 32768, 65535};
+        for (uint32_t i = 0; i < kSize * kSize; ++i) {
+            std::memcpy(&albedo[4 * i], colour, 4);
+            std::memcpy(&depth[4 * i], &half, 4);
+            std::memcpy(&normal[8 * i], up, 8);
+        }
+        return {input(kFormatR32Float, 4, depth),
+                {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
+                 input(kFormatR16G16B16A16Unorm, 8, normal)}};
+    }
+    // A shadow cascade's target at one light depth everywhere, or (square) with a caster at light
+    // depth 0.25 over x 8..23, y 8..23 and that depth elsewhere.
+    View* shadowTarget(float lightDepth, bool square = false) {
+        std::vector<uint8_t> bytes(kSize * kSize * 4);
+        const float caster = 0.25f;
+        for (uint32_t i = 0; i < kSize * kSize; ++i) {
+            const uint32_t x = i % kSize, y = i / kSize;
+            const bool inSquare = x >= 8 && x < 24 && y >= 8 && y < 24;
+            std::memcpy(&bytes[4 * i], square && inSquare ? &caster : &lightDepth, 4);
+        }
+        return input(kFormatR32Float, 4, bytes);
+    }
+    // The sun, its shadows' splits and no ambient maps, as the cascade tests light their surfaces.
+    static Values sunWithCascades(const std::vector<float>& projectionToWorld,
+                                  const std::vector<float>& viewDepth) {
+        return {{"litDir", {0, -0.6f, 0.8f, 0}},
+                {"litCol", {1, 1, 1, 1}},
+                {"ambLit", {0.1f, 0.1f, 0.1f, 1}},
+                {"vEye", {0, 10, 0, 1}},
+                {"mP2W", projectionToWorld},
+                {"mV2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
+                {"vS2VZ", viewDepth},
+                {"vSMDF", {0.2f, 10, 20, 0}},
+                {"vSMOf", {1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0}},
+                {"vAmbParam", {0, 0, 0, 0}},
+                {"vAmbOccRat", {1, 0, 0, 0}},
+                {"vAmbSpcWgt", {0, 0, 0, 0, 0, 0, 0, 0}},
+                {"nAmbSpcNum", {0}},
+                {"vAmbDifScl", {1, 1, 1, 1}},
+                {"vAmbSpcScl", {1, 1, 1, 1}}};
+    }
     // A lighting draw into a new scene target cleared to zero: the deferred vertex program and the
     // given pixel program over their constants, the shadow cascades' targets from t0, the depth at
     // t4 and the albedo, specular and normal inputs from t5.
@@ -885,30 +938,11 @@ TEST_F(DeferredProgramsTest, TheOcclusionDarkensTheAlbedoAndItsIndirectLightAsFa
 }
 
 TEST_F(DeferredProgramsTest, TheMainLightReachesOnlyWhatTheShadowCascadeTheViewDepthPicksSeesFromTheLight) {
-    // Every pixel holds an up-facing surface of albedo (200, 100, 50) at depth 0.5; with mP2W the
-    // identity its world position is (clip x, clip y, 0.5).
-    std::vector<uint8_t> albedo(kSize * kSize * 4), specular(kSize * kSize * 4, 0), normal(kSize * kSize * 8);
-    std::vector<uint8_t> depth(kSize * kSize * 4);
-    // Cascade 0's target holds a caster at light depth 0.25 over x 8..23, y 8..23 and nothing (1)
-    // elsewhere; cascade 1's target holds a caster over all of it, cascade 2's none.
-    std::vector<uint8_t> near(kSize * kSize * 4), far(kSize * kSize * 4), open2(kSize * kSize * 4);
-    const float half = 0.5f, caster = 0.25f, open = 1.0f;
-    for (uint32_t i = 0; i < kSize * kSize; ++i) {
-        const uint8_t colour[4] = {200, 100, 50, 255};
-        std::memcpy(&albedo[4 * i], colour, 4);
-        std::memcpy(&depth[4 * i], &half, 4);
-        const uint16_t up[4] = {32768, 65535, 32768, 65535};
-        std::memcpy(&normal[8 * i], up, 8);
-        const uint32_t x = i % kSize, y = i / kSize;
-        std::memcpy(&near[4 * i], x >= 8 && x < 24 && y >= 8 && y < 24 ? &caster : &open, 4);
-        std::memcpy(&far[4 * i], &caster, 4);
-        std::memcpy(&open2[4 * i], &open, 4);
-    }
-    View* depthView = input(kFormatR32Float, 4, depth);
-    View* inputs[3] = {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
-                       input(kFormatR16G16B16A16Unorm, 8, normal)};
-    View* shadows[3] = {input(kFormatR32Float, 4, near), input(kFormatR32Float, 4, far),
-                        input(kFormatR32Float, 4, open2)};
+    // Every pixel holds an up-facing surface of albedo (200, 100, 50) at depth 0.5. Cascade 0's
+    // target holds a caster over x 8..23, y 8..23, cascade 1's a caster over all of it, cascade 2's
+    // none.
+    const UpFacingSurface surface = upFacingSurface({200, 100, 50, 255});
+    View* shadows[3] = {shadowTarget(1.0f, true), shadowTarget(0.25f), shadowTarget(1.0f)};
     // The three cascades map the world straight down onto their targets in the form the mapper
     // publishes (u = 0.5 x + 0.5, v = -0.5 y + 0.5, the light depth from z), so a pixel's shadow
     // texel is its own; each covers its whole target. The view depth beyond the first split is
@@ -940,23 +974,9 @@ TEST_F(DeferredProgramsTest, TheMainLightReachesOnlyWhatTheShadowCascadeTheViewD
         cascades.insert(cascades.end(), worldToTexture.begin(), worldToTexture.end());
     cascades.resize(64, 0.0f);
     const Values vertexValues = {{"mW2P", worldToProjection}, {"mW2S", cascades}};
-    const Values values = {{"litDir", {0, -0.6f, 0.8f, 0}},
-                           {"litCol", {1, 1, 1, 1}},
-                           {"ambLit", {0.1f, 0.1f, 0.1f, 1}},
-                           {"vEye", {0, 10, 0, 1}},
-                           {"mP2W", projectionToWorld},
-                           {"mV2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}},
-                           {"vS2VZ", {1 / w, 0, 0, -0.5f / w}},
-                           {"vSMDF", {0.2f, 10, 20, 0}},
-                           {"vSMOf", {1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0}},
-                           {"vAmbParam", {0, 0, 0, 0}},
-                           {"vAmbOccRat", {1, 0, 0, 0}},
-                           {"vAmbSpcWgt", {0, 0, 0, 0, 0, 0, 0, 0}},
-                           {"nAmbSpcNum", {0}},
-                           {"vAmbDifScl", {1, 1, 1, 1}},
-                           {"vAmbSpcScl", {1, 1, 1, 1}}};
+    const Values values = sunWithCascades(projectionToWorld, {1 / w, 0, 0, -0.5f / w});
     Texture2D* scene = drawLighting("demo_deferred_shading_pixel", vertexValues, values,
-                                    {shadows[0], shadows[1], shadows[2]}, depthView, inputs);
+                                    {shadows[0], shadows[1], shadows[2]}, surface.depth, surface.gbuffer);
     ASSERT_NE(scene, nullptr);
 
     // Lit: albedo * (0.1 + 0.6) = (140, 70, 35); in shadow the ambient alone, albedo * 0.1.
@@ -990,24 +1010,9 @@ TEST_F(DeferredProgramsTest, ALightingProgramForFewerCascadesReadsNoTargetPastTh
     // the first split is u - 0.5: the left half picks cascade 0, the next 0.2 cascade 1, the rest
     // cascade 2. Cascade 0's target holds a caster over x 8..23, y 8..23; every other target is a
     // caster everywhere, so a read of any of them shows as shadow.
-    std::vector<uint8_t> albedo(kSize * kSize * 4), specular(kSize * kSize * 4, 0), normal(kSize * kSize * 8);
-    std::vector<uint8_t> depth(kSize * kSize * 4), near(kSize * kSize * 4), covered(kSize * kSize * 4);
-    const float half = 0.5f, caster = 0.25f, open = 1.0f;
-    for (uint32_t i = 0; i < kSize * kSize; ++i) {
-        const uint8_t colour[4] = {200, 100, 50, 255};
-        std::memcpy(&albedo[4 * i], colour, 4);
-        std::memcpy(&depth[4 * i], &half, 4);
-        const uint16_t up[4] = {32768, 65535, 32768, 65535};
-        std::memcpy(&normal[8 * i], up, 8);
-        const uint32_t x = i % kSize, y = i / kSize;
-        std::memcpy(&near[4 * i], x >= 8 && x < 24 && y >= 8 && y < 24 ? &caster : &open, 4);
-        std::memcpy(&covered[4 * i], &caster, 4);
-    }
-    View* depthView = input(kFormatR32Float, 4, depth);
-    View* inputs[3] = {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
-                       input(kFormatR16G16B16A16Unorm, 8, normal)};
-    const std::vector<View*> shadows = {input(kFormatR32Float, 4, near), input(kFormatR32Float, 4, covered),
-                                        input(kFormatR32Float, 4, covered), input(kFormatR32Float, 4, covered)};
+    const UpFacingSurface surface = upFacingSurface({200, 100, 50, 255});
+    const std::vector<View*> shadows = {shadowTarget(1.0f, true), shadowTarget(0.25f), shadowTarget(0.25f),
+                                        shadowTarget(0.25f)};
     const std::vector<float> toTexture = {0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 1};
     const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     // The frame through a pixel program with the first `mapped` cascades' matrices published and
@@ -1017,23 +1022,9 @@ TEST_F(DeferredProgramsTest, ALightingProgramForFewerCascadesReadsNoTargetPastTh
         for (int cascade = 0; cascade < mapped; ++cascade)
             cascades.insert(cascades.end(), toTexture.begin(), toTexture.end());
         cascades.resize(64, 0.0f);
-        const Values values = {{"litDir", {0, -0.6f, 0.8f, 0}},
-                               {"litCol", {1, 1, 1, 1}},
-                               {"ambLit", {0.1f, 0.1f, 0.1f, 1}},
-                               {"vEye", {0, 10, 0, 1}},
-                               {"mP2W", identity},
-                               {"mV2W", identity},
-                               {"vS2VZ", {1, 0, 0, -0.5f}},
-                               {"vSMDF", {0.2f, 10, 20, 0}},
-                               {"vSMOf", {1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0}},
-                               {"vAmbParam", {0, 0, 0, 0}},
-                               {"vAmbOccRat", {1, 0, 0, 0}},
-                               {"vAmbSpcWgt", {0, 0, 0, 0, 0, 0, 0, 0}},
-                               {"nAmbSpcNum", {0}},
-                               {"vAmbDifScl", {1, 1, 1, 1}},
-                               {"vAmbSpcScl", {1, 1, 1, 1}}};
-        Texture2D* scene = drawLighting(pixelProgram.c_str(), {{"mW2P", identity}, {"mW2S", cascades}}, values,
-                                        shadows, depthView, inputs);
+        const Values values = sunWithCascades(identity, {1, 0, 0, -0.5f});
+        Texture2D* scene = drawLighting(pixelProgram.c_str(), {{"mW2P", identity}, {"mW2S", cascades}},
+                                        values, shadows, surface.depth, surface.gbuffer);
         EXPECT_NE(scene, nullptr) << pixelProgram;
         return scene != nullptr ? GpuTest(m_device).subresourceBytes(scene, 0) : std::vector<uint8_t>{};
     };
