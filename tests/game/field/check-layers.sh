@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The field library's layers: the notices (icons, marquee, advertise core) know the field's
+# characters only as the icon targets they are handed, and the running field only through the
+# host the field fills (the bridge, which is that higher side and may reach anything). Each
+# crossing found is printed.
+#
+# Usage: check-layers.sh <source root>
+set -uo pipefail
+cd "$1/game/field" || exit 2
+
+# <files> <extended regular expression of forbidden includes under field/>
+includes() {
+  local forbidden=$1
+  shift
+  grep -HnE "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"field/($forbidden)" "$@"
+}
+notices=$(ls src/notices/*.cpp include/field/notices/*.h | grep -v FMAdvertiseBridge)
+found=$({
+  includes 'character/FM(ICharacter|CharacterCore|Player|Npc|Enemy|Object)|brain/|states/|world/|gimmick/' $notices
+  grep -HnE -- 'FMGlobal::(getCharacterCore|getPlayer|getGimmickManager)\(' $notices
+})
+if [ -n "$found" ]; then
+  echo "check-layers: a field source reaches a layer above its own:"
+  echo "$found"
+  exit 1
+fi
+echo "check-layers: the field's notices stay below its characters and states"
