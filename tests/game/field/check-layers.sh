@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The field library's layers: the notices (icons, marquee, advertise core) know the field's
 # characters only as the icon targets they are handed, and the running field only through the
-# host the field fills (the bridge, which is that higher side and may reach anything). Each
-# crossing found is printed.
+# host the field fills (the bridge, which is that higher side and may reach anything); the
+# parts below the states (fades, effects, camera, brains, sky, sound) read the front state's
+# id from the query the state core installs and include no state header (their bridges aside).
+# Each crossing found is printed.
 #
 # Usage: check-layers.sh <source root>
 set -uo pipefail
@@ -15,13 +17,17 @@ includes() {
   grep -HnE "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"field/($forbidden)" "$@"
 }
 notices=$(ls src/notices/*.cpp include/field/notices/*.h | grep -v FMAdvertiseBridge)
+below_states=$(ls src/{fade,effect,camera,brain,sky,sound}/*.cpp include/field/{fade,effect,camera,brain,sky,sound}/*.h |
+  grep -v 'Bridge\.')
 found=$({
   includes 'character/FM(ICharacter|CharacterCore|Player|Npc|Enemy|Object)|brain/|states/|world/|gimmick/' $notices
   grep -HnE -- 'FMGlobal::(getCharacterCore|getPlayer|getGimmickManager)\(' $notices
+  includes 'states/' $below_states
+  grep -HnE -- 'FMStateCore::getInstance\(' $below_states
 })
 if [ -n "$found" ]; then
   echo "check-layers: a field source reaches a layer above its own:"
   echo "$found"
   exit 1
 fi
-echo "check-layers: the field's notices stay below its characters and states"
+echo "check-layers: the field's notices stay below its characters and states, its lower parts below the states"

@@ -20,7 +20,7 @@
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
 #include "field/character/FMPlayer.h"
-#include "field/states/FMStateCore.h"
+#include "field/mode/FMFrontState.h"
 #include "field/world/FMWorldFacts.h"
 #include "field/movement/FMUserModes.h"
 #include "platform/system/Crt.h"
@@ -424,8 +424,7 @@ void FMBrainUser::updateHudHints(float dt) {
         m_inputHold -= dt;
         return;
     }
-    const FMStateCore* states = FMStateCore::getInstance();
-    if (states == nullptr || states->getCurrentStateId() != FM_STATE_NORMAL) {
+    if (FMFrontState::getId() != FM_STATE_NORMAL) {
         if (advertise != nullptr)
             advertise->hideMapName();
         return;
@@ -488,8 +487,7 @@ bool FMBrainUser::UserModeAwakened::postStep(FMBrainUser& brain, float dt) {
     const EventManager* events = FMModeLink::runningEventQueue();
     if (events != nullptr && events->isNumberedEventRunning())
         return false;
-    const FMStateCore* states = FMStateCore::getInstance();
-    if (states != nullptr && states->getCurrentStateId() == FM_STATE_EVENT)
+    if (FMFrontState::getId() == FM_STATE_EVENT)
         return false;
     brain.postStepMovers(dt);
     return true;

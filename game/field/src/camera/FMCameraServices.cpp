@@ -18,7 +18,7 @@
 #include "field/fade/FMStageFades.h"
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
-#include "field/states/FMStateCore.h"
+#include "field/mode/FMFrontState.h"
 #include "field/world/FMWorldFacts.h"
 #include "save/systemdata/SystemDataOption.h"
 
@@ -236,8 +236,7 @@ bool FMCameraServices::isNumberedEventRunning() {
 }
 
 int32_t FMCameraServices::getFieldStateId() {
-    const FMStateCore* states = FMStateCore::getInstance();
-    return states != nullptr ? states->getCurrentStateId() : -1;
+    return FMFrontState::getId();
 }
 
 bool FMCameraServices::isButtonHeld(int32_t button) {

@@ -18,7 +18,7 @@
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
 #include "field/world/FMStage.h"
-#include "field/states/FMStateCore.h"
+#include "field/mode/FMFrontState.h"
 #include "field/world/FMWorldFacts.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 
@@ -54,8 +54,7 @@ bool isCullingHeld() {
         if (const EventManager* events = field->getEventManager(); events != nullptr && events->isNumberedEventRunning())
             return true;
     }
-    const FMStateCore* states = FMStateCore::getInstance();
-    return states != nullptr && states->getCurrentStateId() == FMEffectCore::kEventStateId;
+    return FMFrontState::getId() == FMEffectCore::kEventStateId;
 }
 
 const ambrix::AXField* currentField() {

@@ -21,6 +21,7 @@
 #include "field/character/FMICharacter.h"
 #include "field/sky/FMSkyIds.h"
 #include "field/world/FMStage.h"
+#include "field/mode/FMFrontState.h"
 #include "field/states/FMStateCore.h"
 #include "field/world/FMWorldFacts.h"
 #include "field/gimmick/FMGimmickBase.h"
@@ -64,8 +65,7 @@ bool isGimmickEventShowing() {
     const EventManager* events = gimmickEventManager();
     if (events != nullptr && events->isNumberedEventRunning())
         return true;
-    const FMStateCore* states = FMStateCore::getInstance();
-    return states != nullptr && states->getCurrentStateId() == FMStateCore::kStateEvent;
+    return FMFrontState::getId() == FMStateCore::kStateEvent;
 }
 
 int32_t gimmickPaneIndex() {

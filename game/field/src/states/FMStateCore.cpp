@@ -14,6 +14,7 @@
 #include "field/character/FMCharacterCore.h"
 #include "field/character/FMCharacterEvent.h"
 #include "field/mode/FMCore.h"
+#include "field/mode/FMFrontState.h"
 #include "field/data/FMDataInformation.h"
 #include "field/data/FMDataNpcTables.h"
 #include "field/character/FMICharacter.h"
@@ -114,11 +115,17 @@ FMFacilityRequests servedRequests() {
     return served;
 }
 
+int32_t frontStateOfCore() {
+    const FMStateCore* states = FMStateCore::getInstance();
+    return states != nullptr ? states->getCurrentStateId() : -1;
+}
+
 } // namespace
 
 FMStateCore::FMStateCore() {
     s_instance = this;
     setFacilityRequests(servedRequests());
+    FMFrontState::install(&frontStateOfCore);
 }
 
 FMStateCore::~FMStateCore() {
@@ -137,8 +144,10 @@ FMStateCore::~FMStateCore() {
     takeBack(requests.container, served.container);
     takeBack(requests.message, served.message);
     setFacilityRequests(requests);
-    if (s_instance == this)
+    if (s_instance == this) {
         s_instance = nullptr;
+        FMFrontState::uninstall(&frontStateOfCore);
+    }
 }
 
 void FMStateCore::destroyState(FMIState* state) { destroyGameObject(state); }
