@@ -4,6 +4,8 @@
 # host the field fills (the bridge, which is that higher side and may reach anything); the
 # parts below the states (fades, effects, camera, brains, sky, sound) read the front state's
 # id from the query the state core installs and include no state header (their bridges aside).
+# The characters include no state, gimmick or world-running header (the element core, the world,
+# its event bridge): what they need of the world is the stage and its facts.
 # Each crossing found is printed.
 #
 # Usage: check-layers.sh <source root>
@@ -19,10 +21,12 @@ includes() {
 notices=$(ls src/notices/*.cpp include/field/notices/*.h | grep -v FMAdvertiseBridge)
 below_states=$(ls src/{fade,effect,camera,brain,sky,sound}/*.cpp include/field/{fade,effect,camera,brain,sky,sound}/*.h |
   grep -v 'Bridge\.')
+characters=$(ls src/character/*.cpp include/field/character/*.h)
 found=$({
   includes 'character/FM(ICharacter|CharacterCore|Player|Npc|Enemy|Object)|brain/|states/|world/|gimmick/' $notices
   grep -HnE -- 'FMGlobal::(getCharacterCore|getPlayer|getGimmickManager)\(' $notices
   includes 'states/' $below_states
+  includes 'states/|gimmick/|world/(FMElementCore|FMElementEvent|FMWorld\.|FMWorldEvent)' $characters
   grep -HnE -- 'FMStateCore::getInstance\(' $below_states
 })
 if [ -n "$found" ]; then

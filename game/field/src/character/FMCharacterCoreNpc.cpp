@@ -12,7 +12,7 @@
 #include "field/character/FMCharacterCore.h"
 #include "field/mode/FMModeLink.h"
 #include "field/data/FMDataNpcMgr.h"
-#include "field/world/FMElementCore.h"
+#include "field/character/FMNpcMessages.h"
 #include "field/camera/FMFieldCamera.h"
 #include "field/mode/FMGlobal.h"
 #include "field/notices/FMAdvertiseCore.h"
@@ -208,7 +208,7 @@ void FMCharacterCore::openNpcBalloon(FMICharacter* character) {
         return;
     std::vector<BalloonMessageRecord> messages;
     const int32_t fieldId = fieldIdOf(character);
-    FMElementCore::buildNpcMessages(character->getNpcEntry(), messages, false, nullptr, -1, fieldId, true);
+    buildNpcMessages(character->getNpcEntry(), messages, false, nullptr, -1, fieldId, true);
     auto balloon = std::make_unique<Balloon>();
     balloon->setMessages(messages);
     balloon->showMessage(0, true);
