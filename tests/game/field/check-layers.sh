@@ -6,6 +6,7 @@
 # id from the query the state core installs and include no state header (their bridges aside).
 # The characters include no state, gimmick or world-running header (the element core, the world,
 # its event bridge): what they need of the world is the stage and its facts.
+# The brains drive the character they are given and know no player of their own.
 # Each crossing found is printed.
 #
 # Usage: check-layers.sh <source root>
@@ -22,10 +23,12 @@ notices=$(ls src/notices/*.cpp include/field/notices/*.h | grep -v FMAdvertiseBr
 below_states=$(ls src/{fade,effect,camera,brain,sky,sound}/*.cpp include/field/{fade,effect,camera,brain,sky,sound}/*.h |
   grep -v 'Bridge\.')
 characters=$(ls src/character/*.cpp include/field/character/*.h)
+brains=$(ls src/brain/*.cpp include/field/brain/*.h)
 found=$({
   includes 'character/FM(ICharacter|CharacterCore|Player|Npc|Enemy|Object)|brain/|states/|world/|gimmick/' $notices
   grep -HnE -- 'FMGlobal::(getCharacterCore|getPlayer|getGimmickManager)\(' $notices
   includes 'states/' $below_states
+  includes 'character/FMPlayer' $brains
   includes 'states/|gimmick/|world/(FMElementCore|FMElementEvent|FMWorld\.|FMWorldEvent)' $characters
   grep -HnE -- 'FMStateCore::getInstance\(' $below_states
 })

@@ -19,7 +19,6 @@
 #include "field/camera/FMFieldCamera.h"
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
-#include "field/character/FMPlayer.h"
 #include "field/mode/FMFrontState.h"
 #include "field/world/FMWorldFacts.h"
 #include "field/movement/FMUserModes.h"
@@ -286,10 +285,9 @@ bool FMBrainUser::stepJump(float dt, bool grounded, bool& locomotion, Vector3& s
             achievements->notifyJump();
         answer = true;
     }
-    auto* player = dynamic_cast<FMPlayer*>(owner);
     if (m_isInAir && locomotion) {
-        if (player != nullptr)
-            player->resetSkirtCloth();
+        if (owner != nullptr)
+            owner->resetSkirtCloth();
         const float t = m_jumpTimer + dt;
         m_jumpTimer = t;
         switch (m_jumpPhase) {
@@ -323,8 +321,8 @@ bool FMBrainUser::stepJump(float dt, bool grounded, bool& locomotion, Vector3& s
     }
     if (!m_isInAir && !grounded) {
         m_inputHold = kInputHoldSeconds;
-        if (player != nullptr)
-            player->resetSkirtCloth();
+        if (owner != nullptr)
+            owner->resetSkirtCloth();
         if (m_jumpPhase != 2) {
             m_jumpTimer += dt;
             if (m_jumpTimer > kFallDelaySeconds) {
