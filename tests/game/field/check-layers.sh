@@ -7,6 +7,7 @@
 # The characters include no state, gimmick or world-running header (the element core, the world,
 # its event bridge): what they need of the world is the stage and its facts.
 # The brains drive the character they are given and know no player of their own.
+# The data tables hand the characters their entries and never make or find characters.
 # Each crossing found is printed.
 #
 # Usage: check-layers.sh <source root>
@@ -24,11 +25,13 @@ below_states=$(ls src/{fade,effect,camera,brain,sky,sound}/*.cpp include/field/{
   grep -v 'Bridge\.')
 characters=$(ls src/character/*.cpp include/field/character/*.h)
 brains=$(ls src/brain/*.cpp include/field/brain/*.h)
+tables=$(ls src/data/*.cpp include/field/data/*.h)
 found=$({
   includes 'character/FM(ICharacter|CharacterCore|Player|Npc|Enemy|Object)|brain/|states/|world/|gimmick/' $notices
   grep -HnE -- 'FMGlobal::(getCharacterCore|getPlayer|getGimmickManager)\(' $notices
   includes 'states/' $below_states
   includes 'character/FMPlayer' $brains
+  includes 'character/FMCharacterCore|states/|world/(FMElementCore|FMWorld\.)' $tables
   includes 'states/|gimmick/|world/(FMElementCore|FMElementEvent|FMWorld\.|FMWorldEvent)' $characters
   grep -HnE -- 'FMStateCore::getInstance\(' $below_states
 })

@@ -112,6 +112,8 @@ bool FMCharacterCore::rebindStandingNpcs(int32_t mapIndex) {
     // The newcomers join the list while the manager hands out entries: it walks a copy.
     const std::vector<FMICharacter*> standing = m_npcs;
     npcData->bindCharacters(mapIndex, standing);
+    // The entries nobody took come as newcomers who join.
+    createNpcsForMap(mapIndex, 1);
     return true;
 }
 
