@@ -7,6 +7,7 @@
 # The characters include no state, gimmick or world-running header (the element core, the world,
 # its event bridge): what they need of the world is the stage and its facts.
 # The brains drive the character they are given and know no player of their own.
+# The effects read the characters through the reads the characters install, and include none.
 # The data tables hand the characters their entries and never make or find characters.
 # Each crossing found is printed.
 #
@@ -31,6 +32,7 @@ found=$({
   grep -HnE -- 'FMGlobal::(getCharacterCore|getPlayer|getGimmickManager)\(' $notices
   includes 'states/' $below_states
   includes 'character/FMPlayer' $brains
+  includes 'character/' $(ls src/effect/*.cpp include/field/effect/*.h)
   includes 'character/FMCharacterCore|states/|world/(FMElementCore|FMWorld\.)' $tables
   includes 'states/|gimmick/|world/(FMElementCore|FMElementEvent|FMWorld\.|FMWorldEvent)' $characters
   grep -HnE -- 'FMStateCore::getInstance\(' $below_states
