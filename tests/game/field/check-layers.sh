@@ -6,7 +6,8 @@
 # id from the query the state core installs and include no state header (their bridges aside).
 # The characters include no state, gimmick or world-running header (the element core, the world,
 # its event bridge): what they need of the world is the stage and its facts.
-# The brains drive the character they are given and know no player of their own.
+# The brains drive the character they are given and know no player of their own, nor the
+# camera services the field gives the camera library.
 # The effects read the characters through the reads the characters install, and include none.
 # The data tables hand the characters their entries and never make or find characters.
 # Each crossing found is printed.
@@ -31,7 +32,7 @@ found=$({
   includes 'character/FM(ICharacter|CharacterCore|Player|Npc|Enemy|Object)|brain/|states/|world/|gimmick/' $notices
   grep -HnE -- 'FMGlobal::(getCharacterCore|getPlayer|getGimmickManager)\(' $notices
   includes 'states/' $below_states
-  includes 'character/FMPlayer' $brains
+  includes 'character/FMPlayer|camera/FMCameraServices' $brains
   includes 'character/' $(ls src/effect/*.cpp include/field/effect/*.h)
   includes 'character/FMCharacterCore|states/|world/(FMElementCore|FMWorld\.)' $tables
   includes 'states/|gimmick/|world/(FMElementCore|FMElementEvent|FMWorld\.|FMWorldEvent)' $characters

@@ -15,7 +15,7 @@
 #include "event/chara/Chara.h"
 #include "field/notices/FMAdvertiseCore.h"
 #include "field/mode/FMModeLink.h"
-#include "field/camera/FMCameraServices.h"
+#include "field/camera/FMFieldCameraControl.h"
 #include "field/camera/FMFieldCamera.h"
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"

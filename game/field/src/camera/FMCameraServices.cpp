@@ -65,10 +65,6 @@ void FMFieldMapTalkCamera::setTargetId(int32_t id) {
     m_controller->setTargetId(id, 0);
 }
 
-void setFieldCameraControl(CameraCFieldMap& controller, bool on) {
-    controller.setFollowEnabled(on && controller.getCameraData() != nullptr);
-}
-
 void FMFieldMapTalkCamera::setControlFlag(bool on) {
     if (m_controller != nullptr)
         setFieldCameraControl(*m_controller, on);
