@@ -9,6 +9,8 @@
 # The brains drive the character they are given and know no player of their own, nor the
 # camera services the field gives the camera library.
 # The effects read the characters through the reads the characters install, and include none.
+# The gimmicks ask for their states through the requests the state core installs and include no
+# state header, nor the world that runs them.
 # The data tables hand the characters their entries and never make or find characters.
 # Each crossing found is printed.
 #
@@ -34,6 +36,7 @@ found=$({
   includes 'states/' $below_states
   includes 'character/FMPlayer|camera/FMCameraServices' $brains
   includes 'character/' $(ls src/effect/*.cpp include/field/effect/*.h)
+  includes 'states/|world/(FMElementCore|FMWorld\.)|mode/FMCore' $(ls src/gimmick/*.cpp include/field/gimmick/*.h)
   includes 'character/FMCharacterCore|states/|world/(FMElementCore|FMWorld\.)' $tables
   includes 'states/|gimmick/|world/(FMElementCore|FMElementEvent|FMWorld\.|FMWorldEvent)' $characters
   grep -HnE -- 'FMStateCore::getInstance\(' $below_states

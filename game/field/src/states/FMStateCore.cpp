@@ -15,6 +15,7 @@
 #include "field/character/FMCharacterEvent.h"
 #include "field/mode/FMCore.h"
 #include "field/mode/FMFrontState.h"
+#include "field/gimmick/FMGimmickManager.h"
 #include "field/data/FMDataInformation.h"
 #include "field/data/FMDataNpcTables.h"
 #include "field/character/FMICharacter.h"
@@ -115,6 +116,19 @@ FMFacilityRequests servedRequests() {
     return served;
 }
 
+// The gimmick manager's requests this state core serves.
+void requestTalkOfGimmicks(FMICharacter* character) {
+    if (FMStateCore* states = FMStateCore::getInstance())
+        states->requestTalk(character);
+}
+
+void requestExecOfGimmicks(int32_t gimmickIndex) {
+    if (FMStateCore* states = FMStateCore::getInstance())
+        states->requestGimmickExec(gimmickIndex);
+}
+
+constexpr FMGimmickStateRequests kServedGimmickRequests{&requestTalkOfGimmicks, &requestExecOfGimmicks};
+
 int32_t frontStateOfCore() {
     const FMStateCore* states = FMStateCore::getInstance();
     return states != nullptr ? states->getCurrentStateId() : -1;
@@ -126,6 +140,7 @@ FMStateCore::FMStateCore() {
     s_instance = this;
     setFacilityRequests(servedRequests());
     FMFrontState::install(&frontStateOfCore);
+    FMGimmickManager::setStateRequests(kServedGimmickRequests);
 }
 
 FMStateCore::~FMStateCore() {
@@ -147,6 +162,10 @@ FMStateCore::~FMStateCore() {
     if (s_instance == this) {
         s_instance = nullptr;
         FMFrontState::uninstall(&frontStateOfCore);
+        const FMGimmickStateRequests& gimmickRequests = FMGimmickManager::getStateRequests();
+        if (gimmickRequests.talk == kServedGimmickRequests.talk &&
+            gimmickRequests.gimmickExec == kServedGimmickRequests.gimmickExec)
+            FMGimmickManager::setStateRequests({});
     }
 }
 

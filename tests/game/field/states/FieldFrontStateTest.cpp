@@ -1,12 +1,13 @@
-// The front field state's id as the parts below the states read it: -1 without a state core,
-// the front state's id while a core lives (the newest core's while two do), -1 again once the
-// last core has gone; the stage's rail view and the camera services follow it.
+// What the state core installs for the parts below it while it lives: the front field state's
+// id (-1 without a state core, the front state's id while a core lives, -1 again once the newest
+// core has gone) and the gimmick manager's requests, which queue the gimmick's execution state.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "../hud/HudLayoutFixtures.h"
 #include "core/gamemode/GameObjectHeap.h"
+#include "field/gimmick/FMGimmickManager.h"
 #include "field/mode/FMFrontState.h"
 #include "field/states/FMStateCore.h"
 
@@ -42,6 +43,22 @@ TEST_F(FieldFrontStateTest, TheIdFollowsTheLivingStateCoresFrontState) {
     FMFrontState::uninstall(+query);
     EXPECT_EQ(FMFrontState::getId(), 5) << "another query does not take it back";
     FMFrontState::install(nullptr);
+}
+
+TEST_F(FieldFrontStateTest, TheGimmickManagersRequestsReachTheLivingStateCore) {
+    EXPECT_EQ(FMGimmickManager::getStateRequests().gimmickExec, nullptr) << "no state core";
+    {
+        FMStateCore states;
+        ASSERT_TRUE(states.pushState(createGameObject<hudtest::HeldState>(FM_STATE_NORMAL)));
+        const FMGimmickStateRequests& requests = FMGimmickManager::getStateRequests();
+        ASSERT_NE(requests.gimmickExec, nullptr);
+        ASSERT_NE(requests.talk, nullptr);
+        requests.gimmickExec(3);
+        EXPECT_EQ(states.getCurrentStateId(), FMGimmickManager::kExecStateId);
+        EXPECT_EQ(FMFrontState::getId(), FM_STATE_GIMMICK_EXEC);
+    }
+    EXPECT_EQ(FMGimmickManager::getStateRequests().gimmickExec, nullptr) << "taken back as the core went";
+    EXPECT_EQ(FMGimmickManager::getStateRequests().talk, nullptr);
 }
 
 } // namespace
