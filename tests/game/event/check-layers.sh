@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # The event characters' layers: the parts a character owns (its tint) are handed what they
-# write to and include neither the character nor its registry. Each crossing found is printed.
+# write to and include neither the character nor its registry; the registry knows nothing of
+# the UI scenes' model characters, which the application installs beside it. Each crossing
+# found is printed.
 #
 # Usage: check-layers.sh <source root>
 set -uo pipefail
@@ -15,6 +17,7 @@ includes() {
 parts="src/chara/TintMover.cpp include/event/chara/TintMover.h"
 found=$({
   includes 'Chara\.h|CharaRegistry\.h' $parts
+  includes 'UiModelCharacters' src/chara/CharaRegistry.cpp include/event/chara/CharaRegistry.h
 })
 if [ -n "$found" ]; then
   echo "check-layers: an event character's part reaches the character above it:"
