@@ -10,7 +10,8 @@
 # camera services the field gives the camera library.
 # The effects read the characters through the reads the characters install, and include none.
 # The gimmicks ask for their states through the requests the state core installs and include no
-# state header, nor the world that runs them.
+# state header, nor the world that runs them; a gimmick's behaviours know their gimmick only
+# through the gimmick interface, not its base class.
 # The data tables hand the characters their entries and never make or find characters.
 # Each crossing found is printed.
 #
@@ -37,6 +38,8 @@ found=$({
   includes 'character/FMPlayer|camera/FMCameraServices' $brains
   includes 'character/' $(ls src/effect/*.cpp include/field/effect/*.h)
   includes 'states/|world/(FMElementCore|FMWorld\.)|mode/FMCore' $(ls src/gimmick/*.cpp include/field/gimmick/*.h)
+  includes 'gimmick/FMGimmickBase\.h' $(ls src/gimmick/FMGimmickBehavior*.cpp include/field/gimmick/FMGimmickBehavior*.h \
+    include/field/gimmick/FMIGimmickBehaviorComponent.h)
   includes 'character/FMCharacterCore|states/|world/(FMElementCore|FMWorld\.)' $tables
   includes 'states/|gimmick/|world/(FMElementCore|FMElementEvent|FMWorld\.|FMWorldEvent)' $characters
   grep -HnE -- 'FMStateCore::getInstance\(' $below_states
