@@ -7,6 +7,7 @@
 #include "core/app/AppSteps.h"
 #include "data/text/TextTable.h"
 #include "event/chara/CharaRegistry.h"
+#include "event/chara/UiModelCharacters.h"
 #include "save/archive/SaveSectionServices.h"
 #include "save/sections/UserDataEvent.h"
 #include "save/party/UserDataParty.h"
@@ -17,6 +18,8 @@ CharaListCounts g_charaListCounts;
 
 bool createCharaLists() {
     initCharaRegistry();
+    // The UI scenes' model nodes get their characters from the registry.
+    installUiModelCharacters();
     return true;
 }
 
@@ -32,6 +35,7 @@ bool releaseCharaLists() {
     g_charaListCounts.classmates = int32_t(getCharaListSize(kCharaListClassmates));
     g_charaListCounts.npcs = int32_t(getCharaListSize(kCharaListNpcs));
     g_charaListCounts.recorded = true;
+    removeUiModelCharacters();
     finalCharaRegistry();
     return true;
 }

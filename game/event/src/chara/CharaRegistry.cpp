@@ -11,7 +11,6 @@
 #include "ambrix/core/Framework.h"
 #include "ambrix/model/AXEffectPackageList.h"
 #include "event/chara/CharaSpeakers.h"
-#include "event/chara/UiModelCharacters.h"
 #include "platform/threads/Threads.h"
 #include "save/party/PartyMember.h"
 #include "save/sections/UserDataEvent.h"
@@ -121,7 +120,6 @@ void setCharaCreateFunction(CharaCreateFunction function) {
 // ---- life cycle ----
 
 void initCharaRegistry() {
-    installUiModelCharacters();
     RegistryState& state = registry();
     std::lock_guard guard(state.lock);
     for (std::vector<Chara*>& list : state.lists)
@@ -131,7 +129,6 @@ void initCharaRegistry() {
 }
 
 void finalCharaRegistry() {
-    removeUiModelCharacters();
     clearAllCharaLists();
     std::lock_guard guard(registry().lock);
     for (std::vector<Chara*>& list : registry().lists)

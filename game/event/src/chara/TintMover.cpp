@@ -1,11 +1,14 @@
 // The character's body tint.
 #include "event/chara/TintMover.h"
 
-#include "event/chara/Chara.h"
+#include <utility>
 
-TintMover::TintMover(Chara* owner) : m_owner(owner) {}
+TintMover::TintMover(ColorWriter writer) : m_writer(std::move(writer)) {}
 
-void TintMover::write() { m_owner->setModelColor(m_modelObject, m_materialGroup, m_color); }
+void TintMover::write() {
+    if (m_writer)
+        m_writer(m_modelObject, m_materialGroup, m_color);
+}
 
 void TintMover::fadeTo(const Vector3& target, float seconds) {
     if (!(seconds > 0.0f)) {

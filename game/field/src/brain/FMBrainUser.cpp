@@ -15,12 +15,11 @@
 #include "event/chara/Chara.h"
 #include "field/notices/FMAdvertiseCore.h"
 #include "field/mode/FMModeLink.h"
-#include "field/camera/FMCameraServices.h"
+#include "field/camera/FMFieldCameraControl.h"
 #include "field/camera/FMFieldCamera.h"
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
-#include "field/character/FMPlayer.h"
-#include "field/states/FMStateCore.h"
+#include "field/mode/FMFrontState.h"
 #include "field/world/FMWorldFacts.h"
 #include "field/movement/FMUserModes.h"
 #include "platform/system/Crt.h"
@@ -286,10 +285,9 @@ bool FMBrainUser::stepJump(float dt, bool grounded, bool& locomotion, Vector3& s
             achievements->notifyJump();
         answer = true;
     }
-    auto* player = dynamic_cast<FMPlayer*>(owner);
     if (m_isInAir && locomotion) {
-        if (player != nullptr)
-            player->resetSkirtCloth();
+        if (owner != nullptr)
+            owner->resetSkirtCloth();
         const float t = m_jumpTimer + dt;
         m_jumpTimer = t;
         switch (m_jumpPhase) {
@@ -323,8 +321,8 @@ bool FMBrainUser::stepJump(float dt, bool grounded, bool& locomotion, Vector3& s
     }
     if (!m_isInAir && !grounded) {
         m_inputHold = kInputHoldSeconds;
-        if (player != nullptr)
-            player->resetSkirtCloth();
+        if (owner != nullptr)
+            owner->resetSkirtCloth();
         if (m_jumpPhase != 2) {
             m_jumpTimer += dt;
             if (m_jumpTimer > kFallDelaySeconds) {
@@ -424,8 +422,7 @@ void FMBrainUser::updateHudHints(float dt) {
         m_inputHold -= dt;
         return;
     }
-    const FMStateCore* states = FMStateCore::getInstance();
-    if (states == nullptr || states->getCurrentStateId() != FM_STATE_NORMAL) {
+    if (FMFrontState::getId() != FM_STATE_NORMAL) {
         if (advertise != nullptr)
             advertise->hideMapName();
         return;
@@ -488,8 +485,7 @@ bool FMBrainUser::UserModeAwakened::postStep(FMBrainUser& brain, float dt) {
     const EventManager* events = FMModeLink::runningEventQueue();
     if (events != nullptr && events->isNumberedEventRunning())
         return false;
-    const FMStateCore* states = FMStateCore::getInstance();
-    if (states != nullptr && states->getCurrentStateId() == FM_STATE_EVENT)
+    if (FMFrontState::getId() == FM_STATE_EVENT)
         return false;
     brain.postStepMovers(dt);
     return true;

@@ -18,7 +18,7 @@
 #include "field/fade/FMStageFades.h"
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
-#include "field/states/FMStateCore.h"
+#include "field/mode/FMFrontState.h"
 #include "field/world/FMWorldFacts.h"
 #include "save/systemdata/SystemDataOption.h"
 
@@ -63,10 +63,6 @@ void FMFieldMapTalkCamera::setTargetId(int32_t id) {
     if (id == -1 && m_controller->getTargetId() != -1)
         m_heldTarget = m_controller->getBasePoint();
     m_controller->setTargetId(id, 0);
-}
-
-void setFieldCameraControl(CameraCFieldMap& controller, bool on) {
-    controller.setFollowEnabled(on && controller.getCameraData() != nullptr);
 }
 
 void FMFieldMapTalkCamera::setControlFlag(bool on) {
@@ -236,8 +232,7 @@ bool FMCameraServices::isNumberedEventRunning() {
 }
 
 int32_t FMCameraServices::getFieldStateId() {
-    const FMStateCore* states = FMStateCore::getInstance();
-    return states != nullptr ? states->getCurrentStateId() : -1;
+    return FMFrontState::getId();
 }
 
 bool FMCameraServices::isButtonHeld(int32_t button) {

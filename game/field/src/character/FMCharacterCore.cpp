@@ -18,6 +18,7 @@
 #include "field/character/FMObject.h"
 #include "field/character/FMPlayer.h"
 #include "field/camera/FMFieldCamera.h"
+#include "field/effect/FMEffectCore.h"
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
 #include "field/world/FMWorldFacts.h"
@@ -46,6 +47,19 @@ FMCharacterCore::Factory& charaCoreFactory() {
     return factory;
 }
 
+bool clearDropOfPublishedCore() {
+    const FMCharacterCore* characters = FMGlobal::getCharacterCore();
+    return characters != nullptr && characters->isClearDropActive();
+}
+
+bool positionOfPublishedPlayer(Vector3& position) {
+    const FMICharacter* player = FMGlobal::getPlayer();
+    if (player == nullptr)
+        return false;
+    position = player->getPosition();
+    return true;
+}
+
 } // namespace
 
 FMCharacterCore::Factory FMCharacterCore::defaultFactory() {
@@ -71,6 +85,8 @@ void FMCharacterCore::setFactory(const Factory& factory) { charaCoreFactory() = 
 const FMCharacterCore::Factory& FMCharacterCore::getFactory() { return charaCoreFactory(); }
 
 FMCharacterCore::FMCharacterCore() {
+    // The effects read the published characters through these.
+    FMEffectCore::setCharacterReads({&clearDropOfPublishedCore, &positionOfPublishedPlayer});
     m_npcs.reserve(32);
     m_balloonCharacters.reserve(32);
     m_enemies.reserve(32);

@@ -12,7 +12,7 @@
 #include "field/character/FMCharacterCore.h"
 #include "field/mode/FMModeLink.h"
 #include "field/data/FMDataNpcMgr.h"
-#include "field/world/FMElementCore.h"
+#include "field/character/FMNpcMessages.h"
 #include "field/camera/FMFieldCamera.h"
 #include "field/mode/FMGlobal.h"
 #include "field/notices/FMAdvertiseCore.h"
@@ -112,6 +112,8 @@ bool FMCharacterCore::rebindStandingNpcs(int32_t mapIndex) {
     // The newcomers join the list while the manager hands out entries: it walks a copy.
     const std::vector<FMICharacter*> standing = m_npcs;
     npcData->bindCharacters(mapIndex, standing);
+    // The entries nobody took come as newcomers who join.
+    createNpcsForMap(mapIndex, 1);
     return true;
 }
 
@@ -208,7 +210,7 @@ void FMCharacterCore::openNpcBalloon(FMICharacter* character) {
         return;
     std::vector<BalloonMessageRecord> messages;
     const int32_t fieldId = fieldIdOf(character);
-    FMElementCore::buildNpcMessages(character->getNpcEntry(), messages, false, nullptr, -1, fieldId, true);
+    buildNpcMessages(character->getNpcEntry(), messages, false, nullptr, -1, fieldId, true);
     auto balloon = std::make_unique<Balloon>();
     balloon->setMessages(messages);
     balloon->showMessage(0, true);

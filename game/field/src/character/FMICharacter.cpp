@@ -1019,6 +1019,12 @@ bool FMICharacter::updateInView(float farDistance) {
 
 int32_t FMICharacter::getMapSymbol() const { return m_model != nullptr ? m_model->getFieldId() : -1; }
 
+bool FMICharacter::isIconTargetEnemy() const { return getBrainMode() == BRAIN_MODE_ENEMY; }
+
+bool FMICharacter::isIconTargetInSight() const {
+    return isModelReady() && m_model != nullptr && m_model->m_visibleThisFrame.load();
+}
+
 FMIconEmotion* FMICharacter::setEmotionIcon(int32_t kind) {
     m_emotionIcon = kind;
     FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore();

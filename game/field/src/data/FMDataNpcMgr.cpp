@@ -7,9 +7,7 @@
 
 #include "core/event/EventStateSeams.h"
 #include "field/brain/FMBrainBase.h"
-#include "field/character/FMCharacterCore.h"
 #include "field/data/FMDataNpcXml.h"
-#include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
 #include "field/sky/FMSkyIds.h"
 #include "save/sections/UserDataDate.h"
@@ -318,8 +316,6 @@ void FMDataNpcMgr::bindCharacters(int32_t fieldMapId, const std::vector<FMIChara
         if (FMBrainBase* brain = npc->getBrain())
             brain->setIsNeedMove(needMove);
     }
-    if (FMCharacterCore* core = FMGlobal::getCharacterCore())
-        core->createNpcsForMap(fieldMapId, 1);
 }
 
 const FMDataNpcOutput* FMDataNpcMgr::findEntryByChara(int32_t fieldMapId, int32_t charaId) const {

@@ -11,14 +11,12 @@
 #include "core/event/EventManager.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "event/chara/Chara.h"
-#include "field/character/FMCharacterCore.h"
 #include "field/mode/FMCore.h"
 #include "field/data/FMDataEffect.h"
 #include "field/camera/FMFieldCamera.h"
 #include "field/mode/FMGlobal.h"
-#include "field/character/FMICharacter.h"
 #include "field/world/FMStage.h"
-#include "field/states/FMStateCore.h"
+#include "field/mode/FMFrontState.h"
 #include "field/world/FMWorldFacts.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 
@@ -38,14 +36,16 @@ CharaEffectHost* fieldCharaEffects(const Chara& chara) {
 
 // The player's position raised by a height; the origin raised without a player.
 Vector3 abovePlayer(float height) {
-    const FMICharacter* player = FMGlobal::getPlayer();
-    const Vector3 feet = player != nullptr ? player->getPosition() : Vector3(0.0f);
+    const FMEffectCharacterReads& reads = FMEffectCore::getCharacterReads();
+    Vector3 feet(0.0f);
+    if (reads.playerPosition == nullptr || !reads.playerPosition(feet))
+        feet = Vector3(0.0f);
     return Vector3(feet.getX(), feet.getY() + height, feet.getZ());
 }
 
 bool isClearDropOn() {
-    const FMCharacterCore* characters = FMGlobal::getCharacterCore();
-    return characters != nullptr && characters->isClearDropActive();
+    const FMEffectCharacterReads& reads = FMEffectCore::getCharacterReads();
+    return reads.isClearDropOn != nullptr && reads.isClearDropOn();
 }
 
 // Events with a number and the field's event state keep every effect as it is.
@@ -54,8 +54,7 @@ bool isCullingHeld() {
         if (const EventManager* events = field->getEventManager(); events != nullptr && events->isNumberedEventRunning())
             return true;
     }
-    const FMStateCore* states = FMStateCore::getInstance();
-    return states != nullptr && states->getCurrentStateId() == FMEffectCore::kEventStateId;
+    return FMFrontState::getId() == FMEffectCore::kEventStateId;
 }
 
 const ambrix::AXField* currentField() {

@@ -17,7 +17,7 @@
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
 #include "field/world/FMStage.h"
-#include "field/states/FMStateCore.h"
+#include "field/mode/FMFrontState.h"
 #include "field/world/FMWorldFacts.h"
 #include "vxgl/collision/CollisionObject.h"
 #include "vxgl/collision/ObjectPairQueries.h"
@@ -352,8 +352,7 @@ void FMStageFades::applyDistanceFade(const Vector3& camera) {
 
 void FMStageFades::enterRailView(bool force) {
     if (!force) {
-        const FMStateCore* states = FMStateCore::getInstance();
-        if (fadeEventRunning() || (states != nullptr && states->getCurrentStateId() == kFadeEventStateId))
+        if (fadeEventRunning() || FMFrontState::getId() == kFadeEventStateId)
             return;
     }
     const FMFieldCamera* fieldCamera = FMGlobal::getFieldCamera();

@@ -4,7 +4,7 @@
 #include "data/text/PadCaptions.h"
 #include "field/data/FMDataGimmick.h"
 #include "field/character/FMICharacter.h"
-#include "field/gimmick/FMGimmickBase.h"
+#include "field/gimmick/FMIGimmick.h"
 #include "field/gimmick/FMGimmickPlayer.h"
 
 bool FMGimmickBehaviorNormal::canUse() const {

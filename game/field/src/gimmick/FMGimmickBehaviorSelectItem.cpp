@@ -2,7 +2,7 @@
 #include "field/gimmick/FMGimmickBehaviorSelectItem.h"
 
 #include "field/character/FMICharacter.h"
-#include "field/gimmick/FMGimmickBase.h"
+#include "field/gimmick/FMIGimmick.h"
 #include "field/gimmick/FMGimmickPlayer.h"
 
 bool FMGimmickBehaviorSelectItem::canUse() const {

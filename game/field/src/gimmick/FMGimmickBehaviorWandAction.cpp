@@ -3,7 +3,7 @@
 
 #include "event/chara/Chara.h"
 #include "field/character/FMICharacter.h"
-#include "field/gimmick/FMGimmickBase.h"
+#include "field/gimmick/FMIGimmick.h"
 #include "field/gimmick/FMIGimmickObject.h"
 #include "field/gimmick/FMGimmickPlayer.h"
 

@@ -21,7 +21,7 @@
 #include "field/character/FMICharacter.h"
 #include "field/sky/FMSkyIds.h"
 #include "field/world/FMStage.h"
-#include "field/states/FMStateCore.h"
+#include "field/mode/FMFrontState.h"
 #include "field/world/FMWorldFacts.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMIGimmickBehaviorComponent.h"
@@ -64,8 +64,7 @@ bool isGimmickEventShowing() {
     const EventManager* events = gimmickEventManager();
     if (events != nullptr && events->isNumberedEventRunning())
         return true;
-    const FMStateCore* states = FMStateCore::getInstance();
-    return states != nullptr && states->getCurrentStateId() == FMStateCore::kStateEvent;
+    return FMFrontState::getId() == FM_STATE_EVENT;
 }
 
 int32_t gimmickPaneIndex() {
@@ -306,19 +305,19 @@ void FMGimmickManager::startCallTalk(FMGimmickBase& gimmick) {
     if (const FMBrainBase* brain = character->getBrain(); brain != nullptr && brain->getState() == 1)
         return;
     if (character->checkAccess(player, 0, true))
-        if (FMStateCore* states = FMStateCore::getInstance())
-            states->requestTalk(character);
+        if (const FMGimmickStateRequests& requests = getStateRequests(); requests.talk != nullptr)
+            requests.talk(character);
 }
 
 bool FMGimmickManager::checkExecRequest(float) {
     if (m_accessTarget == nullptr)
         return false;
-    FMStateCore* states = FMStateCore::getInstance();
-    if (!m_accessTarget->checkBehaviors(states != nullptr ? states->getCurrentStateId() : kNoFrontFieldState))
+    if (!m_accessTarget->checkBehaviors(FMFrontState::getId()))
         return false;
-    if (states == nullptr)
+    const FMGimmickStateRequests& requests = getStateRequests();
+    if (requests.gimmickExec == nullptr)
         return false;
-    states->requestGimmickExec(m_accessTarget->getIndex());
+    requests.gimmickExec(m_accessTarget->getIndex());
     return true;
 }
 

@@ -107,6 +107,11 @@ bool FMAdvertiseBridge::projectLeadCharacter(Vector3& pixels) const {
     return projectCharacter(core != nullptr ? core->findByCharaId(UserDataEvent::getFlagValue4()) : nullptr, pixels);
 }
 
+const FMIconTarget* FMAdvertiseBridge::getLeadIconTarget() const {
+    const FMCharacterCore* core = FMGlobal::getCharacterCore();
+    return core != nullptr ? core->findByCharaId(UserDataEvent::getFlagValue4()) : nullptr;
+}
+
 bool FMAdvertiseBridge::projectGimmick(int32_t gimmickId, Vector3& pixels, bool& inView) const {
     const FMGimmickManager* gimmicks = FMGlobal::getGimmickManager();
     const FMGimmickBase* gimmick = gimmicks != nullptr ? gimmicks->findGimmickByIndex(gimmickId) : nullptr;

@@ -351,7 +351,7 @@ FMIconEmotion* FMAdvertiseCore::prepareCharacterIcon(int32_t key, int32_t kind) 
     return icon.get();
 }
 
-FMIconEmotion* FMAdvertiseCore::showCharacterIcon(int32_t mapSymbol, int32_t kind, FMICharacter* target) {
+FMIconEmotion* FMAdvertiseCore::showCharacterIcon(int32_t mapSymbol, int32_t kind, FMIconTarget* target) {
     FMIconEmotion* icon = prepareCharacterIcon(mapSymbol, kind);
     icon->setTarget(target);
     return icon;
@@ -364,7 +364,7 @@ void FMAdvertiseCore::removeCharacterIcon(int32_t mapSymbol) {
     }
 }
 
-void FMAdvertiseCore::releaseCharacter(const FMICharacter* character) {
+void FMAdvertiseCore::releaseCharacter(const FMIconTarget* character) {
     for (auto& [key, icon] : m_characterIcons)
         if (icon->getTarget() == character) {
             icon->setTarget(nullptr);
@@ -407,6 +407,7 @@ Vector3 FMAdvertiseCore::layoutOf(const Vector3& pixels) const {
 }
 
 void FMAdvertiseCore::updateCharacterIcons(float dt) {
+    const FMIconTarget* lead = m_host->getLeadIconTarget();
     Vector3 pixels(0.0f);
     for (auto& [key, icon] : m_characterIcons) {
         if (m_host->projectCharacterByKey(key, pixels)) {
@@ -419,7 +420,7 @@ void FMAdvertiseCore::updateCharacterIcons(float dt) {
             icon->setTarget(nullptr);
             icon->hideAndRemove();
         }
-        icon->update(dt);
+        icon->update(dt, lead);
     }
     for (auto& [charaId, icon] : m_charaEmotionIcons) {
         if (m_host->projectCharacterByCharaId(charaId, pixels)) {
@@ -428,7 +429,7 @@ void FMAdvertiseCore::updateCharacterIcons(float dt) {
         } else {
             icon->hideAndRemove();
         }
-        icon->update(dt);
+        icon->update(dt, lead);
     }
     eraseFinishedIcons(m_characterIcons);
     eraseFinishedIcons(m_charaEmotionIcons);
@@ -492,7 +493,7 @@ void FMAdvertiseCore::updateAccessIcon(float dt) {
     Vector3 pixels(0.0f);
     if (m_host->projectLeadCharacter(pixels))
         m_accessIcon->setLayoutPosition(layoutOf(pixels));
-    m_accessIcon->update(dt);
+    m_accessIcon->update(dt, m_host->getLeadIconTarget());
     if (m_accessIcon->isFinished())
         m_accessIcon.reset();
 }

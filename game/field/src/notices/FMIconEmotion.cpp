@@ -4,12 +4,8 @@
 #include <cmath>
 
 #include "core/gamemode/CurrentModeShortcuts.h"
-#include "event/chara/Chara.h"
-#include "field/character/FMCharacterCore.h"
 #include "field/character/FMConstants.h"
 #include "field/data/FMDataEnemy.h"
-#include "field/mode/FMGlobal.h"
-#include "field/character/FMICharacter.h"
 #include "save/sections/UserDataEvent.h"
 
 namespace {
@@ -27,14 +23,9 @@ bool isLiftedIconChara(int32_t charaId) {
     return false;
 }
 
-FMICharacter* currentLeadCharacter() {
-    const FMCharacterCore* core = FMGlobal::getCharacterCore();
-    return core != nullptr ? core->findByCharaId(UserDataEvent::getFlagValue4()) : nullptr;
-}
-
 } // namespace
 
-void FMIconEmotion::setIcon(int32_t kind, FMICharacter* target, const std::string& paneName, int32_t style) {
+void FMIconEmotion::setIcon(int32_t kind, FMIconTarget* target, const std::string& paneName, int32_t style) {
     (void)style;
     m_target = target;
     m_paneName = paneName;
@@ -52,17 +43,15 @@ void FMIconEmotion::setIcon(int32_t kind, FMICharacter* target, const std::strin
     m_pane->in();
 }
 
-void FMIconEmotion::update(float dt) {
-    const FMICharacter* player = currentLeadCharacter();
-    if (player != nullptr && m_target != nullptr) {
-        const Vector3 a = player->getPosition();
-        const Vector3 b = m_target->getPosition();
+void FMIconEmotion::update(float dt, const FMIconTarget* lead) {
+    if (lead != nullptr && m_target != nullptr) {
+        const Vector3 a = lead->getIconTargetPosition();
+        const Vector3 b = m_target->getIconTargetPosition();
         const float dx = a.getX() - b.getX();
         const float dz = a.getZ() - b.getZ();
-        const float limit = m_target->getBrainMode() == BRAIN_MODE_ENEMY ? kEnemyShowDistance : kShowDistance;
-        const Chara* model = m_target->getModel();
-        const bool visible = std::sqrt(dx * dx + dz * dz) <= limit && m_target->isModelReady() && !isEventRunning() &&
-                             model != nullptr && model->m_visibleThisFrame.load();
+        const float limit = m_target->isIconTargetEnemy() ? kEnemyShowDistance : kShowDistance;
+        const bool visible =
+            std::sqrt(dx * dx + dz * dz) <= limit && m_target->isIconTargetInSight() && !isEventRunning();
         setActive(visible, false);
     }
     if (m_pane)
@@ -73,8 +62,8 @@ void FMIconEmotion::updatePosition(const Vector3& p) { setLayoutPosition(placeAb
 
 Vector3 FMIconEmotion::placeAbove(const Vector3& p) const {
     Vector3 offset = fm_constants::kEmotionIconOffsets[0];
-    if (m_target != nullptr && m_target->getCharaId() != UserDataEvent::getFlagValue4()) {
-        const int32_t encounter = m_target->getEncountIndex();
+    if (m_target != nullptr && m_target->getIconTargetCharaId() != UserDataEvent::getFlagValue4()) {
+        const int32_t encounter = m_target->getIconTargetEncount();
         const FMDataEnemy* enemies = FMDataEnemy::getInstance();
         if (encounter != -1 && enemies != nullptr) {
             if (const FMEnemyRecord* record = enemies->findEnemyRecord(encounter)) {
@@ -82,7 +71,7 @@ Vector3 FMIconEmotion::placeAbove(const Vector3& p) const {
                 offset.y() += record->iconOffsetY();
             }
         }
-        if (isLiftedIconChara(m_target->getCharaId()))
+        if (isLiftedIconChara(m_target->getIconTargetCharaId()))
             offset.y() += fm_constants::kEmotionIconOffsets[2].yConst();
     }
     return p + offset;

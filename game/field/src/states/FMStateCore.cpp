@@ -14,6 +14,8 @@
 #include "field/character/FMCharacterCore.h"
 #include "field/character/FMCharacterEvent.h"
 #include "field/mode/FMCore.h"
+#include "field/mode/FMFrontState.h"
+#include "field/gimmick/FMGimmickManager.h"
 #include "field/data/FMDataInformation.h"
 #include "field/data/FMDataNpcTables.h"
 #include "field/character/FMICharacter.h"
@@ -114,11 +116,31 @@ FMFacilityRequests servedRequests() {
     return served;
 }
 
+// The gimmick manager's requests this state core serves.
+void requestTalkOfGimmicks(FMICharacter* character) {
+    if (FMStateCore* states = FMStateCore::getInstance())
+        states->requestTalk(character);
+}
+
+void requestExecOfGimmicks(int32_t gimmickIndex) {
+    if (FMStateCore* states = FMStateCore::getInstance())
+        states->requestGimmickExec(gimmickIndex);
+}
+
+constexpr FMGimmickStateRequests kServedGimmickRequests{&requestTalkOfGimmicks, &requestExecOfGimmicks};
+
+int32_t frontStateOfCore() {
+    const FMStateCore* states = FMStateCore::getInstance();
+    return states != nullptr ? states->getCurrentStateId() : -1;
+}
+
 } // namespace
 
 FMStateCore::FMStateCore() {
     s_instance = this;
     setFacilityRequests(servedRequests());
+    FMFrontState::install(&frontStateOfCore);
+    FMGimmickManager::setStateRequests(kServedGimmickRequests);
 }
 
 FMStateCore::~FMStateCore() {
@@ -137,8 +159,14 @@ FMStateCore::~FMStateCore() {
     takeBack(requests.container, served.container);
     takeBack(requests.message, served.message);
     setFacilityRequests(requests);
-    if (s_instance == this)
+    if (s_instance == this) {
         s_instance = nullptr;
+        FMFrontState::uninstall(&frontStateOfCore);
+        const FMGimmickStateRequests& gimmickRequests = FMGimmickManager::getStateRequests();
+        if (gimmickRequests.talk == kServedGimmickRequests.talk &&
+            gimmickRequests.gimmickExec == kServedGimmickRequests.gimmickExec)
+            FMGimmickManager::setStateRequests({});
+    }
 }
 
 void FMStateCore::destroyState(FMIState* state) { destroyGameObject(state); }

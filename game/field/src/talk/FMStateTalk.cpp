@@ -23,7 +23,7 @@
 #include "field/mode/FMCore.h"
 #include "field/data/FMDataNpcMgr.h"
 #include "field/mode/FMFieldPlayLog.h"
-#include "field/world/FMElementCore.h"
+#include "field/character/FMNpcMessages.h"
 #include "field/camera/FMFieldCamera.h"
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
@@ -299,7 +299,7 @@ int32_t FMStateTalk::updateBeforeEvent(float) {
 void FMStateTalk::buildMessages() {
     const FMICharacter* npc = getNpc();
     const int32_t parity = npc != nullptr ? npc->getTalkParity() : 0;
-    FMElementCore::buildNpcMessages(m_output, m_messages, parity == 1, &m_currentMessage, -1, m_npcFieldId, false);
+    buildNpcMessages(m_output, m_messages, parity == 1, &m_currentMessage, -1, m_npcFieldId, false);
     if (m_talkCameraKind != -1)
         for (BalloonMessageRecord& message : m_messages)
             message.mode = BALLOON_MODE_BUC;

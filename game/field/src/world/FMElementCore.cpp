@@ -1,10 +1,7 @@
 // The field's element holder: creation order, notifications and event-command routing.
 #include "field/world/FMElementCore.h"
 
-#include <set>
-
 #include "core/gamemode/FieldTransition.h"
-#include "event/Balloon.h"
 #include "event/chara/Chara.h"
 #include "field/notices/FMAdvertiseCore.h"
 #include "field/brain/FMBrainBase.h"
@@ -17,7 +14,6 @@
 #include "field/gimmick/FMGimmickManager.h"
 #include "field/gimmick/FMIGimmickObject.h"
 #include "field/gimmick/FMGimmickBase.h"
-#include "save/achievement/AchievementManager.h"
 
 FMElementCore::FMElementCore(FMAdvertiseHost* advertiseHost, FMMarqueeHost* marqueeHost) {
     m_elementEvent = std::make_unique<FMElementEvent>();
@@ -71,60 +67,6 @@ void FMElementCore::teardown() {
 }
 
 FMICharacter* FMElementCore::getPlayer() const { return m_characterCore->getPlayer(); }
-
-bool FMElementCore::buildNpcMessages(const FMDataNpcOutput* placement, std::vector<BalloonMessageRecord>& list,
-                                     bool alternative, const FMDataNpcMessage** cursor, int32_t speakerOverride,
-                                     int32_t fieldId, bool balloon) {
-    list.clear();
-    const FMDataNpcMgr* data = FMDataNpcMgr::getInstance();
-    const FMDataNpcMessage* record = cursor != nullptr ? *cursor : nullptr;
-    if (record == nullptr && placement != nullptr && data != nullptr)
-        record = data->getMessage(balloon ? placement->cMessageData : placement->messageId);
-    if (record == nullptr)
-        return false;
-
-    const int32_t speaker = record->charaId;
-    int32_t speakerField = fieldId;
-    int32_t portrait = -1;
-    const FMCharacterCore* core = FMGlobal::getCharacterCore();
-    if (const FMICharacter* npc = core != nullptr ? core->findNpcByCharaId(speaker) : nullptr;
-        npc != nullptr && npc->getModel() != nullptr) {
-        speakerField = FMCharacterCore::fieldIdOf(npc);
-        if (const FMDataNpcPeople* people = npc->getNpcPeople())
-            portrait = people->nameId;
-    }
-    if (record->questId == -1 && !balloon && placement != nullptr) {
-        if (AchievementManager* goals = AchievementManager::getInstance())
-            goals->notifyNpcTalk(speakerOverride != -1 ? speakerOverride : speaker, placement->messageId);
-    }
-
-    // Message ids chain through the table; a chain that comes back to a record it used stops
-    // there, so bad data cannot loop.
-    std::set<int32_t> used;
-    for (;;) {
-        used.insert(record->messageId);
-        BalloonMessageRecord message;
-        message.mode = balloon ? 1 : 0;
-        message.character = speaker;
-        message.secondWord = 0;
-        message.thirdWord = speakerField;
-        message.speakerName = portrait;
-        message.fifthWord = -1;
-        message.sixthWord = -1;
-        message.voiceNumber = alternative ? record->secondVoiceNo : record->firstVoiceNo;
-        message.frameKind = balloon ? 1 : 2;
-        message.textId = alternative ? record->secondMessage : record->firstMessage;
-        message.text.clear();
-        list.push_back(std::move(message));
-        const FMDataNpcMessage* next = data != nullptr ? data->getMessage(record->nextMessageId) : nullptr;
-        if (next == nullptr || next->charaId != speaker || record->questId != -1 || used.count(next->messageId) != 0)
-            break;
-        record = next;
-    }
-    if (cursor != nullptr)
-        *cursor = record;
-    return !list.empty();
-}
 
 std::vector<FMICharacter*> FMElementCore::routingOrder() const {
     std::vector<FMICharacter*> order;

@@ -25,6 +25,8 @@ constexpr float kClearDepth = 1.0f;
 
 void setUIModelCharacterMaker(UIModelCharacterMaker maker) { g_maker = maker; }
 
+UIModelCharacterMaker getUIModelCharacterMaker() { return g_maker; }
+
 UIModel::UIModel(UIDataBase* owner) : UINode(owner), m_renderManager(std::make_unique<ambrix::RenderManager>()) {
     m_renderManager->initialize(nullptr, kRenderCapacity);
     // The character is seen through the scene's own camera.

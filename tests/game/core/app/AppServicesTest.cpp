@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ambrix/input/Input.h"
+#include "core/app/AppSteps.h"
 #include "core/app/CharaAppSteps.h"
 #include "core/picture/ScreenCaptureList.h"
 #include "core/app/TernApp.h"
@@ -13,6 +14,7 @@
 #include "event/chara/CharaRegistry.h"
 #include "event/chara/CharaSpeakers.h"
 #include "save/party/UserDataParty.h"
+#include "ui/nodes/UIModel.h"
 
 namespace {
 
@@ -94,6 +96,21 @@ TEST(ScreenCaptureList, BlitsEveryListedSurfaceOnceInOrderOnlyWhenTheTargetPushe
     ScreenCaptureList::add(&a);
     EXPECT_FALSE(ScreenCaptureList::exists());
     ScreenCaptureList::setBlitter(nullptr);
+}
+
+// The UI scenes' model nodes get their characters from the moment the registry is made until it
+// is released.
+TEST(CharaAppStepsTest, TheRegistrysStepsInstallAndTakeAwayTheUiModelCharacters) {
+    const AppStepFunction create = getAppStep(APP_STEP_CREATE_CHARA_LISTS);
+    const AppStepFunction release = getAppStep(APP_STEP_RELEASE_CHARA_LISTS);
+    installCharaAppSteps();
+    setUIModelCharacterMaker(nullptr);
+    ASSERT_EQ(runAppStep(APP_STEP_CREATE_CHARA_LISTS), APP_STEP_DONE);
+    EXPECT_NE(getUIModelCharacterMaker(), nullptr);
+    EXPECT_EQ(runAppStep(APP_STEP_RELEASE_CHARA_LISTS), APP_STEP_DONE);
+    EXPECT_EQ(getUIModelCharacterMaker(), nullptr);
+    setAppStep(APP_STEP_CREATE_CHARA_LISTS, create);
+    setAppStep(APP_STEP_RELEASE_CHARA_LISTS, release);
 }
 
 TEST(CharaNameLookups, TheTextTableNamesCharactersAndPartyMembersThroughTheDatabase) {

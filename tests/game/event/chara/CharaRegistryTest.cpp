@@ -17,6 +17,7 @@
 #include "event/chara/CharaSpeakers.h"
 #include "data/tags/TagTables.h"
 #include "ui/scene/UIDataBase.h"
+#include "event/chara/UiModelCharacters.h"
 #include "ui/nodes/UIModel.h"
 
 #include <tinyxml2.h>
@@ -108,6 +109,7 @@ TEST_F(CharaRegistryTest, RegisteredIdsShareOneObjectAndOthersAreBuiltEachTime) 
 // A UI model node takes its character from the registry into its own render manager and gives it
 // back when the scene lets it go.
 TEST_F(CharaRegistryTest, AUiModelNodeTakesItsCharacterFromTheRegistry) {
+    installUiModelCharacters();  // as the application does beside the registry
     const std::string tag = getTagName(TagGroup::Chara, 300, "");
     ASSERT_FALSE(tag.empty());
     tinyxml2::XMLDocument document;
@@ -130,6 +132,8 @@ TEST_F(CharaRegistryTest, AUiModelNodeTakesItsCharacterFromTheRegistry) {
         model->getCharacter()->changeMotion(3);
     }
     EXPECT_FALSE(isCharaRegistered(300));
+    removeUiModelCharacters();
+    EXPECT_EQ(getUIModelCharacterMaker(), nullptr);
 }
 
 // A field battle's enemy is destroyed during the frame that removes it: the frame being prepared

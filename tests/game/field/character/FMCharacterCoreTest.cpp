@@ -31,6 +31,7 @@
 #include "field/item/FMGimmickAppearEnemy.h"
 #include "field/data/FMDataNpcMgr.h"
 #include "field/data/FMDataNpcXml.h"
+#include "field/character/FMNpcMessages.h"
 #include "field/world/FMElementCore.h"
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
@@ -556,7 +557,7 @@ TEST_F(FMCharacterCoreTest, MessageChainsStopAtAnotherSpeakerABranchOrALoop) {
         FMDataNpcOutput placement;
         placement.cMessageData = c.first;
         std::vector<BalloonMessageRecord> list;
-        ASSERT_TRUE(FMElementCore::buildNpcMessages(&placement, list, false, nullptr, -1, 55, true));
+        ASSERT_TRUE(buildNpcMessages(&placement, list, false, nullptr, -1, 55, true));
         std::vector<int32_t> texts;
         for (const BalloonMessageRecord& m : list) {
             texts.push_back(m.textId);
@@ -567,7 +568,7 @@ TEST_F(FMCharacterCoreTest, MessageChainsStopAtAnotherSpeakerABranchOrALoop) {
     }
     FMDataNpcOutput none;
     std::vector<BalloonMessageRecord> list(1);
-    EXPECT_FALSE(FMElementCore::buildNpcMessages(&none, list, false, nullptr, -1, 55, true));
+    EXPECT_FALSE(buildNpcMessages(&none, list, false, nullptr, -1, 55, true));
     EXPECT_TRUE(list.empty());
 
     // A balloon opened from a two-message chain closes after its last message.

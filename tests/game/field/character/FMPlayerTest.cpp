@@ -432,6 +432,42 @@ TEST_F(PlayerTest, OnlyTheSkirtOutfitSwitchesItsOtherClothOff) {
     }
 }
 
+// The brain sets the skirt cloth back through the character it drives: the player's skirt
+// is asked to reset, any other character ignores it.
+TEST_F(PlayerTest, ASkirtResetThroughTheCharacterReachesThePlayersSkirtCloth) {
+    clothtest::ClothModelBuilder records;
+    records.addCloth(0, 1);
+    Chara model{3, 0};
+    vxgl::CModelData* data[2] = {records.build(1), records.build(1)};
+    ambrix::AXClothModelObject objects[2];
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(objects[i].setup(nullptr, data[i], nullptr));
+    model.m_modelObjects[0] = &objects[0];
+    model.m_subModels.push_back({&objects[1], "pc_P_Skirt_Cloth.g1m"});
+    {
+        FMPlayer player(0, 0, 0, 0, 0);
+        player.setModel(&model);
+        player.attachToScene(false);
+        ASSERT_EQ(player.getSkirtCloth(), objects[1].getClothObjectSet());
+        auto* skirt = objects[1].getClothObjectSet()->getObject(0, 0);
+        ASSERT_NE(skirt, nullptr);
+        // The cloth's first steps take the reset it starts with.
+        for (int i = 0; i < 4 && !skirt->isReadyToStep(); ++i)
+            player.getSkirtCloth()->stepAll(1.0f / 60.0f);
+        ASSERT_TRUE(skirt->isReadyToStep());
+        FMICharacter& character = player;
+        character.resetSkirtCloth();
+        EXPECT_FALSE(skirt->isReadyToStep()) << "a reset waits for the skirt's next step";
+        FMICharacter other(1, 30);
+        other.resetSkirtCloth();  // no cloth of its own: nothing to do, nothing to fail
+        player.setModel(nullptr);
+    }
+    model.m_modelObjects[0] = nullptr;
+    model.m_subModels.clear();
+    for (vxgl::CModelData* d : data)
+        d->release();
+}
+
 TEST(PlayerCoreTest, TheCoreMakesPublishesAndStepsThePlayer) {
     FMCharacterCore core;
     FMICharacter* made = core.createPlayer(0);

@@ -216,3 +216,29 @@ TEST_F(FMGimmickBehaviorTest, AWandHitNeedsTheSwingWindowAnItemLeftAndAModel) {
 }
 
 } // namespace
+
+namespace {
+
+// A gimmick that is only the gimmick interface, no field gimmick base: all a behaviour asks of
+// its gimmick goes through the interface.
+class InterfaceOnlyGimmick final : public FMIGimmick {
+public:
+    int32_t getTypeId() const override { return 4; }
+    int32_t getActionTextId(int32_t index) const override { return 0x500000 + index; }
+    int32_t getAccessMode() const override { return FM_GIMMICK_ACCESS_AUTO; }
+    void setUseItemId(int32_t itemId) override { useItem = itemId; }
+    int32_t useItem = 7;
+};
+
+TEST(FMGimmickBehaviorOwnerTest, ABehaviourAsksItsGimmickOnlyThroughTheInterface) {
+    InterfaceOnlyGimmick gimmick;
+    FMGimmickBehaviorNormal normal(&gimmick, 0, 2);
+    EXPECT_EQ(normal.getGimmick(), &gimmick);
+    EXPECT_EQ(normal.getCaption(), 0x500002) << "the caption of its own behaviour index";
+    int32_t kind = -1;
+    EXPECT_TRUE(normal.check(kind, kNoFrontFieldState)) << "automatic access fires without a button";
+    EXPECT_TRUE(normal.canUse()) << "no player";
+    EXPECT_EQ(gimmick.useItem, -1) << "a usable button behaviour clears the use-item id";
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "HeapTestSupport.h"
 #include "ambrix/layout/AXLayout.h"
 #include "event/chara/Chara.h"
+#include "field/notices/FMAdvertiseBridge.h"
 #include "field/notices/FMAdvertiseCore.h"
 #include "field/brain/FMBrainBase.h"
 #include "field/character/FMCharacterCore.h"
@@ -41,7 +42,9 @@ public:
     bool projectGimmick(int32_t, Vector3&, bool&) const override { return false; }
     float getScreenWidth() const override { return 1920.0f; }
     float getScreenHeight() const override { return 1080.0f; }
+    const FMIconTarget* getLeadIconTarget() const override { return lead; }
     bool projects = false;
+    const FMIconTarget* lead = nullptr;
 };
 
 // A player and two characters 1500 units from it, an NPC and an enemy, with ready models, and
@@ -90,8 +93,8 @@ TEST_F(FieldIconTest, AnEnemyShowsItsIconNearerThanAnNpc) {
     npcIcon.setIcon(EMOTION_ICON_TALK, &m_npc, "CharacterIcon_030_", 0);
     enemyIcon.setIcon(EMOTION_ICON_ENEMY_EX, &m_enemy, "EmotionIcon_040_", 0);
     for (int i = 0; i < 2; ++i) {
-        npcIcon.update(0.1f);
-        enemyIcon.update(0.1f);
+        npcIcon.update(0.1f, &m_player);
+        enemyIcon.update(0.1f, &m_player);
     }
     EXPECT_TRUE(npcIcon.isActive());
     EXPECT_TRUE(npcIcon.getPane()->isVisible());
@@ -99,15 +102,15 @@ TEST_F(FieldIconTest, AnEnemyShowsItsIconNearerThanAnNpc) {
     EXPECT_FALSE(enemyIcon.getPane()->isVisible());
 
     m_enemy.setPosition(Vector3(900.0f, 0.0f, 0.0f));
-    enemyIcon.update(0.1f);
+    enemyIcon.update(0.1f, &m_player);
     EXPECT_TRUE(enemyIcon.isActive());
     EXPECT_FALSE(enemyIcon.getPane()->isVisible()) << "an icon shows one call after it is activated";
-    enemyIcon.update(0.1f);
+    enemyIcon.update(0.1f, &m_player);
     EXPECT_TRUE(enemyIcon.getPane()->isVisible());
 
     // A model that was not drawn last frame hides the icon.
     m_npcModel.m_visibleThisFrame = false;
-    npcIcon.update(0.1f);
+    npcIcon.update(0.1f, &m_player);
     EXPECT_FALSE(npcIcon.isActive());
 }
 
@@ -150,6 +153,7 @@ TEST_F(FieldIconTest, IconsSitAboveTheirPoint) {
     // it 60 pixels above the character's point, the middle of the screen.
     PlayerOnlyAdvertiseHost host;
     host.projects = true;
+    host.lead = &m_player;
     FMAdvertiseCore core(&host);
     core.load();
     FMGlobal::setAdvertiseCore(&core);
@@ -178,7 +182,38 @@ TEST_F(FieldIconTest, IconsSitAboveTheirPoint) {
     ASSERT_NE(orphan, nullptr);
     EXPECT_EQ(orphan->getTarget(), nullptr);
     EXPECT_TRUE(orphan->isClosing());
-    orphan->update(0.1f);
+    orphan->update(0.1f, &m_player);
+}
+
+TEST_F(FieldIconTest, TheCoreMeasuresCharacterIconsFromTheLeadItsHostNames) {
+    // The field's bridge names the character of the lead id among the field's characters.
+    FMAdvertiseBridge bridge;
+    EXPECT_EQ(bridge.getLeadIconTarget(), &m_player);
+    UserDataEvent::setFlagValue(UserDataEvent::kFlagLead, 77);
+    EXPECT_EQ(bridge.getLeadIconTarget(), nullptr) << "no character has the lead id";
+    UserDataEvent::setFlagValue(UserDataEvent::kFlagLead, 0);
+
+    PlayerOnlyAdvertiseHost host;
+    host.projects = true;
+    host.lead = &m_player;
+    FMAdvertiseCore core(&host);
+    core.load();
+    FMGlobal::setAdvertiseCore(&core);
+    m_npcModel.getFieldId() = 30;
+    FMIconEmotion* icon = m_npc.setEmotionIcon(EMOTION_ICON_TALK);
+    ASSERT_NE(icon, nullptr);
+    m_npc.setPosition(Vector3(2500.0f, 0.0f, 0.0f));
+    core.update(0.1f);
+    EXPECT_FALSE(icon->isActive()) << "2500 from the lead is beyond an NPC's 2000";
+    m_npc.setPosition(Vector3(1500.0f, 0.0f, 0.0f));
+    core.update(0.1f);
+    EXPECT_TRUE(icon->isActive());
+
+    // Without a lead the distance decides nothing: the icon keeps what it has.
+    host.lead = nullptr;
+    m_npc.setPosition(Vector3(2500.0f, 0.0f, 0.0f));
+    core.update(0.1f);
+    EXPECT_TRUE(icon->isActive());
 }
 
 TEST_F(FieldIconTest, AccessNeedsThePlayerCloseAndFacingTheCharacter) {

@@ -626,7 +626,8 @@ private:
     Vector4 m_firstColor{0.0f, 0.0f, 0.0f, 0.0f};
     Vector4 m_secondColor{0.0f, 0.0f, 0.0f, 0.0f};
     Vector3 m_modelColor{0.0f, 0.0f, 0.0f};
-    TintMover m_tintMover{this};
+    TintMover m_tintMover{
+        [this](int32_t object, int32_t group, const Vector3& color) { setModelColor(object, group, color); }};
     CharaEmissiveParam m_emissiveParam{[this] { return getMaterialTables(MaterialScope::CurrentAndEntries); }};
     CharaColorParam m_colorParam{[this] { return getMaterialTables(MaterialScope::FirstEntry); }};
     CharaMover* m_mover = nullptr;

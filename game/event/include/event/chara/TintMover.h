@@ -4,19 +4,21 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "ambrix/curve/AXCurve.h"
 #include "vxgl/math/Vector.h"
-
-class Chara;
 
 class TintMover {
 public:
     static constexpr int32_t kModelObject = 0;
     static constexpr int32_t kMaterialGroup = 3;
 
-    // Active, at the normal colour.
-    explicit TintMover(Chara* owner);
+    // Writes a colour into a model object's material group of the character the mover tints.
+    using ColorWriter = std::function<void(int32_t object, int32_t group, const Vector3& color)>;
+
+    // Active, at the normal colour; the colour goes out through the writer.
+    explicit TintMover(ColorWriter writer);
 
     // A time of 0 or less jumps there and writes the colour at once.
     void fadeToNormal(float seconds);
@@ -42,7 +44,7 @@ private:
     void fadeTo(const Vector3& target, float seconds);
     void write();
 
-    Chara* m_owner;
+    ColorWriter m_writer;
     ambrix::AXCurve<Vector3> m_curve;
     Vector3 m_color{1.0f, 1.0f, 1.0f};
     Vector3 m_normal{1.0f, 1.0f, 1.0f};

@@ -3,6 +3,6 @@
 // render manager and given back to it when the node goes).
 #pragma once
 
-// Installed by initCharaRegistry, removed by finalCharaRegistry.
+// Installed by the application with the character registry and removed before it goes.
 void installUiModelCharacters();
 void removeUiModelCharacters();

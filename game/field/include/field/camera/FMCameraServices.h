@@ -2,6 +2,8 @@
 // event and state checks, the camera input and options. The field mode installs it while it lives.
 #pragma once
 
+#include "field/camera/FMFieldCameraControl.h"
+
 #include "camera/FieldCameraServices.h"
 #include "field/camera/FMCameraHelper.h"
 
@@ -34,11 +36,6 @@ private:
     CameraCFieldMap* m_controller = nullptr;
     Vector3 m_heldTarget{0.0f, 0.0f, 0.0f};
 };
-
-// The controller's control flag as the field sets it (the conversation shot, the player's brain,
-// the forced encounter's return): the camera data's steering. A controller without camera data is
-// never given it, as the data steps must not run without data.
-void setFieldCameraControl(CameraCFieldMap& controller, bool on);
 
 class FMCameraServices : public FieldCameraServices {
 public:

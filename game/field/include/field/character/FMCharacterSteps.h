@@ -15,6 +15,9 @@ class FMCharacterSteps {
 public:
     virtual ~FMCharacterSteps() = default;
 
+    // ---- the player's skirt cloth, set back while the player leaves the ground ----
+    virtual void resetSkirtCloth() {}
+
     // ---- the player's strike reach ----
     virtual bool isInWandHitWindow() const { return false; }
     virtual Vector3 getFrontPosition() const { return Vector3(0.0f, 0.0f, 0.0f); }

@@ -17,6 +17,7 @@
 #include "ambrix/curve/AXCurve.h"
 #include "camera/UtilMove.h"
 #include "field/character/FMCharacterSteps.h"
+#include "field/notices/FMIconTarget.h"
 #include "vxgl/math/Vector.h"
 
 namespace ambrix {
@@ -86,7 +87,7 @@ struct FMMotionRequest {
     int32_t loop = 0;
 };
 
-class FMICharacter : public FMCharacterSteps {
+class FMICharacter : public FMCharacterSteps, public FMIconTarget {
 public:
     // The spare arguments a and b belong to the derived kinds; modelOption goes to the model's
     // creation unchanged. The character tag is the character id.
@@ -328,6 +329,13 @@ public:
     // Field enemies answer from their data; everyone else false.
     virtual bool isForceEncount() const { return false; }
     virtual int32_t getEncountIndex() const { return -1; }
+
+    // ---- as an icon over the character reads it ----
+    Vector3 getIconTargetPosition() const override { return getPosition(); }
+    int32_t getIconTargetCharaId() const override { return getCharaId(); }
+    int32_t getIconTargetEncount() const override { return getEncountIndex(); }
+    bool isIconTargetEnemy() const override;
+    bool isIconTargetInSight() const override;
 
     // ---- NPC and enemy data ----
     virtual const FMDataNpcOutput* getNpcData() const { return getNpcEntry(); }

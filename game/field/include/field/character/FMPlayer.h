@@ -91,7 +91,7 @@ public:
     void changeModel(int32_t charaId, int32_t option);
     void releaseModelFully();
     void copyChildModels(std::vector<Chara*>& out) const;
-    void resetSkirtCloth();
+    void resetSkirtCloth() override;
     vxgl::ClothObjectSet* getSkirtCloth() const { return m_skirtCloth; }
 
     // The footstep at a position: the sound from the motion, the ground areas or the map's

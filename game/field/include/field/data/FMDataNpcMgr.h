@@ -79,8 +79,8 @@ public:
     // Whether anyone stands on the map now: one of its own entries or a mission entry (the school
     // map's person mark).
     bool hasPeopleOnMap(int32_t fieldMapId) const;
-    // Gives standing NPCs their new active entries (by people id), sends the others away and has
-    // the field create NPCs for the entries nobody took.
+    // Gives standing NPCs their new active entries (by people id) and sends the others away; the
+    // entries nobody took are left unbound, for the field to make NPCs of.
     void bindCharacters(int32_t fieldMapId, const std::vector<FMICharacter*>& characters);
 
     size_t getActiveCount() const { return m_active.size(); }

@@ -18,8 +18,19 @@ class Camera;
 class EffectManager;
 class EffectObject;
 
+// What the effects read of the field's characters: whether the clear drop runs, and where the
+// player stands (false without a player). The characters install them; without them no clear
+// drop runs and the player's place is the origin.
+struct FMEffectCharacterReads {
+    bool (*isClearDropOn)() = nullptr;
+    bool (*playerPosition)(Vector3& position) = nullptr;
+};
+
 class FMEffectCore : public ambrix::AXSingleton<FMEffectCore> {
 public:
+    static void setCharacterReads(const FMEffectCharacterReads& reads) { s_characterReads = reads; }
+    static const FMEffectCharacterReads& getCharacterReads() { return s_characterReads; }
+
     // The group of the effects built from the scene's effect objects.
     static constexpr int32_t kSceneEffectGroup = 22;
     // The aura effect around the player.
@@ -130,4 +141,6 @@ private:
     int32_t m_clearDropIds[2] = {-1, -1};
     bool m_sceneEffectsBuilt = false;
     int32_t m_playerEffect = -1;
+
+    static inline FMEffectCharacterReads s_characterReads;
 };

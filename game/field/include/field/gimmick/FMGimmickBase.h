@@ -111,12 +111,12 @@ public:
     // Hands out the pending execution request and clears it (kind -1, behaviour 0).
     virtual void takeExecRequest(int32_t& kind, int32_t& behaviorIndex);
     virtual void reservedNotify(int32_t, int32_t) {}
-    virtual int32_t getActionTextId(int32_t) const { return kDefaultActionTextId; }
+    int32_t getActionTextId(int32_t) const override { return kDefaultActionTextId; }
     virtual void storeState(int32_t mapId);
     virtual bool isBehaviorEnabled(int32_t) const { return true; }
     virtual bool isEmpty() const { return false; }
     virtual void setItemCount(int32_t) {}
-    virtual int32_t getItemCount() const { return -1; }
+    int32_t getItemCount() const override { return -1; }
     virtual int32_t getMaxItemCount() const { return -1; }
     virtual int32_t reservedValue(int32_t) const { return 0; }
     virtual int32_t getSpareCount() const { return -1; }
@@ -130,7 +130,7 @@ public:
         m_execKind = kind;
         m_behaviorIndex = behaviorIndex;
     }
-    void setUseItemId(int32_t itemId) { m_useItemId = itemId; }
+    void setUseItemId(int32_t itemId) override { m_useItemId = itemId; }
     int32_t getUseItemId() const { return m_useItemId; }
     // The footprint test of isInAccessRange: inside the rotated box, bounds included, height not
     // tested.
@@ -142,7 +142,7 @@ public:
     void stopObjectEffect();
     // The type's row; null for a type id outside 0 .. 37.
     const FMGimmickTypeRecord* getTypeRecord() const;
-    int32_t getAccessMode() const;
+    int32_t getAccessMode() const override;
     float getRadius() const { return m_radius; }
     int32_t getDisappearMode() const { return m_disappearMode; }
     void setDisappearMode(int32_t mode) { m_disappearMode = mode; }

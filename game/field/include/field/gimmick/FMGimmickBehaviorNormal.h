@@ -14,7 +14,7 @@ public:
     static constexpr int32_t kShopCaptionTextId = 0x400035;
     static constexpr int32_t kShopTypeId = 10;
 
-    FMGimmickBehaviorNormal(FMGimmickBase* gimmick, int32_t execKind, int32_t behaviorIndex)
+    FMGimmickBehaviorNormal(FMIGimmick* gimmick, int32_t execKind, int32_t behaviorIndex)
         : FMGimmickBehaviorBase(gimmick), m_execKind(execKind), m_behaviorIndex(behaviorIndex) {}
 
     // No player, or the player on the ground and idle; clears the gimmick's use-item id on true.

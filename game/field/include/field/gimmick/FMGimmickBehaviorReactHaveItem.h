@@ -9,7 +9,7 @@ public:
     static constexpr int32_t kExecKind = 2;
     static constexpr int32_t kSelectAlternativeStateId = 33;
 
-    explicit FMGimmickBehaviorReactHaveItem(FMGimmickBase* gimmick) : FMGimmickBehaviorBase(gimmick) {}
+    explicit FMGimmickBehaviorReactHaveItem(FMIGimmick* gimmick) : FMGimmickBehaviorBase(gimmick) {}
 
     bool canUse() const override;
     bool check(int32_t& kind, int32_t frontStateId) override;

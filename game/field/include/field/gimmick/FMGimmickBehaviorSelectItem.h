@@ -11,7 +11,7 @@ public:
     // The select-item state's id: nothing fires while it is in front.
     static constexpr int32_t kSelectItemStateId = 11;
 
-    FMGimmickBehaviorSelectItem(FMGimmickBase* gimmick, int32_t execKind, bool flag)
+    FMGimmickBehaviorSelectItem(FMIGimmick* gimmick, int32_t execKind, bool flag)
         : FMGimmickBehaviorBase(gimmick), m_execKind(execKind), m_flag(flag) {}
 
     bool canUse() const override;

@@ -14,7 +14,7 @@ public:
     using HitEffect = void (*)(int32_t charaId, int32_t value);
     static void setHitEffect(HitEffect effect);
 
-    explicit FMGimmickBehaviorWandAction(FMGimmickBase* gimmick) : FMGimmickBehaviorBase(gimmick) {}
+    explicit FMGimmickBehaviorWandAction(FMIGimmick* gimmick) : FMGimmickBehaviorBase(gimmick) {}
 
     bool canUse() const override;
     bool check(int32_t& kind, int32_t frontStateId) override;

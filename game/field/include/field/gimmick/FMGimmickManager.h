@@ -16,10 +16,22 @@
 #include "ambrix/task/JobHelper.h"
 
 class FMGimmickBase;
+class FMICharacter;
 struct FMGimmickProperty;
+
+// The field states the gimmick manager asks for: a talk with a character the player reached and
+// the execution of the gimmick the player uses. The field's state queue installs them while it
+// lives; without them nothing is asked and the gimmick is not used.
+struct FMGimmickStateRequests {
+    void (*talk)(FMICharacter* character) = nullptr;
+    void (*gimmickExec)(int32_t gimmickIndex) = nullptr;
+};
 
 class FMGimmickManager : public ambrix::JobHelper {
 public:
+    static void setStateRequests(const FMGimmickStateRequests& requests) { s_stateRequests = requests; }
+    static const FMGimmickStateRequests& getStateRequests() { return s_stateRequests; }
+
     // The info pane's shown index while a talk partner holds it, and while a talk prompt locks it.
     static constexpr int32_t kPaneHeldByTalk = 999;
     static constexpr int32_t kPaneLockedByPrompt = 998;
@@ -142,4 +154,6 @@ private:
     std::atomic<int32_t> m_entryCursor{0};
     bool m_showIconsInEvent = false;
     bool m_sectionsAdded = false;
+
+    static inline FMGimmickStateRequests s_stateRequests;
 };

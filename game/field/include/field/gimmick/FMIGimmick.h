@@ -74,6 +74,14 @@ public:
     virtual void setRotationY(float /*radians*/) {}
     virtual void setSize(const Vector3& /*size*/) {}
     virtual bool isInAccessRange(const Vector3& /*pos*/, float /*radius*/, bool /*flag*/) const { return false; }
+    // ---- what the behaviours read and set of their gimmick ----
+    // The caption of the action of a behaviour index.
+    virtual int32_t getActionTextId(int32_t /*behaviorIndex*/) const { return 0; }
+    virtual int32_t getItemCount() const { return -1; }
+    // The type's access mode (the gimmick type table's).
+    virtual int32_t getAccessMode() const { return 0; }
+    // The item the player uses on the gimmick; -1 for none.
+    virtual void setUseItemId(int32_t /*itemId*/) {}
     virtual bool requestContentsRefresh(int32_t /*flags*/) { return false; }
     virtual void beginDisappear(int32_t /*mode*/) {}
     // frontStateId: the field state in front, handed to each behaviour.

@@ -32,6 +32,8 @@ public:
     static bool isInView(const Matrix4& viewProjection, const ambrix::OrientedBox* bounds, const Vector3& position);
     float getScreenWidth() const override;
     float getScreenHeight() const override;
+    // The character of the lead character id among the field's characters.
+    const FMIconTarget* getLeadIconTarget() const override;
 
     // ---- the news header ----
     bool isNormalFieldState() const override;

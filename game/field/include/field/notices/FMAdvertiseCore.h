@@ -25,7 +25,6 @@
 namespace ambrix {
 class AXLayout;
 }
-class FMICharacter;
 class MissionInfoPanel;
 
 // What the notices ask of the field around them.
@@ -49,6 +48,9 @@ public:
     virtual bool projectGimmick(int32_t gimmickId, Vector3& pixels, bool& inView) const = 0;
     virtual float getScreenWidth() const = 0;
     virtual float getScreenHeight() const = 0;
+    // The lead character the player moves, which the icons over characters measure their
+    // distance from; without one they keep the visibility they have.
+    virtual const FMIconTarget* getLeadIconTarget() const { return nullptr; }
 };
 
 class FMAdvertiseCore {
@@ -156,11 +158,11 @@ public:
     void setCharacterIconActive(int32_t key, bool active, bool force);
     void setCharaEmotionIconActive(int32_t charaId, bool active, bool force);
     // The icon of a field character, keyed by its map-symbol value.
-    FMIconEmotion* showCharacterIcon(int32_t mapSymbol, int32_t kind, FMICharacter* target);
+    FMIconEmotion* showCharacterIcon(int32_t mapSymbol, int32_t kind, FMIconTarget* target);
     // Closes the icon and lets go of its character, which may be about to go.
     void removeCharacterIcon(int32_t mapSymbol);
     // Closes every icon over the character and lets go of it: the character is going.
-    void releaseCharacter(const FMICharacter* character);
+    void releaseCharacter(const FMIconTarget* character);
 
     // ---- access icon ----
     void showAccessIcon(int32_t owner, int32_t kind, int32_t secondKind);

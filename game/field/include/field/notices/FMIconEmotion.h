@@ -10,9 +10,8 @@
 
 #include "field/notices/FMAdvertise.h"
 #include "field/notices/FMIconPane.h"
+#include "field/notices/FMIconTarget.h"
 #include "vxgl/math/Vector.h"
-
-class FMICharacter;
 
 class FMIconEmotion : public FMAdvertise {
 public:
@@ -24,9 +23,10 @@ public:
 
     // Kind -1 releases the panes; another kind (or no panes yet) makes new panes, shown and
     // started; the kind already shown keeps its panes as they are. style is not used.
-    void setIcon(int32_t kind, FMICharacter* target, const std::string& paneName, int32_t style);
-    // Decides the visibility from the target and the player, then steps the panes.
-    void update(float dt);
+    void setIcon(int32_t kind, FMIconTarget* target, const std::string& paneName, int32_t style);
+    // Decides the visibility from the target and the lead character the player moves (no
+    // decision without either), then steps the panes.
+    void update(float dt, const FMIconTarget* lead);
     // The projected point above the target; characters other than the player get their offsets.
     void updatePosition(const Vector3& screenPosition);
     // The point the icon takes for a projected point (screen pixels, y down).
@@ -41,8 +41,8 @@ public:
     // windows; let go, the panes show again as they would have.
     void setOutOfSight(bool value);
 
-    FMICharacter* getTarget() const { return m_target; }
-    void setTarget(FMICharacter* target) { m_target = target; }
+    FMIconTarget* getTarget() const { return m_target; }
+    void setTarget(FMIconTarget* target) { m_target = target; }
     FMIconPane* getPane() const { return m_pane.get(); }
     // The panes' kind, -1 without panes.
     int32_t getKind() const { return m_pane ? m_pane->getKind() : -1; }
@@ -64,7 +64,7 @@ public:
     bool isOutPlaying() const { return m_pane && m_pane->isOutPlaying(); }
 
 private:
-    FMICharacter* m_target = nullptr;
+    FMIconTarget* m_target = nullptr;
     std::unique_ptr<FMIconPane> m_pane;
     std::string m_paneName;
     int32_t m_owner = -1;

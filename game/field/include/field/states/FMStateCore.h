@@ -9,6 +9,7 @@
 #include <deque>
 #include <vector>
 
+#include "field/mode/FMFrontState.h"
 #include "field/states/FMIState.h"
 #include "vxgl/math/Vector.h"
 
@@ -17,21 +18,6 @@ struct BalloonMessageRecord;
 struct FMItemLogRecord;
 struct FMSelectItemRequest;
 
-// Field state ids other objects test.
-enum FMStateId : int32_t {
-    FM_STATE_NORMAL = 0,
-    FM_STATE_CHANGE_FIELD_MAP = 1,
-    FM_STATE_CHANGE_WORLD_MAP = 2,
-    FM_STATE_ANNIHILATION = 3,
-    FM_STATE_ENCOUNT = 7,
-    FM_STATE_EVENT = 8,
-    FM_STATE_DUNGEON = 9,
-    FM_STATE_GIMMICK_EXEC = 21,
-    FM_STATE_GIMMICK_FORCE_ENCOUNT = 22,
-    FM_STATE_SELECT_ALTERNATIVE = 33,
-    FM_STATE_AREAMAP = 48,
-    FM_STATE_LOG_VIEWER = 58,
-};
 
 class FMStateCore {
 public:

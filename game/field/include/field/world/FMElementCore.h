@@ -44,14 +44,6 @@ public:
     FMElementEvent* getElementEvent() const { return m_elementEvent.get(); }
     FMAdvertiseCore* getAdvertiseCore() const { return m_advertiseCore.get(); }
 
-    // The message list of an NPC's talk (balloon false) or balloon (true): the first record (the
-    // cursor's, else the placement's), then the records that follow it while the speaker stays
-    // and the record is a plain message; a chain is never longer than the message table. The
-    // cursor receives the last record used. False with an empty list when there is no record.
-    static bool buildNpcMessages(const FMDataNpcOutput* placement, std::vector<BalloonMessageRecord>& list,
-                                 bool alternative, const FMDataNpcMessage** cursor, int32_t speakerOverride,
-                                 int32_t fieldId, bool balloon);
-
     void onOverlayOpened();
     void onOverlayClosed();
     void onEventStart();

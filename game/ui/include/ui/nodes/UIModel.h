@@ -46,6 +46,8 @@ public:
 using UIModelCharacterMaker = std::unique_ptr<UIModelCharacter> (*)(int32_t charaId, ambrix::RenderManager& manager);
 // Null removes the maker.
 void setUIModelCharacterMaker(UIModelCharacterMaker maker);
+// The maker installed; null without one.
+UIModelCharacterMaker getUIModelCharacterMaker();
 
 class UIModel final : public UINode {
 public:

@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# The event characters' layers: the parts a character owns (its tint) are handed what they
+# write to and include neither the character nor its registry; the registry knows nothing of
+# the UI scenes' model characters, which the application installs beside it. Each crossing
+# found is printed.
+#
+# Usage: check-layers.sh <source root>
+set -uo pipefail
+cd "$1/game/event" || exit 2
+
+# <extended regular expression of forbidden includes under event/chara/> <files>
+includes() {
+  local forbidden=$1
+  shift
+  grep -HnE "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"event/chara/($forbidden)" "$@"
+}
+parts="src/chara/TintMover.cpp include/event/chara/TintMover.h"
+found=$({
+  includes 'Chara\.h|CharaRegistry\.h' $parts
+  includes 'UiModelCharacters' src/chara/CharaRegistry.cpp include/event/chara/CharaRegistry.h
+})
+if [ -n "$found" ]; then
+  echo "check-layers: an event character's part reaches the character above it:"
+  echo "$found"
+  exit 1
+fi
+echo "check-layers: the event characters' parts stay below the character"

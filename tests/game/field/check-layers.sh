@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# The field library's layers: the notices (icons, marquee, advertise core) know the field's
+# characters only as the icon targets they are handed, and the running field only through the
+# host the field fills (the bridge, which is that higher side and may reach anything); the
+# parts below the states (fades, effects, camera, brains, sky, sound) read the front state's
+# id from the query the state core installs and include no state header (their bridges aside).
+# The characters include no state, gimmick or world-running header (the element core, the world,
+# its event bridge): what they need of the world is the stage and its facts.
+# The brains drive the character they are given and know no player of their own, nor the
+# camera services the field gives the camera library.
+# The effects read the characters through the reads the characters install, and include none.
+# The gimmicks ask for their states through the requests the state core installs and include no
+# state header, nor the world that runs them; a gimmick's behaviours know their gimmick only
+# through the gimmick interface, not its base class.
+# The data tables hand the characters their entries and never make or find characters.
+# Each crossing found is printed.
+#
+# Usage: check-layers.sh <source root>
+set -uo pipefail
+cd "$1/game/field" || exit 2
+
+# <files> <extended regular expression of forbidden includes under field/>
+includes() {
+  local forbidden=$1
+  shift
+  grep -HnE "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"field/($forbidden)" "$@"
+}
+notices=$(ls src/notices/*.cpp include/field/notices/*.h | grep -v FMAdvertiseBridge)
+below_states=$(ls src/{fade,effect,camera,brain,sky,sound}/*.cpp include/field/{fade,effect,camera,brain,sky,sound}/*.h |
+  grep -v 'Bridge\.')
+characters=$(ls src/character/*.cpp include/field/character/*.h)
+brains=$(ls src/brain/*.cpp include/field/brain/*.h)
+tables=$(ls src/data/*.cpp include/field/data/*.h)
+found=$({
+  includes 'character/FM(ICharacter|CharacterCore|Player|Npc|Enemy|Object)|brain/|states/|world/|gimmick/' $notices
+  grep -HnE -- 'FMGlobal::(getCharacterCore|getPlayer|getGimmickManager)\(' $notices
+  includes 'states/' $below_states
+  includes 'character/FMPlayer|camera/FMCameraServices' $brains
+  includes 'character/' $(ls src/effect/*.cpp include/field/effect/*.h)
+  includes 'states/|world/(FMElementCore|FMWorld\.)|mode/FMCore' $(ls src/gimmick/*.cpp include/field/gimmick/*.h)
+  includes 'gimmick/FMGimmickBase\.h' $(ls src/gimmick/FMGimmickBehavior*.cpp include/field/gimmick/FMGimmickBehavior*.h \
+    include/field/gimmick/FMIGimmickBehaviorComponent.h)
+  includes 'character/FMCharacterCore|states/|world/(FMElementCore|FMWorld\.)' $tables
+  includes 'states/|gimmick/|world/(FMElementCore|FMElementEvent|FMWorld\.|FMWorldEvent)' $characters
+  grep -HnE -- 'FMStateCore::getInstance\(' $below_states
+})
+if [ -n "$found" ]; then
+  echo "check-layers: a field source reaches a layer above its own:"
+  echo "$found"
+  exit 1
+fi
+echo "check-layers: the field's notices stay below its characters and states, its lower parts below the states"
