@@ -3453,6 +3453,49 @@ TEST_F(DeferredProgramsTest, TheOcclusionDarkensACreaseAndLeavesAFlatFloorByItsC
     expectNoValidationErrors();
 }
 
+TEST_F(DeferredProgramsTest, TheOcclusionCountsEverySampleOfTheMarchWhateverTheirNumber) {
+    // One ray (no noise: straight east) over a floor facing the eye at view depth 10 with a step
+    // half a unit nearer the eye from a column on. With a radius of 1.25 (8 pixels at depth 10)
+    // the steps lie 8 / (steps + 1) pixels apart: from pixel 20, five steps land on columns 21,
+    // 23, 24, 25 and 27, so a step from column 26 on is met by the fifth alone and one from column
+    // 28 by none; four steps land on 22, 23, 25 and 26. A march that drops its last sample, or
+    // counts the samples of a ray short of its steps, leaves the first and third cases unoccluded.
+    const float t = 0.5f;
+    const std::vector<float> resolution = {float(kSize), float(kSize), 1.0f / kSize, 1.0f / kSize};
+    const std::vector<float> view = {2 * t, -2 * t, -t, t};
+    const float radius = 1.25f;
+    const std::vector<float> radiusRow = {radius * radius, -1.0f / (radius * radius),
+                                          -0.5f * radius * float(kSize) / view[2], float(kSize) * 0.5f};
+    View* normals = halves(0, {128, 128, 255, 255}, {128, 128, 255, 255});
+    View* noise = halves(0, {0, 0, 0, 255}, {0, 0, 0, 255});
+    const auto occlusionAt20 = [&](uint32_t stepFrom, float steps) {
+        View* depth = floats([stepFrom](uint32_t x, uint32_t) { return x >= stepFrom ? 9.5f : 10.0f; });
+        auto [occlusion, occlusionView] = clearedTarget(kFormatR32Float);
+        const Values pixelValues = {{"vResolutionParam", resolution},
+                                    {"vViewParam", view},
+                                    {"vRadiusParam", radiusRow},
+                                    {"vRayParam", {1, steps, 1.0f, std::tan(10.0f * std::numbers::pi_v<float> / 180)}},
+                                    {"vOccParam", {40, 1, 1, 1}}};
+        drawScreen("demo_occlusion_vertex", "demo_occlusion_pixel", {{"vResolutionParam", resolution}}, pixelValues,
+                   {occlusionView}, {depth, normals, noise});
+        return 1.0f - floatAt(texel(occlusion, 20, 32));
+    };
+    const struct {
+        uint32_t stepFrom;
+        float steps;
+        bool occluded;
+    } cases[] = {{26, 5, true}, {28, 5, false}, {26, 4, true}, {27, 4, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("step from column " + std::to_string(c.stepFrom) + ", " + std::to_string(int(c.steps)) + " steps");
+        const float occluded = occlusionAt20(c.stepFrom, c.steps);
+        if (c.occluded)
+            EXPECT_GT(occluded, 0.05f);
+        else
+            EXPECT_NEAR(occluded, 0.0f, 1e-5f);
+    }
+    expectNoValidationErrors();
+}
+
 TEST_F(DeferredProgramsTest, TheReflectionShowsTheSceneWhereTheRayMirroredInTheDepthsSurfaceMeetsIt) {
     // A camera at the origin looking down -z (a 90-degree view, near 1, far 100): below clip height
     // -0.2 the screen shows a floor at y = -1 facing up, above it a wall at z = -5 facing the eye.
