@@ -187,7 +187,8 @@ TEST(CompiledProgramDrift, TheDemoTerrainProgramsKeepTheirConstantsInOneBufferTh
         {demodata::kDemoTerrainVertexProgram, 0, {{"mW2P", 16}, {"mL2W", 12}, {"scale", 4}, {"texsize0", 4}, {"bmsize", 4}}},
         {demodata::kDemoTerrainPixelProgram, 4, {{"vEye", 4}, {"texsizeFar", 4}}},
         {demodata::kDemoTerrainCoverPixelProgram, 4, {{"vEye", 4}, {"texsizeFar", 4}}},
-        {demodata::kDemoTerrainPreRenderPixelProgram, 4, {{"vEye", 4}}}};
+        // The pre-render's colour needs no constant.
+        {demodata::kDemoTerrainPreRenderPixelProgram, 4, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
         ProgramImage image;
@@ -195,15 +196,18 @@ TEST(CompiledProgramDrift, TheDemoTerrainProgramsKeepTheirConstantsInOneBufferTh
         EXPECT_EQ(image.stage, c.stage);
         for (const auto& [name, words] : c.constants)
             expectConstant(c.program, image, name, words);
-        ASSERT_EQ(image.constantBuffers.size(), 1u) << "the terrain shader lays its rows out in one buffer";
+        ASSERT_LE(image.constantBuffers.size(), 1u) << "the terrain shader lays its rows out in one buffer";
+        EXPECT_EQ(image.constantBuffers.empty(), c.constants.empty());
         const vxgl::S_PARAM_SET_DESC* rows = vxgl::CBlendMapTerrainShader::getParameterDescription();
-        for (const ProgramVariable& variable : image.constantBuffers.front().variables) {
-            if (variable.offset != 0)
-                continue;
-            for (uint32_t r = 0; r < rows->rowCount; ++r)
-                EXPECT_STRNE(variable.name.c_str(), rows->rows[r].name) << "a bound row at byte offset 0";
-            for (const char* system : {"mW2P", "mL2W", "vEye"})
-                EXPECT_NE(variable.name, system) << "a bound row at byte offset 0";
+        for (const ProgramConstantBuffer& buffer : image.constantBuffers) {
+            for (const ProgramVariable& variable : buffer.variables) {
+                if (variable.offset != 0)
+                    continue;
+                for (uint32_t r = 0; r < rows->rowCount; ++r)
+                    EXPECT_STRNE(variable.name.c_str(), rows->rows[r].name) << "a bound row at byte offset 0";
+                for (const char* system : {"mW2P", "mL2W", "vEye"})
+                    EXPECT_NE(variable.name, system) << "a bound row at byte offset 0";
+            }
         }
         if (c.stage == 0) {
             ASSERT_EQ(image.inputs.size(), 1u);

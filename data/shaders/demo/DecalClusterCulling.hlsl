@@ -1,4 +1,6 @@
-// The decal cluster culling: one group a cluster (64-pixel tiles, 16 depth slices); every visible
+// The decal cluster culling: one thread a cluster (64-pixel tiles, 16 depth slices), in groups of
+// 4 x 4 tiles by 4 slices, so a 1280 x 720 screen (20 x 12 tiles) takes 5 x 3 x 4 groups and a
+// group's clusters run side by side, one a lane, the decals' loop the same for all; every visible
 // decal's oriented box (t0, five float4 a decal in visible order, the first its centre and the
 // radius of its bounding sphere) against the cluster's view-space box, the values of the visible
 // decals (t1, in the same order) listed for the hits in the cluster list (u0, three entries a
@@ -43,8 +45,10 @@ bool reaches(uint visible, float3 boxMin, float3 boxMax) {
     return dot(nearest - centre.xyz, nearest - centre.xyz) <= radius * radius;
 }
 
-[numthreads(1, 1, 1)]
-void main(uint3 cluster : SV_GroupID) {
+// A group's clusters: 4 tiles across, 4 down, 4 slices (the decal system dispatches the groups
+// that cover the tiles and slices by this size); the threads past the screen's tiles do nothing.
+[numthreads(4, 4, 4)]
+void main(uint3 cluster : SV_DispatchThreadID) {
     // The screen size is written as two 32-bit integers.
     const uint2 screen = asuint(vScreenSize);
     const uint2 tiles = (screen + kTileSize - 1) / kTileSize;

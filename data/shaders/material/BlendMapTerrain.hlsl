@@ -5,12 +5,13 @@
 // wz), and the blend map spans the material's square: uv = world xz * "bmsize".xy + "bmsize".zw.
 // The main pass's pixel program writes the G-buffer: layer 0 (t0) blended towards layer 1 (t1) by
 // the blend map's red channel (t2), the material's "texsizeFar" rgb as the specular colour and the
-// face's normal. The pre-render pass (PRE_RENDER) writes the blended colour and the encoded normal
-// into its two targets, which have the screen's size; a main pass drawn after it (PRE_RENDERED)
-// fetches that colour at its own pixel (t3, the terrain's external texture 0) in place of blending
-// the layers again, so they are read once a frame. The cover terrain's main pass (COVER) shows its
-// first layer alone: a cover terrain has no blend map, so the blend would weigh the second layer
-// by nothing, and its two reads are left out.
+// face's normal. The pre-render pass (PRE_RENDER) writes the blended colour into the first of its
+// two targets, which have the screen's size (it does not write the second, which nothing of this
+// shader reads); a main pass drawn after it (PRE_RENDERED) fetches that colour at its own pixel
+// (t3, the terrain's external texture 0) in place of blending the layers again, so they are read
+// once a frame. The cover terrain's main pass (COVER) shows its first layer alone: a cover terrain
+// has no blend map, so the blend would weigh the second layer by nothing, and its two reads are
+// left out.
 //
 // The terrain shader checks the places of all its rows, the system rows among them, in one
 // constant buffer of each stage (its register tables), so the programs keep every constant in the
@@ -67,16 +68,8 @@ float4 terrainAlbedo(TerrainPixel input) {
 }
 
 #ifdef PRE_RENDER
-struct PreRenderOutput {
-    float4 colour : SV_Target0;
-    float4 normal : SV_Target1;
-};
-
-PreRenderOutput pixelMain(TerrainPixel input) {
-    PreRenderOutput output;
-    output.colour = terrainAlbedo(input);
-    output.normal = float4(faceNormal(input.world) * 0.5 + 0.5, 1.0);
-    return output;
+float4 pixelMain(TerrainPixel input) : SV_Target0 {
+    return terrainAlbedo(input);
 }
 #elif defined(PRE_RENDERED)
 Texture2D sTerrainColour : register(t3);

@@ -84,13 +84,23 @@ void layChannel(float index, float strength, bool inside, float4 texel0, float4 
     coverage = a + coverage * (1.0 - a);
 }
 
+// The point in decal `decal`'s unit box (inside where every coordinate lies within a half).
+float3 boxPoint(uint decal, float3 world) {
+    const uint at = decal * kParamElements;
+    const float4 w = float4(world, 1.0);
+    return float3(dot(w, DecalParams[at]), dot(w, DecalParams[at + 1]), dot(w, DecalParams[at + 2]));
+}
+
+bool insideBox(float3 box) {
+    return all(abs(box) <= 0.5);
+}
+
 // Lays decal `decal` over (colour, coverage) where the point lies inside its box: each of its
 // textures read once at the box's point, and each channel takes the one it names.
 void layDecal(uint decal, float3 world, inout float3 colour, inout float coverage) {
     const uint at = decal * kParamElements;
-    const float4 w = float4(world, 1.0);
-    const float3 box = float3(dot(w, DecalParams[at]), dot(w, DecalParams[at + 1]), dot(w, DecalParams[at + 2]));
-    const bool inside = all(abs(box) <= 0.5);
+    const float3 box = boxPoint(decal, world);
+    const bool inside = insideBox(box);
     const float4 textures = DecalParams[at + 3];
     const float4 strengths = DecalParams[at + 4] * dcFade;
     const float angle = DecalParams[at + 5].z;
@@ -141,9 +151,26 @@ DecalTargets pixelMain(DecalPixel input) {
     if (count == 0)
         discard;
 
+    // Many pixels of the boxes' screen rectangles lie in no box, and most of the others in one.
+    // Only the run of the listed decals from the first whose box holds the point to the last that
+    // does is laid: a pixel in no box lays none, so a block of pixels that all lie outside skips
+    // the loop that reads the textures (a device that runs a block's pixels in step leaves a loop
+    // once all its pixels have, where it would go through both sides of a branch).
+    const uint listed = first < elements ? min(count, elements - first) : 0;
+    uint from = listed, to = 0;
+    for (uint k = 0; k < listed; ++k) {
+        const uint decal = DecalClusters[first + k];
+        if (decal < kMaxDecals && insideBox(boxPoint(decal, world))) {
+            from = min(from, k);
+            to = k + 1;
+        }
+    }
+    if (to == 0)
+        discard;
+
     float3 colour = float3(0.0, 0.0, 0.0);
     float coverage = 0.0;
-    for (uint i = 0; i < count && first + i < elements; ++i) {
+    for (uint i = from; i < to; ++i) {
         const uint decal = DecalClusters[first + i];
         if (decal < kMaxDecals)
             layDecal(decal, world, colour, coverage);

@@ -470,7 +470,10 @@ void AXDecalSystem::cullPass(const vxgl::S_CAMERA* view, vxgl::CDX11SynergisticG
         rc->setShaderResourceBuffer(kComputeStage, 1, m_indexBuffer);
         bindWritable(*rc, 0, m_clusterBuffer);
         bindWritable(*rc, 1, m_clusterCounter);
-        rc->dispatchCompute(tilesX, tilesY, kSlices);
+        // The groups that cover every tile and slice, a cluster a thread.
+        rc->dispatchCompute((tilesX + kCullGroupTiles - 1) / kCullGroupTiles,
+                            (tilesY + kCullGroupTiles - 1) / kCullGroupTiles,
+                            (kSlices + kCullGroupSlices - 1) / kCullGroupSlices);
         rc->setShaderResourceBuffer(kComputeStage, 0, nullptr);
         rc->setShaderResourceBuffer(kComputeStage, 1, nullptr);
         bindWritable(*rc, 0, nullptr);

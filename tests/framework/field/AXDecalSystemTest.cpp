@@ -447,7 +447,7 @@ TEST_F(AXDecalSystemTest, TheBuffersArePublishedWhileTheSystemLives) {
     EXPECT_EQ(vxgl::getClusterDecalAttributeBuffer(), nullptr);
 }
 
-TEST_F(AXDecalSystemTest, TheCullPassClearsTwiceAndDispatchesATileGridOfSlices) {
+TEST_F(AXDecalSystemTest, TheCullPassClearsTwiceAndDispatchesTheGroupsThatCoverItsTilesAndSlices) {
     writeResource("ShaderOriginal/ClearCountBufferCS.cpo", shaderfile::programContainerSized(5, {{"nClearValue", 4}}));
     writeResource("ShaderOriginal/ClusterDecalCullingCS.cpo",
                   shaderfile::programContainerSized(5, {{"vScreenSize", 8}, {"mP2V", 64}, {"mW2V", 64},
@@ -463,7 +463,7 @@ TEST_F(AXDecalSystemTest, TheCullPassClearsTwiceAndDispatchesATileGridOfSlices) 
         EXPECT_NE(decals.getCullParameter(i), 0u) << AXDecalSystem::kCullParameterNames[i];
     decals.update(&m_camera.getBlock());
 
-    const auto* from = static_cast<const uint32_t*>(m_device->getCursor());
+    const uint32_t* from = static_cast<const uint32_t*>(m_device->getCursor());
     decals.cullPass(&m_camera.getBlock(), m_device);
     const Lines lines = commandsSince(from);
     std::string text;
@@ -471,13 +471,23 @@ TEST_F(AXDecalSystemTest, TheCullPassClearsTwiceAndDispatchesATileGridOfSlices) 
         text += line + "\n";
     SCOPED_TRACE(text);
     EXPECT_EQ(countStarting(lines, "DISPATCH 0x1 0x1 0x1"), 2u);
-    EXPECT_EQ(countStarting(lines, "DISPATCH 0x14 0xC 0x10"), 1u) << "20 x 12 tiles, 16 slices";
+    EXPECT_EQ(countStarting(lines, "DISPATCH 0x5 0x3 0x4"), 1u)
+        << "groups of 4 x 4 tiles by 4 slices over 20 x 12 tiles and 16 slices";
     // The first clear starts the cluster counter past the headers (11,520 = 0x2D00); the culling
     // program gets the screen size, the decal count and the 17 slice boundaries.
     EXPECT_EQ(countStarting(lines, "CONSTANTS_CS(0x1) 0x10000 0x2D00"), 1u);
     EXPECT_EQ(countStarting(lines, "CONSTANTS_CS(0x2) 0x10000 0x500 0x2D0"), 1u);
     EXPECT_EQ(countStarting(lines, "CONSTANTS_CS(0x1) 0x10090 0x2"), 1u);
     EXPECT_EQ(countStarting(lines, "CONSTANTS_CS(0x11)"), 1u);
+
+    // A screen whose tiles the groups do not divide: 1000 x 600 has 16 x 10 tiles, so the last
+    // row of groups covers the last two rows of tiles and two rows past them.
+    vxgl::CDX11Texture* odd = m_device->createRenderTarget(1000, 600, 1, 5, 0, 0);
+    setSceneRenderTargets(nullptr, 0, odd);
+    odd->release();
+    from = static_cast<const uint32_t*>(m_device->getCursor());
+    decals.cullPass(&m_camera.getBlock(), m_device);
+    EXPECT_EQ(countStarting(commandsSince(from), "DISPATCH 0x4 0x3 0x4"), 1u);
 
     // Without its programs the pass sorts nothing.
     AXDecalSystem bare;

@@ -51,6 +51,9 @@ public:
     static constexpr float kFarDistance = 8000.0f;
     static constexpr uint32_t kTileSize = 64;
     static constexpr uint32_t kSlices = 16;
+    // The culling program's work group: 4 tiles across, 4 down and 4 slices, a cluster a thread.
+    static constexpr uint32_t kCullGroupTiles = 4;
+    static constexpr uint32_t kCullGroupSlices = 4;
     static constexpr uint32_t kClusterEntries = 3;
     static constexpr uint32_t kPoolIndices = 1000000;
     static constexpr uint32_t kParamElements = 7;

@@ -28,6 +28,8 @@ constexpr uint32_t kTilesX = 2, kTilesY = 1, kSlices = 16;
 constexpr uint32_t kClusters = kTilesX * kTilesY * kSlices;
 constexpr uint32_t kHeaders = kClusters * 2;
 constexpr uint32_t kShare = 4;
+// The decal culling program's work group: 4 tiles across, 4 down, 4 slices.
+constexpr uint32_t kDecalGroupTiles = 4, kDecalGroupSlices = 4;
 constexpr uint32_t kElements = kHeaders + kClusters * kShare;
 
 using Light = std::array<float, 4>;
@@ -209,7 +211,10 @@ protected:
         m_context->CSSetShader(shader);
         m_context->CSSetShaderResources(0, 2, inputs);
         m_context->CSSetUnorderedAccessViews(0, 2, outputs, nullptr);
-        m_context->Dispatch(kTilesX, kTilesY, kSlices);
+        // Groups of 4 x 4 tiles by 4 slices, a cluster a thread: the one group across and down
+        // holds the two tiles and fourteen threads past them.
+        m_context->Dispatch((kTilesX + kDecalGroupTiles - 1) / kDecalGroupTiles,
+                            (kTilesY + kDecalGroupTiles - 1) / kDecalGroupTiles, kSlices / kDecalGroupSlices);
         EXPECT_TRUE(GpuTest(m_device).validationErrors().empty());
         const std::vector<uint8_t> read = GpuTest(m_device).subresourceBytes(list, 0);
         std::vector<uint32_t> words(read.size() / 4);

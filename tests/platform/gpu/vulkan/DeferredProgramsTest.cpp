@@ -562,6 +562,73 @@ protected:
         return targets;
     }
 
+    // The decal program over one 64-pixel tile into a cleared albedo target: the scene depth (a
+    // float a pixel), the decal records (seven float4 a decal), the cluster list (16 slice
+    // headers, then the lists) and the four decal textures. The camera is the identity, and the
+    // slicing puts a view depth d in slice floor(12 + 4 log2 d).
+    Texture2D* drawDecals(const std::vector<uint8_t>& depth, const std::vector<float>& params,
+                          const std::vector<uint16_t>& clusters, View* const (&decalTextures)[4]) {
+        auto buffer = [&](const void* data, uint32_t bytes, uint32_t format, uint32_t elements) {
+            BufferDesc desc;
+            desc.ByteWidth = bytes;
+            desc.BindFlags = kBindShaderResource;
+            SubresourceData initial;
+            initial.pSysMem = data;
+            Buffer* made = nullptr;
+            EXPECT_EQ(m_device->CreateBuffer(&desc, &initial, &made), kOk);
+            own(made);
+            ViewDesc view;
+            view.Format = format;
+            view.Dimension = kViewBuffer;
+            view.NumElements = elements;
+            View* out = nullptr;
+            EXPECT_EQ(m_device->CreateShaderResourceView(made, &view, &out), kOk);
+            return own(out);
+        };
+        View* clusterView =
+            buffer(clusters.data(), uint32_t(clusters.size() * 2), kFormatR16Uint, uint32_t(clusters.size()));
+        View* paramView = buffer(params.data(), uint32_t(params.size() * 4), kFormatR32G32B32A32Float,
+                                 uint32_t(params.size() / 4));
+        const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+        const Values pixelValues = {{"mP2W", identity},     {"mV2W", identity},   {"mW2V", identity},
+                                    {"uvOffset", {0, 0}},   {"dcFade", {1.0f}},   {"emiScale", {1.0f}},
+                                    {"rcpScreenSize", {1.0f / kSize, 1.0f / kSize}},
+                                    // One tile across, one in all (two integers a register apart).
+                                    {"nDecalClstPtch", {std::bit_cast<float>(1), 0, 0, 0, std::bit_cast<float>(1)}},
+                                    {"vDecalClstZPrm", {0, 0, -4.0f, 12.0f}}};
+        const Values vertexValues = {{"mV2P", identity}, {"fCameraNear", {0.5f}}};
+        const char* vertexName = "demo_deferred_decal_vertex";
+        const char* pixelName = "demo_deferred_decal_pixel";
+        Shader* vs = program(0, vertexName);
+        Shader* ps = program(4, pixelName);
+        EXPECT_TRUE(vs != nullptr && ps != nullptr);
+        if (vs == nullptr || ps == nullptr)
+            return nullptr;
+        bindConstants(0, vertexName, vertexValues);
+        bindConstants(4, pixelName, pixelValues);
+        View* depthView = input(kFormatR32Float, 4, depth);
+        Texture2D* gbuffer = target(kFormatR8G8B8A8Unorm);
+        View* gbufferView = targetView(gbuffer);
+        const float clear[4] = {0, 0, 0, 0};
+        m_context->ClearRenderTargetView(gbufferView, clear);
+        m_context->OMSetRenderTargets(1, &gbufferView, nullptr);
+        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+        m_context->RSSetViewports(1, &whole);
+        m_context->RSSetState(m_rasterizer);
+        m_context->IASetInputLayout(nullptr);
+        m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+        m_context->VSSetShader(vs);
+        m_context->PSSetShader(ps);
+        m_context->PSSetShaderResources(0, 1, &depthView);
+        m_context->PSSetShaderResources(4, 4, const_cast<View**>(decalTextures));
+        m_context->PSSetShaderResources(12, 1, &clusterView);
+        m_context->PSSetShaderResources(14, 1, &paramView);
+        for (uint32_t slot : {0u, 4u, 5u, 6u, 7u})
+            m_context->PSSetSamplers(slot, 1, &m_sampler);
+        m_context->Draw(4, 0);
+        return gbuffer;
+    }
+
     RasterizerState* m_rasterizer = nullptr;
     SamplerState* m_sampler = nullptr;
 };
@@ -1831,63 +1898,10 @@ TEST_F(DeferredProgramsTest, ADecalListedForAPixelsClusterLaysItsTextureWhereThe
     clusters[48] = 2;
     clusters[49] = 2;
     clusters[50] = 5;
-    auto buffer = [&](const void* data, uint32_t bytes, uint32_t format, uint32_t elements) {
-        BufferDesc desc;
-        desc.ByteWidth = bytes;
-        desc.BindFlags = kBindShaderResource;
-        SubresourceData initial;
-        initial.pSysMem = data;
-        Buffer* made = nullptr;
-        EXPECT_EQ(m_device->CreateBuffer(&desc, &initial, &made), kOk);
-        own(made);
-        ViewDesc view;
-        view.Format = format;
-        view.Dimension = kViewBuffer;
-        view.NumElements = elements;
-        View* out = nullptr;
-        EXPECT_EQ(m_device->CreateShaderResourceView(made, &view, &out), kOk);
-        return own(out);
-    };
-    View* clusterView = buffer(clusters.data(), uint32_t(clusters.size() * 2), kFormatR16Uint, uint32_t(clusters.size()));
-    View* paramView = buffer(params.data(), uint32_t(params.size() * 4), kFormatR32G32B32A32Float,
-                             uint32_t(params.size() / 4));
-    const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    const Values pixelValues = {{"mP2W", identity},     {"mV2W", identity},   {"mW2V", identity},
-                                {"uvOffset", {0, 0}},   {"dcFade", {1.0f}},   {"emiScale", {1.0f}},
-                                {"rcpScreenSize", {1.0f / kSize, 1.0f / kSize}},
-                                // One tile across, one in all (two integers a register apart).
-                                {"nDecalClstPtch", {std::bit_cast<float>(1), 0, 0, 0, std::bit_cast<float>(1)}},
-                                {"vDecalClstZPrm", {0, 0, -4.0f, 12.0f}}};
-    const Values vertexValues = {{"mV2P", identity}, {"fCameraNear", {0.5f}}};
-    const char* vertexName = "demo_deferred_decal_vertex";
-    const char* pixelName = "demo_deferred_decal_pixel";
-    Shader* vs = program(0, vertexName);
-    Shader* ps = program(4, pixelName);
-    ASSERT_TRUE(vs != nullptr && ps != nullptr);
-    bindConstants(0, vertexName, vertexValues);
-    bindConstants(4, pixelName, pixelValues);
-    View* depthView = input(kFormatR32Float, 4, depth);
     View* black = input(kFormatR8G8B8A8Unorm, 4, plain(0, 0, 0, 255));
     View* decalTextures[4] = {black, input(kFormatR8G8B8A8Unorm, 4, plain(200, 100, 50, 255)), black, black};
-    Texture2D* gbuffer = target(kFormatR8G8B8A8Unorm);
-    View* gbufferView = targetView(gbuffer);
-    const float clear[4] = {0, 0, 0, 0};
-    m_context->ClearRenderTargetView(gbufferView, clear);
-    m_context->OMSetRenderTargets(1, &gbufferView, nullptr);
-    const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
-    m_context->RSSetViewports(1, &whole);
-    m_context->RSSetState(m_rasterizer);
-    m_context->IASetInputLayout(nullptr);
-    m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
-    m_context->VSSetShader(vs);
-    m_context->PSSetShader(ps);
-    m_context->PSSetShaderResources(0, 1, &depthView);
-    m_context->PSSetShaderResources(4, 4, decalTextures);
-    m_context->PSSetShaderResources(12, 1, &clusterView);
-    m_context->PSSetShaderResources(14, 1, &paramView);
-    for (uint32_t slot : {0u, 4u, 5u, 6u, 7u})
-        m_context->PSSetSamplers(slot, 1, &m_sampler);
-    m_context->Draw(4, 0);
+    Texture2D* gbuffer = nullptr;
+    ASSERT_NO_FATAL_FAILURE(gbuffer = drawDecals(depth, params, clusters, decalTextures));
 
     // Inside: the left half below the top rows, at half coverage (laid twice it would be three
     // quarters). Outside: the top rows, pixels 32 to 47 (their surfaces behind the box, though their
@@ -1903,6 +1917,65 @@ TEST_F(DeferredProgramsTest, ADecalListedForAPixelsClusterLaysItsTextureWhereThe
     for (const auto& [x, y] : {std::pair{10u, 7u}, std::pair{34u, 20u}, std::pair{46u, 32u}, std::pair{49u, 10u},
                                std::pair{62u, 62u}})
         EXPECT_EQ(texel(gbuffer, x, y), std::vector<uint8_t>(4, 0)) << x << ", " << y;
+    expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest, EveryListedDecalWhoseBoxHoldsThePointIsLaidInListOrderWhereverItStandsInTheList) {
+    // Every surface lies at depth 0.2 (slice 2), whose list holds decals 0 to 3. The boxes hold the
+    // lower half (clip y -1..0) and z 0.1..0.3; decals 0 and 2 the right half, 1 and 3 the left. So
+    // a left pixel lays the middle two of the four (1, then 3), a right pixel the first and the
+    // third (0, then 2, with 1 between them outside), and the upper half lies in no box. Decal 0
+    // lays the orange texture at strength 1, 1 and 2 the blue at 0.5, 3 the orange at 0.5.
+    std::vector<uint8_t> depth(kSize * kSize * 4);
+    for (uint32_t i = 0; i < kSize * kSize; ++i) {
+        const float value = 0.2f;
+        std::memcpy(&depth[i * 4], &value, 4);
+    }
+    std::vector<float> params(4 * 28, 0.0f);
+    auto decal = [&](uint32_t n, bool right, float texture, float strength) {
+        const float record[28] = {1, 0, 0, right ? -0.5f : 0.5f, 0, 1, 0, 0.5f, 0, 0, 5, -1, texture, -1, -1, -1,
+                                  strength, 0, 0, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0};
+        std::copy(std::begin(record), std::end(record), params.begin() + n * 28);
+    };
+    decal(0, true, 1, 1.0f);
+    decal(1, false, 2, 0.5f);
+    decal(2, true, 2, 0.5f);
+    decal(3, false, 1, 0.5f);
+    std::vector<uint16_t> clusters(16 * 3 + 4, 0);
+    clusters[2 * 3] = 48;
+    clusters[2 * 3 + 1] = 4;
+    for (uint16_t i = 0; i < 4; ++i)
+        clusters[48 + i] = i;
+    auto plain = [](uint8_t r, uint8_t g, uint8_t b) {
+        std::vector<uint8_t> texels(kSize * kSize * 4);
+        for (size_t i = 0; i < texels.size(); i += 4) {
+            texels[i] = r;
+            texels[i + 1] = g;
+            texels[i + 2] = b;
+            texels[i + 3] = 255;
+        }
+        return texels;
+    };
+    View* black = input(kFormatR8G8B8A8Unorm, 4, plain(0, 0, 0));
+    View* decalTextures[4] = {black, input(kFormatR8G8B8A8Unorm, 4, plain(200, 100, 50)),
+                              input(kFormatR8G8B8A8Unorm, 4, plain(0, 0, 200)), black};
+    Texture2D* gbuffer = nullptr;
+    ASSERT_NO_FATAL_FAILURE(gbuffer = drawDecals(depth, params, clusters, decalTextures));
+
+    // Left: orange at 0.5 over blue at 0.5 gives (100, 50, 75) at coverage 0.75, written as the
+    // colour over its coverage. Right: blue at 0.5 over the opaque orange gives (100, 50, 125).
+    struct Case {
+        uint32_t x, y;
+        std::array<int, 4> rgba;
+    };
+    const Case cases[] = {{4, 40, {133, 67, 100, 191}},  {30, 63, {133, 67, 100, 191}}, {33, 40, {100, 50, 125, 255}},
+                          {60, 60, {100, 50, 125, 255}}, {4, 10, {0, 0, 0, 0}},         {60, 30, {0, 0, 0, 0}}};
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> got = texel(gbuffer, c.x, c.y);
+        ASSERT_EQ(got.size(), 4u);
+        for (int channel = 0; channel < 4; ++channel)
+            EXPECT_NEAR(got[size_t(channel)], c.rgba[size_t(channel)], 1) << c.x << ", " << c.y << " channel " << channel;
+    }
     expectNoValidationErrors();
 }
 
