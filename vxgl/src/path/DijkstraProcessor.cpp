@@ -1,8 +1,11 @@
 // The link-graph search and the turning of its node chain into a path.
 #include "vxgl/path/DijkstraProcessor.h"
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "vxgl/path/PathEngine.h"
 #include "vxgl/path/PathTracker.h"
@@ -10,6 +13,10 @@
 namespace vxgl {
 
 using namespace pathgeom;
+
+// The fast move loop writes a node's previous, side and done in one 32-bit store.
+static_assert(std::endian::native == std::endian::little && offsetof(S_PATH_SEARCH_NODE, previous) == 8 &&
+              offsetof(S_PATH_SEARCH_NODE, side) == 10 && offsetof(S_PATH_SEARCH_NODE, done) == 11);
 
 void CDijkstraProcessor::attach(CPathEngine* engine, S_PATH_SEARCH_NODE* nodes, int32_t nodeCount,
                                 int32_t* scratch) {
@@ -265,9 +272,10 @@ bool CDijkstraProcessor::expandUpTo(int32_t count) {
                 continue;
             S_PATH_SEARCH_NODE& node = nodes[to];
             node.cost = total;
-            node.previous = int16_t(a);
-            node.side = tables.moveSides[move - tables.moves];
             node.distance = fromDistance + move->distance;
+            // previous, side and done (0: the node is open) in one little-endian store.
+            const uint32_t route = uint32_t(uint16_t(a)) | uint32_t(tables.moveSides[move - tables.moves]) << 16;
+            std::memcpy(reinterpret_cast<char*>(&node) + offsetof(S_PATH_SEARCH_NODE, previous), &route, 4);
             keys[to] = total;
             liftEntry(heap, heapIndex, size, to, total);
         }
