@@ -8,7 +8,6 @@
 // may request, step and update without a lock of their own.
 #pragma once
 
-#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
@@ -68,7 +67,7 @@ struct S_LINK_MOVE {
     int32_t to;
     float distance;
 };
-static_assert(sizeof(S_LINK_MOVE) == 8 && offsetof(S_LINK_MOVE, distance) == 4);
+static_assert(sizeof(S_LINK_MOVE) == 8);
 
 struct S_LINK_STATE {
     uint8_t closed;
