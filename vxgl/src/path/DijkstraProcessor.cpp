@@ -1,8 +1,11 @@
 // The link-graph search and the turning of its node chain into a path.
 #include "vxgl/path/DijkstraProcessor.h"
 
+#include <bit>
 #include <cfloat>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "vxgl/path/PathEngine.h"
 #include "vxgl/path/PathTracker.h"
@@ -10,6 +13,10 @@
 namespace vxgl {
 
 using namespace pathgeom;
+
+// The fast move loop writes a node's previous, side and done in one 32-bit store.
+static_assert(std::endian::native == std::endian::little && offsetof(S_PATH_SEARCH_NODE, previous) == 8 &&
+              offsetof(S_PATH_SEARCH_NODE, side) == 10 && offsetof(S_PATH_SEARCH_NODE, done) == 11);
 
 void CDijkstraProcessor::attach(CPathEngine* engine, S_PATH_SEARCH_NODE* nodes, int32_t nodeCount,
                                 int32_t* scratch) {
@@ -201,9 +208,9 @@ bool CDijkstraProcessor::expand() {
 
 bool CDijkstraProcessor::expandUpTo(int32_t count) {
     // Without a cost callback and with every link open both ways, most expansions are a link's
-    // moves that all fit the holder, into a corridor without the goal: those run here, with the
-    // tables in locals, and the rest through expandFrom. The nodes are taken in the same order as
-    // expand() takes them, one at a time.
+    // moves that all fit the holder: those run here, with the tables in locals (the goal offered
+    // first when their corridor holds it), and the rest through expandFrom. The nodes are taken
+    // in the same order as expand() takes them, one at a time.
     if (m_engine->costCallback() != nullptr || m_engine->restrictedLinkCount() != 0) {
         for (int32_t i = 0; i < count; ++i)
             if (expand())
@@ -237,12 +244,17 @@ bool CDijkstraProcessor::expandUpTo(int32_t count) {
         const uint32_t cellSide = 1u - uint32_t(nodes[a].side);
         const size_t list = 2 * size_t(a) + cellSide;
         if (a == startNode || cellSide > 1 || tables.listCorridors[list] < 0 ||
-            tables.listCorridors[list] == goalCorridor ||
             !(wide ? tables.listClearances[list] - radius > 0.0f : radius <= tables.listClearances[list])) {
             m_heapSize = size;
             expandFrom(a);
             size = m_heapSize;
             continue;
+        }
+        // The goal first, as expandFrom offers it, then the moves.
+        if (tables.listCorridors[list] == goalCorridor) {
+            m_heapSize = size;
+            offerGoal(a, goalCorridor, int32_t(cellSide));
+            size = m_heapSize;
         }
         // Every move fits and no link is closed or one-way: a move is the sum relax forms, its
         // extra cost 0 (the lists hold no move of distance FLT_MAX). A settled node's key is
@@ -255,14 +267,15 @@ bool CDijkstraProcessor::expandUpTo(int32_t count) {
         const S_LINK_MOVE* const end = tables.moves + tables.moveStart[list + 1];
         for (; move != end; ++move) {
             const float total = fromCost + move->distance;
-            const int32_t to = move->link();
+            const int32_t to = move->to;
             if (!(total < keys[to]))
                 continue;
             S_PATH_SEARCH_NODE& node = nodes[to];
             node.cost = total;
-            node.previous = int16_t(a);
-            node.side = uint8_t(move->side());
             node.distance = fromDistance + move->distance;
+            // previous, side and done (0: the node is open) in one little-endian store.
+            const uint32_t route = uint32_t(uint16_t(a)) | uint32_t(tables.moveSides[move - tables.moves]) << 16;
+            std::memcpy(reinterpret_cast<char*>(&node) + offsetof(S_PATH_SEARCH_NODE, previous), &route, 4);
             keys[to] = total;
             liftEntry(heap, heapIndex, size, to, total);
         }
@@ -274,7 +287,6 @@ bool CDijkstraProcessor::expandUpTo(int32_t count) {
 void CDijkstraProcessor::expandFrom(int32_t a) {
     const CPathMesh& mesh = m_engine->mesh();
     const int32_t startNode = m_task->startNode;
-    const int32_t goalNode = m_task->goalNode;
     // 3. The corridor to cross: a link's from its move lists, which name the corridor of each of
     // its cells.
     const int32_t cellSide = 1 - int32_t(m_nodes[a].side);
@@ -296,19 +308,8 @@ void CDijkstraProcessor::expandFrom(int32_t a) {
         return;
     }
     // 4. The goal, when it lies in this corridor.
-    if (corridor == m_goalCorridor) {
-        const int32_t entryCell = a == startNode ? int32_t(m_task->startCell) : linkCell(a, cellSide);
-        const S_POINT2 entry =
-            a == startNode ? S_POINT2{m_task->startX, m_task->startY} : S_POINT2{mesh.link(a).x, mesh.link(a).y};
-        const float base = m_engine->corridorCost(corridor, entry, {m_task->goalX, m_task->goalY}, entryCell,
-                                                  m_task->goalCell, m_task->holder->getRadius(), false);
-        if (base != FLT_MAX && m_nodes[a].cost + base < m_nodes[goalNode].cost) {
-            lowerCost(goalNode, m_nodes[a].cost + base);
-            m_nodes[goalNode].previous = int16_t(a);
-            m_nodes[goalNode].side = kNoSide;
-            m_nodes[goalNode].distance = m_nodes[a].distance + base;
-        }
-    }
+    if (corridor == m_goalCorridor)
+        offerGoal(a, corridor, cellSide);
     // 5. Every other open, passable link of the corridor. From a link these are its prepared moves
     // into the corridor (a link without a distance from the expanded one is never reached from
     // it); from the start each one is walked along the corridor's portals.
@@ -331,15 +332,33 @@ void CDijkstraProcessor::expandFrom(int32_t a) {
     }
 }
 
+void CDijkstraProcessor::offerGoal(int32_t a, int32_t corridor, int32_t cellSide) {
+    const CPathMesh& mesh = m_engine->mesh();
+    const int32_t startNode = m_task->startNode;
+    const int32_t goalNode = m_task->goalNode;
+    const int32_t entryCell = a == startNode ? int32_t(m_task->startCell) : linkCell(a, cellSide);
+    const S_POINT2 entry =
+        a == startNode ? S_POINT2{m_task->startX, m_task->startY} : S_POINT2{mesh.link(a).x, mesh.link(a).y};
+    const float base = m_engine->corridorCost(corridor, entry, {m_task->goalX, m_task->goalY}, entryCell,
+                                              m_task->goalCell, m_task->holder->getRadius(), false);
+    if (base != FLT_MAX && m_nodes[a].cost + base < m_nodes[goalNode].cost) {
+        lowerCost(goalNode, m_nodes[a].cost + base);
+        m_nodes[goalNode].previous = int16_t(a);
+        m_nodes[goalNode].side = kNoSide;
+        m_nodes[goalNode].distance = m_nodes[a].distance + base;
+    }
+}
+
 void CDijkstraProcessor::relaxMoves(int32_t corridor, int32_t from, int32_t cellSide) {
     const S_LINK_MOVE* end = nullptr;
     const S_LINK_MOVE* move = m_engine->linkMoves(from, cellSide, end);
     // With a cost callback every move goes through relax, which asks it.
     if (m_engine->costCallback() != nullptr) {
-        for (; move != end; ++move)
-            if (m_nodes[move->link()].done == 0 && m_engine->isLinkPassable(move->link(), int32_t(move->side())))
-                relax(corridor, from, move->link(), uint8_t(move->side()),
-                      pairCost(move->distance, m_engine->moveClearance(move)));
+        for (; move != end; ++move) {
+            const uint8_t side = m_engine->moveSide(move);
+            if (m_nodes[move->to].done == 0 && m_engine->isLinkPassable(move->to, side))
+                relax(corridor, from, move->to, side, pairCost(move->distance, m_engine->moveClearance(move)));
+        }
         return;
     }
     // Otherwise a move is the same sum relax forms, its extra cost 0 (the lists hold no move of
@@ -352,17 +371,18 @@ void CDijkstraProcessor::relaxMoves(int32_t corridor, int32_t from, int32_t cell
     const float fromDistance = m_nodes[from].distance;
     const S_LINK_STATE* states = m_engine->linkStates();
     for (; move != end; ++move) {
-        const int32_t to = move->link();
+        const int32_t to = move->to;
         const float total = fromCost + move->distance;
         if (!(total < keys[to]))
             continue;
+        const uint8_t side = m_engine->moveSide(move);
         const S_LINK_STATE state = states[to];
-        if (state.closed != 0 || (state.oneWay != 0 && state.allowedSide != move->side()))
+        if (state.closed != 0 || (state.oneWay != 0 && state.allowedSide != side))
             continue;
         const float clearance = m_engine->moveClearance(move);
         if (!(wide ? clearance - radius > 0.0f : radius <= clearance))
             continue;
-        improve(to, from, uint8_t(move->side()), total + 0.0f, fromDistance + move->distance);
+        improve(to, from, side, total + 0.0f, fromDistance + move->distance);
     }
 }
 

@@ -48,8 +48,8 @@ uint64_t moveListsAt(int32_t links) {
     const uint64_t startBytes = (lists + 1) * sizeof(int32_t) + lists * (sizeof(int32_t) + sizeof(float));
     return (startBytes + alignof(S_LINK_MOVE) - 1) / alignof(S_LINK_MOVE) * alignof(S_LINK_MOVE);
 }
-// Room for the moves of every list with the clearance of each: at most one per link reference of
-// the corridor on each side of each link.
+// Room for the moves of every list with the clearance and side of each: at most one per link
+// reference of the corridor on each side of each link.
 uint64_t moveListBytes(const CPathMesh& mesh) {
     uint64_t moves = 0;
     for (int32_t l = 0; l < mesh.linkCount(); ++l)
@@ -58,7 +58,8 @@ uint64_t moveListBytes(const CPathMesh& mesh) {
             if (k >= 0)
                 moves += uint64_t(std::max<int32_t>(mesh.corridor(k).linkRefCount, 0));
         }
-    return (moveListsAt(mesh.linkCount()) + moves * (sizeof(S_LINK_MOVE) + sizeof(float)) + 7) / 8 * 8;
+    return (moveListsAt(mesh.linkCount()) + moves * (sizeof(S_LINK_MOVE) + sizeof(float) + sizeof(uint8_t)) + 7) /
+           8 * 8;
 }
 
 // Paths, their nodes (one per corridor and per cell), obstacles and two list entries per
@@ -381,7 +382,8 @@ bool CPathEngine::buildMoveLists(uint8_t* block, uint64_t blockBytes) {
     const size_t lists = 2 * size_t(links);
     const size_t movesAt = size_t(moveListsAt(links));
     const size_t clearancesAt = movesAt + size_t(moves) * sizeof(S_LINK_MOVE);
-    if (clearancesAt + size_t(moves) * sizeof(float) > blockBytes)
+    const size_t sidesAt = clearancesAt + size_t(moves) * sizeof(float);
+    if (sidesAt + size_t(moves) > blockBytes)
         return false;
     auto* starts = reinterpret_cast<int32_t*>(block);
     auto* listCorridors = starts + lists + 1;
@@ -392,6 +394,7 @@ bool CPathEngine::buildMoveLists(uint8_t* block, uint64_t blockBytes) {
     }
     auto* list = reinterpret_cast<S_LINK_MOVE*>(block + movesAt);
     auto* clearances = reinterpret_cast<float*>(block + clearancesAt);
+    uint8_t* sides = block + sidesAt;
     for (size_t l = 0; l < lists; ++l)
         listClearances[l] = FLT_MAX;
     int32_t at = 0;
@@ -400,7 +403,8 @@ bool CPathEngine::buildMoveLists(uint8_t* block, uint64_t blockBytes) {
         while (nextList <= size_t(owner))
             starts[nextList++] = at;
         const S_PATH_LINK_DISTANCE& d = m_mesh.linkDistance(entry);
-        list[at] = {uint32_t(ref.link) * 2 + uint32_t(ref.side & 1), d.distance};
+        list[at] = {ref.link, d.distance};
+        sides[at] = uint8_t(ref.side & 1);
         clearances[at++] = d.clearance;
         // A NaN clearance fits no radius; kept as the list's least, it keeps the list on the
         // checked path.
@@ -414,6 +418,7 @@ bool CPathEngine::buildMoveLists(uint8_t* block, uint64_t blockBytes) {
     m_listClearances = listClearances;
     m_moves = list;
     m_moveClearances = clearances;
+    m_moveSides = sides;
     return true;
 }
 

@@ -69,6 +69,9 @@ private:
     // Steps 3 to 5 of an expansion for a node just settled that is not the goal: the corridor it
     // crosses, the goal when it lies there, and the moves into it.
     void expandFrom(int32_t a);
+    // Step 4 of an expansion of node a, whose corridor holds the goal: offers the goal the cost of
+    // crossing to it (cellSide: the side of a's link the corridor lies on, for a link).
+    void offerGoal(int32_t a, int32_t corridor, int32_t cellSide);
     // The moves of an expanded link across the corridor of its cell on cellSide.
     void relaxMoves(int32_t corridor, int32_t from, int32_t cellSide);
     // Offers `to` the cost of `from` plus the base cost d of the move (FLT_MAX: blocked).

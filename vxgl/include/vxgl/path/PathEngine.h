@@ -58,15 +58,14 @@ struct S_LINK_PARTNER {
 };
 
 // One move of the search from a link across the corridor of one of its cells: the link reached
-// and its side lying in that corridor in one word, and the pair's distance. A link's moves into
-// one corridor sit together in the corridor's link-reference order, so an expansion reads them in
-// a single pass; the pairs' clearances lie in a list of their own beside the moves, read only when
-// the holder is wider than the narrowest of them.
+// and the pair's distance. A link's moves into one corridor sit together in the corridor's
+// link-reference order, so an expansion reads them in a single pass. The side of each reached link
+// lying in that corridor, and the pairs' clearances, lie in lists of their own beside the moves:
+// the side is read only when a move improves its link, the clearance only when the holder is
+// wider than the narrowest of the list.
 struct S_LINK_MOVE {
-    uint32_t target; // link * 2 + side
+    int32_t to;
     float distance;
-    int32_t link() const { return int32_t(target >> 1); }
-    uint32_t side() const { return target & 1u; }
 };
 static_assert(sizeof(S_LINK_MOVE) == 8);
 
@@ -225,7 +224,9 @@ public:
     }
     // The corridor the moves of a list cross (that of the link's cell on cellSide), -1 for none.
     int32_t listCorridor(int32_t link, int32_t cellSide) const { return m_listCorridors[2 * link + cellSide]; }
-    // The clearance of a move's pair, and the least clearance of the moves of one list.
+    // The side of its link a move enters through; the clearance of a move's pair, and the least
+    // clearance of the moves of one list.
+    uint8_t moveSide(const S_LINK_MOVE* move) const { return m_moveSides[move - m_moves]; }
     float moveClearance(const S_LINK_MOVE* move) const { return m_moveClearances[move - m_moves]; }
     float listClearance(int32_t link, int32_t cellSide) const { return m_listClearances[2 * link + cellSide]; }
     // The move lists' tables at once, for a loop that reads them on every expansion.
@@ -234,8 +235,11 @@ public:
         const int32_t* listCorridors;
         const float* listClearances;
         const S_LINK_MOVE* moves;
+        const uint8_t* moveSides;
     };
-    S_MOVE_TABLES moveTables() const { return {m_moveStart, m_listCorridors, m_listClearances, m_moves}; }
+    S_MOVE_TABLES moveTables() const {
+        return {m_moveStart, m_listCorridors, m_listClearances, m_moves, m_moveSides};
+    }
     const S_LINK_STATE* linkStates() const { return m_linkStates; }
     // One link's state record; null for an index that names no link.
     const S_LINK_STATE* linkState(int32_t link) const { return m_mesh.isLink(link) ? &m_linkStates[link] : nullptr; }
@@ -270,12 +274,13 @@ private:
     const S_LINK_PARTNER* m_partners = nullptr;
     int32_t* m_searchScratch = nullptr;
     // The move lists, after them: starts (two lists per link, then the end), the lists' corridors
-    // and least clearances, the moves, then the moves' clearances.
+    // and least clearances, the moves, then the moves' clearances and sides.
     const int32_t* m_moveStart = nullptr;
     const int32_t* m_listCorridors = nullptr;
     const float* m_listClearances = nullptr;
     const S_LINK_MOVE* m_moves = nullptr;
     const float* m_moveClearances = nullptr;
+    const uint8_t* m_moveSides = nullptr;
     CPathMesh m_mesh;
     CPathTaskQueue m_queue;
     CFragmentAllocator m_fragments;
