@@ -556,6 +556,31 @@ TEST(DemoArtTest, TheStatusPagesGraphQuartersMeetAtItsMiddle) {
     }
 }
 
+// The status page's picture of a party member shows the member: a face in the figures' skin under
+// its hair, the player's (member 0) dark and the others' fair, where each was once the same
+// night-blue silhouette.
+TEST(DemoArtTest, TheStatusPagesMemberPicturesShowAFaceUnderTheMembersHair) {
+    const auto near = [](demodata::art::Colour c, uint32_t hex) {
+        const int r = int(hex >> 16 & 0xFF), g = int(hex >> 8 & 0xFF), b = int(hex & 0xFF);
+        return std::abs(c.r - r) <= 12 && std::abs(c.g - g) <= 12 && std::abs(c.b - b) <= 12;
+    };
+    const struct {
+        const char* name;
+        uint32_t skin;
+        uint32_t hair;
+    } members[] = {{"stt_chara_pic_00", 0xE9BF9A, 0x4A3322}, {"stt_chara_pic_01", 0xD9A57F, 0xC9A25A}};
+    for (const auto& member : members) {
+        SCOPED_TRACE(member.name);
+        demodata::art::Canvas picture;
+        std::string error;
+        ASSERT_TRUE(demodata::art::layoutPicture(member.name, &picture, &error)) << error;
+        ASSERT_EQ(picture.width(), 256u);
+        // The cheek below an eye, and the hair over the forehead.
+        EXPECT_TRUE(near(picture.at(100, 120), member.skin));
+        EXPECT_TRUE(near(picture.at(128, 62), member.hair));
+    }
+}
+
 // The field's news line is one line beside the header's icons: its box is one text line high and
 // shrinks a longer news text to fit, where "A new song for the jukebox" wrapped onto a second line
 // that the header's band cut off.
