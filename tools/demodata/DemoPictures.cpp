@@ -484,7 +484,7 @@ struct PanelStyle {
     float radius;
     uint8_t alpha;
 };
-constexpr PanelStyle kPanelStyles[] = {{"title_menu_frame", 10.0f, 210}, {"dialog_window", 10.0f, 235},
+constexpr PanelStyle kPanelStyles[] = {{"title_menu_frame", 10.0f, 210}, {"dialog_window", 10.0f, 255},
                                        {"field_window", 10.0f, 225},     {"phone_list_frame", 10.0f, 235},
                                        {"jukebox_frame", 10.0f, 235},    {"tablechat_frame", 10.0f, 235}};
 
@@ -548,8 +548,10 @@ const std::map<std::string, Painter>& namedPictures() {
              canvas.fillDisc(8.0f, 8.0f, 6.5f, kAccent);
              return canvas;
          })},
-        // The dialog, the button help, the loading mark and the battle's skill list.
-        {"dialog_window", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, 235); })},
+        // The dialog, the button help, the loading mark and the battle's skill list. The dialog's
+        // window (which also backs the craft, costume and menu panels) is opaque: it stands over
+        // other screens' text, which showed through a fill of alpha 235.
+        {"dialog_window", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, 255); })},
         {"dialog_sel_frame", plain([] { return highlightBar(128, 32); })},
         {"btn_help_bar", plain([] { return fadingBar(512, 32); })},
         // The chapter and time-zone cards' bands.
