@@ -513,6 +513,15 @@ TEST(DemoArtTest, AWindowPanelIsDrawnAtItsPanesSizeWithAnEvenFrame) {
     };
     EXPECT_GT(frameTexels(true), 0u);
     EXPECT_EQ(frameTexels(true), frameTexels(false));
+    // The dialog's window is opaque inside its frame, sized or not, so no text of a screen behind
+    // it shows through (its fill once had alpha 235); the field's window stays see-through.
+    Canvas plainDialog, fieldWindow;
+    ASSERT_TRUE(demodata::art::layoutPicture("dialog_window", &plainDialog, &error)) << error;
+    ASSERT_TRUE(demodata::art::layoutPicture("field_window_320x64", &fieldWindow, &error)) << error;
+    EXPECT_EQ(panel.at(panel.width() / 2, panel.height() / 2).a, 255);
+    EXPECT_EQ(panel.at(20, 20).a, 255);
+    EXPECT_EQ(plainDialog.at(plainDialog.width() / 2, plainDialog.height() / 2).a, 255);
+    EXPECT_LT(fieldWindow.at(160, 32).a, 255);
     for (const char* malformed : {"dialog_window_694x", "dialog_window_8x8", "dialog_window_694x134x", "cmn_cursor_64x64"}) {
         Canvas none;
         error.clear();
@@ -553,6 +562,31 @@ TEST(DemoArtTest, TheStatusPagesGraphQuartersMeetAtItsMiddle) {
         EXPECT_EQ(pane->origin, q.origin) << q.name;
         EXPECT_EQ(pane->x, graph->x) << q.name;
         EXPECT_EQ(pane->y, graph->y) << q.name;
+    }
+}
+
+// The status page's picture of a party member shows the member: a face in the figures' skin under
+// its hair, the player's (member 0) dark and the others' fair, where each was once the same
+// night-blue silhouette.
+TEST(DemoArtTest, TheStatusPagesMemberPicturesShowAFaceUnderTheMembersHair) {
+    const auto near = [](demodata::art::Colour c, uint32_t hex) {
+        const int r = int(hex >> 16 & 0xFF), g = int(hex >> 8 & 0xFF), b = int(hex & 0xFF);
+        return std::abs(c.r - r) <= 12 && std::abs(c.g - g) <= 12 && std::abs(c.b - b) <= 12;
+    };
+    const struct {
+        const char* name;
+        uint32_t skin;
+        uint32_t hair;
+    } members[] = {{"stt_chara_pic_00", 0xE9BF9A, 0x4A3322}, {"stt_chara_pic_01", 0xD9A57F, 0xC9A25A}};
+    for (const auto& member : members) {
+        SCOPED_TRACE(member.name);
+        demodata::art::Canvas picture;
+        std::string error;
+        ASSERT_TRUE(demodata::art::layoutPicture(member.name, &picture, &error)) << error;
+        ASSERT_EQ(picture.width(), 256u);
+        // The cheek below an eye, and the hair over the forehead.
+        EXPECT_TRUE(near(picture.at(100, 120), member.skin));
+        EXPECT_TRUE(near(picture.at(128, 62), member.hair));
     }
 }
 

@@ -351,6 +351,31 @@ Canvas portrait(uint32_t side, uint32_t number) {
     return canvas;
 }
 
+// A party member's own round portrait, as the status page shows it: the face in the figures'
+// skin with its eyes, under a cap of hair, and the shoulders in a shirt, inside the ring of the
+// round portrait. Member 0 wears the player figure's dark hair and blue shirt (the model's atlas
+// colours); the others the fair hair of the other figures and a shirt of their own colour.
+Canvas memberPortrait(uint32_t side, uint32_t number) {
+    const Colour rings[] = {kAccent, kFrame, kMuted, kAccentDeep};
+    const Colour shirts[] = {rgb(0x3A5FA8), rgb(0x4F8A3C), rgb(0x9B3F86), rgb(0xB0702C)};
+    const Colour skin = rgb(number == 0 ? 0xE9BF9A : 0xD9A57F);
+    const Colour hair = rgb(number == 0 ? 0x4A3322 : 0xC9A25A);
+    Canvas canvas(side, side);
+    const float c = float(side) / 2.0f, s = float(side);
+    canvas.fillDisc(c, c, c - 1.0f, kPanelLight);
+    // Shoulders and neck first, the head over them.
+    canvas.fillRoundedRect(c - s * 0.30f, c + s * 0.14f, c + s * 0.30f, s * 0.95f, s * 0.16f, shirts[number % 4]);
+    canvas.fillRoundedRect(c - s * 0.06f, c + s * 0.02f, c + s * 0.06f, c + s * 0.18f, s * 0.02f, skin);
+    canvas.fillDisc(c, c * 0.76f, s * 0.20f, hair);
+    canvas.fillDisc(c, c * 0.84f, s * 0.17f, skin);
+    canvas.fillRoundedRect(c - s * 0.19f, c * 0.44f, c + s * 0.19f, c * 0.68f, s * 0.08f, hair);
+    for (const float side_ : {-1.0f, 1.0f})
+        canvas.fillDisc(c + side_ * s * 0.065f, c * 0.86f, s * 0.022f, kNight);
+    canvas.fillRoundedRect(c - s * 0.05f, c * 0.99f, c + s * 0.05f, c * 1.01f, s * 0.01f, mix(skin, kNight, 0.45f));
+    canvas.strokeCircle(c, c, c - 1.0f, std::max(2.0f, s / 16.0f), rings[number % 4]);
+    return canvas;
+}
+
 // The phone: a rounded night-blue body around an open screen (its texel margins at the sides and
 // at the top and the bottom).
 constexpr uint32_t kPhoneScreenSide = 8;
@@ -459,7 +484,7 @@ struct PanelStyle {
     float radius;
     uint8_t alpha;
 };
-constexpr PanelStyle kPanelStyles[] = {{"title_menu_frame", 10.0f, 210}, {"dialog_window", 10.0f, 235},
+constexpr PanelStyle kPanelStyles[] = {{"title_menu_frame", 10.0f, 210}, {"dialog_window", 10.0f, 255},
                                        {"field_window", 10.0f, 225},     {"phone_list_frame", 10.0f, 235},
                                        {"jukebox_frame", 10.0f, 235},    {"tablechat_frame", 10.0f, 235}};
 
@@ -523,8 +548,10 @@ const std::map<std::string, Painter>& namedPictures() {
              canvas.fillDisc(8.0f, 8.0f, 6.5f, kAccent);
              return canvas;
          })},
-        // The dialog, the button help, the loading mark and the battle's skill list.
-        {"dialog_window", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, 235); })},
+        // The dialog, the button help, the loading mark and the battle's skill list. The dialog's
+        // window (which also backs the craft, costume and menu panels) is opaque: it stands over
+        // other screens' text, which showed through a fill of alpha 235.
+        {"dialog_window", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, 255); })},
         {"dialog_sel_frame", plain([] { return highlightBar(128, 32); })},
         {"btn_help_bar", plain([] { return fadingBar(512, 32); })},
         // The chapter and time-zone cards' bands.
@@ -1364,9 +1391,9 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
         *out = canvas;
         return true;
     }
-    // The status page's picture of party member NN.
+    // The status page's picture of party member NN: the member itself, not the anonymous mark.
     if (name.rfind("stt_chara_pic_", 0) == 0) {
-        *out = portrait(256, trailingNumber(name));
+        *out = memberPortrait(256, trailingNumber(name));
         return true;
     }
     // The mission panel's small captions: who asked for it and what it pays, in the accent's colour

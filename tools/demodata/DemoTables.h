@@ -200,6 +200,9 @@ void writeFieldScenes(DemoDataSet& set);
 // How far a point of maps 0 and 1 (field units) lies from the nearest bank of their stream and
 // brook: negative in the water.
 float demoWaterBankDistance(float x, float z);
+// Whether the navigation floor of map 0 or 1 keeps the 2 m square whose middle is (x, z): a dry
+// square, or one on the map's ford over the water.
+bool demoMapSquareIsWalkable(int32_t map, float x, float z);
 // The environment containers of the demo field maps, twenty preset records each (RES:Field/<folder>/
 // <folder>_Env.ambrix.gz).
 void writeFieldEnvironments(DemoDataSet& set);

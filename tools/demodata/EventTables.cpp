@@ -26,7 +26,8 @@
 // 11 m ahead of map 1's entry point, on the way to the two lanterns a player sees ahead on
 // arriving (the school map and its changing room are opened before it), turns the sky to the evening, softens
 // the field's shadows with event shadow set 0, lights the player's emissive range, opens the
-// balloon and clear-save modes, has the clear-save mode ask and save the clear data, waits until
+// balloon and clear-save modes, shows its one line ("The term is over.") and waits for the press
+// that closes it, has the clear-save mode ask and save the clear data, waits until
 // that is decided, sets the player's emissive range back and then changes layer 0 to the title. Event 4, EVENT_CE01_030, opens the support equipment screen
 // (its pre- and post-process lists empty) the first time the player walks 5.5 to 7.5 m to the
 // right of map 0's entry point; event 5, EVENT_CE01_040, the music selection screen (through the
@@ -297,7 +298,8 @@ std::vector<eventfiles::EventMessage> openerMessages(int32_t language) {
     return messages;
 }
 
-// The ending's balloon mode loads the event's messages: one system line.
+// The ending's balloon mode loads the event's messages: one system line, which the ending shows
+// before the clear-save question (its message command names the range 0 to 0).
 std::vector<eventfiles::EventMessage> endingMessages(int32_t language) {
     static const char* const kLines[kLanguageCount] = {"The term is over.", "学期结束了。", "学期が終わった。"};
     eventfiles::EventMessage message;
@@ -459,7 +461,8 @@ void writeEventTables(DemoDataSet& set) {
     endingMain.name = "main";
     endingMain.words = {kSkyTimeSet, kEvening, kEventShadowSet, kSofterShadows,
                         kCharaEmissiveSetParam, kMapPlayer, kEmissiveGroupIndex, kEmissiveLit, kEmissiveLit,
-                        kOpenEventModes, kClearSaveModes, kClearSaveStart, 0, kClearSaveWaitSaved, kClearSaveWait,
+                        kOpenEventModes, kClearSaveModes, kMessageRangeWait, 0, 0,
+                        kClearSaveStart, 0, kClearSaveWaitSaved, kClearSaveWait,
                         kCharaEmissiveResetParam, kMapPlayer, kEmissiveGroupIndex, kModeChange, kTitleMode, kEnd};
     ending.pages.push_back(endingMain);
     const std::vector<uint8_t> endingScript = eventfiles::writeEventScript(ending);

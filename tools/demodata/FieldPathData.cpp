@@ -1,9 +1,11 @@
 // The demo field maps' navigation meshes: "RES:Field/<folder>/<folder>.g1pf" for maps 0 and 1,
 // each a floor of 30 x 30 squares of 2 m around the map's origin, wide enough for every place the
-// demo maps use; its border becomes the map's invisible walls. Map 0's floor leaves out the squares
-// whose middle lies in its stream or its brook, so their banks are walls too and nobody walks on the
-// water, but for a ford 4 m wide straight across from the entry point, which leads over the stream
-// to the dungeon's entrance standing in it. Map 1 has the same rivers on a whole floor.
+// demo maps use; its border becomes the map's invisible walls. Both maps lie on the same stream and
+// brook, and each floor leaves out the squares whose middle lies in the water, so the banks are
+// walls too and nobody walks on the water, but for a ford 4 m wide: on map 0 straight across from
+// the entry point (along x), which leads over the stream to the dungeon's entrance standing in it;
+// on map 1 straight ahead of the entry point (along z), the way to the two lanterns, over the
+// stream some 10 m out and on over the brook beyond them.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -29,10 +31,21 @@ constexpr float kCornerX = -0.5f * kColumns * kCellSize;
 constexpr float kCornerZ = -0.5f * kRows * kCellSize;
 constexpr float kWallHeight = 400.0f;
 
-// The ford's half width across the stream, either side of the line z = 0.
+// The ford's half width, either side of its line through the entry point.
 constexpr float kFordHalfWidth = 200.0f;
 
-std::vector<uint8_t> demoMapPathData(bool dryOnly) {
+} // namespace
+
+// A square of map 0 or 1 by its middle: dry, or on the map's ford, whose line through the entry
+// point runs along x on map 0 (z = 0) and along z on map 1 (x = 0).
+bool demoMapSquareIsWalkable(int32_t map, float x, float z) {
+    const float across = map == 0 ? z : x;
+    return std::fabs(across) <= kFordHalfWidth || demoWaterBankDistance(x, z) >= 0.0f;
+}
+
+namespace {
+
+std::vector<uint8_t> demoMapPathData(int32_t map) {
     nerithpath::PathDataInput input;
     input.gridSize = kCellSize;
     nerithpath::PathFloorInput floor = nerithpath::gridFloor(kColumns, kRows, kCellSize);
@@ -47,7 +60,7 @@ std::vector<uint8_t> demoMapPathData(bool dryOnly) {
             nerithpath::PathCellInput cell = floor.cells[size_t(row * kColumns + column)];
             const float x = kCornerX + (float(column) + 0.5f) * kCellSize;
             const float z = kCornerZ + (float(row) + 0.5f) * kCellSize;
-            if (dryOnly && std::fabs(z) > kFordHalfWidth && demoWaterBankDistance(x, z) < 0.0f)
+            if (!demoMapSquareIsWalkable(map, x, z))
                 continue;
             cell.attribute = 0;
             cells.push_back(std::move(cell));
@@ -66,10 +79,9 @@ std::vector<uint8_t> demoMapPathData(bool dryOnly) {
 } // namespace
 
 void writeFieldPathData(DemoDataSet& set) {
-    for (const char* folder : kDemoMapFolders) {
-        // Map 1 keeps its floor whole: its walk ahead from the entry point towards the lanterns
-        // passes over the stream's squares some 10 m out.
-        const std::vector<uint8_t> image = demoMapPathData(folder == kDemoMapFolders[0]);
+    for (int32_t map = 0; map < 2; ++map) {
+        const char* folder = kDemoMapFolders[map];
+        const std::vector<uint8_t> image = demoMapPathData(map);
         if (image.empty()) {
             set.fail(std::string("the demo field path data of ") + folder + " could not be built");
             return;

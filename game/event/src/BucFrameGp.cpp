@@ -103,7 +103,15 @@ void BucFrameGp::close(float seconds) {
     if (m_baseIn != nullptr)
         m_baseIn->stop();
     playBase(m_baseOut, seconds);
-    m_closing = true;
+    // A close that jumps to its end has finished at once: its texts go now. Left pending, they
+    // would be emptied at the next update, over a line written in between (a balloon mode opened
+    // and given its first line within one frame lost that line).
+    if (seconds > kInstantSeconds) {
+        m_closing = true;
+    } else {
+        clearTexts();
+        m_closing = false;
+    }
 }
 
 void BucFrameGp::clearTexts() {

@@ -109,6 +109,24 @@ TEST_F(BucFrameGpTest, TextsStayUntilTheOutAnimationHasStopped) {
     EXPECT_FALSE(frame.isClosing());
 }
 
+// A close of no time (the one a new frame starts with) empties the texts at once and leaves nothing
+// pending: a line written into the closed frame before its next update stays. The pending close
+// once emptied that first line, so an event that opened its balloons and showed a line in the same
+// frame showed an empty window.
+TEST_F(BucFrameGpTest, AnInstantCloseEmptiesTheTextsAtOnceAndKeepsALineWrittenAfterIt) {
+    BucFrameGp frame;
+    ambrix::setPaneText(frame.getMessagePane(), "Old line");
+    frame.close(0.0f);
+    EXPECT_FALSE(frame.isClosing());
+    EXPECT_EQ(bucFramePaneText(frame.getMessagePane()), "");
+    ambrix::setPaneText(frame.getNamePane(), "Name");
+    ambrix::setPaneText(frame.getMessagePane(), "The term is over.");
+    frame.update(0.1f);
+    frame.update(0.1f);
+    EXPECT_EQ(bucFramePaneText(frame.getNamePane()), "Name");
+    EXPECT_EQ(bucFramePaneText(frame.getMessagePane()), "The term is over.");
+}
+
 TEST_F(BucFrameGpTest, CommandsActAtOnceAndAnswerFalse) {
     BucFrameGp frame;
     for (uint32_t code : {kBucFrameOpen, kBucFrameClose, kBucFrameWait, kBucFrameOpenNoBase})

@@ -135,6 +135,22 @@ TEST_F(EventFilesTest, TheDemoSetCarriesTheProcessDataAndTheOpenerInItsArchives)
     std::vector<BalloonMessageRecord> lines;
     loadEventMessagesOf(1, lines);
     EXPECT_EQ(lines.size(), 3u);
+
+    // The ending shows its one line, and waits for it, before the clear-save question: its
+    // message once was loaded and never shown.
+    EventData ending;
+    loadEventScript(getEventFilePath(3), ending);
+    const Words endingWords = mainPage(ending);
+    const auto show = std::find(endingWords.begin(), endingWords.end(), 0x75000012u);
+    const auto ask = std::find(endingWords.begin(), endingWords.end(), 0x75000033u);
+    ASSERT_NE(show, endingWords.end()) << "the line is shown";
+    ASSERT_GT(std::distance(show, endingWords.end()), 2);
+    EXPECT_EQ((Words{show[1], show[2]}), (Words{0, 0})) << "the range of its one line";
+    EXPECT_LT(show - endingWords.begin(), ask - endingWords.begin()) << "before the question";
+    lines.clear();
+    loadEventMessagesOf(3, lines);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].text, "The term is over.");
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include "../GameModeTestSupport.h"
 #include "PackArchiveTestSupport.h"
 #include "ambrix/file/AXXMLDocument.h"
+#include "ambrix/curve/AXCurve.h"
 #include "ambrix/curve/CurveData.h"
 #include "core/dataload/DataLoadQueue.h"
 #include "core/dataload/CoreDataTables.h"
@@ -184,12 +185,24 @@ TEST_F(DataLoadTableTest, TheCurveDataLoadsThroughItsEntryAndGoesAtShutDown) {
     DataLoadQueue::finish();
     ASSERT_NE(getCurveDataTable(), nullptr);
     EXPECT_EQ(getCurveDataTable()->size(), kGameCurveDataCount);
-    const CurveDataEntry* pulse = getCurveDataTable()->entry(3);
+    const CurveDataEntry* pulse = getCurveDataTable()->entry(4);
     ASSERT_NE(pulse, nullptr);
     EXPECT_EQ(curveDataKeyCount(*pulse), 3);
     EXPECT_EQ(pulse->bLoop, 1);
     EXPECT_EQ(pulse->keys[1].frame, 30);
-    EXPECT_EQ(curveDataKeyCount(*getCurveDataTable()->entry(4)), 0); // not written: no keys
+    EXPECT_EQ(curveDataKeyCount(*getCurveDataTable()->entry(5)), 0); // not written: no keys
+    // A fallen monster's first colour move names curve 3 over 0.3 s and its list waits for the
+    // move's end before the fade and the hiding: the move ends, at its target. (Entry 3 once was
+    // the looping pulse, and the fallen monster stood until the battle ended.)
+    ambrix::AXCurve<Vector4> fall;
+    const Vector4 lit(2.0f, 0.6f, 0.6f, 0.6f);
+    fall.setCurveData(3, Vector4(1.0f, 1.0f, 1.0f, 1.0f), lit, 0.3f);
+    ASSERT_TRUE(fall.isPlaying());
+    int frames = 0;
+    for (; frames < 120 && fall.isPlaying(); ++frames)
+        fall.update(1.0f / 60.0f);
+    EXPECT_LE(frames, 20) << "the move ends about 0.3 s in";
+    EXPECT_NEAR(fall.getValue()[3], 0.6f, 1e-4f);
 
     DataLoadTable::releaseAll();
     EXPECT_EQ(getCurveDataTable(), nullptr);

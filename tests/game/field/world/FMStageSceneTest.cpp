@@ -429,30 +429,58 @@ TEST_F(FMStageParameterTest, TheLoadedMapsCameraDataAppliesTheWholeFile) {
     stage.release();
 }
 
-// The demo set's map 0 as the world loads it, its scene and its navigation data: a character that
-// walks on and on away from the entry point stops with its feet on the floor, frame after frame of
-// the stage's own sleep and wake steps, at the map's edge (the navigation floor's border, 30 m
-// out) or at the bank of the stream, which it never wades into; straight across, along the ford,
-// it crosses the stream to the edge. The edge's walls once fell asleep in the first frame and let
-// the walk go on past the floor's end, and the stream had no bank at all.
-TEST_F(FMStageSceneTest, TheDemoMapsEdgeStopsAWalkEveryWay) {
+// The demo set's maps 0 and 1 as the world loads them, each scene with its navigation data: a
+// character that walks on and on away from the entry point stops with its feet on the floor, frame
+// after frame of the stage's own sleep and wake steps, at the map's edge (the navigation floor's
+// border, 30 m out) or at the bank of the stream, which it never wades into; along the map's ford
+// (map 0's straight across along x, map 1's straight ahead along z, the way to its lanterns) it
+// crosses the water to the edge. The edge's walls once fell asleep in the first frame and let the
+// walk go on past the floor's end, map 0's stream had no bank at all, and map 1 kept its floor
+// whole, so a walk to the right went on through the stream.
+TEST_F(FMStageSceneTest, TheDemoMapsEdgeAndBanksStopAWalkEveryWay) {
     demodata::DemoDataSet demo;
     demodata::writeFieldScenes(demo);
     demodata::writeFieldPathData(demo);
-    // The set's files of its map 0 folder, under the names this test's map 0 is read from.
+    constexpr float kFrame = 1.0f / 60.0f;
+    constexpr float kEdge = 3000.0f;
+    const float step = 400.0f * kFrame;
+    struct Walk {
+        Vector3 move;
+        bool toTheEdge;
+        bool acrossTheWater;
+    };
+    const struct {
+        const char* folder;
+        std::vector<Walk> walks;
+    } maps[] = {
+        {"s01_m_center",
+         {{Vector3(0.0f, 0.0f, step), false, false},
+          {Vector3(0.0f, 0.0f, -step), true, false},
+          {Vector3(step, 0.0f, 0.0f), true, true},
+          {Vector3(-step, 0.0f, 0.0f), true, false},
+          {Vector3(step * 0.6f, 0.0f, step * 0.8f), false, false}}},
+        {"s02_l_hap_main",
+         {{Vector3(0.0f, 0.0f, step), true, true},
+          {Vector3(0.0f, 0.0f, -step), true, false},
+          {Vector3(step, 0.0f, 0.0f), false, false},
+          {Vector3(-step, 0.0f, 0.0f), true, false},
+          {Vector3(step * 0.6f, 0.0f, step * 0.8f), false, false}}},
+    };
+    // Each map's files go under the names this test's map 0 is read from.
     const std::string folder = getFieldMapTag(0);
-    const std::string demoFolder = "s01_m_center";
-    const std::pair<std::string, std::string> files[] = {
-        {"ambrix.gz", fs::mainContainerPath(folder)}, {"g1pf", "Field/" + folder + "/" + folder + ".g1pf"}};
-    for (const auto& [suffix, file] : files) {
-        const std::string stored = "\\data\\x64\\field\\" + demoFolder + "\\" + demoFolder + "." + suffix;
-        const auto entry = std::find_if(demo.entries().begin(), demo.entries().end(),
-                                        [&](const demodata::DemoDataSet::Entry& e) { return e.input.name == stored; });
-        ASSERT_NE(entry, demo.entries().end()) << stored;
-        writeFile("Data/x64/" + file, entry->input.data);
-    }
-    const SyncJobsForWorlds syncJobs;
-    {
+    for (const auto& map : maps) {
+        SCOPED_TRACE(map.folder);
+        const std::string demoFolder = map.folder;
+        const std::pair<std::string, std::string> files[] = {
+            {"ambrix.gz", fs::mainContainerPath(folder)}, {"g1pf", "Field/" + folder + "/" + folder + ".g1pf"}};
+        for (const auto& [suffix, file] : files) {
+            const std::string stored = "\\data\\x64\\field\\" + demoFolder + "\\" + demoFolder + "." + suffix;
+            const auto entry = std::find_if(demo.entries().begin(), demo.entries().end(),
+                                            [&](const demodata::DemoDataSet::Entry& e) { return e.input.name == stored; });
+            ASSERT_NE(entry, demo.entries().end()) << stored;
+            writeFile("Data/x64/" + file, entry->input.data);
+        }
+        const SyncJobsForWorlds syncJobs;
         FMWorld world(FMWorld::Build::Full);
         world.initialize();
         ASSERT_TRUE(loadMapZero(world));
@@ -460,21 +488,12 @@ TEST_F(FMStageSceneTest, TheDemoMapsEdgeStopsAWalkEveryWay) {
         ambrix::AXCollisionScene* scene = stage.getCollisionScene();
         ASSERT_NE(scene, nullptr);
         ASSERT_FALSE(world.getCollisionObjects().empty()) << "the navigation floor's border";
-        constexpr float kFrame = 1.0f / 60.0f;
-        constexpr float kEdge = 3000.0f;
-        const float step = 400.0f * kFrame;
         // The bank follows the floor's 2 m squares: a foot may stand on a square whose middle is dry,
         // at most its half diagonal into the water, and stops where a square's middle is wet, at
         // most a square's side short of the water.
         constexpr float kDeepest = -150.0f;
         constexpr float kShortOfTheBank = 200.0f;
-        const struct {
-            Vector3 move;
-            bool toTheEdge;
-        } walks[] = {{Vector3(0.0f, 0.0f, step), false},         {Vector3(0.0f, 0.0f, -step), true},
-                     {Vector3(step, 0.0f, 0.0f), true},          {Vector3(-step, 0.0f, 0.0f), true},
-                     {Vector3(step * 0.6f, 0.0f, step * 0.8f), false}};
-        for (const auto& [way, toTheEdge] : walks) {
+        for (const auto& [way, toTheEdge, acrossTheWater] : map.walks) {
             SCOPED_TRACE(testing::Message() << "walking " << way.getX() << ", " << way.getZ());
             Chara model(-1, 0);
             SteadyMoveBrain brain;
@@ -507,8 +526,8 @@ TEST_F(FMStageSceneTest, TheDemoMapsEdgeStopsAWalkEveryWay) {
                 EXPECT_GT(deepest, kDeepest) << "waded into the stream";
                 EXPECT_LT(demodata::demoWaterBankDistance(at.getX(), at.getZ()), kShortOfTheBank) << "stopped short of the bank";
             }
-            if (way.getX() > 0.0f && way.getZ() == 0.0f) {
-                EXPECT_LT(deepest, 0.0f) << "the way straight across crosses the stream by the ford";
+            if (acrossTheWater) {
+                EXPECT_LT(deepest, 0.0f) << "the ford leads over the water";
             }
             EXPECT_NEAR(at.getY(), 0.0f, 1.0f) << "on the floor";
             EXPECT_TRUE(walker.isGrounded());
