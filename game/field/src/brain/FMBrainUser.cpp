@@ -416,6 +416,12 @@ void FMBrainUser::postStepMovers(float dt) {
 
 void FMBrainUser::updateHudHints(float dt) {
     FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore();
+    const FMStateCore* states = FMStateCore::getInstance();
+    // The hold keeps the help line and the banner away while the player walks. Once another
+    // field state has taken the player over (an event, its question, a menu), the walk is over:
+    // the line of what now waits for the player shows at once, not two seconds later.
+    if (m_inputHold > 0.0f && states != nullptr && states->getCurrentStateId() != FM_STATE_NORMAL)
+        m_inputHold = 0.0f;
     if (m_inputHold > 0.0f) {
         if (ButtonHelp* bar = ButtonHelp::getInstance())
             bar->requestHide();
@@ -424,7 +430,6 @@ void FMBrainUser::updateHudHints(float dt) {
         m_inputHold -= dt;
         return;
     }
-    const FMStateCore* states = FMStateCore::getInstance();
     if (states == nullptr || states->getCurrentStateId() != FM_STATE_NORMAL) {
         if (advertise != nullptr)
             advertise->hideMapName();
