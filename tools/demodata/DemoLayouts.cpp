@@ -229,26 +229,31 @@ layoutfile::LayoutDescription dialogLayout() {
 }
 
 // The button help: a bar along the bottom of the screen with the help's line on it. Both hang
-// under the root, which the in animation shows and the out animation hides again, so a bar with
-// nothing polled leaves the screen instead of keeping its last line. The game draws the normal
+// under a null pane below the root, which the in animation shows and the out animation hides
+// again, so a bar with nothing polled leaves the screen instead of keeping its last line. The
+// root is the game's own switch of the whole bar (an event or the message log takes it away and
+// gives it back): showing the root again shows a hidden bar's last line only if the animations
+// drove the root too, so they leave it alone. The game draws the normal
 // and the event layouts every frame, the event one last, and switches only which of their lines
 // shows: the event layout carries its line alone, since a bar of its own would lie over the
 // normal layout's line and dim it to a shadow on every screen outside an event. The normal
 // layout lays its bar twice, under its line, for the depth of shade both styles had.
 layoutfile::LayoutDescription buttonHelpLayout(bool withBar) {
     layoutfile::LayoutDescription d;
-    d.panes = {{"Root_btn_help", 0, false}};
+    const std::string line = "Null_btn_help_line";
+    d.panes = {{"Root_btn_help", 0, false}, {line, 0, false}};
     const char* const bars[] = {"Pic_btn_help_bar", "Pic_btn_help_bar_over"};
     if (withBar)
         for (const char* bar : bars)
             d.panes.push_back({bar, 1, false, 1920, 56, 0x11, 1, {}, 0.0f, -500.0f, "btn_help_bar"});
     d.panes.push_back({"Txt_btn_help", 2, false, 1200, 40, 0x11, 1, {}, 0.0f, -500.0f});
     d.animationTags = {{"Tag_btn_help_in", 0, 8, {"Txt_btn_help"}}, {"Tag_btn_help_out", 0, 8, {"Txt_btn_help"}}};
-    showPaneWith(d, "Root_btn_help", "Tag_btn_help_in", 8, "Tag_btn_help_out");
+    showPaneWith(d, line, "Tag_btn_help_in", 8, "Tag_btn_help_out");
+    hangPane(d, line, "Root_btn_help");
     if (withBar)
         for (const char* bar : bars)
-            hangPane(d, bar, "Root_btn_help");
-    hangPane(d, "Txt_btn_help", "Root_btn_help");
+            hangPane(d, bar, line);
+    hangPane(d, "Txt_btn_help", line);
     return d;
 }
 

@@ -165,7 +165,10 @@ layoutfile::LayoutDescription actionCaptionLayout() {
 // panel (the body the window sizes to its text), the name's plate with the speaker's name, the
 // message and the page arrow, in layout units, y up. The null pane is the window's top-left
 // corner (the point a window placed on screen is moved to), and the panel and the message grow
-// from their top-left corners as the window fits them to its text.
+// from their top-left corners as the window fits them to its text. A fitted window is 60 units
+// taller than its message, so the message stands 30 units below the top edge, clear of the
+// name's plate (which reaches 20 units down), and has as much room below it: the system's
+// windows, which show no name, carry their line in the middle.
 layoutfile::LayoutDescription fieldWindowLayout() {
     layoutfile::LayoutDescription d;
     const std::string window = "Null_fld_window_00";
@@ -175,7 +178,7 @@ layoutfile::LayoutDescription fieldWindowLayout() {
                {"fld_win_00", 1, false, 1280, 240, kTopLeft, 1, {}, 0.0f, 0.0f, "field_window"},
                {"fld_win_nmbase_00", 1, false, 320, 56, 0x11, 1, {}, 200.0f, 8.0f, "field_window_name"},
                {"Txt_win_name_00", 2, false, 300, 40, 0x11, 1, {}, 200.0f, 8.0f},
-               {"Txt_win_txt_00", 2, false, 1160, 160, kTopLeft, 1, {}, 60.0f, -50.0f},
+               {"Txt_win_txt_00", 2, false, 1160, 160, kTopLeft, 1, {}, 60.0f, -30.0f},
                {"fld_win_arrow_00", 1, false, 32, 32, 0x11, 1, {}, 1240.0f, -210.0f, "field_window_arrow"}};
     // The message is set in the fixed-pitch font at 0.4 (glyphs 32 units high, the size of the other
     // demo texts): a window fitted to the text gives each character 48 x 0.4 units across and each

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../../vxgl/dx11/Dx11TestSupport.h"
+#include "DemoTables.h"
 #include "LayoutFromDescription.h"
 #include "HeapTestSupport.h"
 #include "ambrix/core/GraphicsSettings.h"
@@ -223,6 +224,47 @@ TEST_F(BalloonWindowTest, AWindowSizedToItsTextMovesItsRootPaneToThePlacement) {
         const float y = centred ? (h / 2.0f - 370.0f) * 1080.0f / h : 0.0f;
         EXPECT_NEAR(root->getPosition().x, x, 0.01f) << centred;
         EXPECT_NEAR(root->getPosition().y, y, 0.01f) << centred;
+    }
+}
+
+// The demo set's field window, fitted to one, two and three lines: its message stands in the
+// middle of the window's height (the system's nameless windows of the file screen and the
+// questions showed their line on the window's bottom edge), and below the name's plate.
+class DemoFieldWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_heaps.ok());
+        for (const auto& [name, description] : demodata::hudLayoutDescriptions())
+            if (name == BalloonFrame::kFieldWindow) {
+                ASSERT_TRUE(layoutfile::cacheLayoutDescription(name.c_str(), description));
+            }
+    }
+    void TearDown() override { ambrix::AXLayoutSystem::destroyInstance(); }
+    testsupport::SmallFrameworkHeaps m_heaps;
+};
+
+TEST_F(DemoFieldWindowTest, AFittedWindowCarriesItsMessageInTheMiddleBelowTheNamePlate) {
+    for (const char* text : {"Save", "[NEW] GAMEDATA", "Save to this file?", "First line\nsecond line",
+                             "One\ntwo\nthree"}) {
+        for (const int32_t type : {2, 3}) {
+            BalloonFrameSetup setup;
+            setup.frameType = type;
+            BalloonFrame frame(nullptr);
+            frame.setMessage(setup, Vector3(640, 200, 0), Vector3(0, 0, 0), text, true, false);
+            ambrix::AXLayout* layout = frame.getWindow();
+            ASSERT_NE(layout, nullptr);
+            vxgl::scl::CPaneBase* message = layout->findPane("Txt_win_txt_00");
+            vxgl::scl::CPaneBase* body = layout->findPane("fld_win_00");
+            vxgl::scl::CPaneBase* plate = layout->findPane("fld_win_nmbase_00");
+            ASSERT_TRUE(message != nullptr && body != nullptr && plate != nullptr);
+            // y up from the window's top-left corner, where the body hangs from its own.
+            const float top = body->getPosition().y - message->getPosition().y;
+            const float below = float(body->getSize()[1]) - top - float(message->getSize()[1]);
+            EXPECT_NEAR(top, below, 2.0f) << text << " in frame type " << type;
+            EXPECT_GT(below, 0.0f) << text << " in frame type " << type;
+            const float plateReach = float(plate->getSize()[1]) / 2.0f - plate->getPosition().y;
+            EXPECT_GE(top, plateReach) << text << " in frame type " << type;
+        }
     }
 }
 

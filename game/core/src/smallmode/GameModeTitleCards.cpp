@@ -11,6 +11,7 @@
 #include "screenlayout/AnimatorBase.h"
 #include "screenlayout/Layout.h"
 #include "screenlayout/PaneBase.h"
+#include "ui/widgets/ButtonHelp.h"
 
 namespace {
 
@@ -44,6 +45,10 @@ GameModeLayoutTitle::~GameModeLayoutTitle() { destroyGameObject(m_layout); }
 bool GameModeLayoutTitle::update(float dt) {
     if (isSuspended())
         return false;
+    // The card covers the screen: the buttons the screens beneath it poll are not the player's
+    // to press here, so the help line stays out of sight while the card plays.
+    if (ButtonHelp* help = ButtonHelp::getInstance())
+        help->requestHide();
     if (m_layout != nullptr)
         m_layout->update(dt);
     if (m_animator == nullptr)

@@ -414,6 +414,12 @@ void FMBrainUser::postStepMovers(float dt) {
 
 void FMBrainUser::updateHudHints(float dt) {
     FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore();
+    const int32_t frontState = FMFrontState::getId();
+    // The hold keeps the help line and the banner away while the player walks. Once another
+    // field state has taken the player over (an event, its question, a menu), the walk is over:
+    // the line of what now waits for the player shows at once, not two seconds later.
+    if (m_inputHold > 0.0f && frontState != -1 && frontState != FM_STATE_NORMAL)
+        m_inputHold = 0.0f;
     if (m_inputHold > 0.0f) {
         if (ButtonHelp* bar = ButtonHelp::getInstance())
             bar->requestHide();
@@ -422,7 +428,7 @@ void FMBrainUser::updateHudHints(float dt) {
         m_inputHold -= dt;
         return;
     }
-    if (FMFrontState::getId() != FM_STATE_NORMAL) {
+    if (frontState != FM_STATE_NORMAL) {
         if (advertise != nullptr)
             advertise->hideMapName();
         return;

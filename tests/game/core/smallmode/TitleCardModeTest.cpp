@@ -13,6 +13,7 @@
 #include "screenlayout/Layout.h"
 #include "screenlayout/PaneBase.h"
 #include "core/CoreProbe.h"
+#include "ui/widgets/ButtonHelp.h"
 
 using namespace modetest;
 
@@ -137,4 +138,69 @@ TEST_F(TitleCardTest, TimeZoneCardIsFrozenAndHiddenWhileAMenuIsOpenOnLayerZero) 
     for (int i = 0; i < 10 && !manager->isLayerEmpty(1); ++i)
         frame(kTitleCardDt);
     EXPECT_TRUE(manager->isLayerEmpty(1));
+}
+
+// A card covers the screen: the help line of the screens beneath it (here a stable "Decide")
+// goes while the card plays and comes back once the card has left its layer.
+TEST_F(TitleCardTest, TheHelpLineStaysHiddenWhileACardPlays) {
+    ButtonHelp bar;
+    ButtonHelp::Captions decide;
+    decide.latest[1] = "Decide";
+    bar.update(kTitleCardDt, decide);
+    bar.update(kTitleCardDt, decide);
+    ASSERT_TRUE(bar.isShown());
+    for (const int32_t type : {GAME_MODE_TYPE_TIMEZONE_TITLE, GAME_MODE_TYPE_CHAPTER_TITLE}) {
+        ASSERT_NE(request(type, 1, type == GAME_MODE_TYPE_TIMEZONE_TITLE ? 13 : 1), nullptr);
+        int playedFrames = 0;
+        for (; playedFrames < 20 && !manager->isLayerEmpty(1); ++playedFrames) {
+            frame(kTitleCardDt);
+            bar.update(kTitleCardDt, decide);
+            if (!manager->isLayerEmpty(1))
+                EXPECT_FALSE(bar.isShown()) << type << " frame " << playedFrames;
+        }
+        ASSERT_TRUE(manager->isLayerEmpty(1)) << type;
+        EXPECT_GT(playedFrames, 1) << type;
+        frame(kTitleCardDt);
+        bar.update(kTitleCardDt, decide);
+        EXPECT_TRUE(bar.isShown()) << type;
+    }
+}
+
+// The demo set's bar, hidden by its out animation, then given back by an event (as the opener's
+// conversation does before its cards): the root shows, but the hidden line and its bar stay out of
+// sight until a line is shown again, where the old line stood over the morning card.
+TEST_F(TitleCardTest, AHiddenDemoHelpLineStaysHiddenWhenTheBarIsGivenBack) {
+    for (const auto& [name, description] : demodata::demoLayoutDescriptions())
+        if (name == ButtonHelp::kNormalLayoutName || name == ButtonHelp::kEventLayoutName) {
+            ASSERT_TRUE(layoutfile::cacheLayoutDescription(name.c_str(), description));
+        }
+    ambrix::AXLayoutSystem::getInstance()->initialize(nullptr, "", nullptr, nullptr);
+    ButtonHelp bar;
+    bar.initialize();
+    const ambrix::AXLayout* normal = bar.getLayout(false);
+    ASSERT_NE(normal, nullptr);
+    const auto drawn = [&](const char* pane) {
+        const vxgl::scl::CPaneBase* found = normal->findPane(pane);
+        return found != nullptr && found->isVisibleInTree();
+    };
+    ButtonHelp::Captions decide;
+    decide.latest[1] = "Decide";
+    for (int i = 0; i < 30; ++i)
+        bar.update(kTitleCardDt, decide);
+    ASSERT_TRUE(drawn(ButtonHelp::kTextPaneName));
+    ASSERT_TRUE(drawn("Pic_btn_help_bar"));
+    for (int i = 0; i < 60; ++i)
+        bar.update(kTitleCardDt, ButtonHelp::Captions{});
+    ASSERT_FALSE(bar.isShown());
+    EXPECT_FALSE(drawn(ButtonHelp::kTextPaneName));
+    bar.setVisible(false);
+    bar.setVisible(true);
+    for (int i = 0; i < 3; ++i)
+        bar.update(kTitleCardDt, ButtonHelp::Captions{});
+    EXPECT_TRUE(bar.isVisible());
+    EXPECT_FALSE(drawn(ButtonHelp::kTextPaneName)) << "the old line over the screen";
+    EXPECT_FALSE(drawn("Pic_btn_help_bar"));
+    for (int i = 0; i < 30; ++i)
+        bar.update(kTitleCardDt, decide);
+    EXPECT_TRUE(drawn(ButtonHelp::kTextPaneName)) << "a new line shows";
 }

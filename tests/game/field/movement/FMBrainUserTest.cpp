@@ -27,6 +27,10 @@
 #include "field/notices/FMAdvertiseCore.h"
 #include "platform/system/Crt.h"
 #include "platform/input/Input.h"
+#include "core/gamemode/GameObjectHeap.h"
+#include "field/states/FMIState.h"
+#include "field/states/FMStateCore.h"
+#include "ui/widgets/ButtonHelp.h"
 
 namespace {
 
@@ -98,6 +102,46 @@ protected:
 };
 
 } // namespace
+
+namespace {
+class FrontState final : public FMIState {
+public:
+    explicit FrontState(int32_t id) { setStateId(id); }
+};
+} // namespace
+
+// A walk keeps the help line away for two seconds after the stick lets go, so the line does not
+// flicker in and out under a walking player. Once another state (the ending's event and its
+// question: state 8) has taken the player over, the line of what waits shows at once.
+TEST_F(FMBrainUserTest, TheWalksHoldKeepsTheHelpLineAwayOnlyWhileThePlayerIsFree) {
+    ButtonHelp bar;
+    ButtonHelp::Captions decide;
+    decide.latest[1] = "Decide";
+    bar.update(kUserFrame, decide);
+    bar.update(kUserFrame, decide);
+    ASSERT_TRUE(bar.isShown());
+    FMStateCore states;
+    ASSERT_TRUE(states.pushState(createGameObject<FrontState>(FM_STATE_NORMAL)));
+    makeBrain(FMBrainUser::kModeRealWorld);
+    g_stickY = 1.0f;
+    frame();
+    bar.update(kUserFrame, decide);
+    EXPECT_FALSE(bar.isShown()) << "hidden while the player walks";
+    g_stickY = 0.0f;
+    for (int i = 0; i < 60; ++i) {
+        frame();
+        bar.update(kUserFrame, decide);
+    }
+    EXPECT_FALSE(bar.isShown()) << "a second after the walk, still free: the hold runs on";
+    EXPECT_GT(brain->getInputHold(), 0.0f);
+
+    states.removeFront();
+    ASSERT_TRUE(states.pushState(createGameObject<FrontState>(8)));
+    brain->update(kUserFrame);
+    bar.update(kUserFrame, decide);
+    EXPECT_TRUE(bar.isShown()) << "the question's line under another state";
+    EXPECT_EQ(brain->getInputHold(), 0.0f);
+}
 
 TEST_F(FMBrainUserTest, TheStickSetsStepMotionAndPlaySpeed) {
     struct Case {

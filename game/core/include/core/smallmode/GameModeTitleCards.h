@@ -1,7 +1,8 @@
 // The chapter title (type 34) and the time-zone title (type 35): each shows one full-screen
 // layout animation once and then asks for its own removal. Both hide every pane of their layout,
 // show the panes the computed animation drives and play it once from its first frame. A layout
-// without that animation leaves the mode up until something else removes it.
+// without that animation leaves the mode up until something else removes it. While a card plays
+// the button-help line is kept hidden.
 #pragma once
 
 #include <cstdint>

@@ -90,6 +90,8 @@ public:
     void hideImmediately();
     // Whether the in animations were the last played.
     bool isShown() const { return m_shown; }
+    // The normal or the event layout, for tests.
+    const ambrix::AXLayout* getLayout(bool event) const { return event ? m_event.layout : m_normal.layout; }
 
 private:
     struct Bar {
