@@ -15,6 +15,7 @@ nerith_shader_program(primitive2d_modulate_double_untested Primitive2DPixel.hlsl
 nerith_shader_program(primitive2d_copy_untested Primitive2DPixel.hlsl fragment copy DEFINES WITHOUT_ALPHA_TEST)
 nerith_shader_program(primitive2d_textured_untested Primitive2DPixel.hlsl fragment textured DEFINES WITHOUT_ALPHA_TEST)
 nerith_shader_program(primitive2d_alpha_mark Primitive2DPixel.hlsl fragment alphaMark)
+nerith_shader_program(primitive2d_texel_copy Primitive2DPixel.hlsl fragment copyTexel)
 
 # The choppy water tile's passes and stream-out (vxgl/water/ChoppyWaterGpu).
 nerith_shader_program(choppy_water_h0 ChoppyWaterH0.hlsl compute main)

@@ -58,6 +58,14 @@ float4 alphaMark(Primitive2DPixel input) : SV_Target0 {
     return float4(1.0, 1.0, 1.0, 1.0);
 }
 
+// The texel copy: role 3 under a white vertex colour for a rectangle drawn at its texture's own
+// size over the whole target (texture coordinates 0 to 1 over it), without the alpha test. Each
+// pixel's coordinate lies on the middle of its own texel there, so the texel is loaded as it is
+// rather than filtered from its neighbours at weights of nothing. Set as the custom program.
+float4 copyTexel(Primitive2DPixel input) : SV_Target0 {
+    return primitiveTexture.Load(int3(input.position.xy, 0)) * input.color;
+}
+
 // Role 6: slice 0 of an array texture at its first mip level (copies out of array targets; the
 // view chooses the slice).
 float4 copyArray(Primitive2DPixel input) : SV_Target0 {

@@ -188,9 +188,31 @@ bool copiesUnchanged(const vxgl::S_TEXTURE_DATA& source, const vxgl::CDX11Surfac
            viewFormat(*read, a.Format) == viewFormat(*written, b.Format);
 }
 
+// Whether drawing the source over the whole target puts each pixel on the middle of its own texel
+// of the source's first level: single-sampled textures of one layer whose first levels (the ones
+// both views start at) are of one size. The copy then reads each texel as it is, whatever the two
+// formats.
+bool copiesTexelForTexel(const vxgl::S_TEXTURE_DATA& source, const vxgl::CDX11Surface& target) {
+    using platform::gpu::Texture2D;
+    const Texture2D* from = dynamic_cast<const Texture2D*>(source.resource);
+    const Texture2D* to = target.getTexture();
+    const platform::gpu::View* read = source.getSelectedView();
+    const platform::gpu::View* written = target.getView();
+    if (from == nullptr || to == nullptr || read == nullptr || written == nullptr || from == to)
+        return false;
+    const platform::gpu::Texture2DDesc& a = from->GetDesc();
+    const platform::gpu::Texture2DDesc& b = to->GetDesc();
+    return a.Width == b.Width && a.Height == b.Height && a.SampleCount <= 1 && b.SampleCount <= 1 &&
+           a.ArraySize == 1 && b.ArraySize == 1 && read->desc().MostDetailedMip == 0 &&
+           written->desc().MostDetailedMip == 0 && int32_t(b.Width) == target.getWidth() &&
+           int32_t(b.Height) == target.getHeight();
+}
+
 // Steps shared by the colour copies: the destination pushed, states set, the program chosen, the
 // source drawn over the whole target, everything put back. A plain copy that would write the
-// source unchanged copies the resource on the device instead of drawing it.
+// source unchanged copies the resource on the device instead of drawing it; one between textures
+// of one size (another format) draws with the texel copy, which loads each pixel's own texel where
+// the copy role would filter it from its neighbours at weights of nothing.
 void copyIntoColour(const vxgl::S_TEXTURE_DATA* source, vxgl::CDX11Surface* target, vxgl::CResource* program) {
     vxgl::CDX11SynergisticGraphicsContext* context = copyContext();
     if (context == nullptr || target == nullptr)
@@ -206,8 +228,15 @@ void copyIntoColour(const vxgl::S_TEXTURE_DATA* source, vxgl::CDX11Surface* targ
     context->pushRenderState();
     context->setBlendEnable(0, false);
     context->setAlphaTestEnable(false);
+    vxgl::CDX11HLPixelShader* texelCopy =
+        program == nullptr && source != nullptr && context->getServices() != nullptr &&
+                copiesTexelForTexel(*source, *target)
+            ? context->getServices()->get2DTexelCopyPixelShader()
+            : nullptr;
     if (program != nullptr)
         context->setShaderProgram(kProgramKindGiven, static_cast<const vxgl::CDX11HLPixelShader*>(program));
+    else if (texelCopy != nullptr)
+        context->setShaderProgram(kProgramKindGiven, texelCopy);
     else
         context->setShaderProgram(kProgramKindDefault, nullptr);
     context->setPixelTexture(0, source);

@@ -302,7 +302,9 @@ TEST_F(RenderResourcesTest, StencilStateAndTheColourCopy) {
 }
 
 // A copy into a target of the source's own size and format copies the bytes on the device; one
-// into another format or size is drawn, since the draw converts or filters.
+// into another format or size is drawn, since the draw converts or filters. Drawn at the source's
+// own size, each pixel loads its own texel with the texel copy; a copy of another size keeps the
+// filtering copy role.
 TEST_F(RenderResourcesTest, TheColourCopyOfATextureOfTheTargetsShapeCopiesItsBytes) {
     writePrograms(3);
     ASSERT_TRUE(initRenderResources(m_device));
@@ -324,12 +326,21 @@ TEST_F(RenderResourcesTest, TheColourCopyOfATextureOfTheTargetsShapeCopiesItsByt
     EXPECT_NE(std::count(written.begin(), written.end(), uint8_t(0)), std::ptrdiff_t(written.size()))
         << "the cleared colour, not an empty target";
 
+    const vxgl::CDX11HLPixelShader* texelCopy = m_device->getServices()->get2DTexelCopyPixelShader();
+    ASSERT_NE(texelCopy, nullptr);
+    const auto& cache = m_device->getRecordCache();
     for (const int32_t other : {3, 9}) {
         from = static_cast<const uint32_t*>(m_device->getCursor());
         copyTexture(getRenderTargetA(0), getRenderTargetA(other)->getSurface(0));
         const std::vector<std::string> drawn = commandsSince(from);
         EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "COPY_RESOURCE"), 0) << other;
         EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "2D_RECT"), 1) << other;
+        if (other == 3) {
+            EXPECT_EQ(cache.pixelKind2D, 5u) << "the texel copy as the custom program";
+            EXPECT_EQ(cache.pixelProgram2D, uint64_t(reinterpret_cast<uintptr_t>(texelCopy)));
+        } else {
+            EXPECT_EQ(cache.pixelKind2D, 3u) << "the half-size copy filters";
+        }
     }
 }
 

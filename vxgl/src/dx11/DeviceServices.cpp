@@ -54,6 +54,9 @@ void CDX11DeviceServices::releaseBuiltIns() {
     if (m_alphaMarkPixelProgram2D != nullptr)
         m_alphaMarkPixelProgram2D->release();
     m_alphaMarkPixelProgram2D = nullptr;
+    if (m_texelCopyPixelProgram2D != nullptr)
+        m_texelCopyPixelProgram2D->release();
+    m_texelCopyPixelProgram2D = nullptr;
     if (m_declaration2D != nullptr)
         m_declaration2D->release();
     m_declaration2D = nullptr;
@@ -134,6 +137,15 @@ CDX11HLPixelShader* CDX11DeviceServices::get2DAlphaMarkPixelShader() {
             m_alphaMarkPixelProgram2D = createPixelShader(this, program.data(), program.size());
     }
     return m_alphaMarkPixelProgram2D;
+}
+
+CDX11HLPixelShader* CDX11DeviceServices::get2DTexelCopyPixelShader() {
+    if (m_texelCopyPixelProgram2D == nullptr && m_device != nullptr) {
+        const std::vector<uint8_t> program = buildPrimitiveTexelCopyPixelProgram();
+        if (!program.empty())
+            m_texelCopyPixelProgram2D = createPixelShader(this, program.data(), program.size());
+    }
+    return m_texelCopyPixelProgram2D;
 }
 
 const CDX11VertexDeclaration* CDX11DeviceServices::get2DDeclaration() {

@@ -45,4 +45,8 @@ std::vector<uint8_t> buildPrimitiveAlphaMarkPixelProgram() {
     return compiledPrimitiveProgram(kPrimitiveAlphaMarkPixelProgramName);
 }
 
+std::vector<uint8_t> buildPrimitiveTexelCopyPixelProgram() {
+    return compiledPrimitiveProgram(kPrimitiveTexelCopyPixelProgramName);
+}
+
 } // namespace vxgl

@@ -433,6 +433,57 @@ TEST_F(ScreenProgramsTest, TheAlphaMarkKeepsThePixelsTheTexturedRoleKeeps) {
     expectNoValidationErrors();
 }
 
+// The texel copy writes what the copy role writes under a white vertex colour for a rectangle of
+// the texture's own size over the whole target, read through a linear sampler: float texels,
+// some above 1 (clamped by the 8-bit target) and neighbours far apart, so that any weight of a
+// neighbour or a texel off by one would show.
+TEST_F(ScreenProgramsTest, TheTexelCopyWritesTheCopyRolesTexelsAtTheTexturesOwnSize) {
+    std::vector<float> texels;
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x)
+            texels.insert(texels.end(), {float((x * 7 + y * 3) % 11) / 8.0f, (x + y) % 2 != 0 ? 1.0f : 0.0f,
+                                         float(y) / float(kSize), float(x % 4) / 3.0f});
+    Texture2DDesc desc;
+    desc.Width = desc.Height = kSize;
+    desc.Format = kFormatR32G32B32A32Float;
+    desc.BindFlags = kBindShaderResource;
+    const SubresourceData initial{texels.data(), kSize * 16, 0};
+    Texture2D* made = nullptr;
+    ASSERT_EQ(m_device->CreateTexture2D(&desc, &initial, &made), kOk);
+    own(made);
+    View* view = nullptr;
+    ASSERT_EQ(m_device->CreateShaderResourceView(made, nullptr, &view), kOk);
+    own(view);
+    SamplerDesc linear;
+    SamplerState* sampler = nullptr;
+    ASSERT_EQ(m_device->CreateSamplerState(&linear, &sampler), kOk);
+    own(sampler);
+    m_sampler = sampler;
+    const float size = float(kSize);
+    const BatchVertex whole[4] = {{0, 0, 0.5f, 0xFFFFFFFFu, 0, 0},
+                                  {0, size, 0.5f, 0xFFFFFFFFu, 0, 1},
+                                  {size, 0, 0.5f, 0xFFFFFFFFu, 1, 0},
+                                  {size, size, 0.5f, 0xFFFFFFFFu, 1, 1}};
+    std::vector<uint8_t> written[2];
+    const char* programs[2] = {"primitive2d_copy_untested", "primitive2d_texel_copy"};
+    for (int p = 0; p < 2; ++p) {
+        bindConstants(0, "primitive2d_vertex", {{"vxglViewport", {2.0f / kSize, -2.0f / kSize, -1.0f, 1.0f}}});
+        drawStrip(program(0, "primitive2d_vertex"), program(4, programs[p]), batchElements(), "primitive2d_vertex",
+                  whole, sizeof(BatchVertex), view);
+        written[p] = GpuTest(m_device).subresourceBytes(m_target, 0);
+        ASSERT_EQ(written[p].size(), size_t(kSize) * kSize * 4) << programs[p];
+    }
+    EXPECT_EQ(written[1], written[0]);
+    for (const auto& [x, y] : {std::pair{0u, 0u}, std::pair{5u, 9u}, std::pair{63u, 63u}, std::pair{31u, 0u}}) {
+        const float* texel = &texels[(size_t(y) * kSize + x) * 4];
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(int(written[1][(size_t(y) * kSize + x) * 4 + c]),
+                        int(std::lround(std::clamp(texel[c], 0.0f, 1.0f) * 255.0f)), 1)
+                << "texel " << x << ", " << y << ", channel " << c;
+    }
+    expectNoValidationErrors();
+}
+
 TEST_F(ScreenProgramsTest, TheOcclusionCompositeKeepsTheScenesColourAndScalesItsAlphaByTheOcclusion) {
     // The scene copy at slot 0, the one-channel occlusion at slot 1 (0.5 where it darkens), drawn
     // as the occlusion pass draws it: a white rectangle over the target.

@@ -94,6 +94,9 @@ public:
     // The alpha mark (kPrimitiveAlphaMarkPixelProgramName), made on first use; null when the
     // device refuses it. Drawn as the context's custom 2D pixel program.
     virtual CDX11HLPixelShader* get2DAlphaMarkPixelShader();
+    // The texel copy (kPrimitiveTexelCopyPixelProgramName), made on first use; null when the
+    // device refuses it. Drawn as the context's custom 2D pixel program.
+    virtual CDX11HLPixelShader* get2DTexelCopyPixelShader();
     virtual const CDX11VertexDeclaration* get2DDeclaration();
     // The marker library's debug-event functions (colour in D3DCOLOR order, UTF-16 name).
     using EventMarkerBegin = int (*)(uint32_t colour, const char16_t* name);
@@ -159,6 +162,7 @@ private:
     CDX11HLPixelShader* m_pixelPrograms2D[kPrimitivePixelPrograms] = {};
     CDX11HLPixelShader* m_untestedPixelPrograms2D[kPrimitivePixelPrograms] = {};
     CDX11HLPixelShader* m_alphaMarkPixelProgram2D = nullptr;
+    CDX11HLPixelShader* m_texelCopyPixelProgram2D = nullptr;
     CDX11HLPixelShader* rolePixelShader(CDX11HLPixelShader* (&made)[kPrimitivePixelPrograms], int role,
                                         std::vector<uint8_t> (*build)(int));
     CDX11VertexDeclaration* m_declaration2D = nullptr;

@@ -55,6 +55,10 @@ static_assert(std::size(kPrimitiveUntestedPixelProgramNames) == kPrimitivePixelP
 // alone. For stencil-only marks (colour writes off) drawn at the texture's size or magnified; set
 // as the custom program.
 inline constexpr const char* kPrimitiveAlphaMarkPixelProgramName = "primitive2d_alpha_mark";
+// The texel copy: role 3's colours under a white vertex colour for a rectangle drawn at its
+// texture's own size over the whole target, each pixel loading the texel under it (no sampler, no
+// alpha test); set as the custom program.
+inline constexpr const char* kPrimitiveTexelCopyPixelProgramName = "primitive2d_texel_copy";
 // Whether a role's program reads the texture at kPrimitiveTextureSlot.
 inline constexpr bool primitiveRoleReadsTexture(int role) {
     return role > 0 && role != 5;
@@ -70,6 +74,8 @@ std::vector<uint8_t> buildPrimitivePixelProgram(int role);
 std::vector<uint8_t> buildPrimitiveUntestedPixelProgram(int role);
 // The alpha mark's container.
 std::vector<uint8_t> buildPrimitiveAlphaMarkPixelProgram();
+// The texel copy's container.
+std::vector<uint8_t> buildPrimitiveTexelCopyPixelProgram();
 // The declaration of S_PRIMITIVE_VERTEX: position float3 (x, y, z), colour, texture coordinates.
 inline constexpr uint32_t kPrimitiveElementCount = 3;
 extern const S_VERTEX_ELEMENT kPrimitiveElements[kPrimitiveElementCount];
