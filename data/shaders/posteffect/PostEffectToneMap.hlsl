@@ -65,23 +65,33 @@ float3 filmicCurve(float3 x) {
 #ifndef IN_FOCUS
 static const float kMaxBlurRadius = 6.0;
 static const int kBlurTaps = 8;
+// The turn from one tap of a ring to the next (a full turn over kBlurTaps) and from an inner tap
+// to its outer one (half of that), as the cosine and sine of the angle.
+static const float2 kTapTurn = float2(0.70710678, 0.70710678);
+static const float2 kRingTurn = float2(0.92387953, 0.38268343);
+
+// A direction turned by the angle whose cosine and sine the turn holds.
+float2 turned(float2 direction, float2 turn) {
+    return float2(direction.x * turn.x - direction.y * turn.y, direction.x * turn.y + direction.y * turn.x);
+}
 
 // The scene over the disc: its centre, and eight taps on each of two rings (the outer one turned by
-// half a step); a sharp pixel (blur 0) takes the scene as it is. The taps are a loop that a sharp
-// pixel runs no step of: a device that runs a group of pixels in step does both sides of a plain
-// branch for the whole group, but leaves a loop as soon as none of the group's pixels is in it,
-// so a group of sharp pixels reads none of the sixteen taps.
+// half a step); a sharp pixel (blur 0) takes the scene as it is. The taps' directions are turned
+// on from the first by a fixed turn a step, so the loop works out no sine or cosine. The taps are
+// a loop that a sharp pixel runs no step of: a device that runs a group of pixels in step does
+// both sides of a plain branch for the whole group, but leaves a loop as soon as none of the
+// group's pixels is in it, so a group of sharp pixels reads none of the sixteen taps.
 float3 blurredScene(float2 uv, float blur, float3 scene) {
     float width, height;
     tScene.GetDimensions(width, height);
     const float2 radius = blur * kMaxBlurRadius / float2(width, height);
     const int taps = blur > 0.0 ? kBlurTaps : 0;
     float3 sum = scene;
+    float2 inner = float2(1.0, 0.0);
     for (int i = 0; i < taps; ++i) {
-        const float inner = 6.2831853 * float(i) / float(kBlurTaps);
-        const float outer = inner + 3.14159265 / float(kBlurTaps);
-        sum += tScene.Sample(sScene, uv + radius * 0.5 * float2(cos(inner), sin(inner))).rgb;
-        sum += tScene.Sample(sScene, uv + radius * float2(cos(outer), sin(outer))).rgb;
+        sum += tScene.Sample(sScene, uv + radius * 0.5 * inner).rgb;
+        sum += tScene.Sample(sScene, uv + radius * turned(inner, kRingTurn)).rgb;
+        inner = turned(inner, kTapTurn);
     }
     return blur > 0.0 ? sum / float(2 * kBlurTaps + 1) : scene;
 }

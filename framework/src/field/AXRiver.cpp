@@ -273,6 +273,11 @@ bool AXRiver::inView(const vxgl::S_CAMERA* camera) {
     return m_river != nullptr && camera != nullptr && m_river->hasSegmentInView(vxgl::CCamera(*camera));
 }
 
+bool AXRiver::screenBounds(const vxgl::S_CAMERA* camera, float bounds[4]) {
+    return m_river != nullptr && camera != nullptr &&
+           m_river->getScreenReach(vxgl::CCamera(*camera), bounds) == vxgl::CRiver::ScreenReach::kPart;
+}
+
 void AXRiver::renderGBuffer(const vxgl::S_CAMERA* camera) {
     vxgl::CDX11GraphicsDevice* context = vxgl::getGraphicsDevice();
     if (m_river == nullptr || m_shader == nullptr || camera == nullptr || context == nullptr)

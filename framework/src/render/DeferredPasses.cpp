@@ -159,6 +159,46 @@ void drawFullScreen(Context& rc, vxgl::CShader& shader, uint32_t primitive, uint
     }
 }
 
+// The pixels (x, y, width, height; y down from the top) of a target of width x height that clip
+// bounds (lowest x, lowest y, highest x, highest y) reach: a pixel wider on every side for the
+// rounding of the pixels' own positions, and kept on the target. Empty bounds give no pixel.
+vxgl::S_SURFACE_VIEWPORT pixelsOfClipBounds(const float bounds[4], uint32_t width, uint32_t height) {
+    const auto pixel = [](float at, uint32_t size) {
+        return std::clamp(at * 0.5f * float(size), -1.0f, float(size) + 1.0f);
+    };
+    const float left = pixel(bounds[0] + 1.0f, width), right = pixel(bounds[2] + 1.0f, width);
+    const float top = pixel(1.0f - bounds[3], height), bottom = pixel(1.0f - bounds[1], height);
+    const int32_t x0 = std::max(int32_t(std::floor(left)) - 1, 0);
+    const int32_t y0 = std::max(int32_t(std::floor(top)) - 1, 0);
+    const int32_t x1 = std::min(int32_t(std::ceil(right)) + 1, int32_t(width));
+    const int32_t y1 = std::min(int32_t(std::ceil(bottom)) + 1, int32_t(height));
+    return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
+}
+
+// Draws the lighting inside the pixels of the pushed colour target that the river's clip bounds
+// reach when it has them (scissored), over the whole target otherwise.
+class RiverScissor {
+public:
+    RiverScissor(Context& rc, const float* bounds) : m_rc(rc) {
+        const vxgl::CDX11Surface* target = bounds != nullptr ? rc.getRenderTarget(0) : nullptr;
+        m_on = target != nullptr;
+        if (!m_on)
+            return;
+        m_rc.setScissorRect(pixelsOfClipBounds(bounds, uint32_t(target->getWidth()), uint32_t(target->getHeight())));
+        m_rc.setScissorEnable(true);
+    }
+    ~RiverScissor() {
+        if (m_on)
+            m_rc.setScissorEnable(false);
+    }
+    RiverScissor(const RiverScissor&) = delete;
+    RiverScissor& operator=(const RiverScissor&) = delete;
+
+private:
+    Context& m_rc;
+    bool m_on = false;
+};
+
 } // namespace
 
 ReflectionSettings computeReflectionSettings(const EnvRLR& record) {
@@ -552,6 +592,11 @@ void RenderManager::deferredRiverPass(Context& rc) {
     }
     if (!seen)
         return;
+    // The lighting passes light the river's stencil marks alone, which lie inside the screen
+    // rectangle its segments in view reach: they are drawn inside it, and the pixels about it
+    // are neither tested nor shaded.
+    float bounds[4] = {};
+    const bool bounded = m_river->screenBounds(view, bounds);
     uploadLightSet(map, nullptr);
     {
         PassEvent indirect(rc, "AXRiver::deferredIndirectPass");
@@ -560,7 +605,10 @@ void RenderManager::deferredRiverPass(Context& rc) {
             if (vxgl::CLPVParameter* propagation = vxgl::getLPVParameter())
                 propagation->setDiffuseScale(map.idlScalerOfLPV);
             stencil(rc, kNotEqual, 0, kStencilRiver, kKeep);
-            drawIndirectLighting(rc, 0);
+            {
+                RiverScissor inside(rc, bounded ? bounds : nullptr);
+                drawIndirectLighting(rc, 0);
+            }
             rc.popRenderTargets(0);
         }
     }
@@ -580,7 +628,10 @@ void RenderManager::deferredRiverPass(Context& rc) {
                 m_lightingBlock->setOcclusionRatio1(map.islFade);
             }
             stencil(rc, kNotEqual, 0, kStencilRiver, kKeep);
-            drawDeferredLighting(rc, shader, m_river->getIndirectTarget());
+            {
+                RiverScissor inside(rc, bounded ? bounds : nullptr);
+                drawDeferredLighting(rc, shader, m_river->getIndirectTarget());
+            }
             stencilOff(rc);
             rc.popRenderTargets(0);
         }

@@ -41,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -140,7 +141,13 @@ public:
     vxgl::CDX11Texture* getIndirectTarget() override { return indirect; }
     vxgl::CDX11Texture* getRefractionTexture(int32_t) override { return nullptr; }
     bool inView(const vxgl::S_CAMERA*) override { return seen; }
+    bool screenBounds(const vxgl::S_CAMERA*, float out[4]) override {
+        std::copy(std::begin(bounds), std::end(bounds), out);
+        return bounded;
+    }
     bool seen = true;
+    bool bounded = false;
+    float bounds[4] = {};
     int preRenders = 0;
     int gBuffers = 0;
     vxgl::CDX11Texture* indirect = nullptr;
@@ -545,6 +552,62 @@ TEST_F(DeferredSequenceTest, ARiverOutOfViewIsDrawnButNeitherCopiedForNorLit) {
     EXPECT_EQ(std::find(m_draws.begin(), m_draws.end(), "DS-CllRr on 5,0,8"), m_draws.end());
     // The passes after the river's still run.
     EXPECT_GT(indexOf(events, "heightFogPass"), riverAt);
+    m_manager->setField(nullptr);
+    m_device->present();
+    river.indirect->release();
+}
+
+TEST_F(DeferredSequenceTest, TheRiversLightingIsDrawnInsideTheScreenRectangleItsSegmentsReach) {
+    installSpies();
+    AXField field;
+    RecordingRiver river;
+    river.indirect = m_device->createRenderTarget(64, 32, 1, 1, 0, 0);
+    m_manager->setField(&field);
+    m_manager->setRiver(&river);
+    // Per river: the scissor commands and draws inside each of its two lighting events.
+    auto lighting = [&] {
+        const uint32_t* from = cursor();
+        m_manager->renderDeferred(*m_device);
+        std::map<std::string, Lines> inside;
+        std::string event;
+        for (const std::string& line : commandsSince(from)) {
+            if (line.rfind("BEGIN_EVENT", 0) == 0) {
+                const std::string name = eventText(line);
+                event = name == "AXRiver::deferredIndirectPass" || name == "AXRiver::deferredShadingPass" ? name : "";
+            } else if (line.rfind("END_EVENT", 0) == 0) {
+                event.clear();
+            } else if (!event.empty()) {
+                for (const char* name : {"SET_SCISSOR_RECTS", "SCISSOR_ENABLE", "DRAW"})
+                    if (line.rfind(name, 0) == 0)
+                        inside[event].push_back(line);
+            }
+        }
+        return inside;
+    };
+    // Clip bounds x -0.5..0.25, y 0..0.5 on the 64 x 32 target: pixels 16..40 across and 8..16
+    // down, a pixel wider on every side.
+    river.bounded = true;
+    const float bounds[4] = {-0.5f, 0.0f, 0.25f, 0.5f};
+    std::copy(std::begin(bounds), std::end(bounds), river.bounds);
+    std::map<std::string, Lines> inside = lighting();
+    for (const char* pass : {"AXRiver::deferredIndirectPass", "AXRiver::deferredShadingPass"}) {
+        const Lines& lines = inside[pass];
+        ASSERT_EQ(lines.size(), 4u) << pass;
+        EXPECT_EQ(lines[0], "SET_SCISSOR_RECTS(0x1) 0xF 0x7 0x1A 0xA") << pass;
+        EXPECT_EQ(lines[1], "SCISSOR_ENABLE(0x1)") << pass;
+        EXPECT_EQ(lines[2].rfind("DRAW", 0), 0u) << pass;
+        EXPECT_EQ(lines[3], "SCISSOR_ENABLE") << pass << ": the scissor goes off after the draw";
+    }
+    EXPECT_FALSE(m_device->getRecordCache().scissorTest);
+
+    // A river that may reach any pixel is lit over the whole target.
+    river.bounded = false;
+    inside = lighting();
+    for (const char* pass : {"AXRiver::deferredIndirectPass", "AXRiver::deferredShadingPass"}) {
+        const Lines& lines = inside[pass];
+        ASSERT_EQ(lines.size(), 1u) << pass;
+        EXPECT_EQ(lines[0].rfind("DRAW", 0), 0u) << pass;
+    }
     m_manager->setField(nullptr);
     m_device->present();
     river.indirect->release();

@@ -13,6 +13,7 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/VertexDeclaration.h"
+#include "vxgl/math/Matrix4.h"
 #include "vxgl/shader/Shader.h"
 #include "vxgl/water/RiverCausticsAccessory.h"
 #include "vxgl/water/River.h"
@@ -21,6 +22,7 @@
 #include "platform/gpu/GpuTest.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -413,6 +415,42 @@ protected:
         return {table[2 * entry], table[2 * entry + 1]};
     }
 };
+
+TEST_F(RiverLevelTest, TheScreenReachBoundsTheSurfaceAtItsWaterLevelAndHasNoBoundAtTheCamerasPlane) {
+    CRiver* river = make(straight(5, 1000.0f, 0.0f, 200.0f));
+    ASSERT_NE(river, nullptr);
+    // Surface points (centre line and both banks, lifted by the water level) in clip x and y.
+    auto onScreen = [&](float x, float y, float z) {
+        Vector4 clip;
+        Matrix4::transformVector4(&clip, m_camera.getViewProjection(), Vector4(x, y, z, 1.0f));
+        return std::array<float, 2>{clip[0] / clip[3], clip[1] / clip[3]};
+    };
+    for (float level : {0.0f, 300.0f, -300.0f}) {
+        river->setWaterLevel(level);
+        float bounds[4] = {};
+        ASSERT_EQ(river->getScreenReach(m_camera, bounds), CRiver::ScreenReach::kPart) << level;
+        for (float z : {1000.0f, 2000.0f, 4000.0f})
+            for (float x : {-100.0f, 0.0f, 100.0f}) {
+                const std::array<float, 2> p = onScreen(x, level, z);
+                EXPECT_GE(p[0], bounds[0]) << level << " " << x << " " << z;
+                EXPECT_GE(p[1], bounds[1]) << level << " " << x << " " << z;
+                EXPECT_LE(p[0], bounds[2]) << level << " " << x << " " << z;
+                EXPECT_LE(p[1], bounds[3]) << level << " " << x << " " << z;
+            }
+        // A river 200 wide seen from 500 before it stays well inside the screen's width.
+        EXPECT_GT(bounds[0], -1.0f) << level;
+        EXPECT_LT(bounds[2], 1.0f) << level;
+    }
+    river->setWaterLevel(0.0f);
+    // Turned away, no segment is in view; standing on the river, a box reaches the camera's plane.
+    m_camera.setLookAt(Vector4(0.0f, 50.0f, -500.0f, 1.0f), Vector3(0.0f, 50.0f, -1000.0f), Vector3(0.0f, 1.0f, 0.0f),
+                       0.0f, 1.2f, 1.0f, 20000.0f, 1.0f, 0.0f);
+    float bounds[4] = {};
+    EXPECT_EQ(river->getScreenReach(m_camera, bounds), CRiver::ScreenReach::kNothing);
+    m_camera.setLookAt(Vector4(0.0f, 20.0f, 1500.0f, 1.0f), Vector3(0.0f, 20.0f, 2500.0f), Vector3(0.0f, 1.0f, 0.0f),
+                       0.0f, 1.2f, 1.0f, 20000.0f, 1.0f, 0.0f);
+    EXPECT_EQ(river->getScreenReach(m_camera, bounds), CRiver::ScreenReach::kWhole);
+}
 
 TEST_F(RiverLevelTest, ThresholdsAreStrictAndOneLevelMeansLevelZero) {
     CRiver* river = make(straight(5, 1000.0f, 0.0f, 200.0f));

@@ -30,6 +30,11 @@ namespace {
 constexpr uint32_t kRiverPointList = 0;
 constexpr uint32_t kRiverTriangleStrip = 4;
 constexpr float kRiverRadiansToDegrees = 57.29578f;
+// How far the waves may lift or lower the surface, beyond the segment boxes' own height, for the
+// part of the screen the river can cover (a metre: far more than a river's waves reach).
+constexpr float kRiverScreenWaveRise = 100.0f;
+// A box corner nearer the camera's plane than this has no place on the screen.
+constexpr float kRiverNearestScreenW = 1e-6f;
 // The constant row of every segment record: gravity for the vertex program.
 constexpr float kRiverRecordGravity[3] = {0.0f, -9.8f, 0.0f};
 
@@ -288,6 +293,46 @@ bool CRiver::hasSegmentInView(const CCamera& camera) const {
         }
     }
     return false;
+}
+
+CRiver::ScreenReach CRiver::getScreenReach(const CCamera& camera, float bounds[4]) const {
+    bounds[0] = bounds[1] = 1.0f;
+    bounds[2] = bounds[3] = -1.0f;
+    if (m_tile == nullptr)
+        return ScreenReach::kNothing;
+    const S_COLL_FRUSTUM frustum = riverSegmentFrustum(camera);
+    const Matrix4& toClip = camera.getViewProjection();
+    const float level = getWaterLevel();
+    bool any = false;
+    for (uint32_t river = 0; river < m_riverCount; ++river) {
+        const uint32_t first = getRiverFirstPoint(river);
+        const uint32_t count = getRiverPointCount(river);
+        for (uint32_t j = 0; j + 1 < count; ++j) {
+            const uint32_t s = first + j;
+            if (s >= m_segmentCapacity)
+                return any ? ScreenReach::kPart : ScreenReach::kNothing;
+            const S_RIVER_SEGMENT_BOX& box = m_boxes[s];
+            if (!riverBoxInFrustum(box, frustum))
+                continue;
+            any = true;
+            const float low = box.min[1] + std::min(level, 0.0f) - kRiverScreenWaveRise;
+            const float high = box.max[1] + std::max(level, 0.0f) + kRiverScreenWaveRise;
+            for (int corner = 0; corner < 8; ++corner) {
+                const Vector4 point((corner & 1) != 0 ? box.max[0] : box.min[0], (corner & 2) != 0 ? high : low,
+                                    (corner & 4) != 0 ? box.max[2] : box.min[2], 1.0f);
+                Vector4 clip;
+                Matrix4::transformVector4(&clip, toClip, point);
+                if (!(clip[3] > kRiverNearestScreenW))
+                    return ScreenReach::kWhole;
+                const float x = clip[0] / clip[3], y = clip[1] / clip[3];
+                bounds[0] = std::min(bounds[0], x);
+                bounds[1] = std::min(bounds[1], y);
+                bounds[2] = std::max(bounds[2], x);
+                bounds[3] = std::max(bounds[3], y);
+            }
+        }
+    }
+    return any ? ScreenReach::kPart : ScreenReach::kNothing;
 }
 
 void CRiver::drawSegments(CShader* shader, const CCamera& camera) {

@@ -73,6 +73,8 @@ public:
     vxgl::CDX11Texture* getRefractionTexture(int32_t index) override;
     // Whether a segment of the river lies in the camera's view (the river's draw culls the others).
     bool inView(const vxgl::S_CAMERA* camera) override;
+    // The clip-space bounds about the boxes of the segments in the camera's view.
+    bool screenBounds(const vxgl::S_CAMERA* camera, float bounds[4]) override;
 
     // The water height at the position; true when there is a river and the height is above 0.
     bool getWaterHeight(const Vector3& position, float& height) const;

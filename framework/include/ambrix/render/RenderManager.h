@@ -87,6 +87,15 @@ public:
         (void)camera;
         return true;
     }
+    // The part of the screen the river can draw under the camera, as clip-space bounds (lowest x,
+    // lowest y, highest x, highest y); false when it may reach any pixel. The river's lighting,
+    // which lights its own pixels alone, is drawn only inside them. Unless told otherwise, the
+    // river may reach any pixel.
+    virtual bool screenBounds(const vxgl::S_CAMERA* camera, float bounds[4]) {
+        (void)camera;
+        (void)bounds;
+        return false;
+    }
 };
 
 // The process-wide render-path switch: 1 (the start value) draws frames through the deferred

@@ -147,6 +147,13 @@ public:
     // the segment boxes, as far as the segment capacity reaches): without one the river draws no
     // pixel.
     bool hasSegmentInView(const CCamera& camera) const;
+    // What of the screen the segments the draw would keep can cover: nothing (no segment in
+    // view), the whole screen (a box reaches the camera's plane, so its pixels have no bound), or
+    // the part inside clip-space bounds (lowest x, lowest y, highest x, highest y) about every
+    // such segment's box. The boxes are taken at the water level and a rise above and below it
+    // for the waves, since the surface program lifts the centre line by both.
+    enum class ScreenReach { kNothing, kPart, kWhole };
+    ScreenReach getScreenReach(const CCamera& camera, float bounds[4]) const;
 
     // ---- water heights: the point's y receives the answer (0 off the river) ----
     float GetHeight(Vector4& point) override;
