@@ -10,6 +10,7 @@
 
 #include "ambrix/field/FieldResources.h"
 #include "ambrix/file/AXBufferedFileInputStreamMemory.h"
+#include "ambrix/render/ClipPixels.h"
 #include "ambrix/render/SharedRenderTargets.h"
 #include "ambrix/resource/ShaderTableLookups.h"
 #include "ambrix/shader/RenderResources.h"
@@ -301,22 +302,6 @@ void AXDecalSystem::cover(const Matrix4& world) {
 
 namespace {
 
-// The pixels (x, y, width, height; y down from the top) of a screen of width x height that clip
-// bounds (lowest x, lowest y, highest x, highest y) reach: a pixel wider on every side for the
-// rounding of the pixels' own positions, and kept on the screen.
-AXDecalSystem::PixelRect pixelsOf(const std::array<float, 4>& bounds, uint32_t width, uint32_t height) {
-    const auto pixel = [](float at, uint32_t size) {
-        return std::clamp(at * 0.5f * float(size), -1.0f, float(size) + 1.0f);
-    };
-    const float left = pixel(bounds[0] + 1.0f, width), right = pixel(bounds[2] + 1.0f, width);
-    const float top = pixel(1.0f - bounds[3], height), bottom = pixel(1.0f - bounds[1], height);
-    const int32_t x0 = std::max(int32_t(std::floor(left)) - 1, 0);
-    const int32_t y0 = std::max(int32_t(std::floor(top)) - 1, 0);
-    const int32_t x1 = std::min(int32_t(std::ceil(right)) + 1, int32_t(width));
-    const int32_t y1 = std::min(int32_t(std::ceil(bottom)) + 1, int32_t(height));
-    return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
-}
-
 bool overlap(const AXDecalSystem::PixelRect& a, const AXDecalSystem::PixelRect& b) {
     return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
 }
@@ -341,7 +326,7 @@ bool AXDecalSystem::getCoveredRect(uint32_t width, uint32_t height, int32_t rect
             all[2] = std::max(all[2], bounds[2]);
             all[3] = std::max(all[3], bounds[3]);
         }
-        covered = pixelsOf(all, width, height);
+        covered = pixelsOfClipBounds(all, width, height);
     }
     std::copy(covered.begin(), covered.end(), rect);
     return true;
@@ -357,7 +342,7 @@ std::vector<AXDecalSystem::PixelRect> AXDecalSystem::getCoveredRects(uint32_t wi
         return rects;
     }
     for (const std::array<float, 4>& bounds : m_boxBounds) {
-        const PixelRect rect = pixelsOf(bounds, width, height);
+        const PixelRect rect = pixelsOfClipBounds(bounds, width, height);
         if (rect[2] > 0 && rect[3] > 0)
             rects.push_back(rect);
     }

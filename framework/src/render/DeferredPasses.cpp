@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ambrix/camera/AXCamera.h"
+#include "ambrix/render/ClipPixels.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/model/AXEffectManager.h"
 #include "ambrix/render/AXSceneCoordinator.h"
@@ -159,22 +160,6 @@ void drawFullScreen(Context& rc, vxgl::CShader& shader, uint32_t primitive, uint
     }
 }
 
-// The pixels (x, y, width, height; y down from the top) of a target of width x height that clip
-// bounds (lowest x, lowest y, highest x, highest y) reach: a pixel wider on every side for the
-// rounding of the pixels' own positions, and kept on the target. Empty bounds give no pixel.
-vxgl::S_SURFACE_VIEWPORT pixelsOfClipBounds(const float bounds[4], uint32_t width, uint32_t height) {
-    const auto pixel = [](float at, uint32_t size) {
-        return std::clamp(at * 0.5f * float(size), -1.0f, float(size) + 1.0f);
-    };
-    const float left = pixel(bounds[0] + 1.0f, width), right = pixel(bounds[2] + 1.0f, width);
-    const float top = pixel(1.0f - bounds[3], height), bottom = pixel(1.0f - bounds[1], height);
-    const int32_t x0 = std::max(int32_t(std::floor(left)) - 1, 0);
-    const int32_t y0 = std::max(int32_t(std::floor(top)) - 1, 0);
-    const int32_t x1 = std::min(int32_t(std::ceil(right)) + 1, int32_t(width));
-    const int32_t y1 = std::min(int32_t(std::ceil(bottom)) + 1, int32_t(height));
-    return {x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0)};
-}
-
 // Draws the lighting inside the pixels of the pushed colour target that the river's clip bounds
 // reach when it has them (scissored), over the whole target otherwise.
 class RiverScissor {
@@ -184,7 +169,9 @@ public:
         m_on = target != nullptr;
         if (!m_on)
             return;
-        m_rc.setScissorRect(pixelsOfClipBounds(bounds, uint32_t(target->getWidth()), uint32_t(target->getHeight())));
+        const std::array<int32_t, 4> pixels = pixelsOfClipBounds({bounds[0], bounds[1], bounds[2], bounds[3]},
+                                                                uint32_t(target->getWidth()), uint32_t(target->getHeight()));
+        m_rc.setScissorRect({pixels[0], pixels[1], pixels[2], pixels[3]});
         m_rc.setScissorEnable(true);
     }
     ~RiverScissor() {
