@@ -165,20 +165,40 @@ int32_t countTargets() {
 
 vxgl::CDX11SynergisticGraphicsContext* copyContext() { return g_resources.device; }
 
+// The two textures of a copy and the views it reads and writes through; false where either end is
+// not a 2D texture with a view, or both are the same texture.
+struct CopyEnds {
+    const platform::gpu::Texture2DDesc* from = nullptr;
+    const platform::gpu::Texture2DDesc* to = nullptr;
+    const platform::gpu::View* read = nullptr;
+    const platform::gpu::View* written = nullptr;
+};
+
+bool copyEnds(const vxgl::S_TEXTURE_DATA& source, const vxgl::CDX11Surface& target, CopyEnds& ends) {
+    using platform::gpu::Texture2D;
+    const Texture2D* from = dynamic_cast<const Texture2D*>(source.resource);
+    const Texture2D* to = target.getTexture();
+    ends.read = source.getSelectedView();
+    ends.written = target.getView();
+    if (from == nullptr || to == nullptr || ends.read == nullptr || ends.written == nullptr || from == to)
+        return false;
+    ends.from = &from->GetDesc();
+    ends.to = &to->GetDesc();
+    return true;
+}
+
 // Whether drawing the source over the whole target with the copy program writes every texel of
 // the target's one level unchanged: textures of the same size, storage format and sample count,
 // one level and one layer each, read and written through views of one format. Each pixel then
 // reads its own texel at the texel's centre, which a copy of the bytes gives exactly.
 bool copiesUnchanged(const vxgl::S_TEXTURE_DATA& source, const vxgl::CDX11Surface& target) {
-    using platform::gpu::Texture2D;
-    const Texture2D* from = dynamic_cast<const Texture2D*>(source.resource);
-    const Texture2D* to = target.getTexture();
-    const platform::gpu::View* read = source.getSelectedView();
-    const platform::gpu::View* written = target.getView();
-    if (from == nullptr || to == nullptr || read == nullptr || written == nullptr || from == to)
+    CopyEnds ends;
+    if (!copyEnds(source, target, ends))
         return false;
-    const platform::gpu::Texture2DDesc& a = from->GetDesc();
-    const platform::gpu::Texture2DDesc& b = to->GetDesc();
+    const platform::gpu::Texture2DDesc& a = *ends.from;
+    const platform::gpu::Texture2DDesc& b = *ends.to;
+    const platform::gpu::View* read = ends.read;
+    const platform::gpu::View* written = ends.written;
     auto viewFormat = [](const platform::gpu::View& view, uint32_t storage) {
         return view.desc().Format == platform::gpu::kFormatUnknown ? storage : view.desc().Format;
     };
@@ -193,15 +213,13 @@ bool copiesUnchanged(const vxgl::S_TEXTURE_DATA& source, const vxgl::CDX11Surfac
 // both views start at) are of one size. The copy then reads each texel as it is, whatever the two
 // formats.
 bool copiesTexelForTexel(const vxgl::S_TEXTURE_DATA& source, const vxgl::CDX11Surface& target) {
-    using platform::gpu::Texture2D;
-    const Texture2D* from = dynamic_cast<const Texture2D*>(source.resource);
-    const Texture2D* to = target.getTexture();
-    const platform::gpu::View* read = source.getSelectedView();
-    const platform::gpu::View* written = target.getView();
-    if (from == nullptr || to == nullptr || read == nullptr || written == nullptr || from == to)
+    CopyEnds ends;
+    if (!copyEnds(source, target, ends))
         return false;
-    const platform::gpu::Texture2DDesc& a = from->GetDesc();
-    const platform::gpu::Texture2DDesc& b = to->GetDesc();
+    const platform::gpu::Texture2DDesc& a = *ends.from;
+    const platform::gpu::Texture2DDesc& b = *ends.to;
+    const platform::gpu::View* read = ends.read;
+    const platform::gpu::View* written = ends.written;
     return a.Width == b.Width && a.Height == b.Height && a.SampleCount <= 1 && b.SampleCount <= 1 &&
            a.ArraySize == 1 && b.ArraySize == 1 && read->desc().MostDetailedMip == 0 &&
            written->desc().MostDetailedMip == 0 && int32_t(b.Width) == target.getWidth() &&
