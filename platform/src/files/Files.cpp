@@ -1015,17 +1015,6 @@ bool GetFileTime(FileHandle file, FILETIME* created, FILETIME* accessed, FILETIM
     return true;
 }
 
-bool GetFileInformationByHandle(FileHandle file, BY_HANDLE_FILE_INFORMATION* info) {
-    if (file == nullptr || file == kInvalidFileHandle || info == nullptr)
-        return fail(kErrorInvalidHandle);
-    struct stat status;
-    if (::fstat(file->fd, &status) != 0)
-        return failErrno();
-    fillTimes(status, &info->ftCreationTime, &info->ftLastAccessTime, &info->ftLastWriteTime);
-    info->fileSize = uint64_t(status.st_size);
-    return true;
-}
-
 bool SetFileTime(FileHandle file, const FILETIME* created, const FILETIME* accessed, const FILETIME* written) {
     if (file == nullptr || file == kInvalidFileHandle)
         return fail(kErrorInvalidHandle);

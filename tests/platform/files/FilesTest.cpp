@@ -197,10 +197,10 @@ TEST_F(FilesTest, CreationModesAndPositionalTransfers) {
     BY_HANDLE_FILE_INFORMATION opened;
     file = CreateFileW(path("f.bin").c_str(), kGenericRead, kFileShareRead, kOpenExisting, 0, &opened);
     ASSERT_NE(file, kInvalidFileHandle);
-    BY_HANDLE_FILE_INFORMATION asked;
-    ASSERT_TRUE(GetFileInformationByHandle(file, &asked));
+    FILETIME written;
+    ASSERT_TRUE(GetFileTime(file, nullptr, nullptr, &written));
     EXPECT_EQ(opened.fileSize, 14u);
-    EXPECT_EQ(std::memcmp(&opened.ftLastWriteTime, &asked.ftLastWriteTime, sizeof asked.ftLastWriteTime), 0);
+    EXPECT_EQ(std::memcmp(&opened.ftLastWriteTime, &written, sizeof written), 0);
     CloseFileHandle(file);
     EXPECT_EQ(CreateFileW(path("").c_str(), kGenericRead, 0, kOpenExisting, 0, &opened), kInvalidFileHandle);
     EXPECT_EQ(GetLastError(), kErrorAccessDenied) << "a folder is refused here too";

@@ -45,11 +45,6 @@ bool releaseEffectGroup(int32_t g) {
     return true;
 }
 
-bool isEffectGroupAcquired(int32_t g) {
-    const bool* taken = ambrix::getEffectGroupTaken();
-    return taken != nullptr && g >= 0 && g < kEffectGroupTotal && taken[g];
-}
-
 bool isEffectAvailable(int32_t attachKind, int32_t effectId) {
     return attachKind == 0 && effectId >= 0 && ambrix::isEffectNumberListed(effectId);
 }

@@ -1,8 +1,6 @@
 // The phone's opening and closing, and the home screen's loader thread.
 #include "freespace/phone/FreeSpaceIntro.h"
 
-#include <atomic>
-#include <chrono>
 
 #include "core/gamemode/GameObjectHeap.h"
 #include "data/sound/SeRequest.h"
@@ -16,7 +14,6 @@ namespace freespace {
 
 namespace {
 
-std::atomic<double> g_lastJoinWait{0.0};
 FreeSpaceIntro::ThreadSource g_threadSource = nullptr;
 
 } // namespace
@@ -33,8 +30,6 @@ FreeSpaceIntro::~FreeSpaceIntro() {
 }
 
 void FreeSpaceIntro::setThreadSource(ThreadSource source) { g_threadSource = source; }
-
-double FreeSpaceIntro::getLastJoinWaitSeconds() { return g_lastJoinWait.load(); }
 
 FreeSpaceTop* FreeSpaceIntro::buildTop() {
     FreeSpaceTop* top = createGameObject<FreeSpaceTop>(this, m_variant, m_manager);
@@ -81,9 +76,7 @@ void FreeSpaceIntro::init() {
 void FreeSpaceIntro::joinLoader() {
     if (m_thread == nullptr)
         return;
-    const auto before = std::chrono::steady_clock::now();
     m_thread->join();
-    g_lastJoinWait.store(std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count());
     if (vxgl::CDX11System* system = vxgl::getSystem())
         system->destroyThread(m_thread);
     m_thread = nullptr;

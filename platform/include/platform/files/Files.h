@@ -135,7 +135,6 @@ struct BY_HANDLE_FILE_INFORMATION {
     FILETIME ftLastWriteTime;
     uint64_t fileSize = 0;
 };
-bool GetFileInformationByHandle(FileHandle file, BY_HANDLE_FILE_INFORMATION* info);
 // CreateFileW that also answers the opened file's size and times, from the same host query that
 // refuses folders: one query where opening and asking would make two.
 FileHandle CreateFileW(const WCHAR* path, uint32_t access, uint32_t shareMode, uint32_t creation,

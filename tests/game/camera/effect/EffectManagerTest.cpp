@@ -10,6 +10,7 @@
 
 #include "EffectTestSupport.h"
 #include "RecordedCommands.h"
+#include "ambrix/model/AXEffectService.h"
 #include "camera/EventMoverFactory.h"
 #include "camera/effect/EffectManager.h"
 #include "event/EventCmdArgList.h"
@@ -165,7 +166,8 @@ TEST_F(EffectManagerTest, ResidentGroupsAreSharedAndFreeGroupsGoOneManagerAtATim
     EXPECT_EQ(none.getEffectObject(none.createEffect(kFireEffect))->getGroup(), -1);
 
     m_managers[2]->releaseGroups();
-    EXPECT_FALSE(isEffectGroupAcquired(4));
+    ASSERT_NE(ambrix::getEffectGroupTaken(), nullptr);
+    EXPECT_FALSE(ambrix::getEffectGroupTaken()[4]);
     none.acquireFreeGroup();
     EXPECT_EQ(none.groups(), (std::vector<int32_t>{4}));
     // The first listed group stands in for -1.

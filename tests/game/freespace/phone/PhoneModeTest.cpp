@@ -4,7 +4,6 @@
 // closing steps, and the extras variant's system-data save before it closes.
 #include "PhoneTestSupport.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
@@ -24,9 +23,6 @@ protected:
     bool iconsShown() {
         vxgl::scl::CPaneBase* root = top()->getScreen()->getIconLayout().findPane("Root_icon");
         return root != nullptr && root->isVisible();
-    }
-    static void logJoinWait() {
-        std::printf("[ phone    ] loader join waited %.3f ms\n", FreeSpaceIntro::getLastJoinWaitSeconds() * 1000.0);
     }
 };
 
@@ -52,7 +48,6 @@ TEST_F(PhoneModeTest, FieldPhoneShowsTheAppsWhoseChannelsOpenedRunsOneAppAndClos
     ASSERT_TRUE(runUntil([&] { return topStarted(); }));
     hold({});
     frame();
-    logJoinWait();
     EXPECT_TRUE(openedApps().empty()) << "input before the intro was ready";
     EXPECT_GT(mode->getStripDraws(), 0u);
 
@@ -110,7 +105,6 @@ TEST_F(PhoneModeTest, ExtrasPhoneSkipsTheOpeningShowsFourAppsAndClosesAtOnceWith
     EXPECT_EQ(phone()->getType(), GAME_MODE_TYPE_FREE_SPACE) << "both variants report the field type";
     EXPECT_EQ(phone()->getVariant(), freespace::kVariantExtra);
     EXPECT_TRUE(runUntil([&] { return topStarted(); }, 6)) << "the opening steps are jumped to their end";
-    logJoinWait();
     EXPECT_EQ(top()->getScreen()->getShownApps(), (std::vector<int32_t>{6, 7, 1, 5}));
     EXPECT_TRUE(top()->getPad().isCellEnabled(0, 1));
     EXPECT_FALSE(top()->getPad().isCellEnabled(1, 1));

@@ -37,7 +37,6 @@ inline constexpr int32_t kEffectGroupTotal = 7;
 bool acquireEffectGroup(int32_t g);
 // Clears the mark; false when it was clear (or g is not a group).
 bool releaseEffectGroup(int32_t g);
-bool isEffectGroupAcquired(int32_t g);
 
 // Only attach kind 0 starts effects, and only of effect ids the effect lists hold.
 bool isEffectAvailable(int32_t attachKind, int32_t effectId);

@@ -56,8 +56,6 @@ public:
     ambrix::AXLayout& getLayout() { return m_layout; }
     // Whether the home screen was built on the game thread because no thread could be started.
     bool builtWithoutThread() const { return m_builtWithoutThread; }
-    // Seconds the game thread waited in the join of the last opening (0 when the thread had ended).
-    static double getLastJoinWaitSeconds();
 
     // The loader thread's entry: builds and initialises the home screen.
     static uint32_t loadTopThread(vxgl::CDX11SimpleThread* thread, void* intro);
