@@ -13,6 +13,8 @@
 # state header, nor the world that runs them; a gimmick's behaviours know their gimmick only
 # through the gimmick interface, not its base class.
 # The data tables hand the characters their entries and never make or find characters.
+# The world, its battle hooks and the notices' bridge ask the state stack through the requests the
+# state core installs (and read the front state's id), and include no state core.
 # Each crossing found is printed.
 #
 # Usage: check-layers.sh <source root>
@@ -31,6 +33,7 @@ below_states=$(ls src/{fade,effect,camera,brain,sky,sound}/*.cpp include/field/{
 characters=$(ls src/character/*.cpp include/field/character/*.h)
 brains=$(ls src/brain/*.cpp include/field/brain/*.h)
 tables=$(ls src/data/*.cpp include/field/data/*.h)
+world_side=$(ls src/world/*.cpp include/field/world/*.h src/battle/FMBattleHooks.cpp src/notices/FMAdvertiseBridge.cpp)
 found=$({
   includes 'character/FM(ICharacter|CharacterCore|Player|Npc|Enemy|Object)|brain/|states/|world/|gimmick/' $notices
   grep -HnE -- 'FMGlobal::(getCharacterCore|getPlayer|getGimmickManager)\(' $notices
@@ -43,6 +46,8 @@ found=$({
   includes 'character/FMCharacterCore|states/|world/(FMElementCore|FMWorld\.)' $tables
   includes 'states/|gimmick/|world/(FMElementCore|FMElementEvent|FMWorld\.|FMWorldEvent)' $characters
   grep -HnE -- 'FMStateCore::getInstance\(' $below_states
+  includes 'states/FMStateCore' $world_side
+  grep -HnE -- 'FMStateCore::' $world_side
 })
 if [ -n "$found" ]; then
   echo "check-layers: a field source reaches a layer above its own:"

@@ -57,6 +57,7 @@
 #include "field/character/FMCharacterCore.h"
 #include "field/fade/FMColorFadeCore.h"
 #include "field/mode/FMCore.h"
+#include "field/mode/FMFrontState.h"
 #include "field/mode/FMModeLink.h"
 #include "field/notices/FMAdvertiseBridge.h"
 #include "field/data/FMDataInformation.h"
@@ -76,10 +77,10 @@
 #include "field/camera/FMCameraHelperBridge.h"
 #include "field/world/FMStage.h"
 #include "field/hud/FMFieldFeeling.h"
-#include "field/states/FMStateCore.h"
 #include "field/talk/FMStateTalk.h"
 #include "field/world/FMWorldEvent.h"
 #include "field/world/FMWorldEventBridge.h"
+#include "field/world/FMWorldStateRequests.h"
 #include "field/hud/FMFieldFeeling.h"
 #include "field/event/FMPictureEventExec.h"
 #include "field/sky/FMSkyManager.h"
@@ -783,9 +784,8 @@ bool FMWorld::jobAnimateTweet(const ambrix::Job::Arg& arg) {
 // throw (state 45) are in front.
 bool FMWorld::jobAnimateMarqueeManager(const ambrix::Job::Arg& arg) {
     const EventManager* events = FMModeLink::runningEventQueue();
-    const FMStateCore* states = FMStateCore::getInstance();
     const bool resting = (events != nullptr && events->isNumberedEventRunning()) ||
-                         (states != nullptr && states->getCurrentStateId() == kMarqueeRestingState);
+                         FMFrontState::getId() == kMarqueeRestingState;
     if (m_marquee != nullptr && !resting)
         m_marquee->update(arg.deltaTime);
     return false;
@@ -956,11 +956,10 @@ void FMWorld::restoreAfterEvent() {
     if (m_fieldCamera != nullptr && m_fieldCamera->hasController() && !isCameraHelperMoving() && !m_keepTalkCamera) {
         // A talk that ended into this event (a mission's follow-up) left its shot held; with no
         // talk left to ease it back, the shot goes before the camera returns to the player.
-        const FMStateCore* states = FMStateCore::getInstance();
         if (FMCameraHelper* helper = FMGlobal::getCameraHelper();
             helper != nullptr && helper->getShotKind() != -1 &&
-            (states == nullptr ||
-             (!states->isStateQueued(FMStateTalk::kStateId) && !states->isStateQueued(FMStateTalk::kShopStateId))))
+            !FMWorldStateRequests::isStateQueued(FMStateTalk::kStateId) &&
+            !FMWorldStateRequests::isStateQueued(FMStateTalk::kShopStateId))
             helper->dropShot();
         if (CameraCFieldMap* controller = m_fieldCamera->getFieldMapController())
             controller->setTargetId(kPlayerCharacterNumber, 0);
@@ -1205,8 +1204,7 @@ void FMWorld::checkPositionEvents() {
     const EventStartRecord found = checkEventAtPosition(m_mapNo, player->getPosition(), true);
     if (found.eventIndex < 0)
         return;
-    if (FMStateCore* states = FMStateCore::getInstance())
-        states->requestEvent(found.eventIndex, false, 0, true);
+    FMWorldStateRequests::askEvent(found.eventIndex);
 }
 
 void FMWorld::followPlayerWithCamera(bool snap) {
@@ -1447,8 +1445,7 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
             if (UserDataSNS::countMapChange() && UserDataSNS::isMapChangeCountFull() && m_marquee != nullptr)
                 m_marquee->addEntry(kMarqueeRaisingReady, -1);
         }
-        if (FMStateCore* states = FMStateCore::getInstance())
-            states->setReturned(true);
+        FMWorldStateRequests::askMarkReturned();
         if (FMCore* mode = FMCore::getInstance()) {
             if (GameModeManager* manager = mode->getManager())
                 manager->setFixedStep(true, 1);
