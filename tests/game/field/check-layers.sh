@@ -14,7 +14,8 @@
 # through the gimmick interface, not its base class.
 # The data tables hand the characters their entries and never make or find characters.
 # The world, its battle hooks and the notices' bridge ask the state stack through the requests the
-# state core installs (and read the front state's id), and include no state core.
+# state core installs (and read the front state's id), and include no state core; the world (its
+# bridges aside) asks the running mode through the mode link and includes no mode core.
 # Each crossing found is printed.
 #
 # Usage: check-layers.sh <source root>
@@ -33,6 +34,7 @@ below_states=$(ls src/{fade,effect,camera,brain,sky,sound}/*.cpp include/field/{
 characters=$(ls src/character/*.cpp include/field/character/*.h)
 brains=$(ls src/brain/*.cpp include/field/brain/*.h)
 tables=$(ls src/data/*.cpp include/field/data/*.h)
+world=$(ls src/world/*.cpp include/field/world/*.h | grep -v 'Bridge\.')
 world_side=$(ls src/world/*.cpp include/field/world/*.h src/battle/FMBattleHooks.cpp src/notices/FMAdvertiseBridge.cpp)
 found=$({
   includes 'character/FM(ICharacter|CharacterCore|Player|Npc|Enemy|Object)|brain/|states/|world/|gimmick/' $notices
@@ -48,6 +50,8 @@ found=$({
   grep -HnE -- 'FMStateCore::getInstance\(' $below_states
   includes 'states/FMStateCore' $world_side
   grep -HnE -- 'FMStateCore::' $world_side
+  includes 'mode/FMCore\.' $world
+  grep -HnE -- 'FMCore::' $world
 })
 if [ -n "$found" ]; then
   echo "check-layers: a field source reaches a layer above its own:"

@@ -134,9 +134,22 @@ void linkAskEvent(int32_t eventId) {
         states->requestEvent(eventId, false, 0, true);
 }
 
+GameModeBase* linkMode() { return FMCore::getInstance(); }
+
+FMEffectCore* linkEffectCore() {
+    const FMCore* core = FMCore::getInstance();
+    return core != nullptr ? core->getEffectCore() : nullptr;
+}
+
+void linkAskCameraCut() {
+    if (FMCore* core = FMCore::getInstance())
+        core->getCameraServices().requestCut();
+}
+
 const FMModeLink kModeLink{&linkEventQueue, &linkInEventState, &linkHoldsGimmickSelection,
                            &linkAskTalk,    &linkAskEncount,   &linkPushBattle,
-                           &linkAskRepeat,  &linkAskEvent};
+                           &linkAskRepeat,  &linkAskEvent,     &linkMode,
+                           &linkEffectCore, &linkAskCameraCut};
 
 } // namespace
 

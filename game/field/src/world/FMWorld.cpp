@@ -41,6 +41,7 @@
 #include "field/hud/FMTweet.h"
 #include "core/gamemode/FieldTransition.h"
 #include "core/gamemode/GameHost.h"
+#include "core/gamemode/GameModeBase.h"
 #include "core/gamemode/GameModeManager.h"
 #include "data/sound/VoiceRequest.h"
 #include "event/Contrast.h"
@@ -56,7 +57,6 @@
 #include "field/character/FMCharacterEvent.h"
 #include "field/character/FMCharacterCore.h"
 #include "field/fade/FMColorFadeCore.h"
-#include "field/mode/FMCore.h"
 #include "field/mode/FMFrontState.h"
 #include "field/mode/FMModeLink.h"
 #include "field/notices/FMAdvertiseBridge.h"
@@ -154,7 +154,7 @@ bool worldEventRunning() {
 }
 
 bool isTitleModeAlive() {
-    const FMCore* mode = FMCore::getInstance();
+    const GameModeBase* mode = FMModeLink::runningMode();
     const GameModeManager* manager = mode != nullptr ? mode->getManager() : nullptr;
     return manager != nullptr && manager->findMode(GAME_MODE_TYPE_TITLE, kGameModeAllLayers) != nullptr;
 }
@@ -198,10 +198,7 @@ void stopWorldAmbient() {
             music->stopAmbient();
 }
 
-FMEffectCore* fieldEffectCore() {
-    FMCore* mode = FMCore::getInstance();
-    return mode != nullptr ? mode->getEffectCore() : nullptr;
-}
+FMEffectCore* fieldEffectCore() { return FMModeLink::runningEffectCore(); }
 
 // A getter's answer from the published world, or None without one.
 template <auto Get, auto None>
@@ -467,7 +464,7 @@ void FMWorld::finalize() {
     m_itemLog->clear();
     // The post effects run only while a map is loaded; the scene effects borrow the field camera
     // (resume hands it back to them after a battle).
-    const FMCore* mode = FMCore::getInstance();
+    const GameModeBase* mode = FMModeLink::runningMode();
     if (PostEffectManager* effects = mode != nullptr ? mode->getPostEffectManager() : nullptr) {
         effects->setEnabled(false);
         effects->forgetCamera(m_fieldCamera->getCamera());
@@ -581,7 +578,7 @@ bool FMWorld::renderHud() {
     m_pictureBusy = false;
     if (m_pictures != nullptr && m_pictures->getPictures().isAnyActive()) {
         // A picture draws over the screen itself: the scene's post pass ends first.
-        if (FMCore* mode = FMCore::getInstance())
+        if (GameModeBase* mode = FMModeLink::runningMode())
             mode->resetPostEffects();
         m_pictureBusy = m_pictures->getPictures().render();
         if (m_pictureBusy)
@@ -615,7 +612,7 @@ void FMWorld::setHdrRangeInv(float value) {
 
 // The field mode's render draws the world: with the device of the mode's pass.
 vxgl::CDX11GraphicsDevice* FMWorld::passDevice() {
-    FMCore* mode = FMCore::getInstance();
+    GameModeBase* mode = FMModeLink::runningMode();
     return mode != nullptr ? mode->getRenderDevice() : getDrawingDevice();
 }
 
@@ -890,7 +887,7 @@ void FMWorld::resume() {
             m_stage->getField()->attachToRenderManager(m_stage->getRenderManager());
         m_stage->applyTimeOfDayLights();
     }
-    const FMCore* mode = FMCore::getInstance();
+    const GameModeBase* mode = FMModeLink::runningMode();
     if (PostEffectManager* effects = mode != nullptr ? mode->getPostEffectManager() : nullptr) {
         if (m_fieldCamera != nullptr && m_fieldCamera->getCamera() != nullptr)
             effects->setCamera(m_fieldCamera->getCamera());
@@ -963,8 +960,7 @@ void FMWorld::restoreAfterEvent() {
             helper->dropShot();
         if (CameraCFieldMap* controller = m_fieldCamera->getFieldMapController())
             controller->setTargetId(kPlayerCharacterNumber, 0);
-        if (FMCore* mode = FMCore::getInstance())
-            mode->getCameraServices().requestCut();
+        FMModeLink::cutCamera();
         followPlayerWithCamera(true);
     }
     if (m_music != nullptr)
@@ -1217,8 +1213,7 @@ void FMWorld::followPlayerWithCamera(bool snap) {
     if (getFieldCameraServices().getCharacter(controller->getTargetId(), followed))
         controller->setPosition(followed.position);
     if (snap)
-        if (FMCore* mode = FMCore::getInstance())
-            mode->getCameraServices().requestCut();
+        FMModeLink::cutCamera();
 }
 
 bool FMWorld::loadMapAtEntry(int32_t map) {
@@ -1290,14 +1285,14 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
             // The map's render manager views the field through the field camera and hands its
             // scene to the field mode's post effects.
             m_stage->setViewCamera(m_fieldCamera != nullptr ? m_fieldCamera->getCamera() : nullptr);
-            if (const FMCore* mode = FMCore::getInstance())
+            if (const GameModeBase* mode = FMModeLink::runningMode())
                 m_stage->setPostEffectOwner(mode->getPostEffectManager());
             if (m_stage->loadFieldById(map))
                 ++m_sceneLoads;
             // The post effects run while a map is loaded; the scene effects measure their depth of
             // field from the field camera, and their light shafts come from the main light of the
             // map's light set.
-            if (const FMCore* mode = FMCore::getInstance())
+            if (const GameModeBase* mode = FMModeLink::runningMode())
                 if (PostEffectManager* effects = mode->getPostEffectManager()) {
                     effects->setEnabled(true);
                     effects->setCamera(m_fieldCamera->getCamera());
@@ -1446,7 +1441,7 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
                 m_marquee->addEntry(kMarqueeRaisingReady, -1);
         }
         FMWorldStateRequests::askMarkReturned();
-        if (FMCore* mode = FMCore::getInstance()) {
+        if (GameModeBase* mode = FMModeLink::runningMode()) {
             if (GameModeManager* manager = mode->getManager())
                 manager->setFixedStep(true, 1);
             mode->setRepeat(true);
@@ -1620,7 +1615,7 @@ bool FMWorld::startPendingMissionEvent() {
     const int32_t operands[] = {key, 0};
     const EventStartRecord found = checkEventTrigger(EVENT_CHECK_TRIGGER_GROUP_PROGRAM, operands, true);
     if (found.eventIndex != key) {
-        FMCore* mode = FMCore::getInstance();
+        GameModeBase* mode = FMModeLink::runningMode();
         if (EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr)
             events->startEventByIndex(EventStartRecord{key, 1, 1, kMissionEventPriority}, EVENT_QUEUE_BACK);
     }

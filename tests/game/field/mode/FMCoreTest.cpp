@@ -31,8 +31,8 @@ TEST_F(FMCoreTest, DialogsAndListsPauseWhileTheMessageLogIsOpenOverTheField) {
     EXPECT_FALSE(CommonDialogWindow::isMessageLogOpen()) << "gone with the field";
 }
 
-// The characters and gimmicks see the running mode only through its link: its event queue and
-// gimmick hold while it lives, and nothing once it is gone.
+// The characters, gimmicks and the world see the running mode only through its link: its event
+// queue, gimmick hold, effect core and camera cut while it lives, and nothing once it is gone.
 TEST_F(FMCoreTest, TheFieldAnswersThroughItsLinkWhileItLivesAndTakesTheLinkAlong) {
     EXPECT_EQ(FMModeLink::get(), nullptr);
     {
@@ -45,9 +45,19 @@ TEST_F(FMCoreTest, TheFieldAnswersThroughItsLinkWhileItLivesAndTakesTheLinkAlong
         field.setGimmickSelectionHold(true);
         EXPECT_TRUE(link->holdsGimmickSelection());
         EXPECT_FALSE(link->inEventState()) << "no state has been entered";
+        // What the world asks of the mode: the mode itself, its effect core and a camera cut.
+        EXPECT_EQ(FMModeLink::runningMode(), &field);
+        ASSERT_NE(field.getEffectCore(), nullptr);
+        EXPECT_EQ(FMModeLink::runningEffectCore(), field.getEffectCore());
+        EXPECT_FALSE(field.getCameraServices().isCutRequested());
+        FMModeLink::cutCamera();
+        EXPECT_TRUE(field.getCameraServices().isCutRequested());
     }
     EXPECT_EQ(FMModeLink::get(), nullptr) << "gone with the field";
     EXPECT_EQ(FMModeLink::runningEventQueue(), nullptr);
+    EXPECT_EQ(FMModeLink::runningMode(), nullptr);
+    EXPECT_EQ(FMModeLink::runningEffectCore(), nullptr);
+    FMModeLink::cutCamera();
 }
 
 // The post effects (the soft depth of field's focus) see the field camera while the field lives.
