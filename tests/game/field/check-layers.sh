@@ -16,6 +16,8 @@
 # The world, its battle hooks and the notices' bridge ask the state stack through the requests the
 # state core installs (and read the front state's id), and include no state core; the world (its
 # bridges aside) asks the running mode through the mode link and includes no mode core.
+# The state core makes the dungeon states and asks them nothing: a mission's dungeon set comes
+# from the lookup beside them.
 # Each crossing found is printed.
 #
 # Usage: check-layers.sh <source root>
@@ -52,6 +54,7 @@ found=$({
   grep -HnE -- 'FMStateCore::' $world_side
   includes 'mode/FMCore\.' $world
   grep -HnE -- 'FMCore::' $world
+  grep -HnE -- 'FMState(Enter|Exit)Dungeon::' src/states/*.cpp
 })
 if [ -n "$found" ]; then
   echo "check-layers: a field source reaches a layer above its own:"

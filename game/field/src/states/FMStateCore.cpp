@@ -30,6 +30,7 @@
 #include "field/battle/FMStateAnnihilation.h"
 #include "field/battle/FMStateEncount.h"
 #include "field/battle/FMStateGimmickForceEncount.h"
+#include "field/dungeon/FMMissionDungeon.h"
 #include "field/dungeon/FMStateEnterDungeon.h"
 #include "field/dungeon/FMStateExitDungeon.h"
 #include "field/facility/FMFacilityRequests.h"
@@ -515,7 +516,7 @@ bool FMStateCore::requestEnterDungeon(int32_t missionNo, int32_t dungeonSetNo, i
 
 bool FMStateCore::requestEnterDungeonForMission(int32_t missionNo) {
     int32_t setNo = -1;
-    if (!FMStateEnterDungeon::findMissionDungeon(missionNo, setNo))
+    if (!findMissionDungeon(missionNo, setNo))
         return false;
     return requestEnterDungeon(missionNo, setNo, -1);
 }
