@@ -18,6 +18,8 @@
 # bridges aside) asks the running mode through the mode link and includes no mode core.
 # The state core makes the dungeon states and asks them nothing: a mission's dungeon set comes
 # from the lookup beside them.
+# The event commands' hold on the player's place is installed by the field mode, not the world it
+# describes, and asks the mode link whether a field mode runs.
 # Each crossing found is printed.
 #
 # Usage: check-layers.sh <source root>
@@ -55,6 +57,8 @@ found=$({
   includes 'mode/FMCore\.' $world
   grep -HnE -- 'FMCore::' $world
   grep -HnE -- 'FMState(Enter|Exit)Dungeon::' src/states/*.cpp
+  includes 'event/FMEventPlayerPlacement' $world
+  includes 'mode/FMCore\.' src/event/FMEventPlayerPlacement.cpp
 })
 if [ -n "$found" ]; then
   echo "check-layers: a field source reaches a layer above its own:"

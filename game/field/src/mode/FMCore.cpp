@@ -20,6 +20,7 @@
 #include "core/gamemode/GameObjectHeap.h"
 #include "core/picture/IpuManager.h"
 #include "event/chara/CharaActionEffectTrack.h"
+#include "field/event/FMEventPlayerPlacement.h"
 #include "field/camera/FMFieldCamera.h"
 #include "field/character/FMCharacterCore.h"
 #include "field/effect/FMEffectCore.h"
@@ -164,6 +165,8 @@ FMCore::FMCore(GameModeManager* manager, const FMMapEntry& entry, bool startValu
     uiqueries::setMessageLogQuery(isMessageLogOpen);
     IpuManager::setFieldWorldQuery(hasFieldWorld);
     setFieldCameraServices(&m_cameraServices);
+    // The event commands that save and restore the player's place reach the field through these.
+    installEventPlayerPlacement();
     // Effects that follow a character's node on the field stand on the stage's ground.
     CharaActionEffectTrack::setGroundRay(&FMCameraServices::castStageRay);
 }

@@ -85,7 +85,6 @@
 #include "field/event/FMPictureEventExec.h"
 #include "field/sky/FMSkyManager.h"
 #include "ui/overlays/CalendarHud.h"
-#include "field/event/FMEventPlayerPlacement.h"
 #include "field/fade/FMStageFades.h"
 #include "field/grid/FMGroundGrid.h"
 #include "field/sound/FMFieldMusic.h"
@@ -284,7 +283,6 @@ FMWorld::FMWorld(Build) : m_full(true) {
     FMGlobal::setCameraHelper(m_cameraHelper.get());
     m_worldEventHost = std::make_unique<FMWorldEventBridge>(*this);
     m_worldEvent = std::make_unique<FMWorldEvent>(m_worldEventHost.get());
-    installEventPlayerPlacement();
     m_colorFade = std::make_unique<FMColorFadeCore>();
     FMGlobal::setColorFadeCore(m_colorFade.get());
     m_itemLog = std::make_unique<FMItemLog>();

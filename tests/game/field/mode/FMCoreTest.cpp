@@ -4,6 +4,7 @@
 #include "field/mode/FMCore.h"
 #include "camera/Camera.h"
 #include "camera/effect/PostEffectServices.h"
+#include "core/event/EventStateSeams.h"
 #include "field/camera/FMFieldCamera.h"
 #include "field/mode/FMGlobal.h"
 #include "field/effect/FMEffectCore.h"
@@ -58,6 +59,26 @@ TEST_F(FMCoreTest, TheFieldAnswersThroughItsLinkWhileItLivesAndTakesTheLinkAlong
     EXPECT_EQ(FMModeLink::runningMode(), nullptr);
     EXPECT_EQ(FMModeLink::runningEffectCore(), nullptr);
     FMModeLink::cutCamera();
+}
+
+// The event commands that keep the player's place find the field through what the field mode
+// installs as it is made: a field mode exists while it lives, and no world is being set up.
+TEST_F(FMCoreTest, TheFieldModeInstallsThePlayersPlaceForTheEventCommands) {
+    setEventPlayerPlacement(EventPlayerPlacement{});
+    {
+        FMCore field(manager);
+        const EventPlayerPlacement& placement = eventPlayerPlacement();
+        ASSERT_NE(placement.fieldModeExists, nullptr);
+        EXPECT_TRUE(placement.fieldModeExists());
+        ASSERT_NE(placement.isFieldSettingUp, nullptr);
+        EXPECT_FALSE(placement.isFieldSettingUp()) << "no world yet";
+        int32_t map = -1;
+        Vector3 position{0.0f};
+        Vector3 rotation{0.0f};
+        ASSERT_NE(placement.getPlayer, nullptr);
+        EXPECT_FALSE(placement.getPlayer(map, position, rotation)) << "no world, no player";
+    }
+    EXPECT_FALSE(eventPlayerPlacement().fieldModeExists()) << "gone with the field";
 }
 
 // The post effects (the soft depth of field's focus) see the field camera while the field lives.
