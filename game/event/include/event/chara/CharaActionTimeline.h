@@ -12,11 +12,11 @@
 
 struct WrenAction;
 struct WrenActionModel;
-class Chara;
+class CharaActionOwner;
 
 class CharaActionTimeline {
 public:
-    explicit CharaActionTimeline(Chara* owner) : m_owner(owner), m_effects(owner) {}
+    explicit CharaActionTimeline(CharaActionOwner* owner) : m_owner(owner), m_effects(owner) {}
 
     // The action group of a base (the base row's action base when it names one) and its first
     // action of the number; null when none.
@@ -50,7 +50,7 @@ public:
     float getStartFrame() const { return m_startFrame; }
 
 private:
-    Chara* m_owner;
+    CharaActionOwner* m_owner;
     CharaActionEffectTrack m_effects;
     std::vector<const WrenActionModel*> m_models;
     const WrenAction* m_action = nullptr;
