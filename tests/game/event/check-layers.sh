@@ -3,7 +3,8 @@
 # write to and include neither the character nor its registry; the registry knows nothing of
 # the UI scenes' model characters, which the application installs beside it. A character's action
 # timeline and its effect track drive the character through the owner interface it implements,
-# and include neither the character nor its registry. Each crossing found is printed.
+# and include neither the character nor its registry; the effect track, the timeline's part, does
+# not reach back into the timeline. Each crossing found is printed.
 #
 # Usage: check-layers.sh <source root>
 set -uo pipefail
@@ -22,6 +23,7 @@ parts="src/chara/TintMover.cpp include/event/chara/TintMover.h
 found=$({
   includes 'Chara\.h|CharaRegistry\.h' $parts
   includes 'UiModelCharacters' src/chara/CharaRegistry.cpp include/event/chara/CharaRegistry.h
+  includes 'CharaActionTimeline\.h' src/chara/CharaActionEffectTrack.cpp include/event/chara/CharaActionEffectTrack.h
 })
 if [ -n "$found" ]; then
   echo "check-layers: an event character's part reaches the character above it:"

@@ -5,7 +5,6 @@
 #include "ambrix/model/MotionEntry.h"
 #include "event/chara/CharaActionOwner.h"
 #include "event/chara/CharaEffectSlot.h"
-#include "event/chara/CharaActionTimeline.h"
 #include "event/chara/CharaDataTable.h"
 
 namespace {
@@ -48,6 +47,11 @@ void CharaActionEffectTrack::setGroundRay(GroundRay ray) {
 }
 
 CharaActionEffectTrack::GroundRay CharaActionEffectTrack::getGroundRay() { return g_actionGroundRay; }
+
+const WrenAction* CharaActionEffectTrack::findAction(int32_t baseId, int32_t actNo) {
+    const WrenActionList* list = WrenActionList::findInstance();
+    return list != nullptr ? list->findAction(baseId, actNo) : nullptr;
+}
 
 CharaActionOwner* CharaActionEffectTrack::findCarrier(int32_t charaId) const {
     const int32_t count = m_owner->getCarriedCount();
@@ -201,7 +205,7 @@ void CharaActionEffectTrack::fire(CharaActionEffectInstance& instance) {
     CharaEffectHost* manager = m_owner->getActionEffectManager();
     const ResidentEffectEntry* source = instance.key;
     if (source->continuousActionNo >= 0) {
-        if (const WrenAction* linked = CharaActionTimeline::findAction(m_owner->actionBaseId(), source->continuousActionNo))
+        if (const WrenAction* linked = findAction(m_owner->actionBaseId(), source->continuousActionNo))
             for (const ResidentEffectEntry& key : linked->effects)
                 if (key.effectHashId == source->continuousEffectHashId) {
                     source = &key;

@@ -6,11 +6,6 @@
 #include "event/chara/CharaEffectSlot.h"
 #include "ambrix/model/MotionEntry.h"
 
-const WrenAction* CharaActionTimeline::findAction(int32_t baseId, int32_t actNo) {
-    const WrenActionList* list = WrenActionList::findInstance();
-    return list != nullptr ? list->findAction(baseId, actNo) : nullptr;
-}
-
 void CharaActionTimeline::start(const WrenAction* action, float startTime, float endTime, float blendTime,
                                 bool loop, bool noMotion) {
     m_action = action;

@@ -52,6 +52,10 @@ public:
     static void setGroundRay(GroundRay ray);
     static GroundRay getGroundRay();
 
+    // The action group of a base (the base row's action base when it names one) and its first
+    // action of the number; null when none, or without the action list.
+    static const WrenAction* findAction(int32_t baseId, int32_t actNo);
+
     explicit CharaActionEffectTrack(CharaActionOwner* owner) : m_owner(owner) {}
     ~CharaActionEffectTrack() = default;
     CharaActionEffectTrack(const CharaActionEffectTrack&) = delete;

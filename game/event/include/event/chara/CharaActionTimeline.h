@@ -20,7 +20,9 @@ public:
 
     // The action group of a base (the base row's action base when it names one) and its first
     // action of the number; null when none.
-    static const WrenAction* findAction(int32_t baseId, int32_t actNo);
+    static const WrenAction* findAction(int32_t baseId, int32_t actNo) {
+        return CharaActionEffectTrack::findAction(baseId, actNo);
+    }
 
     // Starts the action (none: only the number is cleared); with an action and without noMotion
     // its motion plays with the blend, over start..end seconds (-1: the whole motion), looping or
