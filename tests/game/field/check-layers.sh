@@ -20,6 +20,8 @@
 # from the lookup beside them.
 # The event commands' hold on the player's place is installed by the field mode, not the world it
 # describes, and asks the mode link whether a field mode runs.
+# An NPC's message list finds its speaker through the finder it is handed, not in the character
+# core that builds balloons from it.
 # Each crossing found is printed.
 #
 # Usage: check-layers.sh <source root>
@@ -59,6 +61,7 @@ found=$({
   grep -HnE -- 'FMState(Enter|Exit)Dungeon::' src/states/*.cpp
   includes 'event/FMEventPlayerPlacement' $world
   includes 'mode/FMCore\.' src/event/FMEventPlayerPlacement.cpp
+  includes 'character/FMCharacterCore' src/character/FMNpcMessages.cpp include/field/character/FMNpcMessages.h
 })
 if [ -n "$found" ]; then
   echo "check-layers: a field source reaches a layer above its own:"
