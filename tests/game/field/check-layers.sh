@@ -12,7 +12,8 @@
 # The gimmicks ask for their states through the requests the state core installs and include no
 # state header, nor the world that runs them; a gimmick's behaviours know their gimmick only
 # through the gimmick interface, not its base class.
-# The data tables hand the characters their entries and never make or find characters.
+# The data tables hand the characters their entries and never make or find characters, and
+# reach the gimmicks' saved marks only through the marks they are handed.
 # The world, its battle hooks and the notices' bridge ask the state stack through the requests the
 # state core installs (and read the front state's id), and include no state core; the world (its
 # bridges aside) asks the running mode through the mode link and includes no mode core.
@@ -51,7 +52,7 @@ found=$({
   includes 'states/|world/(FMElementCore|FMWorld\.)|mode/FMCore' $(ls src/gimmick/*.cpp include/field/gimmick/*.h)
   includes 'gimmick/FMGimmickBase\.h' $(ls src/gimmick/FMGimmickBehavior*.cpp include/field/gimmick/FMGimmickBehavior*.h \
     include/field/gimmick/FMIGimmickBehaviorComponent.h)
-  includes 'character/FMCharacterCore|states/|world/(FMElementCore|FMWorld\.)' $tables
+  includes 'character/FMCharacterCore|states/|gimmick/|world/(FMElementCore|FMWorld\.)' $tables
   includes 'states/|gimmick/|world/(FMElementCore|FMElementEvent|FMWorld\.|FMWorldEvent)' $characters
   grep -HnE -- 'FMStateCore::getInstance\(' $below_states
   includes 'states/FMStateCore' $world_side
