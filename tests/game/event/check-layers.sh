@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The event characters' layers: the parts a character owns (its tint) are handed what they
 # write to and include neither the character nor its registry; the registry knows nothing of
-# the UI scenes' model characters, which the application installs beside it. Each crossing
-# found is printed.
+# the UI scenes' model characters, which the application installs beside it. A character's action
+# timeline and its effect track drive the character through the owner interface it implements,
+# and include neither the character nor its registry; the effect track, the timeline's part, does
+# not reach back into the timeline. Each crossing found is printed.
 #
 # Usage: check-layers.sh <source root>
 set -uo pipefail
@@ -14,10 +16,14 @@ includes() {
   shift
   grep -HnE "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"event/chara/($forbidden)" "$@"
 }
-parts="src/chara/TintMover.cpp include/event/chara/TintMover.h"
+parts="src/chara/TintMover.cpp include/event/chara/TintMover.h
+  src/chara/CharaActionTimeline.cpp include/event/chara/CharaActionTimeline.h
+  src/chara/CharaActionEffectTrack.cpp include/event/chara/CharaActionEffectTrack.h
+  include/event/chara/CharaActionOwner.h"
 found=$({
   includes 'Chara\.h|CharaRegistry\.h' $parts
   includes 'UiModelCharacters' src/chara/CharaRegistry.cpp include/event/chara/CharaRegistry.h
+  includes 'CharaActionTimeline\.h' src/chara/CharaActionEffectTrack.cpp include/event/chara/CharaActionEffectTrack.h
 })
 if [ -n "$found" ]; then
   echo "check-layers: an event character's part reaches the character above it:"

@@ -12,7 +12,17 @@
 # The gimmicks ask for their states through the requests the state core installs and include no
 # state header, nor the world that runs them; a gimmick's behaviours know their gimmick only
 # through the gimmick interface, not its base class.
-# The data tables hand the characters their entries and never make or find characters.
+# The data tables hand the characters their entries and never make or find characters, and
+# reach the gimmicks' saved marks only through the marks they are handed.
+# The world, its battle hooks and the notices' bridge ask the state stack through the requests the
+# state core installs (and read the front state's id), and include no state core; the world (its
+# bridges aside) asks the running mode through the mode link and includes no mode core.
+# The state core makes the dungeon states and asks them nothing: a mission's dungeon set comes
+# from the lookup beside them.
+# The event commands' hold on the player's place is installed by the field mode, not the world it
+# describes, and asks the mode link whether a field mode runs.
+# An NPC's message list finds its speaker through the finder it is handed, not in the character
+# core that builds balloons from it.
 # Each crossing found is printed.
 #
 # Usage: check-layers.sh <source root>
@@ -31,6 +41,8 @@ below_states=$(ls src/{fade,effect,camera,brain,sky,sound}/*.cpp include/field/{
 characters=$(ls src/character/*.cpp include/field/character/*.h)
 brains=$(ls src/brain/*.cpp include/field/brain/*.h)
 tables=$(ls src/data/*.cpp include/field/data/*.h)
+world=$(ls src/world/*.cpp include/field/world/*.h | grep -v 'Bridge\.')
+world_side=$(ls src/world/*.cpp include/field/world/*.h src/battle/FMBattleHooks.cpp src/notices/FMAdvertiseBridge.cpp)
 found=$({
   includes 'character/FM(ICharacter|CharacterCore|Player|Npc|Enemy|Object)|brain/|states/|world/|gimmick/' $notices
   grep -HnE -- 'FMGlobal::(getCharacterCore|getPlayer|getGimmickManager)\(' $notices
@@ -40,9 +52,17 @@ found=$({
   includes 'states/|world/(FMElementCore|FMWorld\.)|mode/FMCore' $(ls src/gimmick/*.cpp include/field/gimmick/*.h)
   includes 'gimmick/FMGimmickBase\.h' $(ls src/gimmick/FMGimmickBehavior*.cpp include/field/gimmick/FMGimmickBehavior*.h \
     include/field/gimmick/FMIGimmickBehaviorComponent.h)
-  includes 'character/FMCharacterCore|states/|world/(FMElementCore|FMWorld\.)' $tables
+  includes 'character/FMCharacterCore|states/|gimmick/|world/(FMElementCore|FMWorld\.)' $tables
   includes 'states/|gimmick/|world/(FMElementCore|FMElementEvent|FMWorld\.|FMWorldEvent)' $characters
   grep -HnE -- 'FMStateCore::getInstance\(' $below_states
+  includes 'states/FMStateCore' $world_side
+  grep -HnE -- 'FMStateCore::' $world_side
+  includes 'mode/FMCore\.' $world
+  grep -HnE -- 'FMCore::' $world
+  grep -HnE -- 'FMState(Enter|Exit)Dungeon::' src/states/*.cpp
+  includes 'event/FMEventPlayerPlacement' $world
+  includes 'mode/FMCore\.' src/event/FMEventPlayerPlacement.cpp
+  includes 'character/FMCharacterCore' src/character/FMNpcMessages.cpp include/field/character/FMNpcMessages.h
 })
 if [ -n "$found" ]; then
   echo "check-layers: a field source reaches a layer above its own:"

@@ -2,14 +2,15 @@
 #include "event/chara/CharaActionEffectTrack.h"
 
 #include "data/character/WrenActionList.h"
-#include "event/chara/Chara.h"
-#include "event/chara/CharaActionTimeline.h"
+#include "ambrix/model/MotionEntry.h"
+#include "event/chara/CharaActionOwner.h"
+#include "event/chara/CharaEffectSlot.h"
 #include "event/chara/CharaDataTable.h"
 
 namespace {
 
-int32_t findCharaNodeByName(const Chara& chara, const char* name) {
-    return chara.findNodeIndex(name);
+int32_t findCharaNodeByName(const CharaActionOwner& chara, const char* name) {
+    return chara.findActionNode(name);
 }
 
 CharaActionEffectTrack::NodeFinder g_actionNodeFinder = &findCharaNodeByName;
@@ -47,20 +48,23 @@ void CharaActionEffectTrack::setGroundRay(GroundRay ray) {
 
 CharaActionEffectTrack::GroundRay CharaActionEffectTrack::getGroundRay() { return g_actionGroundRay; }
 
-Chara* CharaActionEffectTrack::findCarrier(int32_t charaId) const {
-    for (const std::vector<Chara*>* list : {&m_owner->getWeaponCharas(), &m_owner->getNodeCharas(),
-                                            &m_owner->getChildCharas()})
-        for (Chara* chara : *list)
-            if (chara != nullptr && chara->getCharaId() == charaId)
-                return chara;
+const WrenAction* CharaActionEffectTrack::findAction(int32_t baseId, int32_t actNo) {
+    const WrenActionList* list = WrenActionList::findInstance();
+    return list != nullptr ? list->findAction(baseId, actNo) : nullptr;
+}
+
+CharaActionOwner* CharaActionEffectTrack::findCarrier(int32_t charaId) const {
+    const int32_t count = m_owner->getCarriedCount();
+    for (int32_t i = 0; i < count; ++i)
+        if (CharaActionOwner* chara = m_owner->getCarried(i); chara != nullptr && chara->actionCharaId() == charaId)
+            return chara;
     const CharaDataTable* table = CharaDataTable::getInstance();
     if (table == nullptr || charaId < 0)
         return nullptr;
-    for (const std::vector<Chara*>* list : {&m_owner->getWeaponCharas(), &m_owner->getNodeCharas(),
-                                            &m_owner->getChildCharas()})
-        for (Chara* chara : *list)
-            if (chara != nullptr && table->findWeaponChara(m_owner->getCharaId(), chara->getCharaId()) == charaId)
-                return chara;
+    for (int32_t i = 0; i < count; ++i)
+        if (CharaActionOwner* chara = m_owner->getCarried(i);
+            chara != nullptr && table->findWeaponChara(m_owner->actionCharaId(), chara->actionCharaId()) == charaId)
+            return chara;
     return nullptr;
 }
 
@@ -79,7 +83,7 @@ void CharaActionEffectTrack::start(const WrenAction* action, float a, float b) {
     for (const ResidentEffectEntry& key : action->effects) {
         if (!key.activity)
             continue;
-        const Chara* carrier = key.chara == -1 ? m_owner : findCarrier(key.chara);
+        const CharaActionOwner* carrier = key.chara == -1 ? m_owner : findCarrier(key.chara);
         const int32_t node = carrier != nullptr ? g_actionNodeFinder(*carrier, key.parentObjectName.c_str()) : -1;
         if (node < 0)
             continue;
@@ -123,7 +127,7 @@ void CharaActionEffectTrack::start(const WrenAction* action, float a, float b) {
 }
 
 void CharaActionEffectTrack::clearInstances() {
-    CharaEffectHost* manager = m_owner->getEffectManager();
+    CharaEffectHost* manager = m_owner->getActionEffectManager();
     for (CharaActionEffectInstance& instance : m_instances) {
         if (instance.handle == -1 || instance.bl || instance.sh)
             continue;
@@ -141,15 +145,15 @@ void CharaActionEffectTrack::stop() {
 }
 
 void CharaActionEffectTrack::update() {
-    const ambrix::MotionState& motion = m_owner->m_motion.current();
+    const ambrix::MotionState& motion = m_owner->getActionMotion();
     updateAt(motion.frame, motion.start, motion.end);
 }
 
 void CharaActionEffectTrack::updateAt(float now, float rangeStart, float rangeEnd) {
-    CharaEffectHost* manager = m_owner->getEffectManager();
+    CharaEffectHost* manager = m_owner->getActionEffectManager();
     if (m_instances.empty() || manager == nullptr)
         return;
-    if (!m_owner->isShown()) {
+    if (!m_owner->isActionShown()) {
         for (CharaActionEffectInstance& instance : m_instances) {
             if (instance.handle == -1 || instance.ending || !manager->isEffectAlive(instance.handle))
                 continue;
@@ -198,10 +202,10 @@ void CharaActionEffectTrack::fire(CharaActionEffectInstance& instance) {
     instance.started = true;
     if (instance.bl || instance.sh)
         return;
-    CharaEffectHost* manager = m_owner->getEffectManager();
+    CharaEffectHost* manager = m_owner->getActionEffectManager();
     const ResidentEffectEntry* source = instance.key;
     if (source->continuousActionNo >= 0) {
-        if (const WrenAction* linked = CharaActionTimeline::findAction(m_owner->getBaseId(), source->continuousActionNo))
+        if (const WrenAction* linked = findAction(m_owner->actionBaseId(), source->continuousActionNo))
             for (const ResidentEffectEntry& key : linked->effects)
                 if (key.effectHashId == source->continuousEffectHashId) {
                     source = &key;
@@ -223,25 +227,25 @@ void CharaActionEffectTrack::fire(CharaActionEffectInstance& instance) {
     } else if (instance.key->isAttachWeapon) {
         // Only the character the key names carries it: another weapon's node would put the
         // effect somewhere the action never meant.
-        Chara* weapon = findCarrier(instance.key->chara);
+        CharaActionOwner* weapon = findCarrier(instance.key->chara);
         if (weapon != nullptr) {
-            instance.handle = manager->createPlacedEffect(weapon->getEffectNode(instance.node), effectId, placement);
+            instance.handle = manager->createPlacedEffect(weapon->getActionEffectNode(instance.node), effectId, placement);
             if (instance.handle != -1)
-                weapon->addTimelineEffect(instance.handle);
+                weapon->keepActionEffect(instance.handle);
         }
     } else {
-        instance.handle = manager->createPlacedEffect(m_owner->getEffectNode(instance.node), effectId, placement);
+        instance.handle = manager->createPlacedEffect(m_owner->getActionEffectNode(instance.node), effectId, placement);
     }
 }
 
 void CharaActionEffectTrack::follow() {
-    CharaEffectHost* manager = m_owner->getEffectManager();
+    CharaEffectHost* manager = m_owner->getActionEffectManager();
     if (manager == nullptr)
         return;
     for (const CharaActionEffectInstance& instance : m_instances) {
         if (instance.handle == -1 || instance.ending || !instance.follow)
             continue;
-        const Matrix4* node = m_owner->getNodeWorldMatrix(instance.node);
+        const Matrix4* node = m_owner->getActionNodeWorldMatrix(instance.node);
         const Matrix4 nodeMatrix = node != nullptr ? *node : Matrix4::identity();
         Vector3 position(0.0f, 0.0f, 0.0f);
         if (instance.followPosition) {
@@ -261,7 +265,7 @@ void CharaActionEffectTrack::follow() {
 }
 
 void CharaActionEffectTrack::killEffectsIn(const std::vector<int32_t>& handles) {
-    CharaEffectHost* manager = m_owner->getEffectManager();
+    CharaEffectHost* manager = m_owner->getActionEffectManager();
     for (CharaActionEffectInstance& instance : m_instances) {
         if (instance.handle == -1)
             continue;

@@ -2,12 +2,9 @@
 #include "event/chara/CharaActionTimeline.h"
 
 #include "data/character/WrenActionList.h"
-#include "event/chara/Chara.h"
-
-const WrenAction* CharaActionTimeline::findAction(int32_t baseId, int32_t actNo) {
-    const WrenActionList* list = WrenActionList::findInstance();
-    return list != nullptr ? list->findAction(baseId, actNo) : nullptr;
-}
+#include "event/chara/CharaActionOwner.h"
+#include "event/chara/CharaEffectSlot.h"
+#include "ambrix/model/MotionEntry.h"
 
 void CharaActionTimeline::start(const WrenAction* action, float startTime, float endTime, float blendTime,
                                 bool loop, bool noMotion) {
@@ -20,15 +17,15 @@ void CharaActionTimeline::start(const WrenAction* action, float startTime, float
             m_models.push_back(&model);
     if (action == nullptr || noMotion)
         return;
-    m_owner->playMotion(action->BMotNo, -1, blendTime, true);
-    m_owner->setMotionRange(startTime, endTime);
-    m_owner->setMotionLoop(loop);
-    m_startFrame = m_owner->m_motion.current().frame;
+    m_owner->playActionMotion(action->BMotNo, blendTime);
+    m_owner->setActionMotionRange(startTime, endTime);
+    m_owner->setActionMotionLoop(loop);
+    m_startFrame = m_owner->getActionMotion().frame;
 }
 
 void CharaActionTimeline::startByActNo(int32_t actNo) {
     m_askedActNo = actNo;
-    const WrenAction* action = actNo >= 0 ? findAction(m_owner->getBaseId(), actNo) : nullptr;
+    const WrenAction* action = actNo >= 0 ? findAction(m_owner->actionBaseId(), actNo) : nullptr;
     if (action != nullptr)
         start(action, -1.0f, -1.0f, 0.0f, false, true);
     else
@@ -44,7 +41,7 @@ void CharaActionTimeline::stop() {
 }
 
 void CharaActionTimeline::update() {
-    const ambrix::MotionState& motion = m_owner->m_motion.current();
+    const ambrix::MotionState& motion = m_owner->getActionMotion();
     updateModels(motion.frame, motion.start);
     m_effects.update();
 }
@@ -53,10 +50,10 @@ void CharaActionTimeline::updateModels(float now, float rangeStart) {
     for (const WrenActionModel* model : m_models) {
         if (model->charaId == -1)
             continue;
-        Chara* target = m_effects.findCarrier(model->charaId);
+        CharaActionOwner* target = m_effects.findCarrier(model->charaId);
         if (target == nullptr)
             continue;
-        const bool visible = target->isShown();
+        const bool visible = target->isActionShown();
         bool changed = false;
         bool show = visible;
         for (const WrenActionKey& key : model->keys) {
@@ -74,8 +71,8 @@ void CharaActionTimeline::updateModels(float now, float rangeStart) {
                 }
             }
         }
-        if (changed && (!show || m_owner->isShown()))
-            target->setVisible(show, nullptr);
+        if (changed && (!show || m_owner->isActionShown()))
+            target->showForAction(show);
     }
 }
 
@@ -83,7 +80,7 @@ void CharaActionTimeline::killEffectsIn(const std::vector<int32_t>& handles) {
     m_effects.killEffectsIn(handles);
     // A handle no instance holds is an effect another character's action put on this one's
     // nodes (a carried weapon's); it cannot outlive the effect node it plays on.
-    CharaEffectHost* manager = m_owner->getEffectManager();
+    CharaEffectHost* manager = m_owner->getActionEffectManager();
     if (manager == nullptr)
         return;
     for (int32_t handle : handles)
@@ -92,5 +89,5 @@ void CharaActionTimeline::killEffectsIn(const std::vector<int32_t>& handles) {
 }
 
 bool CharaActionTimeline::isMotionEnd() const {
-    return m_owner->isMotionEnd();
+    return m_owner->isActionMotionAtEnd();
 }

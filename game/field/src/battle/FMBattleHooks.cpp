@@ -5,8 +5,8 @@
 #include "field/character/FMCharacterCore.h"
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMPlayer.h"
-#include "field/states/FMStateCore.h"
 #include "field/world/FMWorld.h"
+#include "field/world/FMWorldStateRequests.h"
 #include "field/battle/FMBattleStart.h"
 #include "field/movement/FMFreeMovementHooks.h"
 
@@ -14,12 +14,11 @@ void installBattleHooks(FMFreeMovementHooks& hooks) {
     hooks.isAnnihilationPending = [] { return FieldTransition::isPendingAction(0); };
     hooks.startPendingEncounter = [] {
         FMWorld* world = FMWorld::getInstance();
-        FMStateCore* states = FMStateCore::getInstance();
-        if (world == nullptr || states == nullptr || world->getPendingEncounter() == -1)
+        if (world == nullptr || FMWorldStateRequests::get() == nullptr || world->getPendingEncounter() == -1)
             return false;
         const int32_t row = world->getPendingEncounter();
         world->setPendingEncounterRecord(-1);
-        states->requestEncount(-1, row, false, 1);
+        FMWorldStateRequests::askEncount(-1, row, false, 1);
         requestFieldRepeat();
         return true;
     };

@@ -210,7 +210,8 @@ void FMCharacterCore::openNpcBalloon(FMICharacter* character) {
         return;
     std::vector<BalloonMessageRecord> messages;
     const int32_t fieldId = fieldIdOf(character);
-    buildNpcMessages(character->getNpcEntry(), messages, false, nullptr, -1, fieldId, true);
+    buildNpcMessages(character->getNpcEntry(), messages, false, nullptr, -1, fieldId, true,
+                     [this](int32_t charaId) { return findNpcByCharaId(charaId); });
     auto balloon = std::make_unique<Balloon>();
     balloon->setMessages(messages);
     balloon->showMessage(0, true);

@@ -5,15 +5,14 @@
 
 #include "event/Balloon.h"
 #include "event/chara/Chara.h"
-#include "field/character/FMCharacterCore.h"
 #include "field/character/FMICharacter.h"
 #include "field/data/FMDataNpcMgr.h"
 #include "field/data/FMDataNpcTables.h"
-#include "field/mode/FMGlobal.h"
 #include "save/achievement/AchievementManager.h"
 
 bool buildNpcMessages(const FMDataNpcOutput* placement, std::vector<BalloonMessageRecord>& list, bool alternative,
-                      const FMDataNpcMessage** cursor, int32_t speakerOverride, int32_t fieldId, bool balloon) {
+                      const FMDataNpcMessage** cursor, int32_t speakerOverride, int32_t fieldId, bool balloon,
+                      const FMNpcSpeakerFinder& findSpeaker) {
     list.clear();
     const FMDataNpcMgr* data = FMDataNpcMgr::getInstance();
     const FMDataNpcMessage* record = cursor != nullptr ? *cursor : nullptr;
@@ -25,10 +24,9 @@ bool buildNpcMessages(const FMDataNpcOutput* placement, std::vector<BalloonMessa
     const int32_t speaker = record->charaId;
     int32_t speakerField = fieldId;
     int32_t portrait = -1;
-    const FMCharacterCore* core = FMGlobal::getCharacterCore();
-    if (const FMICharacter* npc = core != nullptr ? core->findNpcByCharaId(speaker) : nullptr;
+    if (const FMICharacter* npc = findSpeaker ? findSpeaker(speaker) : nullptr;
         npc != nullptr && npc->getModel() != nullptr) {
-        speakerField = FMCharacterCore::fieldIdOf(npc);
+        speakerField = npc->getModel()->getFieldId();
         if (const FMDataNpcPeople* people = npc->getNpcPeople())
             portrait = people->nameId;
     }

@@ -6,8 +6,7 @@
 #include "data/records/FileXmlLoader.h"
 #include "data/records/XmlRecordList.h"
 #include "field/data/FMDataInformation.h"
-#include "field/gimmick/FMGimmickManager.h"
-#include "field/mode/FMGlobal.h"
+#include "field/data/FMCollectMarks.h"
 #include "platform/system/Crt.h"
 #include "save/sections/UserDataEvent.h"
 #include "save/sections/UserDataKnowledge.h"
@@ -198,11 +197,11 @@ void FMDataCollect::listActivePoints(int32_t map, std::vector<int32_t>& out) con
                 out.push_back(point);
 }
 
-void FMDataCollect::selectPoints(int32_t map, std::vector<int32_t>& out, int32_t skipState, bool justOne) const {
+void FMDataCollect::selectPoints(int32_t map, std::vector<int32_t>& out, int32_t skipState, bool justOne,
+                                 FMCollectMarks* marks) const {
     const FMDataInformation* information = FMDataInformation::getInstance();
     const FMAreaRecord* area = information != nullptr ? information->getAreaInfo(map) : nullptr;
     const size_t limit = area != nullptr ? size_t(area->collectLimit) : 0;
-    FMGimmickManager* gimmicks = FMGlobal::getGimmickManager();
 
     struct Candidate {
         int32_t point;
@@ -212,8 +211,8 @@ void FMDataCollect::selectPoints(int32_t map, std::vector<int32_t>& out, int32_t
     if (const std::vector<int32_t>* points = findPointsOfMap(map)) {
         for (int32_t point : *points) {
             const FMCollectPoint& record = m_points[size_t(point)];
-            const int32_t state = gimmicks != nullptr ? gimmicks->getCollectMark(map, point) : -1;
-            if (!pointHolds(record) || record.chance <= 0 || (gimmicks != nullptr && state == skipState))
+            const int32_t state = marks != nullptr ? marks->getCollectMark(map, point) : -1;
+            if (!pointHolds(record) || record.chance <= 0 || (marks != nullptr && state == skipState))
                 continue;
             if (record.chance >= 100) {
                 out.push_back(point);
@@ -227,17 +226,17 @@ void FMDataCollect::selectPoints(int32_t map, std::vector<int32_t>& out, int32_t
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate& a, const Candidate& b) { return a.chance > b.chance; });
 
-    // Without a manager a hit takes nothing away, so one pass is all the walk can do.
-    const int32_t passes = gimmicks != nullptr ? kCollectMaxPasses : 1;
+    // Without marks a hit takes nothing away, so one pass is all the walk can do.
+    const int32_t passes = marks != nullptr ? kCollectMaxPasses : 1;
     for (int32_t pass = 0; pass < passes && out.size() < limit && !candidates.empty(); ++pass) {
         for (size_t i = 0; i < candidates.size() && out.size() < limit;) {
             if (platform::rand() % 100 >= candidates[i].chance) {
                 ++i;
                 continue;
             }
-            if (gimmicks != nullptr) {
+            if (marks != nullptr) {
                 out.push_back(candidates[i].point);
-                gimmicks->setCollectMark(map, candidates[i].point, 1);
+                marks->setCollectMark(map, candidates[i].point, 1);
                 candidates.erase(candidates.begin() + std::ptrdiff_t(i));
             } else {
                 ++i;
@@ -259,9 +258,9 @@ void FMDataCollect::collectItemsOfPoints(std::set<int32_t>& out, const std::vect
     }
 }
 
-void FMDataCollect::collectSelectedItems(std::set<int32_t>& out, int32_t map) const {
+void FMDataCollect::collectSelectedItems(std::set<int32_t>& out, int32_t map, FMCollectMarks* marks) const {
     std::vector<int32_t> points;
-    selectPoints(map, points, 1, false);
+    selectPoints(map, points, 1, false, marks);
     collectItemsOfPoints(out, points);
 }
 

@@ -7,7 +7,6 @@
 #include "core/event/EventManager.h"
 #include "data/text/PadCaptions.h"
 #include "event/Contrast.h"
-#include "data/story/MissionXml.h"
 #include "field/notices/FMAdvertiseCore.h"
 #include "field/mode/FMModeLink.h"
 #include "field/mode/FMGlobal.h"
@@ -30,8 +29,6 @@ namespace {
 
 constexpr int32_t kDecideDirection = 4;
 constexpr int32_t kCancelDirection = 5;
-
-FMStateEnterDungeon::MissionDungeonLookup g_missionDungeonLookup = nullptr;
 
 EventManager* fieldEventManager() { return FMModeLink::runningEventQueue(); }
 
@@ -61,19 +58,6 @@ float wrapAngle(float a) {
 }
 
 } // namespace
-
-void FMStateEnterDungeon::setMissionDungeonLookup(MissionDungeonLookup lookup) { g_missionDungeonLookup = lookup; }
-
-bool FMStateEnterDungeon::findMissionDungeon(int32_t missionNo, int32_t& dungeonSetNo) {
-    if (g_missionDungeonLookup != nullptr)
-        return g_missionDungeonLookup(missionNo, dungeonSetNo);
-    const MissionXml* missions = MissionXml::getInstance();
-    const MissionData* mission = missions != nullptr ? missions->getMission(missionNo) : nullptr;
-    if (mission == nullptr)
-        return false;
-    dungeonSetNo = mission->dungeonSet;
-    return true;
-}
 
 FMStateEnterDungeon::FMStateEnterDungeon(int32_t missionNo, int32_t dungeonSetNo, int32_t entranceGimmickIndex)
     : m_runner(std::make_unique<UtilMode<FMStateEnterDungeon>>(this)), m_missionNo(missionNo),

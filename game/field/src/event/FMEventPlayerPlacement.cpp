@@ -3,8 +3,8 @@
 
 #include "core/event/EventStateSeams.h"
 #include "field/character/FMCharacterCore.h"
-#include "field/mode/FMCore.h"
 #include "field/mode/FMGlobal.h"
+#include "field/mode/FMModeLink.h"
 #include "field/character/FMICharacter.h"
 #include "field/world/FMStage.h"
 #include "field/world/FMWorld.h"
@@ -20,7 +20,7 @@ FMICharacter* fieldPlayer() {
 
 void installEventPlayerPlacement() {
     EventPlayerPlacement placement;
-    placement.fieldModeExists = [] { return FMCore::getInstance() != nullptr; };
+    placement.fieldModeExists = [] { return FMModeLink::get() != nullptr; };
     placement.isFieldSettingUp = [] {
         const FMWorld* world = FMWorld::getInstance();
         return world != nullptr && (world->getStage() == nullptr || world->getStage()->getField() == nullptr);

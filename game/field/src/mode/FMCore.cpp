@@ -20,6 +20,7 @@
 #include "core/gamemode/GameObjectHeap.h"
 #include "core/picture/IpuManager.h"
 #include "event/chara/CharaActionEffectTrack.h"
+#include "field/event/FMEventPlayerPlacement.h"
 #include "field/camera/FMFieldCamera.h"
 #include "field/character/FMCharacterCore.h"
 #include "field/effect/FMEffectCore.h"
@@ -134,9 +135,22 @@ void linkAskEvent(int32_t eventId) {
         states->requestEvent(eventId, false, 0, true);
 }
 
+GameModeBase* linkMode() { return FMCore::getInstance(); }
+
+FMEffectCore* linkEffectCore() {
+    const FMCore* core = FMCore::getInstance();
+    return core != nullptr ? core->getEffectCore() : nullptr;
+}
+
+void linkAskCameraCut() {
+    if (FMCore* core = FMCore::getInstance())
+        core->getCameraServices().requestCut();
+}
+
 const FMModeLink kModeLink{&linkEventQueue, &linkInEventState, &linkHoldsGimmickSelection,
                            &linkAskTalk,    &linkAskEncount,   &linkPushBattle,
-                           &linkAskRepeat,  &linkAskEvent};
+                           &linkAskRepeat,  &linkAskEvent,     &linkMode,
+                           &linkEffectCore, &linkAskCameraCut};
 
 } // namespace
 
@@ -151,6 +165,8 @@ FMCore::FMCore(GameModeManager* manager, const FMMapEntry& entry, bool startValu
     uiqueries::setMessageLogQuery(isMessageLogOpen);
     IpuManager::setFieldWorldQuery(hasFieldWorld);
     setFieldCameraServices(&m_cameraServices);
+    // The event commands that save and restore the player's place reach the field through these.
+    installEventPlayerPlacement();
     // Effects that follow a character's node on the field stand on the stage's ground.
     CharaActionEffectTrack::setGroundRay(&FMCameraServices::castStageRay);
 }

@@ -11,12 +11,12 @@
 #include "event/chara/Chara.h"
 #include "field/brain/FMBrainBase.h"
 #include "field/character/FMCharacterCore.h"
+#include "field/mode/FMFrontState.h"
 #include "field/mode/FMModeLink.h"
 #include "field/data/FMDataInformation.h"
 #include "field/camera/FMFieldCamera.h"
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
-#include "field/states/FMStateCore.h"
 #include "field/world/FMWorldFacts.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickManager.h"
@@ -73,8 +73,7 @@ bool FMAdvertiseBridge::isNumberedEventRunning() const {
 }
 
 int32_t FMAdvertiseBridge::getFrontStateId() const {
-    const FMStateCore* states = FMStateCore::getInstance();
-    return states != nullptr ? states->getCurrentStateId() : -1;
+    return FMFrontState::getId();
 }
 
 int32_t FMAdvertiseBridge::getCurrentAreaKind() const { return getFieldMapKind(getCurrentFieldMapId()); }
@@ -150,8 +149,7 @@ float FMAdvertiseBridge::getScreenHeight() const { return float(ambrix::getScree
 // ---- the news header ----
 
 bool FMAdvertiseBridge::isNormalFieldState() const {
-    const FMStateCore* states = FMStateCore::getInstance();
-    return states != nullptr && states->getCurrentStateId() == FMAdvertiseCore::kStateNormal;
+    return FMFrontState::getId() == FMAdvertiseCore::kStateNormal;
 }
 
 bool FMAdvertiseBridge::isAppUnlocked(int32_t app) const {

@@ -15,6 +15,7 @@
 #include "field/character/FMCharacterEvent.h"
 #include "field/mode/FMCore.h"
 #include "field/mode/FMFrontState.h"
+#include "field/world/FMWorldStateRequests.h"
 #include "field/gimmick/FMGimmickManager.h"
 #include "field/data/FMDataInformation.h"
 #include "field/data/FMDataNpcTables.h"
@@ -29,6 +30,7 @@
 #include "field/battle/FMStateAnnihilation.h"
 #include "field/battle/FMStateEncount.h"
 #include "field/battle/FMStateGimmickForceEncount.h"
+#include "field/dungeon/FMMissionDungeon.h"
 #include "field/dungeon/FMStateEnterDungeon.h"
 #include "field/dungeon/FMStateExitDungeon.h"
 #include "field/facility/FMFacilityRequests.h"
@@ -129,6 +131,30 @@ void requestExecOfGimmicks(int32_t gimmickIndex) {
 
 constexpr FMGimmickStateRequests kServedGimmickRequests{&requestTalkOfGimmicks, &requestExecOfGimmicks};
 
+// The world's requests this state core serves.
+bool requestEventOfWorld(int32_t eventIndex) {
+    FMStateCore* states = FMStateCore::getInstance();
+    return states != nullptr && states->requestEvent(eventIndex, false, 0, true);
+}
+
+bool isQueuedForWorld(int32_t stateId) {
+    const FMStateCore* states = FMStateCore::getInstance();
+    return states != nullptr && states->isStateQueued(stateId);
+}
+
+void markReturnedForWorld() {
+    if (FMStateCore* states = FMStateCore::getInstance())
+        states->setReturned(true);
+}
+
+bool requestEncountOfWorld(int32_t fieldId, int32_t encountRow, bool firstStrike, int32_t kind) {
+    FMStateCore* states = FMStateCore::getInstance();
+    return states != nullptr && states->requestEncount(fieldId, encountRow, firstStrike, kind);
+}
+
+constexpr FMWorldStateRequests kServedWorldRequests{&requestEventOfWorld, &isQueuedForWorld, &markReturnedForWorld,
+                                                    &requestEncountOfWorld};
+
 int32_t frontStateOfCore() {
     const FMStateCore* states = FMStateCore::getInstance();
     return states != nullptr ? states->getCurrentStateId() : -1;
@@ -141,6 +167,7 @@ FMStateCore::FMStateCore() {
     setFacilityRequests(servedRequests());
     FMFrontState::install(&frontStateOfCore);
     FMGimmickManager::setStateRequests(kServedGimmickRequests);
+    FMWorldStateRequests::install(&kServedWorldRequests);
 }
 
 FMStateCore::~FMStateCore() {
@@ -162,6 +189,7 @@ FMStateCore::~FMStateCore() {
     if (s_instance == this) {
         s_instance = nullptr;
         FMFrontState::uninstall(&frontStateOfCore);
+        FMWorldStateRequests::uninstall(&kServedWorldRequests);
         const FMGimmickStateRequests& gimmickRequests = FMGimmickManager::getStateRequests();
         if (gimmickRequests.talk == kServedGimmickRequests.talk &&
             gimmickRequests.gimmickExec == kServedGimmickRequests.gimmickExec)
@@ -488,7 +516,7 @@ bool FMStateCore::requestEnterDungeon(int32_t missionNo, int32_t dungeonSetNo, i
 
 bool FMStateCore::requestEnterDungeonForMission(int32_t missionNo) {
     int32_t setNo = -1;
-    if (!FMStateEnterDungeon::findMissionDungeon(missionNo, setNo))
+    if (!findMissionDungeon(missionNo, setNo))
         return false;
     return requestEnterDungeon(missionNo, setNo, -1);
 }

@@ -299,7 +299,11 @@ int32_t FMStateTalk::updateBeforeEvent(float) {
 void FMStateTalk::buildMessages() {
     const FMICharacter* npc = getNpc();
     const int32_t parity = npc != nullptr ? npc->getTalkParity() : 0;
-    buildNpcMessages(m_output, m_messages, parity == 1, &m_currentMessage, -1, m_npcFieldId, false);
+    buildNpcMessages(m_output, m_messages, parity == 1, &m_currentMessage, -1, m_npcFieldId, false,
+                     [](int32_t charaId) -> const FMICharacter* {
+                         const FMCharacterCore* core = FMGlobal::getCharacterCore();
+                         return core != nullptr ? core->findNpcByCharaId(charaId) : nullptr;
+                     });
     if (m_talkCameraKind != -1)
         for (BalloonMessageRecord& message : m_messages)
             message.mode = BALLOON_MODE_BUC;

@@ -41,6 +41,7 @@
 #include "field/hud/FMTweet.h"
 #include "core/gamemode/FieldTransition.h"
 #include "core/gamemode/GameHost.h"
+#include "core/gamemode/GameModeBase.h"
 #include "core/gamemode/GameModeManager.h"
 #include "data/sound/VoiceRequest.h"
 #include "event/Contrast.h"
@@ -56,7 +57,7 @@
 #include "field/character/FMCharacterEvent.h"
 #include "field/character/FMCharacterCore.h"
 #include "field/fade/FMColorFadeCore.h"
-#include "field/mode/FMCore.h"
+#include "field/mode/FMFrontState.h"
 #include "field/mode/FMModeLink.h"
 #include "field/notices/FMAdvertiseBridge.h"
 #include "field/data/FMDataInformation.h"
@@ -76,15 +77,14 @@
 #include "field/camera/FMCameraHelperBridge.h"
 #include "field/world/FMStage.h"
 #include "field/hud/FMFieldFeeling.h"
-#include "field/states/FMStateCore.h"
 #include "field/talk/FMStateTalk.h"
 #include "field/world/FMWorldEvent.h"
 #include "field/world/FMWorldEventBridge.h"
+#include "field/world/FMWorldStateRequests.h"
 #include "field/hud/FMFieldFeeling.h"
 #include "field/event/FMPictureEventExec.h"
 #include "field/sky/FMSkyManager.h"
 #include "ui/overlays/CalendarHud.h"
-#include "field/event/FMEventPlayerPlacement.h"
 #include "field/fade/FMStageFades.h"
 #include "field/grid/FMGroundGrid.h"
 #include "field/sound/FMFieldMusic.h"
@@ -153,7 +153,7 @@ bool worldEventRunning() {
 }
 
 bool isTitleModeAlive() {
-    const FMCore* mode = FMCore::getInstance();
+    const GameModeBase* mode = FMModeLink::runningMode();
     const GameModeManager* manager = mode != nullptr ? mode->getManager() : nullptr;
     return manager != nullptr && manager->findMode(GAME_MODE_TYPE_TITLE, kGameModeAllLayers) != nullptr;
 }
@@ -197,10 +197,7 @@ void stopWorldAmbient() {
             music->stopAmbient();
 }
 
-FMEffectCore* fieldEffectCore() {
-    FMCore* mode = FMCore::getInstance();
-    return mode != nullptr ? mode->getEffectCore() : nullptr;
-}
+FMEffectCore* fieldEffectCore() { return FMModeLink::runningEffectCore(); }
 
 // A getter's answer from the published world, or None without one.
 template <auto Get, auto None>
@@ -286,7 +283,6 @@ FMWorld::FMWorld(Build) : m_full(true) {
     FMGlobal::setCameraHelper(m_cameraHelper.get());
     m_worldEventHost = std::make_unique<FMWorldEventBridge>(*this);
     m_worldEvent = std::make_unique<FMWorldEvent>(m_worldEventHost.get());
-    installEventPlayerPlacement();
     m_colorFade = std::make_unique<FMColorFadeCore>();
     FMGlobal::setColorFadeCore(m_colorFade.get());
     m_itemLog = std::make_unique<FMItemLog>();
@@ -466,7 +462,7 @@ void FMWorld::finalize() {
     m_itemLog->clear();
     // The post effects run only while a map is loaded; the scene effects borrow the field camera
     // (resume hands it back to them after a battle).
-    const FMCore* mode = FMCore::getInstance();
+    const GameModeBase* mode = FMModeLink::runningMode();
     if (PostEffectManager* effects = mode != nullptr ? mode->getPostEffectManager() : nullptr) {
         effects->setEnabled(false);
         effects->forgetCamera(m_fieldCamera->getCamera());
@@ -580,7 +576,7 @@ bool FMWorld::renderHud() {
     m_pictureBusy = false;
     if (m_pictures != nullptr && m_pictures->getPictures().isAnyActive()) {
         // A picture draws over the screen itself: the scene's post pass ends first.
-        if (FMCore* mode = FMCore::getInstance())
+        if (GameModeBase* mode = FMModeLink::runningMode())
             mode->resetPostEffects();
         m_pictureBusy = m_pictures->getPictures().render();
         if (m_pictureBusy)
@@ -614,7 +610,7 @@ void FMWorld::setHdrRangeInv(float value) {
 
 // The field mode's render draws the world: with the device of the mode's pass.
 vxgl::CDX11GraphicsDevice* FMWorld::passDevice() {
-    FMCore* mode = FMCore::getInstance();
+    GameModeBase* mode = FMModeLink::runningMode();
     return mode != nullptr ? mode->getRenderDevice() : getDrawingDevice();
 }
 
@@ -783,9 +779,8 @@ bool FMWorld::jobAnimateTweet(const ambrix::Job::Arg& arg) {
 // throw (state 45) are in front.
 bool FMWorld::jobAnimateMarqueeManager(const ambrix::Job::Arg& arg) {
     const EventManager* events = FMModeLink::runningEventQueue();
-    const FMStateCore* states = FMStateCore::getInstance();
     const bool resting = (events != nullptr && events->isNumberedEventRunning()) ||
-                         (states != nullptr && states->getCurrentStateId() == kMarqueeRestingState);
+                         FMFrontState::getId() == kMarqueeRestingState;
     if (m_marquee != nullptr && !resting)
         m_marquee->update(arg.deltaTime);
     return false;
@@ -890,7 +885,7 @@ void FMWorld::resume() {
             m_stage->getField()->attachToRenderManager(m_stage->getRenderManager());
         m_stage->applyTimeOfDayLights();
     }
-    const FMCore* mode = FMCore::getInstance();
+    const GameModeBase* mode = FMModeLink::runningMode();
     if (PostEffectManager* effects = mode != nullptr ? mode->getPostEffectManager() : nullptr) {
         if (m_fieldCamera != nullptr && m_fieldCamera->getCamera() != nullptr)
             effects->setCamera(m_fieldCamera->getCamera());
@@ -956,16 +951,14 @@ void FMWorld::restoreAfterEvent() {
     if (m_fieldCamera != nullptr && m_fieldCamera->hasController() && !isCameraHelperMoving() && !m_keepTalkCamera) {
         // A talk that ended into this event (a mission's follow-up) left its shot held; with no
         // talk left to ease it back, the shot goes before the camera returns to the player.
-        const FMStateCore* states = FMStateCore::getInstance();
         if (FMCameraHelper* helper = FMGlobal::getCameraHelper();
             helper != nullptr && helper->getShotKind() != -1 &&
-            (states == nullptr ||
-             (!states->isStateQueued(FMStateTalk::kStateId) && !states->isStateQueued(FMStateTalk::kShopStateId))))
+            !FMWorldStateRequests::isStateQueued(FMStateTalk::kStateId) &&
+            !FMWorldStateRequests::isStateQueued(FMStateTalk::kShopStateId))
             helper->dropShot();
         if (CameraCFieldMap* controller = m_fieldCamera->getFieldMapController())
             controller->setTargetId(kPlayerCharacterNumber, 0);
-        if (FMCore* mode = FMCore::getInstance())
-            mode->getCameraServices().requestCut();
+        FMModeLink::cutCamera();
         followPlayerWithCamera(true);
     }
     if (m_music != nullptr)
@@ -1205,8 +1198,7 @@ void FMWorld::checkPositionEvents() {
     const EventStartRecord found = checkEventAtPosition(m_mapNo, player->getPosition(), true);
     if (found.eventIndex < 0)
         return;
-    if (FMStateCore* states = FMStateCore::getInstance())
-        states->requestEvent(found.eventIndex, false, 0, true);
+    FMWorldStateRequests::askEvent(found.eventIndex);
 }
 
 void FMWorld::followPlayerWithCamera(bool snap) {
@@ -1219,8 +1211,7 @@ void FMWorld::followPlayerWithCamera(bool snap) {
     if (getFieldCameraServices().getCharacter(controller->getTargetId(), followed))
         controller->setPosition(followed.position);
     if (snap)
-        if (FMCore* mode = FMCore::getInstance())
-            mode->getCameraServices().requestCut();
+        FMModeLink::cutCamera();
 }
 
 bool FMWorld::loadMapAtEntry(int32_t map) {
@@ -1292,14 +1283,14 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
             // The map's render manager views the field through the field camera and hands its
             // scene to the field mode's post effects.
             m_stage->setViewCamera(m_fieldCamera != nullptr ? m_fieldCamera->getCamera() : nullptr);
-            if (const FMCore* mode = FMCore::getInstance())
+            if (const GameModeBase* mode = FMModeLink::runningMode())
                 m_stage->setPostEffectOwner(mode->getPostEffectManager());
             if (m_stage->loadFieldById(map))
                 ++m_sceneLoads;
             // The post effects run while a map is loaded; the scene effects measure their depth of
             // field from the field camera, and their light shafts come from the main light of the
             // map's light set.
-            if (const FMCore* mode = FMCore::getInstance())
+            if (const GameModeBase* mode = FMModeLink::runningMode())
                 if (PostEffectManager* effects = mode->getPostEffectManager()) {
                     effects->setEnabled(true);
                     effects->setCamera(m_fieldCamera->getCamera());
@@ -1447,9 +1438,8 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
             if (UserDataSNS::countMapChange() && UserDataSNS::isMapChangeCountFull() && m_marquee != nullptr)
                 m_marquee->addEntry(kMarqueeRaisingReady, -1);
         }
-        if (FMStateCore* states = FMStateCore::getInstance())
-            states->setReturned(true);
-        if (FMCore* mode = FMCore::getInstance()) {
+        FMWorldStateRequests::askMarkReturned();
+        if (GameModeBase* mode = FMModeLink::runningMode()) {
             if (GameModeManager* manager = mode->getManager())
                 manager->setFixedStep(true, 1);
             mode->setRepeat(true);
@@ -1623,7 +1613,7 @@ bool FMWorld::startPendingMissionEvent() {
     const int32_t operands[] = {key, 0};
     const EventStartRecord found = checkEventTrigger(EVENT_CHECK_TRIGGER_GROUP_PROGRAM, operands, true);
     if (found.eventIndex != key) {
-        FMCore* mode = FMCore::getInstance();
+        GameModeBase* mode = FMModeLink::runningMode();
         if (EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr)
             events->startEventByIndex(EventStartRecord{key, 1, 1, kMissionEventPriority}, EVENT_QUEUE_BACK);
     }

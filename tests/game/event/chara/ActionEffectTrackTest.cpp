@@ -1,6 +1,7 @@
 // The action's effect keys against the motion time (firing, wrapping, ending, a start in
 // mid-motion, a hidden character, hand-over between actions, following on the ground) and its model
-// keys, against a recording effect manager.
+// keys, against a recording effect manager; and the timeline over an owner that is only the owner
+// interface.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -59,7 +60,7 @@ CharaEffectHost* resolveTimelineHost(const Chara&) {
     return g_timelineHost;
 }
 // Every node name but "missing" names node 3.
-int32_t findTimelineNode(const Chara&, const char* name) {
+int32_t findTimelineNode(const CharaActionOwner&, const char* name) {
     return std::string(name) == "missing" ? -1 : 3;
 }
 
@@ -322,6 +323,91 @@ TEST_F(ActionEffectTrackTest, KeysReachTheCharacterThatStandsInForTheNamedWeapon
     EXPECT_EQ(track().getInstances().size(), 1u);
     chara->detachChildChara(&prop);
     chara->detachChildChara(&other);
+}
+
+} // namespace
+
+namespace {
+
+// An action's owner that is only the owner interface: what the timeline and its effect track
+// ask of it is all they get.
+class BareActionOwner final : public CharaActionOwner {
+public:
+    BareActionOwner(int32_t id, CharaEffectHost* host) : id(id), host(host) {}
+    int32_t actionCharaId() const override { return id; }
+    int32_t actionBaseId() const override { return 0; }
+    bool isActionShown() const override { return shown; }
+    void showForAction(bool value) override { shown = value; }
+    void playActionMotion(int32_t motion, float blend) override {
+        played = motion;
+        playedBlend = blend;
+        state.frame = 12.0f;
+    }
+    void setActionMotionRange(float start, float end) override {
+        state.start = start;
+        state.end = end;
+    }
+    void setActionMotionLoop(bool value) override { state.loop = value; }
+    const ambrix::MotionState& getActionMotion() const override { return state; }
+    bool isActionMotionAtEnd() const override { return state.ended; }
+    CharaEffectHost* getActionEffectManager() const override { return host; }
+    ambrix::AXEffectNode* getActionEffectNode(int32_t) override { return nullptr; }
+    const Matrix4* getActionNodeWorldMatrix(int32_t) const override { return nullptr; }
+    int32_t findActionNode(const char*) const override { return 3; }
+    void keepActionEffect(int32_t handle) override { kept.push_back(handle); }
+    int32_t getCarriedCount() const override { return int32_t(carried.size()); }
+    CharaActionOwner* getCarried(int32_t index) const override { return carried[size_t(index)]; }
+
+    int32_t id;
+    CharaEffectHost* host;
+    bool shown = true;
+    int32_t played = -1;
+    float playedBlend = -1.0f;
+    ambrix::MotionState state;
+    std::vector<int32_t> kept;
+    std::vector<CharaActionOwner*> carried;
+};
+
+TEST(CharaActionOwnerTest, TheTimelineDrivesItsOwnerAndTheCarriedOnlyThroughTheOwnerInterface) {
+    TimelineRecordingHost host;
+    BareActionOwner owner(5, &host);
+    BareActionOwner weapon(2, &host);
+    weapon.shown = false;
+    owner.carried = {nullptr, &weapon};
+    CharaActionTimeline timeline(&owner);
+
+    WrenAction action;
+    action.ActNo = 3;
+    action.BMotNo = 41;
+    WrenActionModel model;
+    model.charaId = 2;
+    model.keys = {{60, -1}};
+    action.models = {model};
+    ResidentEffectEntry onWeapon = timelineKey(50, 0, -1);
+    onWeapon.isAttachWeapon = true;
+    onWeapon.chara = 2;
+    action.effects = {onWeapon, timelineKey(52, 0, -1)};
+    timeline.start(&action, 0.5f, 2.0f, 0.25f, true, false);
+    EXPECT_EQ(owner.played, 41);
+    EXPECT_FLOAT_EQ(owner.playedBlend, 0.25f);
+    EXPECT_FLOAT_EQ(owner.state.start, 0.5f);
+    EXPECT_FLOAT_EQ(owner.state.end, 2.0f);
+    EXPECT_TRUE(owner.state.loop);
+    EXPECT_FLOAT_EQ(timeline.getStartFrame(), 12.0f) << "the frame the owner's motion stands at";
+
+    EXPECT_EQ(timeline.getEffectTrack().findCarrier(2), &weapon) << "a null carried entry is passed over";
+    EXPECT_EQ(timeline.getEffectTrack().findCarrier(9), nullptr);
+    timeline.updateModels(1.0f, 0.0f);
+    EXPECT_TRUE(weapon.shown) << "the model key shows the carried weapon";
+
+    timeline.getEffectTrack().updateAt(0.1f, 0.0f, 2.0f);
+    EXPECT_EQ(host.started, (std::vector<int32_t>{50, 52}));
+    EXPECT_EQ(weapon.kept, (std::vector<int32_t>{100})) << "the weapon keeps the effect on it";
+    EXPECT_TRUE(owner.kept.empty());
+
+    host.alive.insert(7);
+    timeline.killEffectsIn({7});
+    EXPECT_EQ(host.removed, (std::vector<int32_t>{7})) << "removed through the owner's effect manager";
 }
 
 } // namespace

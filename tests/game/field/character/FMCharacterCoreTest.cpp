@@ -557,7 +557,7 @@ TEST_F(FMCharacterCoreTest, MessageChainsStopAtAnotherSpeakerABranchOrALoop) {
         FMDataNpcOutput placement;
         placement.cMessageData = c.first;
         std::vector<BalloonMessageRecord> list;
-        ASSERT_TRUE(buildNpcMessages(&placement, list, false, nullptr, -1, 55, true));
+        ASSERT_TRUE(buildNpcMessages(&placement, list, false, nullptr, -1, 55, true, nullptr));
         std::vector<int32_t> texts;
         for (const BalloonMessageRecord& m : list) {
             texts.push_back(m.textId);
@@ -568,7 +568,7 @@ TEST_F(FMCharacterCoreTest, MessageChainsStopAtAnotherSpeakerABranchOrALoop) {
     }
     FMDataNpcOutput none;
     std::vector<BalloonMessageRecord> list(1);
-    EXPECT_FALSE(buildNpcMessages(&none, list, false, nullptr, -1, 55, true));
+    EXPECT_FALSE(buildNpcMessages(&none, list, false, nullptr, -1, 55, true, nullptr));
     EXPECT_TRUE(list.empty());
 
     // A balloon opened from a two-message chain closes after its last message.
@@ -578,6 +578,13 @@ TEST_F(FMCharacterCoreTest, MessageChainsStopAtAnotherSpeakerABranchOrALoop) {
     FMDataNpcOutput talk;
     talk.cMessageData = 1;
     npc->setNpcEntry(talk);
+    // The speaker's field id comes from the NPC the finder gives, over the one asked with.
+    std::vector<BalloonMessageRecord> spoken;
+    ASSERT_TRUE(buildNpcMessages(&talk, spoken, false, nullptr, -1, 55, true,
+                                 [this](int32_t charaId) { return core().findNpcByCharaId(charaId); }));
+    ASSERT_NE(FMCharacterCore::fieldIdOf(npc), 55);
+    for (const BalloonMessageRecord& m : spoken)
+        EXPECT_EQ(m.thirdWord, FMCharacterCore::fieldIdOf(npc));
     core().openNpcBalloon(npc);
     ASSERT_NE(core().getBalloon(7), nullptr);
     EXPECT_EQ(core().getBalloon(7)->getMessageCount(), 2);

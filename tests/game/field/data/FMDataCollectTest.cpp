@@ -259,25 +259,24 @@ TEST_F(FMDataCollectTest, SelectionStaysWithinTheAreaLimitAndMarksChosenPoints) 
                                              {1, 1, 1, -1, -1, 11, 40}}),
                               dropDocument({{1, 71, 10, -1, -1}, {2, 72, 10, -1, -1}, {3, 73, 10, -1, -1}})));
     std::vector<int32_t> out;
-    m_table.selectPoints(10, out, 1, false);
+    m_table.selectPoints(10, out, 1, false, nullptr);
     EXPECT_EQ(out, (std::vector<int32_t>{0})) << "limit 0: the scan stops after one always-active point";
     out.clear();
-    m_table.selectPoints(12, out, 1, false);
+    m_table.selectPoints(12, out, 1, false, nullptr);
     EXPECT_EQ(out, (std::vector<int32_t>{2, 3}));
 
     out.clear();
-    m_table.selectPoints(13, out, 1, false);
-    EXPECT_EQ(out, (std::vector<int32_t>{7})) << "without a gimmick manager no chance point is taken";
+    m_table.selectPoints(13, out, 1, false, nullptr);
+    EXPECT_EQ(out, (std::vector<int32_t>{7})) << "without marks no chance point is taken";
     out.clear();
-    m_table.selectPoints(11, out, 1, false);
+    m_table.selectPoints(11, out, 1, false, nullptr);
     EXPECT_TRUE(out.empty());
 
     FMGimmickManager gimmicks;
     // Marks are kept for maps whose gimmicks are loaded (this one has no placement file).
     gimmicks.loadGimmickXml(13);
-    FMGlobal::setGimmickManager(&gimmicks);
     out.clear();
-    m_table.selectPoints(13, out, 1, false);
+    m_table.selectPoints(13, out, 1, false, &gimmicks);
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[0], 7);
     EXPECT_EQ(std::set<int32_t>(out.begin() + 1, out.end()), (std::set<int32_t>{5, 6}));
@@ -286,14 +285,14 @@ TEST_F(FMDataCollectTest, SelectionStaysWithinTheAreaLimitAndMarksChosenPoints) 
     EXPECT_EQ(gimmicks.getCollectMark(13, 7), -1) << "always-active points are not marked";
 
     out.clear();
-    m_table.selectPoints(13, out, 1, false);
+    m_table.selectPoints(13, out, 1, false, &gimmicks);
     EXPECT_EQ(out, (std::vector<int32_t>{7})) << "points already chosen are passed over";
 
     gimmicks.setCollectMark(13, 5, 0);
     gimmicks.setCollectMark(13, 6, 0);
     gimmicks.setCollectMark(13, 7, 1);
     out.clear();
-    m_table.selectPoints(13, out, 1, true);
+    m_table.selectPoints(13, out, 1, true, &gimmicks);
     EXPECT_EQ(out.size(), 1u) << "just one";
 
     std::set<int32_t> items;
@@ -302,7 +301,7 @@ TEST_F(FMDataCollectTest, SelectionStaysWithinTheAreaLimitAndMarksChosenPoints) 
     items.clear();
     gimmicks.setCollectMark(13, 5, 1);
     gimmicks.setCollectMark(13, 6, 1);
-    m_table.collectSelectedItems(items, 13);
+    m_table.collectSelectedItems(items, 13, &gimmicks);
     EXPECT_TRUE(items.empty()) << "every point of the map is already chosen";
 }
 

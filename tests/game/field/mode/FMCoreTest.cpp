@@ -4,6 +4,7 @@
 #include "field/mode/FMCore.h"
 #include "camera/Camera.h"
 #include "camera/effect/PostEffectServices.h"
+#include "core/event/EventStateSeams.h"
 #include "field/camera/FMFieldCamera.h"
 #include "field/mode/FMGlobal.h"
 #include "field/effect/FMEffectCore.h"
@@ -31,8 +32,8 @@ TEST_F(FMCoreTest, DialogsAndListsPauseWhileTheMessageLogIsOpenOverTheField) {
     EXPECT_FALSE(CommonDialogWindow::isMessageLogOpen()) << "gone with the field";
 }
 
-// The characters and gimmicks see the running mode only through its link: its event queue and
-// gimmick hold while it lives, and nothing once it is gone.
+// The characters, gimmicks and the world see the running mode only through its link: its event
+// queue, gimmick hold, effect core and camera cut while it lives, and nothing once it is gone.
 TEST_F(FMCoreTest, TheFieldAnswersThroughItsLinkWhileItLivesAndTakesTheLinkAlong) {
     EXPECT_EQ(FMModeLink::get(), nullptr);
     {
@@ -45,9 +46,39 @@ TEST_F(FMCoreTest, TheFieldAnswersThroughItsLinkWhileItLivesAndTakesTheLinkAlong
         field.setGimmickSelectionHold(true);
         EXPECT_TRUE(link->holdsGimmickSelection());
         EXPECT_FALSE(link->inEventState()) << "no state has been entered";
+        // What the world asks of the mode: the mode itself, its effect core and a camera cut.
+        EXPECT_EQ(FMModeLink::runningMode(), &field);
+        ASSERT_NE(field.getEffectCore(), nullptr);
+        EXPECT_EQ(FMModeLink::runningEffectCore(), field.getEffectCore());
+        EXPECT_FALSE(field.getCameraServices().isCutRequested());
+        FMModeLink::cutCamera();
+        EXPECT_TRUE(field.getCameraServices().isCutRequested());
     }
     EXPECT_EQ(FMModeLink::get(), nullptr) << "gone with the field";
     EXPECT_EQ(FMModeLink::runningEventQueue(), nullptr);
+    EXPECT_EQ(FMModeLink::runningMode(), nullptr);
+    EXPECT_EQ(FMModeLink::runningEffectCore(), nullptr);
+    FMModeLink::cutCamera();
+}
+
+// The event commands that keep the player's place find the field through what the field mode
+// installs as it is made: a field mode exists while it lives, and no world is being set up.
+TEST_F(FMCoreTest, TheFieldModeInstallsThePlayersPlaceForTheEventCommands) {
+    setEventPlayerPlacement(EventPlayerPlacement{});
+    {
+        FMCore field(manager);
+        const EventPlayerPlacement& placement = eventPlayerPlacement();
+        ASSERT_NE(placement.fieldModeExists, nullptr);
+        EXPECT_TRUE(placement.fieldModeExists());
+        ASSERT_NE(placement.isFieldSettingUp, nullptr);
+        EXPECT_FALSE(placement.isFieldSettingUp()) << "no world yet";
+        int32_t map = -1;
+        Vector3 position{0.0f};
+        Vector3 rotation{0.0f};
+        ASSERT_NE(placement.getPlayer, nullptr);
+        EXPECT_FALSE(placement.getPlayer(map, position, rotation)) << "no world, no player";
+    }
+    EXPECT_FALSE(eventPlayerPlacement().fieldModeExists()) << "gone with the field";
 }
 
 // The post effects (the soft depth of field's focus) see the field camera while the field lives.

@@ -1,6 +1,7 @@
 // What the state core installs for the parts below it while it lives: the front field state's
 // id (-1 without a state core, the front state's id while a core lives, -1 again once the newest
-// core has gone) and the gimmick manager's requests, which queue the gimmick's execution state.
+// core has gone), the gimmick manager's requests, which queue the gimmick's execution state, and
+// the world's requests (an event, the stack's contents, the returned mark, an encounter).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "field/gimmick/FMGimmickManager.h"
 #include "field/mode/FMFrontState.h"
 #include "field/states/FMStateCore.h"
+#include "field/world/FMWorldStateRequests.h"
 
 namespace {
 
@@ -59,6 +61,30 @@ TEST_F(FieldFrontStateTest, TheGimmickManagersRequestsReachTheLivingStateCore) {
     }
     EXPECT_EQ(FMGimmickManager::getStateRequests().gimmickExec, nullptr) << "taken back as the core went";
     EXPECT_EQ(FMGimmickManager::getStateRequests().talk, nullptr);
+}
+
+TEST_F(FieldFrontStateTest, TheWorldsRequestsReachTheLivingStateCore) {
+    EXPECT_EQ(FMWorldStateRequests::get(), nullptr) << "no state core";
+    EXPECT_FALSE(FMWorldStateRequests::isStateQueued(FM_STATE_NORMAL));
+    EXPECT_FALSE(FMWorldStateRequests::askEncount(-1, 29, false, 1));
+    FMWorldStateRequests::askMarkReturned();
+    {
+        FMStateCore states;
+        ASSERT_NE(FMWorldStateRequests::get(), nullptr);
+        ASSERT_TRUE(states.pushState(createGameObject<hudtest::HeldState>(FM_STATE_NORMAL)));
+        ASSERT_TRUE(states.pushState(createGameObject<hudtest::HeldState>(FM_STATE_AREAMAP)));
+        EXPECT_TRUE(FMWorldStateRequests::isStateQueued(FM_STATE_NORMAL)) << "a state under the front one";
+        EXPECT_TRUE(FMWorldStateRequests::isStateQueued(FM_STATE_AREAMAP));
+        EXPECT_FALSE(FMWorldStateRequests::isStateQueued(FM_STATE_LOG_VIEWER));
+        EXPECT_FALSE(states.isReturned());
+        FMWorldStateRequests::askMarkReturned();
+        EXPECT_TRUE(states.isReturned());
+        EXPECT_TRUE(FMWorldStateRequests::askEncount(-1, 29, false, 1));
+        EXPECT_TRUE(states.isStateQueued(FM_STATE_ENCOUNT));
+        EXPECT_TRUE(FMWorldStateRequests::askEvent(12));
+        EXPECT_EQ(FMFrontState::getId(), FM_STATE_EVENT);
+    }
+    EXPECT_EQ(FMWorldStateRequests::get(), nullptr) << "taken back as the core went";
 }
 
 } // namespace

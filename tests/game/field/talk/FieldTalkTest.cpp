@@ -45,6 +45,7 @@
 #include "field/talk/FMStateMessage.h"
 #include "field/talk/FMStateShop.h"
 #include "ui/overlays/CalendarHud.h"
+#include "field/dungeon/FMMissionDungeon.h"
 #include "field/dungeon/FMStateEnterDungeon.h"
 #include "field/sound/FMSoundCore.h"
 #include "field/talk/FMStateTalk.h"
@@ -609,7 +610,7 @@ TEST_F(FieldTalkTest, AShopNpcRunsTheShopStateWhichOpensNothingAndEnds) {
 
 TEST_F(FieldTalkTest, AnNpcIssuingAMissionSendsThePartyIntoItsDungeonAfterTheLastLine) {
     constexpr int32_t kMission = 12;
-    FMStateEnterDungeon::setMissionDungeonLookup([](int32_t mission, int32_t& dungeonSet) {
+    setMissionDungeonLookup([](int32_t mission, int32_t& dungeonSet) {
         if (mission != kMission)
             return false;
         dungeonSet = 1;
@@ -640,7 +641,7 @@ TEST_F(FieldTalkTest, AnNpcIssuingAMissionSendsThePartyIntoItsDungeonAfterTheLas
             m_npc->getEventExec()->resetQueue();
         FMGlobal::getCharacterCore()->remove(m_npc.get());
     }
-    FMStateEnterDungeon::setMissionDungeonLookup(nullptr);
+    setMissionDungeonLookup(nullptr);
 }
 
 TEST_F(FieldTalkTest, AShopSilencesTheFieldAmbience) {

@@ -17,6 +17,7 @@
 #include "ambrix/curve/AXCurve.h"
 #include "data/character/SkinClothExtensionCore.h"
 #include "event/EventCmdArgList.h"
+#include "event/chara/CharaActionOwner.h"
 #include "event/chara/CharaActionTimeline.h"
 #include "event/chara/CharaColorParam.h"
 #include "event/chara/CharaDataTable.h"
@@ -57,7 +58,7 @@ struct CharaMotionRecord {
     int32_t division = -1;
 };
 
-class Chara : public ambrix::AXCharacterBase, public SkinClothCharacter {
+class Chara : public ambrix::AXCharacterBase, public SkinClothCharacter, public CharaActionOwner {
 public:
     // Turns asked by a move run at this speed.
     static constexpr float kTurnDegreesPerSecond = 500.0f;
@@ -552,6 +553,32 @@ public:
     void addTimelineEffect(int32_t handle) { m_timelineEffects.push_back(handle); }
     void killTimelineEffects();
     const std::vector<int32_t>& getTimelineEffects() const { return m_timelineEffects; }
+    // What the timeline and its effect track drive and read on this character.
+    int32_t actionCharaId() const override { return getCharaId(); }
+    int32_t actionBaseId() const override { return getBaseId(); }
+    bool isActionShown() const override { return isShown(); }
+    void showForAction(bool shown) override { setVisible(shown, nullptr); }
+    void playActionMotion(int32_t motion, float blend) override { playMotion(motion, -1, blend, true); }
+    void setActionMotionRange(float start, float end) override { setMotionRange(start, end); }
+    void setActionMotionLoop(bool loop) override { setMotionLoop(loop); }
+    const ambrix::MotionState& getActionMotion() const override { return m_motion.current(); }
+    bool isActionMotionAtEnd() const override { return isMotionEnd(); }
+    CharaEffectHost* getActionEffectManager() const override { return getEffectManager(); }
+    ambrix::AXEffectNode* getActionEffectNode(int32_t node) override { return getEffectNode(node); }
+    const Matrix4* getActionNodeWorldMatrix(int32_t node) const override { return getNodeWorldMatrix(node); }
+    int32_t findActionNode(const char* name) const override { return findNodeIndex(name); }
+    void keepActionEffect(int32_t handle) override { addTimelineEffect(handle); }
+    int32_t getCarriedCount() const override {
+        return int32_t(m_weapons.size() + m_nodeCharas.size() + m_childCharas.size());
+    }
+    CharaActionOwner* getCarried(int32_t index) const override {
+        for (const std::vector<Chara*>* list : {&m_weapons, &m_nodeCharas, &m_childCharas}) {
+            if (index >= 0 && index < int32_t(list->size()))
+                return (*list)[size_t(index)];
+            index -= int32_t(list->size());
+        }
+        return nullptr;
+    }
     // The facial groups and rig the expression set gave.
     using FacialFile = ambrix::FacialFile;
     const std::array<std::vector<FacialFile>, kCharaExpressionGroupCount>& getFacialGroups() const {

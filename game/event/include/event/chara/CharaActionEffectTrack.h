@@ -12,7 +12,7 @@
 
 struct WrenAction;
 struct ResidentEffectEntry;
-class Chara;
+class CharaActionOwner;
 
 struct CharaActionEffectInstance {
     int32_t handle = -1;
@@ -43,7 +43,7 @@ public:
 
     // The node of a name in a character's model (-1 none); the character's own lookup unless a
     // finder is installed.
-    using NodeFinder = int32_t (*)(const Chara& chara, const char* name);
+    using NodeFinder = int32_t (*)(const CharaActionOwner& chara, const char* name);
     static void setNodeFinder(NodeFinder finder);
     // Casts a ray into the field's collision scene; true with the hit point on a hit. Without one
     // installed following effects stay at their node.
@@ -52,7 +52,11 @@ public:
     static void setGroundRay(GroundRay ray);
     static GroundRay getGroundRay();
 
-    explicit CharaActionEffectTrack(Chara* owner) : m_owner(owner) {}
+    // The action group of a base (the base row's action base when it names one) and its first
+    // action of the number; null when none, or without the action list.
+    static const WrenAction* findAction(int32_t baseId, int32_t actNo);
+
+    explicit CharaActionEffectTrack(CharaActionOwner* owner) : m_owner(owner) {}
     ~CharaActionEffectTrack() = default;
     CharaActionEffectTrack(const CharaActionEffectTrack&) = delete;
     CharaActionEffectTrack& operator=(const CharaActionEffectTrack&) = delete;
@@ -75,13 +79,13 @@ public:
     // The first of the owner's weapon, node and child characters that is the character id, or
     // that stands in for it as the owner's weapon of that id (a weapon record naming the
     // candidate as its same-data character); null when none.
-    Chara* findCarrier(int32_t charaId) const;
+    CharaActionOwner* findCarrier(int32_t charaId) const;
 
 private:
     void fire(CharaActionEffectInstance& instance);
     void clearInstances();
 
-    Chara* m_owner;
+    CharaActionOwner* m_owner;
     std::vector<CharaActionEffectInstance> m_instances;
     float m_prevTime = 0.0f;
     const WrenAction* m_action = nullptr;

@@ -12,15 +12,17 @@
 
 struct WrenAction;
 struct WrenActionModel;
-class Chara;
+class CharaActionOwner;
 
 class CharaActionTimeline {
 public:
-    explicit CharaActionTimeline(Chara* owner) : m_owner(owner), m_effects(owner) {}
+    explicit CharaActionTimeline(CharaActionOwner* owner) : m_owner(owner), m_effects(owner) {}
 
     // The action group of a base (the base row's action base when it names one) and its first
     // action of the number; null when none.
-    static const WrenAction* findAction(int32_t baseId, int32_t actNo);
+    static const WrenAction* findAction(int32_t baseId, int32_t actNo) {
+        return CharaActionEffectTrack::findAction(baseId, actNo);
+    }
 
     // Starts the action (none: only the number is cleared); with an action and without noMotion
     // its motion plays with the blend, over start..end seconds (-1: the whole motion), looping or
@@ -50,7 +52,7 @@ public:
     float getStartFrame() const { return m_startFrame; }
 
 private:
-    Chara* m_owner;
+    CharaActionOwner* m_owner;
     CharaActionEffectTrack m_effects;
     std::vector<const WrenActionModel*> m_models;
     const WrenAction* m_action = nullptr;

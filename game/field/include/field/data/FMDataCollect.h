@@ -23,6 +23,8 @@
 #include "ambrix/core/AXSingleton.h"
 #include "field/data/FMIData.h"
 
+class FMCollectMarks;
+
 struct FMCollectPoint {
     int32_t dropGroup = 0;
     int32_t minRolls = 0;
@@ -75,10 +77,12 @@ public:
     void listActivePoints(int32_t map, std::vector<int32_t>& out) const;
     // Chooses points of the map up to its area's collection limit: always-active points first,
     // then the others by a chance roll, highest chance first. Points whose saved state is
-    // skipState are passed over; a chosen point's saved state becomes 1.
-    void selectPoints(int32_t map, std::vector<int32_t>& out, int32_t skipState, bool justOne) const;
+    // skipState are passed over; a chosen point's saved state becomes 1. Without marks (null) no
+    // state is read or written and no chance point is taken.
+    void selectPoints(int32_t map, std::vector<int32_t>& out, int32_t skipState, bool justOne,
+                      FMCollectMarks* marks) const;
     // The items of the holding drops of the points selectPoints chooses (or of every active point).
-    void collectSelectedItems(std::set<int32_t>& out, int32_t map) const;
+    void collectSelectedItems(std::set<int32_t>& out, int32_t map, FMCollectMarks* marks) const;
     void collectPossibleItems(std::set<int32_t>& out, int32_t map) const;
     bool pointCanDrop(int32_t point, int32_t item) const;
     bool lotHasItem(int32_t dropGroup, int32_t item) const;

@@ -53,12 +53,6 @@ public:
     // Why the last map change did not happen (a refused dungeon set); empty when it did.
     const std::string& getFailure() const { return m_failure; }
 
-    // The dungeon set of a mission's record; false when the mission has none. The mission table
-    // answers unless another lookup is installed.
-    using MissionDungeonLookup = bool (*)(int32_t missionNo, int32_t& dungeonSetNo);
-    static void setMissionDungeonLookup(MissionDungeonLookup lookup);
-    static bool findMissionDungeon(int32_t missionNo, int32_t& dungeonSetNo);
-
 private:
     void enterMissionWindow();
     int32_t updateMissionWindow(float dt);

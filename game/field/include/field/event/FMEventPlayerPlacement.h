@@ -3,5 +3,5 @@
 // rotation, read and set through the world and its character core.
 #pragma once
 
-// Installs the entries into the event core; the field world does it as it is built.
+// Installs the entries into the event core; the field mode does it as it is made.
 void installEventPlayerPlacement();

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ambrix/task/JobHelper.h"
+#include "field/data/FMCollectMarks.h"
 
 class FMGimmickBase;
 class FMICharacter;
@@ -27,7 +28,7 @@ struct FMGimmickStateRequests {
     void (*gimmickExec)(int32_t gimmickIndex) = nullptr;
 };
 
-class FMGimmickManager : public ambrix::JobHelper {
+class FMGimmickManager : public ambrix::JobHelper, public FMCollectMarks {
 public:
     static void setStateRequests(const FMGimmickStateRequests& requests) { s_stateRequests = requests; }
     static const FMGimmickStateRequests& getStateRequests() { return s_stateRequests; }
@@ -95,9 +96,9 @@ public:
     // Null when the map has no list.
     const std::vector<FMGimmickBase*>* getMapGimmicks(int32_t mapId) const;
     // Marks of the gather points of a map: written only for maps whose gimmicks are loaded.
-    void setCollectMark(int32_t mapId, int32_t key, int32_t value);
+    void setCollectMark(int32_t mapId, int32_t key, int32_t value) override;
     // -1 when the map or the key has no mark.
-    int32_t getCollectMark(int32_t mapId, int32_t key) const;
+    int32_t getCollectMark(int32_t mapId, int32_t key) const override;
 
     // ---- building ----
     // Appends a gimmick built from a copy of record to the map's list (index: the last one's + 1).
