@@ -1,6 +1,6 @@
 // The models of the demo field's placed objects, drawn with the map material: a street lantern (a
 // post on a foot with a cross-arm and a lamp box hung from it, 2.4 m tall) and a watch tower (a
-// square shaft on a wider base, a gallery and a roof block, 12 m tall). Each is a set of blocks
+// square shaft on a wider base, a gallery and a roof block, 12 m tall) and a ford's stepping stone. Each is a set of blocks
 // with per-face normals and texture coordinates on the root bone of a three-bone skeleton (the
 // bones of the idle motion the placements play, which moves only the upper two), so the objects
 // stand still while their motion runs. Beside them the models of the field's characters that are
@@ -33,6 +33,13 @@ const std::vector<DemoBlock> kLanternBlocks = {
     {{-5.0f, 220.0f, -5.0f}, {45.0f, 228.0f, 5.0f}},   // cross-arm
     {{28.0f, 180.0f, -10.0f}, {48.0f, 212.0f, 10.0f}}, // lamp box
     {{31.0f, 212.0f, -7.0f}, {45.0f, 220.0f, 7.0f}},   // lamp cap
+};
+// A ford's stepping stone, square and flat: a slab whose top stands 12 cm out of the stream (its
+// surface 20 cm above the floor) under a narrower cap, so it reads as a stone from above and
+// from the side.
+const std::vector<DemoBlock> kFordStoneBlocks = {
+    {{-0.5f * kDemoFordStoneSide, 0.0f, -0.5f * kDemoFordStoneSide}, {0.5f * kDemoFordStoneSide, 26.0f, 0.5f * kDemoFordStoneSide}},
+    {{-0.42f * kDemoFordStoneSide, 26.0f, -0.42f * kDemoFordStoneSide}, {0.42f * kDemoFordStoneSide, 32.0f, 0.42f * kDemoFordStoneSide}},
 };
 const std::vector<DemoBlock> kTowerBlocks = {
     {{-150.0f, 0.0f, -150.0f}, {150.0f, 60.0f, 150.0f}},     // base
@@ -181,6 +188,11 @@ std::vector<uint8_t> demoLanternModel() {
 
 std::vector<uint8_t> demoTowerModel() {
     return fieldobjects::blockModel(fieldobjects::kTowerBlocks, kMapObjectShader, kTowerTexture,
+                                    kMapObjectShadowMapShader);
+}
+
+std::vector<uint8_t> demoFordStoneModel() {
+    return fieldobjects::blockModel(fieldobjects::kFordStoneBlocks, kMapObjectShader, kFordStoneTexture,
                                     kMapObjectShadowMapShader);
 }
 

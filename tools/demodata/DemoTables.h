@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 
@@ -203,6 +204,10 @@ float demoWaterBankDistance(float x, float z);
 // Whether the navigation floor of map 0 or 1 keeps the 2 m square whose middle is (x, z): a dry
 // square, or one on the map's ford over the water.
 bool demoMapSquareIsWalkable(int32_t map, float x, float z);
+// The side of a ford's stepping stone (field units) and the places (x, z) of the stones that mark
+// the ford of map 0 or 1 over the water, in a row down the ford's middle from bank to bank.
+inline constexpr float kDemoFordStoneSide = 100.0f;
+std::vector<std::array<float, 2>> demoFordStonePlaces(int32_t map);
 // The environment containers of the demo field maps, twenty preset records each (RES:Field/<folder>/
 // <folder>_Env.ambrix.gz).
 void writeFieldEnvironments(DemoDataSet& set);
@@ -251,16 +256,19 @@ inline constexpr DemoCostumeLook kDemoCostumeLooks[] = {
 // The texture of a costume look by its file name; empty for a name that is none of them.
 std::vector<uint8_t> demoCostumeTexture(const std::string& texture);
 std::vector<uint8_t> demoIdleMotion();
-// The placed objects' models of the demo field (DemoFieldModels.cpp): the lantern and the tower;
-// and the costume screen's stand (a character of its own, DRESSROOM_STAND).
+// The placed objects' models of the demo field (DemoFieldModels.cpp): the lantern, the tower and a
+// ford's stepping stone; and the costume screen's stand (a character of its own, DRESSROOM_STAND).
 std::vector<uint8_t> demoLanternModel();
 std::vector<uint8_t> demoTowerModel();
+std::vector<uint8_t> demoFordStoneModel();
 std::vector<uint8_t> demoStandModel();
 // The stand's stone texture, in its model set beside it.
 std::vector<uint8_t> demoStandTexture();
-// The lantern's and the tower's stage textures in the maps' shared texture set.
+// The lantern's, the tower's and the stepping stones' stage textures in the maps' shared texture
+// set.
 inline constexpr int kLanternTexture = 0;
 inline constexpr int kTowerTexture = 1;
+inline constexpr int kFordStoneTexture = 2;
 // The stand's model set (RES:Chara900/chara900.ambrix.gz).
 inline constexpr const char* kDemoStandFolder = "Chara900";
 inline constexpr const char* kDemoStandModel = "chara900";

@@ -13,7 +13,7 @@
 // to the map's entry point (0, 0, 0), where the free movement after the event begins; the event
 // waits a second, turns
 // the field camera a quarter turn over a second while the camera shakes lightly (pattern 2 for a
-// second), shows a range of three messages, asks choice group 1 with the last message as its
+// second), opens the message panel, shows a range of three messages in it, closes it, asks choice group 1 with the last message as its
 // question, fades the conversation to black, puts the field camera back behind the player at once
 // (the player faces +z: a yaw of 180 degrees) and ends; its
 // post-process list is empty. The start conditions ("event/eventCheck/") make event 1 a one-time
@@ -26,8 +26,8 @@
 // 11 m ahead of map 1's entry point, on the way to the two lanterns a player sees ahead on
 // arriving (the school map and its changing room are opened before it), turns the sky to the evening, softens
 // the field's shadows with event shadow set 0, lights the player's emissive range, opens the
-// balloon and clear-save modes, shows its one line ("The term is over.") and waits for the press
-// that closes it, has the clear-save mode ask and save the clear data, waits until
+// balloon and clear-save modes, opens the message panel, shows its one line ("The term is over.")
+// in it and waits for the press that closes it, closes the panel, has the clear-save mode ask and save the clear data, waits until
 // that is decided, sets the player's emissive range back and then changes layer 0 to the title. Event 4, EVENT_CE01_030, opens the support equipment screen
 // (its pre- and post-process lists empty) the first time the player walks 5.5 to 7.5 m to the
 // right of map 0's entry point; event 5, EVENT_CE01_040, the music selection screen (through the
@@ -59,6 +59,11 @@ constexpr uint32_t kTimeWait = 0x70000001u;
 constexpr uint32_t kMessageRangeWait = 0x75000012u;
 constexpr uint32_t kChoice = 0x7500001au;
 constexpr uint32_t kEventContrastSetMix = 0x75000016u;
+// The conversation's message panel (the portrait balloon's base): opened with its base shown and
+// closed, each over a fifth of a second, around the lines it carries.
+constexpr uint32_t kMessagePanelOpen = 0x74200011u;
+constexpr uint32_t kMessagePanelClose = 0x74200012u;
+constexpr uint32_t kMessagePanelSeconds = 20;
 constexpr uint32_t kFieldCameraYawSet = 0x74100003u;
 constexpr uint32_t kCameraQuakeSet = 0x7400000Eu;
 constexpr uint32_t kQuarterTurnHundredths = 9000;
@@ -461,7 +466,8 @@ void writeEventTables(DemoDataSet& set) {
     endingMain.name = "main";
     endingMain.words = {kSkyTimeSet, kEvening, kEventShadowSet, kSofterShadows,
                         kCharaEmissiveSetParam, kMapPlayer, kEmissiveGroupIndex, kEmissiveLit, kEmissiveLit,
-                        kOpenEventModes, kClearSaveModes, kMessageRangeWait, 0, 0,
+                        kOpenEventModes, kClearSaveModes, kMessagePanelOpen, kMessagePanelSeconds,
+                        kMessageRangeWait, 0, 0, kMessagePanelClose, kMessagePanelSeconds,
                         kClearSaveStart, 0, kClearSaveWaitSaved, kClearSaveWait,
                         kCharaEmissiveResetParam, kMapPlayer, kEmissiveGroupIndex, kModeChange, kTitleMode, kEnd};
     ending.pages.push_back(endingMain);
@@ -527,8 +533,8 @@ void writeEventTables(DemoDataSet& set) {
                   kItemWindowVisible, 0, 1, kMoneyWindowVisible, 1, kTimeWait, kOneSecond, kItemWindowVisible, 0, 0,
                   kMoneyWindowVisible, 0,
                   kFieldCameraYawSet, kQuarterTurnHundredths, kOneSecond, 0,
-                  kCameraQuakeSet, kOpenerQuakePattern, kOneSecond, kMessageRangeWait, 0, 2,
-                  kChoice, kChoiceVariable, kOpenerChoiceGroup, 0, 2, kEventContrastSetMix, kContrastOwnerBalloon,
+                  kCameraQuakeSet, kOpenerQuakePattern, kOneSecond, kMessagePanelOpen, kMessagePanelSeconds,
+                  kMessageRangeWait, 0, 2, kMessagePanelClose, kMessagePanelSeconds, kChoice, kChoiceVariable, kOpenerChoiceGroup, 0, 2, kEventContrastSetMix, kContrastOwnerBalloon,
                   kContrastBlackOut, kHalfSecond, kFieldCameraYawSet, kBehindThePlayerHundredths, 0, 0, kEnd};
     opener.pages.push_back(main);
     const std::vector<uint8_t> script = eventfiles::writeEventScript(opener);

@@ -6,6 +6,8 @@
 // the entry point (along x), which leads over the stream to the dungeon's entrance standing in it;
 // on map 1 straight ahead of the entry point (along z), the way to the two lanterns, over the
 // stream some 10 m out and on over the brook beyond them.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -41,6 +43,26 @@ constexpr float kFordHalfWidth = 200.0f;
 bool demoMapSquareIsWalkable(int32_t map, float x, float z) {
     const float across = map == 0 ? z : x;
     return std::fabs(across) <= kFordHalfWidth || demoWaterBankDistance(x, z) >= 0.0f;
+}
+
+// The stones stand a little more than their side apart down the ford's middle, from the first
+// water on that line to the last, so the row reads as one way over from bank to bank.
+std::vector<std::array<float, 2>> demoFordStonePlaces(int32_t map) {
+    constexpr float kStep = 10.0f;
+    constexpr float kStoneSpacing = kDemoFordStoneSide + 25.0f;
+    constexpr float kReach = 0.5f * kColumns * kCellSize;
+    // The stretch of the ford's middle line that lies in the water.
+    float first = kReach, last = -kReach;
+    for (float along = -kReach; along <= kReach; along += kStep) {
+        if (demoWaterBankDistance(map == 0 ? along : 0.0f, map == 0 ? 0.0f : along) < 0.0f) {
+            first = std::min(first, along);
+            last = std::max(last, along);
+        }
+    }
+    std::vector<std::array<float, 2>> places;
+    for (float along = first; along <= last + kStoneSpacing * 0.5f; along += kStoneSpacing)
+        places.push_back(map == 0 ? std::array<float, 2>{along, 0.0f} : std::array<float, 2>{0.0f, along});
+    return places;
 }
 
 namespace {

@@ -19,6 +19,7 @@
 // square from the map's origin, level with the floor: the ground's terrain collision there, which
 // the characters walking over it, the camera's rays and the grass's ground query meet.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <iterator>
@@ -88,6 +89,7 @@ constexpr int32_t kObjectKindSections = 13;
 constexpr int32_t kObjectMotionSlot = 11;
 constexpr int32_t kLanternKind = 0;
 constexpr int32_t kTowerKind = 1;
+constexpr int32_t kFordStoneKind = 2;
 // Collision file content 1: an embedded hierarchy image.
 constexpr uint8_t kCollisionFileMesh = 1;
 
@@ -141,11 +143,33 @@ std::vector<nerithfieldscene::PlacedKind> demoPlacement() {
     return {lanterns, tower};
 }
 
+// A map's placed objects: the lanterns and the tower, and on maps 0 and 1 the stepping stones that
+// show where the ford crosses the water (the way the navigation floor keeps over it).
+std::vector<nerithfieldscene::PlacedKind> demoMapPlacement(int32_t map) {
+    std::vector<nerithfieldscene::PlacedKind> kinds = demoPlacement();
+    if (map != 0 && map != 1)
+        return kinds;
+    nerithfieldscene::PlacedKind stones;
+    stones.name = "ford_stone";
+    stones.modelSections[0] = kFordStoneKind * kObjectKindSections;
+    stones.motionSection = kFordStoneKind * kObjectKindSections + kObjectMotionSlot;
+    for (const std::array<float, 2>& place : demoFordStonePlaces(map)) {
+        nerithfieldscene::PlacedInstance stone;
+        stone.translation = {place[0], kFloorHeight, place[1]};
+        stone.flags = kCategory0;
+        stones.instances.push_back(stone);
+    }
+    kinds.push_back(stones);
+    return kinds;
+}
+
 // The object container's sections: each kind's model and motion.
 std::map<uint32_t, std::vector<uint8_t>> demoObjectSections() {
     std::map<uint32_t, std::vector<uint8_t>> sections;
-    for (const int32_t kind : {kLanternKind, kTowerKind}) {
-        sections[uint32_t(kind * kObjectKindSections)] = kind == kLanternKind ? demoLanternModel() : demoTowerModel();
+    for (const int32_t kind : {kLanternKind, kTowerKind, kFordStoneKind}) {
+        sections[uint32_t(kind * kObjectKindSections)] = kind == kLanternKind ? demoLanternModel()
+                                                         : kind == kTowerKind ? demoTowerModel()
+                                                                              : demoFordStoneModel();
         sections[uint32_t(kind * kObjectKindSections + kObjectMotionSlot)] = demoIdleMotion();
     }
     return sections;
@@ -210,15 +234,17 @@ texfile::Texture demoGroundTexture(const uint8_t base[3], int spread, uint32_t s
 }
 
 // The placed objects' shared texture set (section 2 of the main container, the texture every model
-// of the map indexes): the lantern's weathered iron and the tower's pale stone, each a grained
-// colour.
+// of the map indexes): the lantern's weathered iron, the tower's pale stone and the stepping
+// stones' dark wet stone, each a grained colour.
 std::vector<uint8_t> demoObjectTextures() {
     static constexpr uint8_t kIron[3] = {112, 106, 98};
     static constexpr uint8_t kStone[3] = {176, 166, 148};
+    static constexpr uint8_t kWetStone[3] = {92, 86, 78};
     texfile::File file;
-    file.textures.resize(2);
+    file.textures.resize(3);
     file.textures[kLanternTexture] = demoGroundTexture(kIron, 10, 3);
     file.textures[kTowerTexture] = demoGroundTexture(kStone, 14, 4);
+    file.textures[kFordStoneTexture] = demoGroundTexture(kWetStone, 12, 3);
     return texfile::writeTextureFile(file);
 }
 
@@ -536,6 +562,7 @@ void writeFieldScenes(DemoDataSet& set) {
         // with its terrain shader; the maps have the stream and the brook.
         const bool first = map == 0;
         sections[kRiverSection] = nerithfieldscene::buildRiverSection(demoRivers());
+        sections[kPlacementSection] = nerithfieldscene::buildPlacementSection(demoMapPlacement(int32_t(map)));
         // The battle stage is fought on open ground, without the maps' streams.
         if (std::string(kSceneMapFolders[map]) == "BF_POINT00")
             sections.erase(kRiverSection);

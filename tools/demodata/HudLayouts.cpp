@@ -196,14 +196,35 @@ layoutfile::LayoutDescription fieldWindowLayout() {
     return d;
 }
 
-// The portrait balloon, whose window the event's balloons write their lines into: its text-in
-// animation fades the message and the name in, its text-out animation fades them out and leaves
-// them out, so a line the balloon has closed is not drawn on after it (the layout is drawn for
-// as long as its balloons' mode lives, over the next screens too).
+// The portrait balloon, whose window the event's balloons write their lines into: a panel along
+// the bottom of the screen, clear of the figures in the middle and above the button help, with
+// the speaker's name over its left end and the line in its middle (layout units, y up). The base
+// pane is a null pane holding the panel's picture, so that hiding the base (the open without a
+// base) hides the picture while the base animations keep the picture's own visibility and alpha:
+// the base-in animation shows the panel and fades it in, the base-out one fades it out and hides
+// it at its last frame (a balloon manager sets it there at once, so a new balloon starts closed).
+// The text-in animation fades the message and the name in, the text-out animation fades them
+// out and leaves them out, so a line the balloon has closed is not drawn on after it (the layout
+// is drawn for as long as its balloons' mode lives, over the next screens too).
+constexpr float kBalloonPanelY = -370.0f;
+constexpr int16_t kBalloonPanelWidth = 1400, kBalloonPanelHeight = 180;
 layoutfile::LayoutDescription portraitBalloonLayout() {
     layoutfile::LayoutDescription d =
         hudLayout({"Root_cmn_dialog_c", "dialog_c_base_00", "Txt_msg_00", "Txt_name_00", "Tag_cmn_dialog_c_00_base_in",
                    "Tag_cmn_dialog_c_00_base_out"});
+    const std::string panel = "Pic_cmn_dialog_c_panel";
+    d.panes.insert(d.panes.begin() + 2, {panel, 1, false, kBalloonPanelWidth, kBalloonPanelHeight, 0x11, 1, {}, 0.0f,
+                                         0.0f, "field_window"});
+    d.parents.push_back({panel, "dialog_c_base_00"});
+    placeDemoPane(d, "dialog_c_base_00", 0, 0, 0.0f, kBalloonPanelY);
+    placeDemoPane(d, "Txt_msg_00", kBalloonPanelWidth - 120, kDemoTextBoxHeight, 0.0f, kBalloonPanelY);
+    placeDemoPane(d, "Txt_name_00", kDemoTextBoxWidth, kDemoTextBoxHeight, -kBalloonPanelWidth / 2.0f + 300.0f,
+                  kBalloonPanelY + kBalloonPanelHeight / 2.0f - 36.0f);
+    constexpr uint16_t kFrames = kHudAnimationFrames;
+    showPaneWith(d, panel, "Tag_cmn_dialog_c_00_base_in", kFrames, "Tag_cmn_dialog_c_00_base_out");
+    constexpr float kShownAt = float(kFrames), kOutStart = 2.0f * kFrames, kOutEnd = 3.0f * kFrames;
+    d.curves.push_back({panel, layoutfile::kCurveAlpha, 0, {{0.0f, 0.0f}, {kShownAt, 1.0f}, {kOutStart, 1.0f}, {kOutEnd, 0.0f}}});
+
     const std::vector<std::string> texts = {"Txt_msg_00", "Txt_name_00"};
     constexpr float kIn = 0.0f, kShown = float(kHudAnimationFrames), kOut = 2.0f * kHudAnimationFrames;
     d.animationTags.push_back({"Tag_cmn_dialog_c_00_txt_in", uint16_t(kIn), uint16_t(kShown), texts});

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "DemoTables.h"
 #include "HeapTestSupport.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutSystem.h"
@@ -143,6 +145,59 @@ TEST_F(BucFrameGpTest, CommandsActAtOnceAndAnswerFalse) {
     // Through the queue: refused at the start, so nothing stays queued.
     EXPECT_TRUE(frame.pushCommand(0.0f, bucFrameCommand({kBucFrameClose})));
     EXPECT_TRUE(frame.getOwnQueue().isEmpty());
+}
+
+// The demo set's portrait balloon carries a panel under its lines, hung under the base pane: a
+// new balloon (closed at once, as its manager starts it) draws no panel, the open with its base
+// fades the panel in, the open without its base leaves it out, and a timed close fades it out and
+// hides it. The layout once had no picture at all, so every event line stood bare over the scene.
+TEST(BucFrameGpDemoLayoutTest, TheDemoPanelIsShownByTheOpenAndHiddenByTheClose) {
+    testsupport::SmallFrameworkHeaps heaps;
+    ASSERT_TRUE(heaps.ok());
+    const auto& layouts = demodata::hudLayoutDescriptions();
+    const auto demo = std::find_if(layouts.begin(), layouts.end(),
+                                   [](const auto& layout) { return layout.first == BucFrameGp::kLayoutName; });
+    ASSERT_NE(demo, layouts.end());
+    layoutfile::cacheLayoutDescription(BucFrameGp::kLayoutName, demo->second);
+    {
+        BucFrameGp frame;
+        const vxgl::scl::CPaneBase* panel = frame.getLayout()->findPane("Pic_cmn_dialog_c_panel");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_EQ(panel->getParent(), frame.getBasePane()) << "hiding the base hides the panel";
+        const auto drawn = [&] { return panel->isVisibleInTree() && panel->getEffectiveAlpha() > 0; };
+        frame.setRootVisible(true);
+        frame.close(0.0f);
+        frame.update(0.0f);
+        EXPECT_FALSE(drawn()) << "a new balloon starts closed";
+
+        frame.execCommand(bucFrameCommand({kBucFrameOpen, 20}));
+        // A fifth of a second: two hundredths in, the panel is on its way in.
+        frame.update(0.01f);
+        frame.update(0.01f);
+        EXPECT_TRUE(drawn());
+        EXPECT_LT(panel->getEffectiveAlpha(), 255) << "fading in";
+        for (int i = 0; i < 10; ++i)
+            frame.update(0.05f);
+        EXPECT_TRUE(drawn());
+        EXPECT_EQ(panel->getEffectiveAlpha(), 255);
+
+        frame.execCommand(bucFrameCommand({kBucFrameClose, 20}));
+        frame.update(0.01f);
+        frame.update(0.01f);
+        EXPECT_TRUE(drawn()) << "fading out";
+        EXPECT_LT(panel->getEffectiveAlpha(), 255) << "fading out";
+        for (int i = 0; i < 10; ++i)
+            frame.update(0.05f);
+        EXPECT_FALSE(drawn()) << "closed";
+
+        frame.execCommand(bucFrameCommand({kBucFrameOpenNoBase, 0}));
+        frame.update(0.0f);
+        EXPECT_FALSE(drawn()) << "the open without its base shows no panel";
+        frame.execCommand(bucFrameCommand({kBucFrameOpen, 0}));
+        frame.update(0.0f);
+        EXPECT_TRUE(drawn());
+    }
+    ambrix::AXLayoutSystem::destroyInstance();
 }
 
 } // namespace

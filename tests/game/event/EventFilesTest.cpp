@@ -151,6 +151,37 @@ TEST_F(EventFilesTest, TheDemoSetCarriesTheProcessDataAndTheOpenerInItsArchives)
     loadEventMessagesOf(3, lines);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0].text, "The term is over.");
+
+    // The opener's and the ending's lines stand on the message panel: each opens it with its base
+    // (over some time, so it fades in) before its first line and closes it after its last, before
+    // the question that follows (the opener's choice, the ending's clear save), whose own window
+    // then stands alone. Neither once opened it, so the lines stood bare over the scene.
+    struct PanelCase {
+        int32_t event;
+        uint32_t question;
+    };
+    for (const PanelCase& c : {PanelCase{1, 0x7500001au}, PanelCase{3, 0x75000033u}}) {
+        EventData event;
+        loadEventScript(getEventFilePath(c.event), event);
+        std::vector<EventCmdArgList> cmds;
+        for (uint32_t word : mainPage(event)) {
+            if (isEventCommandCode(word))
+                cmds.emplace_back();
+            if (!cmds.empty())
+                cmds.back().push(word);
+        }
+        const auto at = [&](uint32_t code) {
+            return std::find_if(cmds.begin(), cmds.end(), [&](const EventCmdArgList& cmd) { return cmd.getCode() == code; }) -
+                   cmds.begin();
+        };
+        const auto open = at(0x74200011u), show = at(0x75000012u), close = at(0x74200012u), question = at(c.question);
+        ASSERT_LT(open, std::ptrdiff_t(cmds.size())) << "event " << c.event << " opens the panel";
+        ASSERT_LT(close, std::ptrdiff_t(cmds.size())) << "event " << c.event << " closes the panel";
+        EXPECT_GT(cmds[size_t(open)].getWord(1), 0u) << "event " << c.event << ": a fade, not a jump";
+        EXPECT_LT(open, show) << "event " << c.event;
+        EXPECT_LT(show, close) << "event " << c.event;
+        EXPECT_LT(close, question) << "event " << c.event;
+    }
 }
 
 } // namespace

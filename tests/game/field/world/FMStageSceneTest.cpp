@@ -493,6 +493,18 @@ TEST_F(FMStageSceneTest, TheDemoMapsEdgeAndBanksStopAWalkEveryWay) {
         // most a square's side short of the water.
         constexpr float kDeepest = -150.0f;
         constexpr float kShortOfTheBank = 200.0f;
+        // The ford is drawn: stepping stones down its middle over the water, so the walk over the
+        // ford never goes farther from a stone than a stride over the gap between two (the walks
+        // that stop at a bank may stand a little way into the water beside the ford). (The
+        // water once hid the ford, and the player crossed standing in the drawn stream.)
+        std::vector<Vector3> stones;
+        const auto& objects = stage.getField()->getObjects();
+        const auto& names = stage.getField()->getObjectNames();
+        for (size_t i = 0; i < objects.size() && i < names.size(); ++i)
+            if (names[i] == "ford_stone")
+                stones.push_back(objects[i]->getLayers().layers[0].translation);
+        EXPECT_GE(stones.size(), 5u) << "the ford's stones";
+        constexpr float kOffTheStones = 0.5f * demodata::kDemoFordStoneSide + 30.0f;
         for (const auto& [way, toTheEdge, acrossTheWater] : map.walks) {
             SCOPED_TRACE(testing::Message() << "walking " << way.getX() << ", " << way.getZ());
             Chara model(-1, 0);
@@ -516,6 +528,12 @@ TEST_F(FMStageSceneTest, TheDemoMapsEdgeAndBanksStopAWalkEveryWay) {
                 const Vector3 at = walker.getStoredPosition();
                 farthest = std::max({farthest, std::fabs(at.getX()), std::fabs(at.getZ())});
                 deepest = std::min(deepest, demodata::demoWaterBankDistance(at.getX(), at.getZ()));
+                if (acrossTheWater && demodata::demoWaterBankDistance(at.getX(), at.getZ()) < 0.0f) {
+                    float nearest = 1e30f;
+                    for (const Vector3& stone : stones)
+                        nearest = std::min(nearest, std::hypot(at.getX() - stone.getX(), at.getZ() - stone.getZ()));
+                    EXPECT_LT(nearest, kOffTheStones) << "in the water at " << at.getX() << ", " << at.getZ();
+                }
             }
             const Vector3 at = walker.getStoredPosition();
             EXPECT_LT(farthest, kEdge) << "never beyond the edge";
