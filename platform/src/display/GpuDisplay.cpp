@@ -252,21 +252,12 @@ SwapChain::~SwapChain() {
     if (!m_buffers.empty() && m_presents > 0)
         dump(true);
     if (m_presenter != nullptr && m_pacing != nullptr) {
-        // What the window showed, how often its swapchain was made, and what paced its presents.
-
-        char pacing[160] = "";
-        if (m_pacing->lastMedianNs() > 0)
-            std::snprintf(pacing, sizeof pacing,
-                          " (last measured: median %.1f ms between presents, refresh %.1f ms)",
-                          double(m_pacing->lastMedianNs()) / 1e6, double(m_pacing->lastRefreshNs()) / 1e6);
-        std::fprintf(
-            stderr,
-            "nerith: window: %llu frames shown, swapchain made %llu times (last %ux%u); %llu presents "
-            "paced by the display, %llu by the frame-rate ceiling%s\n",
-            static_cast<unsigned long long>(m_presenter->presented()),
-            static_cast<unsigned long long>(m_presenter->outputsMade()), m_presenter->width(), m_presenter->height(),
-            static_cast<unsigned long long>(m_pacing->displayPresents()),
-            static_cast<unsigned long long>(m_pacing->ceilingPresents()), pacing);
+        // What the window showed, how often its swapchain was made, how far apart its latest
+        // pictures came and what paced its presents.
+        std::fprintf(stderr, "nerith: window: %llu frames shown, swapchain made %llu times (last %ux%u); %s\n",
+                     static_cast<unsigned long long>(m_presenter->presented()),
+                     static_cast<unsigned long long>(m_presenter->outputsMade()), m_presenter->width(),
+                     m_presenter->height(), m_pacing->describe().c_str());
     }
     delete m_presenter;
     delete m_pacing;
@@ -369,11 +360,11 @@ Result SwapChain::Present(uint32_t syncInterval, uint32_t flags) {
     const uint32_t fps = configuredFramesPerSecond();
     const int64_t interval = syncInterval >= 1 && fps > 0 ? 1000000000ll * syncInterval / fps : 0;
     bool paced = interval > 0 && !g_controls.noPacing;
-    if (paced && m_presenter != nullptr && m_pacing != nullptr) {
-        const int64_t work = m_lastPresentEndNs == 0 ? -1 : nowNs() - m_lastPresentEndNs;
+    // The time since the last present ended: this frame's own, before any sleep of the ceiling's.
+    const int64_t work = m_lastPresentEndNs == 0 ? -1 : nowNs() - m_lastPresentEndNs;
+    if (paced && m_presenter != nullptr && m_pacing != nullptr)
         paced =
             m_pacing->ceilingApplies(shown, work, m_presenter->refreshIntervalNs() * syncInterval, interval);
-    }
     if (paced) {
         const int64_t now = nowNs();
         // A present late by a whole interval starts a new beat.
@@ -385,7 +376,10 @@ Result SwapChain::Present(uint32_t syncInterval, uint32_t flags) {
     } else {
         m_nextPresentNs = 0;
     }
-    m_lastPresentEndNs = nowNs();
+    const int64_t end = nowNs();
+    if (shown && m_pacing != nullptr)
+        m_pacing->recordShown(m_lastPresentEndNs == 0 ? -1 : end - m_lastPresentEndNs, work);
+    m_lastPresentEndNs = end;
     const bool chosen =
         counted &&
         (m_dumpFrames.empty() ? m_presents % 60 == 0

@@ -6,9 +6,14 @@
 // frame-rate ceiling (NERITH_FPS) sleeps instead, and after a while the display is measured again
 // (the ceiling's sleep itself would hide a display that waits). A present that did not reach the
 // window (a minimised window, a failure) always takes the ceiling.
+//
+// A decision for the ceiling holds for many presents, over which the frames may change their cost
+// (a cheap title card, then the field), so its median says what was decided on, not what the
+// window shows now: the last presents shown are kept apart for that (recordShown, describe).
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace platform::gpu {
@@ -18,6 +23,8 @@ public:
     // Presents measured for one decision, and presents under the ceiling before the next measure.
     static constexpr int kSamples = 12;
     static constexpr int kCeilingPresents = 600;
+    // Presents shown that describe() takes its figures of the window's latest frames from.
+    static constexpr int kRecent = 60;
 
     enum class Mode { measuring, display, ceiling };
 
@@ -35,6 +42,22 @@ public:
     // The median of the last decision (0: none yet) and the refresh interval it was held against.
     int64_t lastMedianNs() const { return m_lastMedianNs; }
     int64_t lastRefreshNs() const { return m_lastRefreshNs; }
+    // The present (counted from 1 among those ceilingApplies judged) at which the last decision
+    // fell (0: none yet).
+    uint64_t lastDecisionPresent() const { return m_lastDecisionPresent; }
+
+    // A present the window showed: `intervalNs` since the previous present ended, the ceiling's
+    // sleep included (how far apart the pictures came), and `workNs` that time without the sleep
+    // (negative: no previous present, nothing is kept).
+    void recordShown(int64_t intervalNs, int64_t workNs);
+    // Over the last kRecent presents shown (at most): how many, and the medians of their intervals
+    // and of their work (0 when none is kept).
+    int recentCount() const { return int(m_recentInterval.size()); }
+    int64_t recentMedianIntervalNs() const;
+    int64_t recentMedianWorkNs() const;
+    // The window's summary after its counts of frames and swapchains: how far apart the latest
+    // presents came, what paced the presents, and the figure the last decision was made on.
+    std::string describe() const;
 
 private:
     bool judge(bool shown, int64_t workNs, int64_t refreshNs);
@@ -47,6 +70,12 @@ private:
     uint64_t m_displayCount = 0;
     int64_t m_lastMedianNs = 0;
     int64_t m_lastRefreshNs = 0;
+    uint64_t m_lastDecisionPresent = 0;
+    bool m_lastDecisionCeiling = false;
+    // The last kRecent shown presents, as rings written at m_recentNext.
+    std::vector<int64_t> m_recentInterval;
+    std::vector<int64_t> m_recentWork;
+    size_t m_recentNext = 0;
 };
 
 } // namespace platform::gpu

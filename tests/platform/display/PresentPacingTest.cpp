@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -89,6 +90,52 @@ TEST(PresentPacingTest, PresentsTheWindowDidNotShowSleepAndAreNotMeasured) {
     // The first present has no previous one to measure from.
     PresentPacing first;
     EXPECT_FALSE(first.ceilingApplies(true, -1, kRefresh, kCeiling));
+}
+
+// Feeds shown presents of `workNs` each through the pacing as the swap chain does, the ceiling's
+// sleep filling each one up to the ceiling's interval where it applies.
+void play(PresentPacing& pacing, int presents, int64_t workNs) {
+    for (int i = 0; i < presents; ++i) {
+        const bool slept = pacing.ceilingApplies(true, workNs, kRefresh, kCeiling);
+        pacing.recordShown(slept && workNs < kCeiling ? kCeiling : workNs, workNs);
+    }
+}
+
+TEST(PresentPacingTest, TheSummaryGivesTheLatestFramesNotTheFiguresAHeldDecisionWasMadeOn) {
+    PresentPacing pacing;
+    EXPECT_EQ(pacing.recentCount(), 0);
+    EXPECT_EQ(pacing.recentMedianIntervalNs(), 0);
+    // Cheap frames (a title card) decide for the ceiling at the 12th present; slow frames (the
+    // field, then a battle) follow while that decision still holds.
+    play(pacing, PresentPacing::kSamples, 7 * kMs);
+    ASSERT_EQ(pacing.mode(), Mode::ceiling);
+    play(pacing, 40, 7 * kMs);
+    // Under the ceiling the cheap frames came a refresh apart, 7 ms of it their own.
+    EXPECT_EQ(pacing.recentMedianIntervalNs(), kCeiling);
+    EXPECT_EQ(pacing.recentMedianWorkNs(), 7 * kMs);
+    play(pacing, 200, 180 * kMs);
+    ASSERT_EQ(pacing.mode(), Mode::ceiling);
+    EXPECT_EQ(pacing.lastMedianNs(), 7 * kMs);
+    EXPECT_EQ(pacing.lastDecisionPresent(), uint64_t(PresentPacing::kSamples));
+    // Only the latest presents count: the cheap ones have left the window.
+    play(pacing, PresentPacing::kRecent - 1, 200 * kMs);
+    EXPECT_EQ(pacing.recentCount(), PresentPacing::kRecent);
+    EXPECT_EQ(pacing.recentMedianIntervalNs(), 200 * kMs);
+    EXPECT_EQ(pacing.recentMedianWorkNs(), 200 * kMs);
+    const std::string text = pacing.describe();
+    EXPECT_NE(text.find("the last 60 shown came a median 200.0 ms apart, 200.0 ms of it the frames' own"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("11 presents left to the display, 300 paced by the frame-rate ceiling"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("decided last at present 12, for the ceiling, on a median 7.0 ms"), std::string::npos)
+        << text;
+    // A present with no previous one to measure from is not kept.
+    PresentPacing first;
+    first.recordShown(-1, -1);
+    EXPECT_EQ(first.recentCount(), 0);
+    EXPECT_EQ(first.describe(), "0 presents left to the display, 0 paced by the frame-rate ceiling");
 }
 
 TEST(PresentPacingTest, WithoutACeilingNothingSleeps) {
