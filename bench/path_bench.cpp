@@ -1,8 +1,10 @@
 // Path queries of the path engine against three peers on square grids of 20, 64 and 120 cells a
-// side, from the middle of the first cell to the middle of the last. Each row of cells is cut into
-// corridors of at most 40 cells (a corridor holds at most 127 link references, so a whole row of
-// 64 cells, with its 128 links up and down, is not one), and 120 is about the largest square the
-// path data holds: its 16-bit link-reference offsets reach 32,767, two references a link.
+// side, from the middle of the first cell to the middle of the last; a grid of 2 x 2 shows the
+// fixed cost of a search (the request, the tables' reset, the path object) against the plain
+// Dijkstra's. Each row of cells is cut into corridors of at most 40 cells (a corridor holds at
+// most 127 link references, so a whole row of 64 cells, with its 128 links up and down, is not
+// one), and 120 is about the largest square the path data holds: its 16-bit link-reference
+// offsets reach 32,767, two references a link.
 //
 // The peers search the same link graph the engine does (a node a link, reached through one of its
 // sides and left across the corridor on the other; the start's moves and the goal's walked along
@@ -514,7 +516,7 @@ void BM_EngineFindPath(benchmark::State& state) {
     state.counters["nodes"] = float(tracker.nodeCount());
     state.counters["length"] = benchmark::Counter(double(tracker.pathLength()));
 }
-BENCHMARK(BM_EngineFindPath)->Arg(20)->Arg(64)->Arg(120);
+BENCHMARK(BM_EngineFindPath)->Arg(2)->Arg(20)->Arg(64)->Arg(120);
 
 template <bool kAStar, typename Queue> void peerBench(benchmark::State& state) {
     World* w = readyWorld(state);
@@ -545,7 +547,7 @@ BENCHMARK(BM_DijkstraLazyPeer)->Arg(20)->Arg(64)->Arg(120);
 void BM_Dijkstra2Peer(benchmark::State& state) { peerBench<false, IndexedHeap<2>>(state); }
 BENCHMARK(BM_Dijkstra2Peer)->Arg(20)->Arg(64)->Arg(120);
 void BM_Dijkstra4Peer(benchmark::State& state) { peerBench<false, IndexedHeap<4>>(state); }
-BENCHMARK(BM_Dijkstra4Peer)->Arg(20)->Arg(64)->Arg(120);
+BENCHMARK(BM_Dijkstra4Peer)->Arg(2)->Arg(20)->Arg(64)->Arg(120);
 void BM_Dijkstra4BottomUpPeer(benchmark::State& state) { peerBench<false, IndexedHeap<4, true>>(state); }
 BENCHMARK(BM_Dijkstra4BottomUpPeer)->Arg(20)->Arg(64)->Arg(120);
 void BM_AStarLazyPeer(benchmark::State& state) { peerBench<true, LazyHeap>(state); }

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 #include "vxgl/path/PathEngine.h"
 #include "vxgl/path/PathTracker.h"
@@ -13,6 +14,20 @@
 namespace vxgl {
 
 using namespace pathgeom;
+
+// Hides a value's origin from the optimiser, which then neither computes what is derived from it
+// ahead of this point nor merges its computation with a neighbour's. Costs no instruction.
+template <typename T> __attribute__((always_inline)) inline void keepApart(T& value) {
+#if defined(__x86_64__)
+    if constexpr (std::is_floating_point_v<T>)
+        asm("" : "+x"(value));
+    else
+        asm("" : "+r"(value));
+#else
+    if constexpr (!std::is_floating_point_v<T>)
+        asm("" : "+r"(value));
+#endif
+}
 
 // The fast move loop writes a node's previous, side and done in one 32-bit store.
 static_assert(std::endian::native == std::endian::little && offsetof(S_PATH_SEARCH_NODE, previous) == 8 &&
@@ -71,35 +86,48 @@ __attribute__((always_inline)) inline int32_t CDijkstraProcessor::takeLeast(S_OP
     const S_OPEN_ENTRY last = heap[--heapSize];
     if (heapSize == 0)
         return least;
-    // The hole left at the top goes down to a leaf, each level taking the least of its children
-    // without a compare against the last entry; the last entry then fills the hole and climbs
-    // from there. The last entry comes from the bottom row, so it rarely climbs far, and the walk
-    // down keeps one predictable branch a level. A full set of children is compared without
-    // branches: which of them is least is as good as random.
     static_assert(kHeapArity == 4);
     const int32_t size = heapSize;
     const auto place = [heap, heapIndex](int32_t at, S_OPEN_ENTRY entry) {
         heap[at] = entry;
         heapIndex[entry.node()] = at;
     };
-    int32_t at = 0;
-    for (;;) {
+    // The least child of the entry at `at`, -1 for a leaf. A full set of children is compared
+    // without branches: which of them is least is as good as random.
+    const auto leastChild = [heap, size](int32_t at) {
         const int32_t first = kHeapArity * at + 1;
-        int32_t child = first;
         if (first + kHeapArity <= size) {
             const S_OPEN_ENTRY* c = heap + first;
             const bool right01 = before(c[1], c[0]);
             const uint64_t least01 = right01 ? c[1].key : c[0].key;
             const bool right23 = before(c[3], c[2]);
             const uint64_t least23 = right23 ? c[3].key : c[2].key;
-            child += least23 < least01 ? 2 + int32_t(right23) : int32_t(right01);
-        } else {
-            if (first >= size)
-                break;
-            for (int32_t c = first + 1; c < size; ++c)
-                if (before(heap[c], heap[child]))
-                    child = c;
+            return first + (least23 < least01 ? 2 + int32_t(right23) : int32_t(right01));
         }
+        if (first >= size)
+            return -1;
+        int32_t child = first;
+        for (int32_t c = first + 1; c < size; ++c)
+            if (before(heap[c], heap[child]))
+                child = c;
+        return child;
+    };
+    int32_t at = 0;
+    if (size <= kTopDownHeap) {
+        // A shallow heap: the last entry sinks from the top and stops where it belongs, often
+        // above the bottom row; the compare against it a level costs less than the levels saved.
+        for (int32_t child = leastChild(at); child >= 0 && before(heap[child], last); child = leastChild(at)) {
+            place(at, heap[child]);
+            at = child;
+        }
+        place(at, last);
+        return least;
+    }
+    // A deep heap: the hole left at the top goes down to a leaf, each level taking the least of
+    // its children without a compare against the last entry; the last entry then fills the hole
+    // and climbs from there. The last entry comes from the bottom row, so it rarely climbs far,
+    // and the walk down keeps one predictable branch a level.
+    for (int32_t child = leastChild(at); child >= 0; child = leastChild(at)) {
         place(at, heap[child]);
         at = child;
     }
@@ -265,11 +293,21 @@ bool CDijkstraProcessor::expandUpTo(int32_t count) {
         const float fromDistance = nodes[a].distance;
         const S_LINK_MOVE* move = tables.moves + tables.moveStart[list];
         const S_LINK_MOVE* const end = tables.moves + tables.moveStart[list + 1];
-        for (; move != end; ++move) {
-            const float total = fromCost + move->distance;
+        for (;; ++move) {
+            // The scan for the next improving move keeps nothing else live, so its loop stays a
+            // load, an add and a compare a move: most moves improve nothing. Left to itself the
+            // compiler computes the improvement's addresses inside the scan (a third more
+            // instructions a move), so past the scan the move is an opaque value.
+            while (move != end && !(fromCost + move->distance < keys[move->to]))
+                ++move;
+            keepApart(move);
+            if (move == end)
+                break;
+            // The sum a value of its own: paired with the distance's sum in one vector register,
+            // its bits for the heap entry would be taken out through the stack.
+            float total = fromCost + move->distance;
+            keepApart(total);
             const int32_t to = move->to;
-            if (!(total < keys[to]))
-                continue;
             S_PATH_SEARCH_NODE& node = nodes[to];
             node.cost = total;
             node.distance = fromDistance + move->distance;

@@ -32,6 +32,9 @@ public:
     // Children of each heap entry: a search lowers open nodes far more often than it takes one,
     // and a wider heap makes the lowering's climb shorter.
     static constexpr int32_t kHeapArity = 4;
+    // Heaps of at most this many entries sink a take's last entry from the top; deeper ones send
+    // the hole to the bottom row first, as the last entry then rarely climbs far.
+    static constexpr int32_t kTopDownHeap = 256;
 
     // scratch holds kScratchPerNode * nodeCount entries.
     void attach(CPathEngine* engine, S_PATH_SEARCH_NODE* nodes, int32_t nodeCount, int32_t* scratch);
