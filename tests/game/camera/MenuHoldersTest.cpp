@@ -5,7 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "../../framework/HeapTestSupport.h"
+#include "ambrix/memory/Memory.h"
 #include "camera/ReinforceMenuHolder.h"
+#include "vxgl/memory/AllocCategory.h"
 #include "camera/TelopList.h"
 
 namespace {
@@ -28,7 +31,14 @@ TEST(TelopListTest, ModesAreAppendedAndTheFirstEqualOneIsRemoved) {
     EXPECT_EQ(getTelopList().size(), before);
 }
 
-TEST(ReinforceMenuHolderTest, PartsGoFirstInOrderThenTheScene) {
+// The holder's scene, parts and list entries live in the User heap, and the holder gives them all
+// back: the parts in order, then the scene, then what the list still holds.
+TEST(ReinforceMenuHolderTest, EverythingHeldGoesBackToTheUserHeapPartsFirstThenSceneThenList) {
+    testsupport::SmallFrameworkHeaps heaps;
+    ASSERT_TRUE(heaps.ok());
+    vxgl::IMemoryAllocator* user = getHeapByKind(ambrix::HEAP_KIND_USER);
+    vxgl::S_ALLOC_TAG tag;
+    tag.category = vxgl::ALLOC_CATEGORY_OBJECT;
     std::vector<std::string> destroyed;
     struct Part : ReinforceMenuHolder::Part {
         Part(std::vector<std::string>& log, std::string name) : log(log), name(std::move(name)) {}
@@ -36,18 +46,35 @@ TEST(ReinforceMenuHolderTest, PartsGoFirstInOrderThenTheScene) {
         std::vector<std::string>& log;
         std::string name;
     };
+    auto make = [&](const char* name) { return createObject<Part>(user, tag, destroyed, name); };
+    const int64_t baseline = getHeapAllocationCount(ambrix::HEAP_KIND_USER);
     {
         ReinforceMenuHolder holder;
+        // The scene is the holder's one allocation, made in the User heap.
+        EXPECT_EQ(getHeapAllocationCount(ambrix::HEAP_KIND_USER), baseline + 1);
         EXPECT_FALSE(holder.getFlag());
         EXPECT_TRUE(holder.getList().empty());
         EXPECT_NE(holder.getScene(), nullptr);
         EXPECT_EQ(holder.getPart(0), nullptr);
-        holder.setPart(2, std::make_unique<Part>(destroyed, "2"));
-        holder.setPart(0, std::make_unique<Part>(destroyed, "0"));
-        holder.setPart(3, std::make_unique<Part>(destroyed, "outside"));
-        EXPECT_EQ(destroyed, (std::vector<std::string>{"outside"}));
+        holder.setPart(2, make("2"));
+        holder.setPart(0, make("replaced"));
+        holder.setPart(0, make("0"));
+        holder.setPart(3, make("outside"));
+        holder.setPart(-1, make("negative"));
+        holder.getList().push_back(make("list"));
+        EXPECT_EQ(holder.getPart(3), nullptr);
+        EXPECT_EQ(destroyed, (std::vector<std::string>{"replaced", "outside", "negative"}));
+        destroyed.clear();
     }
-    EXPECT_EQ(destroyed, (std::vector<std::string>{"outside", "0", "2"}));
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"0", "2", "list"}));
+    EXPECT_EQ(getHeapAllocationCount(ambrix::HEAP_KIND_USER), baseline);
+}
+
+// Without the User heap nothing can be made: the scene stays null.
+TEST(ReinforceMenuHolderTest, NoUserHeapLeavesTheSceneNull) {
+    ReinforceMenuHolder holder;
+    EXPECT_EQ(holder.getScene(), nullptr);
+    EXPECT_FALSE(holder.getFlag());
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 #include "field/data/FMDataInformation.h"
 #include "field/data/FMDataManager.h"
 #include "field/data/FMDataNpcMgr.h"
+#include "field/data/GatherPointData.h"
 #include "field/effect/FMEffectCore.h"
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
@@ -401,6 +402,7 @@ void installFieldAppSteps() {
     setAppStep(APP_STEP_CREATE_FIELD_DATA, &createFieldData);
     setAppStep(APP_STEP_LOAD_FIELD_DATA, &loadFieldData);
     setAppStep(APP_STEP_RELEASE_FIELD_DATA, &releaseFieldData);
+    GatherPointData::install(true);
     saveServices().areaOfFieldMap = &areaOfFieldMapFromTable;
     TownMapManager::registerCreator(true);
     FMCore::registerCreator();
@@ -424,6 +426,7 @@ void removeFieldAppSteps() {
     setAppStep(APP_STEP_CREATE_FIELD_DATA, nullptr);
     setAppStep(APP_STEP_LOAD_FIELD_DATA, nullptr);
     setAppStep(APP_STEP_RELEASE_FIELD_DATA, nullptr);
+    GatherPointData::install(false);
     saveServices().areaOfFieldMap = nullptr;
     TownMapManager::registerCreator(false);
     registerGameModeCreator(GAME_MODE_TYPE_FIELDMAP, nullptr);

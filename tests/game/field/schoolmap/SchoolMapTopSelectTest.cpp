@@ -7,6 +7,7 @@
 
 #include "../../core/SmallModeTestSupport.h"
 #include "LayoutFromDescription.h"
+#include "ambrix/input/AXPadController.h"
 #include "ambrix/layout/AXLayout.h"
 #include "field/schoolmap/SchoolMapIcon.h"
 #include "field/schoolmap/SchoolMapTopSelect.h"

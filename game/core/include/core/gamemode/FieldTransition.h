@@ -23,7 +23,8 @@ public:
     static constexpr int32_t kChangeRequestBytes = 12;
     static constexpr int32_t kMemberCount = 3;
 
-    // The field's gather-point data holder: the field library installs how it is made.
+    // The field's gather-point data holder: the field library installs how it is made (its
+    // GatherPointData); without a factory reset makes this empty base.
     class GatherHolder {
     public:
         virtual ~GatherHolder() = default;

@@ -2,8 +2,8 @@
 // with its built-in rows when the application starts, reads its game-data documents while the
 // resources load (the archives are mounted by then) and is released at the end; while it lives
 // the save data asks it for the area of a field map. The creators of the field-map and town map
-// modes and the title's start of a loaded game (the field at the saved place) are installed with
-// them.
+// modes, the title's start of a loaded game (the field at the saved place) and the making of the
+// field's gather-point data holder (field/data/GatherPointData.h) are installed with them.
 #pragma once
 
 void installFieldAppSteps();

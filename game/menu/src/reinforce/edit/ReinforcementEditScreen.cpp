@@ -17,28 +17,34 @@ void ReinforcementEditScreen::destroy(ReinforcementEditScreen*& screen) {
     screen = nullptr;
 }
 
-ReinforcementEditScreen::ReinforcementEditScreen() : m_scene(createGameObject<UIDataBase>()) {}
+RFIdleWindow* ReinforcementEditScreen::getIdleWindow() const {
+    return static_cast<RFIdleWindow*>(m_holder.getPart(kIdlePart));
+}
 
-ReinforcementEditScreen::~ReinforcementEditScreen() {
-    destroyGameObject(m_idle);
-    destroyGameObject(m_edit);
-    destroyGameObject(m_select);
-    destroyGameObject(m_scene);
-    for (RFWindowCtrlBase* controller : m_controllers)
-        destroyGameObject(controller);
+RFMainEquipWindow* ReinforcementEditScreen::getEditWindow() const {
+    return static_cast<RFMainEquipWindow*>(m_holder.getPart(kEditPart));
+}
+
+RFSelectFragmentWindow* ReinforcementEditScreen::getSelectWindow() const {
+    return static_cast<RFSelectFragmentWindow*>(m_holder.getPart(kSelectPart));
+}
+
+RFWindowCtrlBase* ReinforcementEditScreen::getTopController() const {
+    const std::vector<ReinforceMenuHolder::Part*>& stack = m_holder.getList();
+    return stack.empty() ? nullptr : static_cast<RFWindowCtrlBase*>(stack.back());
 }
 
 void ReinforcementEditScreen::initialize() {
     UINode* top = nullptr;
-    if (m_scene != nullptr && m_scene->load(kScenePath))
-        top = UINode::findNode(m_scene->getRoot(), "top");
+    UIDataBase* scene = m_holder.getScene();
+    if (scene != nullptr && scene->load(kScenePath))
+        top = UINode::findNode(scene->getRoot(), "top");
     auto under = [top](const char* name) { return top != nullptr ? UINode::findNode(top, name) : nullptr; };
-    m_idle = createGameObject<RFIdleWindow>(under("win_idle"));
-    m_edit = createGameObject<RFMainEquipWindow>(under("win_edit"));
-    m_select = createGameObject<RFSelectFragmentWindow>(under("win_select"));
-    for (RFWindowBase* window : {static_cast<RFWindowBase*>(m_idle), static_cast<RFWindowBase*>(m_edit),
-                                 static_cast<RFWindowBase*>(m_select)}) {
-        if (window != nullptr)
+    m_holder.setPart(kIdlePart, createGameObject<RFIdleWindow>(under("win_idle")));
+    m_holder.setPart(kEditPart, createGameObject<RFMainEquipWindow>(under("win_edit")));
+    m_holder.setPart(kSelectPart, createGameObject<RFSelectFragmentWindow>(under("win_select")));
+    for (int32_t part = 0; part < ReinforceMenuHolder::kPartCount; ++part) {
+        if (auto* window = static_cast<RFWindowBase*>(m_holder.getPart(part)))
             window->initialize();
     }
     if (ReinforcementBoardData* board = ReinforcementBoardData::getInstance())
@@ -47,34 +53,31 @@ void ReinforcementEditScreen::initialize() {
 }
 
 void ReinforcementEditScreen::update(float dt) {
-    if (!m_controllers.empty()) {
-        // The top may push another controller while it runs; the one that leaves is whichever is
-        // on top afterwards.
-        RFWindowCtrlBase* top = m_controllers.back();
+    // The top may push another controller while it runs; the one that leaves is whichever is on
+    // top afterwards.
+    if (RFWindowCtrlBase* top = getTopController())
         top->update(dt);
-    }
-    if (!m_controllers.empty() && m_controllers.back()->isFinished()) {
-        RFWindowCtrlBase* leaving = m_controllers.back();
+    if (RFWindowCtrlBase* leaving = getTopController(); leaving != nullptr && leaving->isFinished()) {
         leaving->terminate();
-        m_controllers.pop_back();
+        m_holder.getList().pop_back();
         destroyGameObject(leaving);
     }
-    if (m_controllers.empty())
-        m_finished = 1;
-    if (m_scene != nullptr)
-        m_scene->update(dt);
+    if (m_holder.getList().empty())
+        m_holder.setFlag(true);
+    if (UIDataBase* scene = m_holder.getScene())
+        scene->update(dt);
 }
 
 void ReinforcementEditScreen::render() {
-    if (m_scene != nullptr)
-        m_scene->render(false, false);
+    if (UIDataBase* scene = m_holder.getScene())
+        scene->render(false, false);
 }
 
 void ReinforcementEditScreen::push(RFWindowCtrlBase* controller) {
     if (controller == nullptr)
         return;
     controller->initialize();
-    m_controllers.push_back(controller);
+    m_holder.getList().push_back(controller);
 }
 
 void ReinforcementEditScreen::pushMainSelect() { push(createGameObject<RFMainSelectCtrl>(this)); }
@@ -96,9 +99,9 @@ Window* rfEditAttach(Window* window, RFWindowCtrlBase* controller) {
 } // namespace
 
 RFMainEquipWindow* ReinforcementEditScreen::attachEditWindow(RFWindowCtrlBase* controller) {
-    return rfEditAttach(m_edit, controller);
+    return rfEditAttach(getEditWindow(), controller);
 }
 
 RFSelectFragmentWindow* ReinforcementEditScreen::attachSelectWindow(RFWindowCtrlBase* controller) {
-    return rfEditAttach(m_select, controller);
+    return rfEditAttach(getSelectWindow(), controller);
 }

@@ -8,6 +8,9 @@
 #include <string>
 
 #include "../../../ui/UiSceneFixtures.h"
+#include "ambrix/memory/Heap.h"
+#include "ambrix/memory/Memory.h"
+#include "camera/ReinforceMenuHolder.h"
 #include "menu/reinforce/ReinforcementBoardData.h"
 #include "menu/reinforce/edit/RFEditControllers.h"
 #include "menu/reinforce/edit/RFEditWindows.h"
@@ -188,6 +191,29 @@ TEST_F(ReinforceEditScreenTest, InitialisationBuildsTheWindowsOnTheSceneAndLends
     EXPECT_EQ(m_screen->getScene()->getUpdateCount(), 13u) << "the scene advances every frame";
     m_screen->render();
     EXPECT_EQ(m_screen->getScene()->getRenderCount(), 1u);
+}
+
+// The screen keeps its state in the reinforcement menu's holder: the windows are its parts, the
+// controller stack its list, and its flag the finished mark. Destroying a screen with controllers
+// still stacked gives every block back to the User heap.
+TEST_F(ReinforceEditScreenTest, TheScreenKeepsItsWindowsAndControllersInTheMenuHolderAndFreesThemAll) {
+    ReinforcementBoardData::getInstance(); // made by the load hook; not part of the screen
+    const int64_t baseline = getHeapAllocationCount(ambrix::HEAP_KIND_USER);
+    open(mainScene());
+    const ReinforceMenuHolder& holder = m_screen->getHolder();
+    EXPECT_EQ(holder.getScene(), m_screen->getScene());
+    EXPECT_EQ(holder.getPart(0), m_screen->getIdleWindow());
+    EXPECT_EQ(holder.getPart(1), edit());
+    EXPECT_EQ(holder.getPart(2), select());
+    settle();
+    press("ENTER"); // the main panel opens the fragment selection above the panel selection
+    ASSERT_EQ(m_screen->getControllerCount(), 2u);
+    ASSERT_EQ(holder.getList().size(), 2u);
+    EXPECT_EQ(holder.getList().back(), m_screen->getTopController());
+    EXPECT_NE(top<RFSelectFragmentCtrl>(), nullptr);
+    EXPECT_FALSE(holder.getFlag());
+    ReinforcementEditScreen::destroy(m_screen);
+    EXPECT_EQ(getHeapAllocationCount(ambrix::HEAP_KIND_USER), baseline);
 }
 
 TEST_F(ReinforceEditScreenTest, PanelSelectionMovesWrapsAndOpensTheFragmentSelectionOnlyFromTheMainPanel) {

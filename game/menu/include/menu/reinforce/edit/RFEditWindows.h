@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "camera/ReinforceMenuHolder.h"
+
 class RFWindowCtrlBase;
 class UIAnimCtrl;
 class UIDataBase;
@@ -17,10 +19,11 @@ class UIMenu;
 class UINode;
 class UIText;
 
-class RFWindowBase {
+// The screen keeps its three windows as the parts of its holder.
+class RFWindowBase : public ReinforceMenuHolder::Part {
 public:
     RFWindowBase() = default;
-    virtual ~RFWindowBase() = default;
+    ~RFWindowBase() override = default;
     RFWindowBase(const RFWindowBase&) = delete;
     RFWindowBase& operator=(const RFWindowBase&) = delete;
 

@@ -7,22 +7,29 @@
 // The owner keeps one pointer and drives it through create, initialize, update, render,
 // isFinished and destroy. Everything visible is drawn by the scene: the screen never calls the
 // windows' own update and render.
+//
+// What the screen keeps is the reinforcement menu's holder: its flag is the finished mark, its list
+// the controller stack (last entry on top), its scene the screen's scene and its three parts the
+// idle, edit and selection windows. Destroying the screen destroys the windows, the scene and the
+// controllers still on the stack, in that order.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
+#include "camera/ReinforceMenuHolder.h"
+
 class UIDataBase;
 class RFIdleWindow;
 class RFMainEquipWindow;
 class RFSelectFragmentWindow;
 
-// The base of the screen's controllers.
-class RFWindowCtrlBase {
+// The base of the screen's controllers (entries of the holder's list).
+class RFWindowCtrlBase : public ReinforceMenuHolder::Part {
 public:
     RFWindowCtrlBase() = default;
-    virtual ~RFWindowCtrlBase() = default;
+    ~RFWindowCtrlBase() override = default;
     RFWindowCtrlBase(const RFWindowCtrlBase&) = delete;
     RFWindowCtrlBase& operator=(const RFWindowCtrlBase&) = delete;
 
@@ -49,9 +56,7 @@ public:
     // Destroys the screen when there is one and clears the pointer.
     static void destroy(ReinforcementEditScreen*& screen);
 
-    ReinforcementEditScreen();
-    // Destroys the windows, the scene and the controllers still on the stack, in that order.
-    ~ReinforcementEditScreen();
+    ReinforcementEditScreen() = default;
     ReinforcementEditScreen(const ReinforcementEditScreen&) = delete;
     ReinforcementEditScreen& operator=(const ReinforcementEditScreen&) = delete;
 
@@ -62,7 +67,7 @@ public:
     // no controller is left, and advances the scene.
     void update(float dt);
     void render();
-    bool isFinished() const { return m_finished != 0; }
+    bool isFinished() const { return m_holder.getFlag(); }
 
     // ---- what the controllers call ----
     void pushMainSelect();
@@ -76,22 +81,21 @@ public:
     RFMainEquipWindow* attachEditWindow(RFWindowCtrlBase* controller);
     RFSelectFragmentWindow* attachSelectWindow(RFWindowCtrlBase* controller);
 
-    UIDataBase* getScene() const { return m_scene; }
-    RFIdleWindow* getIdleWindow() const { return m_idle; }
-    RFMainEquipWindow* getEditWindow() const { return m_edit; }
-    RFSelectFragmentWindow* getSelectWindow() const { return m_select; }
-    size_t getControllerCount() const { return m_controllers.size(); }
+    UIDataBase* getScene() const { return m_holder.getScene(); }
+    RFIdleWindow* getIdleWindow() const;
+    RFMainEquipWindow* getEditWindow() const;
+    RFSelectFragmentWindow* getSelectWindow() const;
+    size_t getControllerCount() const { return m_holder.getList().size(); }
     // Null with an empty stack.
-    RFWindowCtrlBase* getTopController() const { return m_controllers.empty() ? nullptr : m_controllers.back(); }
+    RFWindowCtrlBase* getTopController() const;
+    const ReinforceMenuHolder& getHolder() const { return m_holder; }
 
 private:
+    // The holder's places of the three windows.
+    enum WindowPart : int32_t { kIdlePart = 0, kEditPart = 1, kSelectPart = 2 };
+
     // Initialises the controller and puts it on top; nothing for null.
     void push(RFWindowCtrlBase* controller);
 
-    uint8_t m_finished = 0;
-    std::vector<RFWindowCtrlBase*> m_controllers;
-    UIDataBase* m_scene = nullptr;
-    RFIdleWindow* m_idle = nullptr;
-    RFMainEquipWindow* m_edit = nullptr;
-    RFSelectFragmentWindow* m_select = nullptr;
+    ReinforceMenuHolder m_holder;
 };
