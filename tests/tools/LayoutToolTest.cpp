@@ -774,6 +774,46 @@ TEST(LayoutToolTest, TheResultsRowsAndTheTargetListAreHiddenByThePanesTheBattleS
         ASSERT_NE(caption, result.panes.end()) << name;
         EXPECT_TRUE(caption->hidden) << name;
     }
+    // The screen opens before the items are listed: what shows then is the title on its plate, and
+    // the panel that holds the rows comes in with the sub-title animations (and the plate goes),
+    // so no empty panel stands under the title until the decide.
+    const auto pane = [&](const char* name) {
+        const auto found = std::find_if(result.panes.begin(), result.panes.end(), [&](const auto& p) { return p.name == name; });
+        EXPECT_NE(found, result.panes.end()) << name;
+        return found;
+    };
+    const auto panel = pane("Pic_result_base");
+    const auto plate = pane("Pic_result_title_plate");
+    const auto title = pane("Txt_result_title");
+    ASSERT_TRUE(panel != result.panes.end() && plate != result.panes.end() && title != result.panes.end());
+    EXPECT_TRUE(panel->hidden);
+    EXPECT_FALSE(plate->hidden);
+    EXPECT_FALSE(title->hidden);
+    EXPECT_LT(panel - result.panes.begin(), title - result.panes.begin()) << "the panel draws over the title";
+    EXPECT_LE(plate->height, 80) << "the opening plate is sized for the title, not for the rows";
+    const auto visibleAfter = [&](const std::string& tag, const char* name) -> int {
+        const auto anim = std::find_if(result.animationTags.begin(), result.animationTags.end(),
+                                       [&](const auto& t) { return t.name == tag; });
+        EXPECT_NE(anim, result.animationTags.end()) << tag;
+        if (anim == result.animationTags.end() || anim->panes.empty() ||
+            std::find(anim->panes.begin(), anim->panes.end(), name) == anim->panes.end())
+            return -1; // not driven (an animation with no panes does not reach a single pane)
+        for (const auto& curve : result.curves)
+            if (curve.pane == name && curve.attribute == layoutfile::kCurveVisibility && !curve.keys.empty())
+                return curve.keys.back().value != 0.0f ? 1 : 0;
+        return -1;
+    };
+    EXPECT_EQ(visibleAfter("Tag_battle_result_in", "Pic_result_base"), -1) << "the opening shows the empty panel";
+    // The layout stands at frame 0 until an animation plays, and a curve holds there too.
+    for (const auto& curve : result.curves)
+        if (curve.pane == "Pic_result_base" && curve.attribute == layoutfile::kCurveVisibility)
+            EXPECT_EQ(curve.keys.front().value, 0.0f) << "the panel shows at frame 0";
+    for (int n = 0; n < 9; ++n) {
+        char tag[32];
+        std::snprintf(tag, sizeof tag, "Tag_sub_title_%02d_in", n);
+        EXPECT_EQ(visibleAfter(tag, "Pic_result_base"), 1) << tag;
+        EXPECT_EQ(visibleAfter(tag, "Pic_result_title_plate"), 0) << tag;
+    }
     const layoutfile::LayoutDescription& targets = findDescription(hud, "00x_battle_3rd_menu");
     const struct {
         const char* pane;

@@ -837,11 +837,36 @@ constexpr int16_t kResultRowHeight = 40;
 constexpr int32_t kResultRows = 3;
 constexpr float kResultListTop = 60.0f;
 
+// The screen opens with the title alone, on a plate of its own: the items are listed only after
+// the decide, so a panel sized for them would stand empty until then. The caption over the items
+// comes in with one of the sub-title animations, and each of them also swaps the title's plate
+// for the full panel behind the caption and the rows.
+constexpr float kResultTitleY = 136.0f;
+
 layoutfile::LayoutDescription resultLayout() {
     layoutfile::LayoutDescription d = hudLayout({"Root_battle_result", "Tag_battle_result_in", "Tag_sub_title_%02d_in"});
     const std::string root = "Root_battle_result";
     addPicture(d, "Pic_result_base", root, {}, 480, 270, 0.0f, 40.0f, "dialog_window");
-    addLabel(d, "Txt_result_title", root, u"VICTORY", 400, 0.0f, 136.0f);
+    addPicture(d, "Pic_result_title_plate", root, {}, 480, 64, 0.0f, kResultTitleY, "dialog_window");
+    addLabel(d, "Txt_result_title", root, u"VICTORY", 400, 0.0f, kResultTitleY);
+    for (layoutfile::LayoutPaneDescription& pane : d.panes)
+        if (pane.name == "Pic_result_base")
+            pane.hidden = true;
+    // One sub-title animation for each of the nine captions (the numbered names expand to fewer).
+    for (int32_t n = kHudNumbered; n < 9; ++n)
+        d.animationTags.push_back({numberedPane("Tag_sub_title_%02d_in", n), 0, kHudAnimationFrames, {}});
+    for (layoutfile::LayoutAnimationDescription& tag : d.animationTags) {
+        if (tag.name == "Tag_battle_result_in")
+            tag.panes.push_back("Txt_result_title"); // the opening plays on the title, not on the panels
+        else
+            tag.panes.insert(tag.panes.end(), {"Pic_result_base", "Pic_result_title_plate"});
+    }
+    // The layout's timeline starts at frame 0, where each pane keeps its opening state; the swap is
+    // at frame 1, inside every sub-title animation's range.
+    d.curves.push_back({"Pic_result_base", layoutfile::kCurveVisibility, 0,
+                        {{0.0f, 0.0f, layoutfile::kKeyConstant}, {1.0f, 1.0f, layoutfile::kKeyConstant}}});
+    d.curves.push_back({"Pic_result_title_plate", layoutfile::kCurveVisibility, 0,
+                        {{0.0f, 1.0f, layoutfile::kKeyConstant}, {1.0f, 0.0f, layoutfile::kKeyConstant}}});
     for (layoutfile::LayoutPaneDescription& pane : d.panes)
         if (pane.name == "Txt_result_title") {
             pane.textScale = 1.4f;
