@@ -565,7 +565,7 @@ TEST(DemoArtTest, TheStatusPagesGraphQuartersMeetAtItsMiddle) {
     }
 }
 
-// Each status page names its growth graph's four axes beside the graph's ends, under the page's
+// Each status page names its growth graph's four axes near the graph's ends, under the page's
 // root: a member of little growth draws only a small kite at the graph's middle, which without
 // its axes read as a stray mark on the page.
 TEST(DemoArtTest, TheStatusPagesGraphNamesItsAxes) {
@@ -599,9 +599,12 @@ TEST(DemoArtTest, TheStatusPagesGraphNamesItsAxes) {
                                 std::pair<std::string, std::string>(name, std::string("Root_status_pc") + suffix)),
                       d.parents.end())
                 << name << " outside its page";
-            // Past the graph's end on its axis, level with the graph's middle across the other.
+            // Towards the graph's end on its axis (in its outer half, clear of a small kite at the
+            // middle), level with the graph's middle across the other.
             const float dx = label->x - graph->x, dy = label->y - graph->y;
-            EXPECT_GT(dx * float(axis.across) + dy * float(axis.up), float(graph->width) / 2.0f) << name;
+            const float along = dx * float(axis.across) + dy * float(axis.up);
+            EXPECT_GT(along, float(graph->width) / 4.0f) << name;
+            EXPECT_LE(along, float(graph->width) / 2.0f) << name;
             EXPECT_EQ(axis.across == 0 ? dx : dy, 0.0f) << name;
         }
     }
