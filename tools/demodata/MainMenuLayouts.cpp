@@ -358,7 +358,7 @@ void placeStatusMenu(layoutfile::LayoutDescription& d) {
             const std::string name = topMenuName((std::string("Txt_stt_graph_lbl_") + axes[axis] + "_%02d").c_str(), n);
             // Just inside the axis' end: the top page's headline, party pictures and the page's
             // own figures stand close around the graph.
-            d.panes.push_back(demoLabel(name, axisCaptions[axis], 60, kGraphX + (kQuarter - 30.0f) * axisX[axis],
+            d.panes.push_back(demoLabel(name, axisCaptions[axis], 80, kGraphX + (kQuarter - 40.0f) * axisX[axis],
                                         kGraphY + (kQuarter - 16.0f) * axisY[axis], 0x11));
             hangPane(d, name, root);
         }
