@@ -565,6 +565,74 @@ TEST(DemoArtTest, TheStatusPagesGraphQuartersMeetAtItsMiddle) {
     }
 }
 
+// Each status page names its growth graph's four axes near the graph's ends, under the page's
+// root: a member of little growth draws only a small kite at the graph's middle, which without
+// its axes read as a stray mark on the page.
+TEST(DemoArtTest, TheStatusPagesGraphNamesItsAxes) {
+    const auto& layouts = demodata::mainMenuLayoutDescriptions();
+    const auto status = std::find_if(layouts.begin(), layouts.end(),
+                                     [](const auto& layout) { return layout.first == "02x_statusmenu"; });
+    ASSERT_NE(status, layouts.end());
+    const auto& d = status->second;
+    const auto paneOf = [&](const std::string& name) {
+        const auto found = std::find_if(d.panes.begin(), d.panes.end(),
+                                        [&](const layoutfile::LayoutPaneDescription& p) { return p.name == name; });
+        return found == d.panes.end() ? nullptr : &*found;
+    };
+    const struct {
+        const char* axis;
+        const char16_t* caption;
+        int across, up;
+    } axes[] = {{"atk", u"ATK", 0, 1}, {"def", u"DEF", 0, -1}, {"spt", u"SPT", 1, 0}, {"tec", u"TEC", -1, 0}};
+    for (int page = 0; page < 3; ++page) {
+        char suffix[8];
+        std::snprintf(suffix, sizeof suffix, "_%02d", page);
+        const auto* graph = paneOf(std::string("Null_grw_l_graph") + suffix);
+        ASSERT_NE(graph, nullptr) << page;
+        for (const auto& axis : axes) {
+            const std::string name = std::string("Txt_stt_graph_lbl_") + axis.axis + suffix;
+            const auto* label = paneOf(name);
+            ASSERT_NE(label, nullptr) << name;
+            EXPECT_EQ(label->kind, 2) << name;
+            EXPECT_EQ(label->text, axis.caption) << name;
+            EXPECT_NE(std::find(d.parents.begin(), d.parents.end(),
+                                std::pair<std::string, std::string>(name, std::string("Root_status_pc") + suffix)),
+                      d.parents.end())
+                << name << " outside its page";
+            // Towards the graph's end on its axis (in its outer half, clear of a small kite at the
+            // middle), level with the graph's middle across the other.
+            const float dx = label->x - graph->x, dy = label->y - graph->y;
+            const float along = dx * float(axis.across) + dy * float(axis.up);
+            EXPECT_GT(along, float(graph->width) / 4.0f) << name;
+            EXPECT_LE(along, float(graph->width) / 2.0f) << name;
+            EXPECT_EQ(axis.across == 0 ? dx : dy, 0.0f) << name;
+        }
+    }
+}
+
+// The party tab's small picture of a member on the shared tab bar is the member's own face, as
+// the status page's large picture is, where it was the anonymous silhouette.
+TEST(DemoArtTest, ThePartyTabsShowTheMembersFaces) {
+    const auto near = [](demodata::art::Colour c, uint32_t hex) {
+        const int r = int(hex >> 16 & 0xFF), g = int(hex >> 8 & 0xFF), b = int(hex & 0xFF);
+        return std::abs(c.r - r) <= 12 && std::abs(c.g - g) <= 12 && std::abs(c.b - b) <= 12;
+    };
+    const struct {
+        const char* name;
+        uint32_t skin;
+    } members[] = {{"tabbar_pc_00", 0xE9BF9A}, {"tabbar_pc_01", 0xD9A57F}};
+    for (const auto& member : members) {
+        SCOPED_TRACE(member.name);
+        demodata::art::Canvas picture;
+        std::string error;
+        ASSERT_TRUE(demodata::art::layoutPicture(member.name, &picture, &error)) << error;
+        ASSERT_EQ(picture.width(), 40u);
+        // Both cheeks, beside the eyes.
+        EXPECT_TRUE(near(picture.at(16, 18), member.skin));
+        EXPECT_TRUE(near(picture.at(24, 18), member.skin));
+    }
+}
+
 // The status page's picture of a party member shows the member: a face in the figures' skin under
 // its hair, the player's (member 0) dark and the others' fair, where each was once the same
 // night-blue silhouette.
@@ -679,6 +747,47 @@ TEST(DemoArtTest, TheEventButtonHelpDrawsNothingOverTheNormalHelpsLine) {
     EXPECT_EQ(eventLine->x, normalLine->x);
     EXPECT_EQ(eventLine->y, normalLine->y);
     EXPECT_EQ(event->panes.front().name, "Root_btn_help");
+}
+
+// The button help's line holds its pad-button icons whole: an inline icon hangs from 3 to 60
+// units below the pen at text scale 1, lower than the letters, and a text box draws nothing past
+// its own edges. So each help layout sets its line from the top of a box at least an icon's drop
+// high, and that box lies inside the normal layout's bar and the screen's bottom edge (-540);
+// a line set in the middle of a 40-unit box lost the icons' lower part.
+TEST(DemoArtTest, TheButtonHelpsBoxHoldsItsIconsWhole) {
+    constexpr float kIconDrop = 60.0f, kScreenBottom = -540.0f;
+    const auto& layouts = demodata::demoLayoutDescriptions();
+    const auto find = [&](const char* name) -> const layoutfile::LayoutDescription* {
+        for (const auto& [layoutName, description] : layouts)
+            if (layoutName == name)
+                return &description;
+        return nullptr;
+    };
+    const auto pane = [](const layoutfile::LayoutDescription& d, const std::string& name) {
+        const auto found = std::find_if(d.panes.begin(), d.panes.end(),
+                                        [&](const layoutfile::LayoutPaneDescription& p) { return p.name == name; });
+        return found == d.panes.end() ? nullptr : &*found;
+    };
+    const layoutfile::LayoutDescription* normal = find("99_cmn_btn_help");
+    ASSERT_NE(normal, nullptr);
+    const layoutfile::LayoutPaneDescription* bar = pane(*normal, "Pic_btn_help_bar");
+    ASSERT_NE(bar, nullptr);
+    const float barTop = bar->y + float(bar->height) / 2.0f, barBottom = bar->y - float(bar->height) / 2.0f;
+    EXPECT_GE(barBottom, kScreenBottom);
+    for (const char* layout : {"99_cmn_btn_help", "99_cmn_btn_help_ivent"}) {
+        SCOPED_TRACE(layout);
+        const layoutfile::LayoutDescription* d = find(layout);
+        ASSERT_NE(d, nullptr);
+        const layoutfile::LayoutPaneDescription* line = pane(*d, "Txt_btn_help");
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->textAlignment & 0x0F, 0) << "the line set from its box's top";
+        const float top = line->y + float(line->height) / 2.0f, bottom = line->y - float(line->height) / 2.0f;
+        const float iconBottom = top - kIconDrop * line->textScale;
+        EXPECT_GE(iconBottom, bottom) << "the box cuts the icons";
+        EXPECT_LE(top, barTop);
+        EXPECT_GE(iconBottom, barBottom) << "the icons hang below the bar";
+        EXPECT_GE(bottom, kScreenBottom);
+    }
 }
 
 // The extras gallery's category menu shows the cursor's row alone, with the name its layout's text

@@ -238,6 +238,9 @@ layoutfile::LayoutDescription dialogLayout() {
 // shows: the event layout carries its line alone, since a bar of its own would lie over the
 // normal layout's line and dim it to a shadow on every screen outside an event. The normal
 // layout lays its bar twice, under its line, for the depth of shade both styles had.
+constexpr int16_t kButtonHelpBarHeight = 64;
+constexpr float kButtonHelpY = -500.0f;
+
 layoutfile::LayoutDescription buttonHelpLayout(bool withBar) {
     layoutfile::LayoutDescription d;
     const std::string line = "Null_btn_help_line";
@@ -245,8 +248,16 @@ layoutfile::LayoutDescription buttonHelpLayout(bool withBar) {
     const char* const bars[] = {"Pic_btn_help_bar", "Pic_btn_help_bar_over"};
     if (withBar)
         for (const char* bar : bars)
-            d.panes.push_back({bar, 1, false, 1920, 56, 0x11, 1, {}, 0.0f, -500.0f, "btn_help_bar"});
-    d.panes.push_back({"Txt_btn_help", 2, false, 1200, 40, 0x11, 1, {}, 0.0f, -500.0f});
+            d.panes.push_back(
+                {bar, 1, false, 1920, kButtonHelpBarHeight, 0x11, 1, {}, 0.0f, kButtonHelpY, "btn_help_bar"});
+    // The line's box is the bar's own and sets its line from the top: the pad-button icons a line
+    // shows hang from just below the pen to a full icon's height under it, lower than the letters,
+    // so a line set in the middle of a shorter box let the box cut their lower part off (and put
+    // it below the screen's edge).
+    layoutfile::LayoutPaneDescription text{"Txt_btn_help", 2, false, 1200, kButtonHelpBarHeight, 0x11, 1, {},
+                                           0.0f, kButtonHelpY};
+    text.textAlignment = 0x10;
+    d.panes.push_back(text);
     d.animationTags = {{"Tag_btn_help_in", 0, 8, {"Txt_btn_help"}}, {"Tag_btn_help_out", 0, 8, {"Txt_btn_help"}}};
     showPaneWith(d, line, "Tag_btn_help_in", 8, "Tag_btn_help_out");
     hangPane(d, line, "Root_btn_help");

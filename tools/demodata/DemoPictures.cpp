@@ -1179,7 +1179,8 @@ bool mainMenuEntryIcon(const std::string& name, Canvas* out) {
 }
 
 // The shared tab bar's pictures ("tabbar_..."): a tab's plate with its caption, the chosen tab's
-// ("_s") framed and lettered in the accent; a party member's small portrait, the pip that stands
+// ("_s") framed and lettered in the accent; a party member's small portrait (the member's own
+// face, as on the status page), the pip that stands
 // for a neighbour the shoulder buttons lead to, and the two shoulder buttons' caps.
 constexpr std::pair<const char*, const char*> kTabCaptions[] = {
     {"all", "ALL"},       {"use", "USE"},         {"mat", "MATERIAL"}, {"oth", "OTHER"},  {"atk", "ATTACK"},
@@ -1190,7 +1191,7 @@ constexpr uint32_t kTabWidth = 88, kTabHeight = 28;
 bool tabBarPicture(const std::string& name, Canvas* out, std::string* error) {
     const std::string key = name.substr(std::strlen("tabbar_"));
     if (key.rfind("pc_", 0) == 0) {
-        *out = portrait(40, trailingNumber(key));
+        *out = memberPortrait(40, trailingNumber(key));
         return true;
     }
     if (key == "pip") {

@@ -349,6 +349,19 @@ void placeStatusMenu(layoutfile::LayoutDescription& d) {
                 if (pane.name == quarter)
                     pane.origin = quarterOrigins[q];
         }
+        // The graph's axes named at their ends, as on the growth screen: a member of little
+        // growth draws only a small kite at the middle, which alone reads as a stray mark.
+        const char* axes[] = {"atk", "def", "spt", "tec"};
+        const char16_t* axisCaptions[] = {u"ATK", u"DEF", u"SPT", u"TEC"};
+        const float axisX[] = {0.0f, 0.0f, 1.0f, -1.0f}, axisY[] = {1.0f, -1.0f, 0.0f, 0.0f};
+        for (size_t axis = 0; axis < std::size(axes); ++axis) {
+            const std::string name = topMenuName((std::string("Txt_stt_graph_lbl_") + axes[axis] + "_%02d").c_str(), n);
+            // Just inside the axis' end: the top page's headline, party pictures and the page's
+            // own figures stand close around the graph.
+            d.panes.push_back(demoLabel(name, axisCaptions[axis], 80, kGraphX + (kQuarter - 40.0f) * axisX[axis],
+                                        kGraphY + (kQuarter - 16.0f) * axisY[axis], 0x11));
+            hangPane(d, name, root);
+        }
     }
 }
 
