@@ -120,7 +120,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             collect.rollPoint(int32_t(point), rolls, true, 0);
         for (int32_t map : {-1, 0, 1, 367, 368}) {
             std::vector<int32_t> chosen;
-            collect.selectPoints(map, chosen, 1, false);
+            collect.selectPoints(map, chosen, 1, false, nullptr);
         }
     }
     {
