@@ -11,6 +11,7 @@
 #include "core/picture/ScreenCaptureList.h"
 #include "core/app/TernApp.h"
 #include "data/text/TextTable.h"
+#include "event/chara/CharaDataTable.h"
 #include "event/chara/CharaRegistry.h"
 #include "event/chara/CharaSpeakers.h"
 #include "save/party/UserDataParty.h"
@@ -102,6 +103,7 @@ TEST(ScreenCaptureList, BlitsEveryListedSurfaceOnceInOrderOnlyWhenTheTargetPushe
 // is released.
 TEST(CharaAppStepsTest, TheRegistrysStepsInstallAndTakeAwayTheUiModelCharacters) {
     const AppStepFunction create = getAppStep(APP_STEP_CREATE_CHARA_LISTS);
+    const AppStepFunction deactivate = getAppStep(APP_STEP_DEACTIVATE_EVENT_CHARA_LIST);
     const AppStepFunction release = getAppStep(APP_STEP_RELEASE_CHARA_LISTS);
     installCharaAppSteps();
     setUIModelCharacterMaker(nullptr);
@@ -109,8 +111,15 @@ TEST(CharaAppStepsTest, TheRegistrysStepsInstallAndTakeAwayTheUiModelCharacters)
     EXPECT_NE(getUIModelCharacterMaker(), nullptr);
     EXPECT_EQ(runAppStep(APP_STEP_RELEASE_CHARA_LISTS), APP_STEP_DONE);
     EXPECT_EQ(getUIModelCharacterMaker(), nullptr);
+    // Everything the install put in goes again, so a later test's start-up runs none of it (its
+    // NPC list would be built into a heap that start-up takes down, and never released).
     setAppStep(APP_STEP_CREATE_CHARA_LISTS, create);
+    setAppStep(APP_STEP_DEACTIVATE_EVENT_CHARA_LIST, deactivate);
     setAppStep(APP_STEP_RELEASE_CHARA_LISTS, release);
+    UserDataParty::setSquadJoinedHook(nullptr);
+    CharaDataTable::setEventPlayedQuery(nullptr);
+    installCharaLoadedGameStep(false);
+    installCharaNameLookups(false);
 }
 
 TEST(CharaNameLookups, TheTextTableNamesCharactersAndPartyMembersThroughTheDatabase) {
