@@ -347,11 +347,6 @@ int32_t getKeyBinding(int button) {
 void initInput() {
     shutdownInput();
     g_input.pollCounter = 0;
-    clearEdges();
-    std::memset(g_input.keyNow, 0, sizeof g_input.keyNow);
-    std::memset(g_input.keyBefore, 0, sizeof g_input.keyBefore);
-    std::memset(g_input.keyPressed, 0, sizeof g_input.keyPressed);
-    g_input.keyLeftX = g_input.keyLeftY = g_input.keyRightX = g_input.keyRightY = 0;
     loadKeyBindings();
     if (!platform::diSucceeded(platform::DirectInput8Create(platform::GetModuleHandleA(nullptr),
                                                             platform::kDirectInputVersion, &g_input.directInput)))
@@ -380,6 +375,13 @@ void shutdownInput() {
     if (g_input.directInput != nullptr)
         g_input.directInput->Release();
     g_input.directInput = nullptr;
+    // Keys held or pressed when the devices went away read as up: a layer started again later
+    // (or a caller asking in between) never sees a press of the last session's keyboard.
+    clearEdges();
+    std::memset(g_input.keyNow, 0, sizeof g_input.keyNow);
+    std::memset(g_input.keyBefore, 0, sizeof g_input.keyBefore);
+    std::memset(g_input.keyPressed, 0, sizeof g_input.keyPressed);
+    g_input.keyLeftX = g_input.keyLeftY = g_input.keyRightX = g_input.keyRightY = 0;
 }
 
 void updateInput() {

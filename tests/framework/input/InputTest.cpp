@@ -50,6 +50,20 @@ TEST_F(InputTest, PressIsReportedInExactlyOneFrame) {
     EXPECT_FALSE(isButtonInput(INPUT_MOVE_UP, 0)); // stick buttons cannot be queried
 }
 
+TEST_F(InputTest, NoKeyReadsHeldOrPressedOnceTheLayerIsShutDown) {
+    start();
+    key(platform::kKeyEnter, true);
+    ASSERT_TRUE(isButtonInput(INPUT_CIRCLE, 1));
+    float x = 9, y = 9;
+    key(code("W"), true);
+    shutdownInput();
+    EXPECT_FALSE(isButtonInput(INPUT_CIRCLE, 0));
+    EXPECT_FALSE(isButtonInput(INPUT_CIRCLE, 1));
+    EXPECT_FALSE(isAnyButtonPressed("", true));
+    getLeftStick(&x, &y, "", 0.0f);
+    EXPECT_FLOAT_EQ(y, 0.0f);
+}
+
 TEST_F(InputTest, DirectionPressesCountForAnyButtonOnlyWhenAsked) {
     start();
     key(platform::kKeyDownArrow, true);

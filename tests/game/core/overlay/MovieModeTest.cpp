@@ -180,9 +180,11 @@ TEST_F(MovieModeTest, TheLanguageFileIsPreferredAndThePlainNameIsTheFallback) {
     EXPECT_EQ(movie->getPictures()->getNewestId(), IPU_CAPTURE);
     // Each frame the mode draws the movie's newest frame, once the first is due.
     movieFrame();
+    ASSERT_EQ(top<Movie>(0), movie) << "nothing skipped or ended the movie";
     ASSERT_TRUE(m_device->beginFrame());
     movieFrame();
     m_device->endFrame();
+    ASSERT_EQ(top<Movie>(0), movie);
     EXPECT_GE(player(movie).getDrawCount(), 1u);
 }
 
