@@ -119,16 +119,22 @@ float4 pixelMain(OcclusionPixel input) : SV_Target0 {
     const float turn = kTwoPi / float(rays);
     const float2 turnBy = float2(cos(turn), sin(turn));
     float2 direction = float2(cos(jitter.x * turn), sin(jitter.x * turn));
+    // The constants the march reads, taken once before it: the rasterizer makes a texture read
+    // inside a loop a call, and a constant read after it is made again at every sample (for
+    // each lane, with its bounds checked), where a value of the pixel's own is only kept.
+    const float2 texel = vResolutionParam.zw;
+    const float bias = vRayParam[0].w;
+    const float falloff = vRadiusParam[0].y;
     // One loop over the samples, ray by ray (a loop inside a loop pays its control again for
     // every ray): s counts the steps along the ray, and after its last step the direction turns.
     uint s = 1;
     for (uint taken = 0; taken < rays * steps; ++taken) {
-        const float2 uv = input.uv + direction * (float(s) + jitter.y) * stride * vResolutionParam.zw;
+        const float2 uv = input.uv + direction * (float(s) + jitter.y) * stride * texel;
         const float3 to = viewAt(uv, texelAt(sDepth, uv).r) - centre;
         const float distance2 = dot(to, to);
-        const float rise = saturate(dot(normal, to) * rsqrt(distance2) - vRayParam[0].w);
+        const float rise = saturate(dot(normal, to) * rsqrt(distance2) - bias);
         // A sample on the centre itself adds nothing.
-        sum += distance2 > 0.0 ? rise * saturate(distance2 * vRadiusParam[0].y + 1.0) : 0.0;
+        sum += distance2 > 0.0 ? rise * saturate(distance2 * falloff + 1.0) : 0.0;
         const bool rayEnds = s == steps;
         s = rayEnds ? 1 : s + 1;
         direction = rayEnds ? float2(direction.x * turnBy.x - direction.y * turnBy.y,
