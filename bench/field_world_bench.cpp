@@ -11,6 +11,7 @@
 
 #include "BenchFrameworkSupport.h"
 #include "ambrix/task/JobManager.h"
+#include "field/mode/FMFieldWorldHosts.h"
 #include "field/character/FMCharacterCore.h"
 #include "field/data/FMDataEnemy.h"
 #include "field/mode/FMGlobal.h"
@@ -60,7 +61,7 @@ void runWorldFrame(benchmark::State& state, int32_t workers) {
     g_benchWorkers = workers;
     FMWorld::setJobManagerSource(&makeBenchJobs, &destroyBenchJobs);
     {
-        FMWorld world(FMWorld::Build::Full);
+        FMWorld world(FMWorld::Build::Full, &makeFieldWorldHosts);
         world.initialize();
         FMMapEntry entry;
         entry.mapNo = 0;

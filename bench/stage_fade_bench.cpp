@@ -11,6 +11,7 @@
 #include "BenchFrameworkSupport.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/task/JobManager.h"
+#include "field/mode/FMFieldWorldHosts.h"
 #include "field/world/FMStage.h"
 #include "field/world/FMWorld.h"
 #include "field/fade/FMStageFades.h"
@@ -36,7 +37,7 @@ void runFadeFrame(benchmark::State& state, int32_t workers) {
     g_fadeBenchWorkers = workers;
     FMWorld::setJobManagerSource(&makeFadeBenchJobs, &destroyFadeBenchJobs);
     {
-        FMWorld world(FMWorld::Build::Full);
+        FMWorld world(FMWorld::Build::Full, &makeFieldWorldHosts);
         world.initialize();
         FMMapEntry entry;
         entry.mapNo = 0;

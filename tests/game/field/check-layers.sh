@@ -23,6 +23,8 @@
 # describes, and asks the mode link whether a field mode runs.
 # An NPC's message list finds its speaker through the finder it is handed, not in the character
 # core that builds balloons from it.
+# The world makes neither host its conversation camera and event executor call: the field mode
+# hands them in, and the world includes neither bridge nor the mode's maker.
 # Each crossing found is printed.
 #
 # Usage: check-layers.sh <source root>
@@ -58,6 +60,7 @@ found=$({
   includes 'states/FMStateCore' $world_side
   grep -HnE -- 'FMStateCore::' $world_side
   includes 'mode/FMCore\.' $world
+  includes 'camera/FMCameraHelperBridge|world/FMWorldEventBridge|mode/FMFieldWorldHosts' $world
   grep -HnE -- 'FMCore::' $world
   grep -HnE -- 'FMState(Enter|Exit)Dungeon::' src/states/*.cpp
   includes 'event/FMEventPlayerPlacement' $world

@@ -25,6 +25,7 @@
 #include "field/character/FMCharacterCore.h"
 #include "field/effect/FMEffectCore.h"
 #include "field/character/FMElementHelper.h"
+#include "field/mode/FMFieldWorldHosts.h"
 #include "field/mode/FMGlobal.h"
 #include "field/mode/FMModeLink.h"
 #include "field/character/FMICharacter.h"
@@ -222,7 +223,7 @@ void FMCore::start() {
     waitForResourceLoaders();
 
     if (m_world == nullptr)
-        m_world = createGameObject<FMWorld>(FMWorld::Build::Full);
+        m_world = createGameObject<FMWorld>(FMWorld::Build::Full, &makeFieldWorldHosts);
     if (m_soundCore == nullptr)
         m_soundCore = createGameObject<FMSoundCore>();
     if (m_world != nullptr)

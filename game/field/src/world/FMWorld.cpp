@@ -74,12 +74,10 @@
 #include "field/character/FMPlayerOutfit.h"
 #include "menu/MissionManager.h"
 #include "field/camera/FMCameraHelper.h"
-#include "field/camera/FMCameraHelperBridge.h"
 #include "field/world/FMStage.h"
 #include "field/hud/FMFieldFeeling.h"
 #include "field/talk/FMStateTalk.h"
 #include "field/world/FMWorldEvent.h"
-#include "field/world/FMWorldEventBridge.h"
 #include "field/world/FMWorldStateRequests.h"
 #include "field/hud/FMFieldFeeling.h"
 #include "field/event/FMPictureEventExec.h"
@@ -265,7 +263,7 @@ FMWorld::FMWorld(ambrix::IJobManager* jobs) : m_jobs(jobs) {
     publishWorld(this);
 }
 
-FMWorld::FMWorld(Build) : m_full(true) {
+FMWorld::FMWorld(Build, FMWorldHostMaker makeHosts) : m_full(true) {
     m_jobs = g_makeJobs();
     m_ownsJobs = m_jobs != nullptr;
     m_valid = m_jobs != nullptr;
@@ -278,11 +276,15 @@ FMWorld::FMWorld(Build) : m_full(true) {
     FMGlobal::setElementCore(m_elementCore.get());
     m_fieldCamera = std::make_unique<FMFieldCamera>();
     FMGlobal::setFieldCamera(m_fieldCamera.get());
-    m_cameraHelperHost = std::make_unique<FMCameraHelperBridge>();
-    m_cameraHelper = std::make_unique<FMCameraHelper>(m_cameraHelperHost.get());
-    FMGlobal::setCameraHelper(m_cameraHelper.get());
-    m_worldEventHost = std::make_unique<FMWorldEventBridge>(*this);
-    m_worldEvent = std::make_unique<FMWorldEvent>(m_worldEventHost.get());
+    FMWorldHosts hosts = makeHosts != nullptr ? makeHosts(*this) : FMWorldHosts{};
+    m_cameraHelperHost = std::move(hosts.cameraHelper);
+    if (m_cameraHelperHost != nullptr) {
+        m_cameraHelper = std::make_unique<FMCameraHelper>(m_cameraHelperHost.get());
+        FMGlobal::setCameraHelper(m_cameraHelper.get());
+    }
+    m_worldEventHost = std::move(hosts.worldEvent);
+    if (m_worldEventHost != nullptr)
+        m_worldEvent = std::make_unique<FMWorldEvent>(m_worldEventHost.get());
     m_colorFade = std::make_unique<FMColorFadeCore>();
     FMGlobal::setColorFadeCore(m_colorFade.get());
     m_itemLog = std::make_unique<FMItemLog>();
@@ -428,7 +430,8 @@ void FMWorld::initialize() {
     m_itemLog->initialize();
     m_elementCore->setup();
     m_fieldCamera->create();
-    m_cameraHelper->initialize();
+    if (m_cameraHelper != nullptr)
+        m_cameraHelper->initialize();
     registerJobs();
     // The gimmicks read the player's brain: in the air or swinging the wand, nothing is used.
     FMGimmickPlayer::installBrainQueries();
@@ -675,7 +678,8 @@ bool FMWorld::jobAnimateCamera(const ambrix::Job::Arg& arg) {
     followPlayerWithCamera(false);
     if (m_fieldCamera->hasController()) {
         m_fieldCamera->update(arg.deltaTime);
-        m_cameraHelper->update(arg.deltaTime);
+        if (m_cameraHelper != nullptr)
+            m_cameraHelper->update(arg.deltaTime);
     }
     followCameraOnGroundGrid();
     // The height fog's relative layers follow the camera height.
