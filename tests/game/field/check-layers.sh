@@ -23,6 +23,8 @@
 # describes, and asks the mode link whether a field mode runs.
 # An NPC's message list finds its speaker through the finder it is handed, not in the character
 # core that builds balloons from it.
+# The characters make their brains through the factory the field mode installs, and include
+# neither the field's brain maker nor its brain kinds.
 # The world makes neither host its conversation camera and event executor call: the field mode
 # hands them in, and the world includes neither bridge nor the mode's maker.
 # Each crossing found is printed.
@@ -60,6 +62,7 @@ found=$({
   includes 'states/FMStateCore' $world_side
   grep -HnE -- 'FMStateCore::' $world_side
   includes 'mode/FMCore\.' $world
+  includes 'brain/FMBrain(Factory|Kinds)' $characters
   includes 'camera/FMCameraHelperBridge|world/FMWorldEventBridge|mode/FMFieldWorldHosts' $world
   grep -HnE -- 'FMCore::' $world
   grep -HnE -- 'FMState(Enter|Exit)Dungeon::' src/states/*.cpp

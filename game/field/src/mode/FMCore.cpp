@@ -30,6 +30,7 @@
 #include "field/mode/FMModeLink.h"
 #include "field/character/FMICharacter.h"
 #include "field/world/FMWorld.h"
+#include "field/brain/FMBrainFactory.h"
 #include "field/brain/FMScriptCall.h"
 #include "field/sound/FMSoundCore.h"
 #include "save/sections/UserDataEvent.h"
@@ -170,6 +171,9 @@ FMCore::FMCore(GameModeManager* manager, const FMMapEntry& entry, bool startValu
     installEventPlayerPlacement();
     // Effects that follow a character's node on the field stand on the stage's ground.
     CharaActionEffectTrack::setGroundRay(&FMCameraServices::castStageRay);
+    // The field's characters get the field's brains: the characters know the brains only
+    // through the factory they are handed.
+    FMICharacter::setBrainFactory(&makeFieldBrain);
 }
 
 FMCore::~FMCore() {
@@ -186,6 +190,7 @@ FMCore::~FMCore() {
         IpuManager::setFieldWorldQuery(nullptr);
         setFieldCameraServices(nullptr);
         CharaActionEffectTrack::setGroundRay(nullptr);
+        FMICharacter::setBrainFactory(nullptr);
     }
 }
 
