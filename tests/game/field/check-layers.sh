@@ -25,6 +25,9 @@
 # core that builds balloons from it.
 # The characters make their brains through the factory the field mode installs, and include
 # neither the field's brain maker nor its brain kinds.
+# The camera data opens the map's parameter document itself (the reader sits with the data
+# tables) and applies the whole file only through the load the full world installs: the camera
+# includes no parameter file nor stage of the world.
 # The world makes neither host its conversation camera and event executor call: the field mode
 # hands them in, and the world includes neither bridge nor the mode's maker.
 # Each crossing found is printed.
@@ -63,6 +66,7 @@ found=$({
   grep -HnE -- 'FMStateCore::' $world_side
   includes 'mode/FMCore\.' $world
   includes 'brain/FMBrain(Factory|Kinds)' $characters
+  includes 'world/(FMFieldParamFile|FMStage\.)' src/camera/FMFieldCameraData.cpp include/field/camera/FMFieldCameraData.h
   includes 'camera/FMCameraHelperBridge|world/FMWorldEventBridge|mode/FMFieldWorldHosts' $world
   grep -HnE -- 'FMCore::' $world
   grep -HnE -- 'FMState(Enter|Exit)Dungeon::' src/states/*.cpp

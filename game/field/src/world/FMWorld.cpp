@@ -66,6 +66,8 @@
 #include "field/effect/FMEffectCore.h"
 #include "field/world/FMElementCore.h"
 #include "field/camera/FMFieldCamera.h"
+#include "field/camera/FMFieldCameraData.h"
+#include "field/world/FMFieldParamFile.h"
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
 #include "field/hud/FMItemLog.h"
@@ -271,6 +273,9 @@ FMWorld::FMWorld(Build, FMWorldHostMaker makeHosts) : m_full(true) {
 
     m_stage = std::make_unique<FMStage>();
     FMGlobal::setStage(m_stage.get());
+    // The camera data of the map the stage holds takes the whole parameter file, its other
+    // sections into the stage.
+    FMFieldCameraData::setWholeFileLoad(&FMFieldParamFile::loadForPublishedStage);
     m_advertiseBridge = std::make_unique<FMAdvertiseBridge>();
     m_elementCore = std::make_unique<FMElementCore>(m_advertiseBridge.get(), m_advertiseBridge.get());
     FMGlobal::setElementCore(m_elementCore.get());
@@ -355,6 +360,8 @@ FMWorld::~FMWorld() {
         m_contrast.reset();
         if (FMGlobal::getStage() == m_stage.get())
             FMGlobal::unsetStage();
+        if (FMFieldCameraData::getWholeFileLoad() == &FMFieldParamFile::loadForPublishedStage)
+            FMFieldCameraData::setWholeFileLoad(nullptr);
         m_stage.reset();
         if (FMGlobal::getElementCore() == m_elementCore.get())
             FMGlobal::unsetElementCore();

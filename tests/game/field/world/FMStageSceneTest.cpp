@@ -428,9 +428,16 @@ TEST_F(FMWorldLightCountTest, AMapLoadGivesTheShadersTheLightSetsPointCount) {
     }
 }
 
-// The camera data of the map the stage holds takes the whole parameter file: the camera areas,
-// and the other sections into the stage. Another map's camera data reads its camera only.
-class FMStageParameterTest : public datatest::DataFileTest {};
+// The camera data of the map the stage holds takes the whole parameter file through the load the
+// full world installs: the camera areas, and the other sections into the stage. Another map's
+// camera data reads its camera only, and so does every camera data without the load.
+class FMStageParameterTest : public datatest::DataFileTest {
+protected:
+    void TearDown() override {
+        FMFieldCameraData::setWholeFileLoad(nullptr);
+        datatest::DataFileTest::TearDown();
+    }
+};
 
 TEST_F(FMStageParameterTest, TheLoadedMapsCameraDataAppliesTheWholeFile) {
     constexpr int32_t kMap = 11;
@@ -439,6 +446,12 @@ TEST_F(FMStageParameterTest, TheLoadedMapsCameraDataAppliesTheWholeFile) {
     FMStage stage;
     ASSERT_TRUE(stage.loadFieldById(kMap));
     FMGlobal::setStage(&stage);
+    {
+        FMFieldCameraData alone(kMap);
+        EXPECT_TRUE(alone.hasAreas());
+        EXPECT_FLOAT_EQ(stage.hdrThreshold, 0.85f) << "without the whole-file load the stage is left alone";
+    }
+    FMFieldCameraData::setWholeFileLoad(&FMFieldParamFile::loadForPublishedStage);
     {
         FMFieldCameraData other(kMap + 1);
         EXPECT_FALSE(other.load()) << "no file of its own";
@@ -450,6 +463,17 @@ TEST_F(FMStageParameterTest, TheLoadedMapsCameraDataAppliesTheWholeFile) {
     EXPECT_FLOAT_EQ(stage.hdrThreshold, 0.5f);
     FMGlobal::unsetStage();
     stage.release();
+}
+
+// The full world installs the whole-file load with its stage, and takes it back as it goes.
+TEST_F(FMStageSceneTest, AFullWorldGivesTheCameraDataTheWholeFileLoadWhileItLives) {
+    const SyncJobsForWorlds syncJobs;
+    ASSERT_EQ(FMFieldCameraData::getWholeFileLoad(), nullptr);
+    {
+        FMWorld world(FMWorld::Build::Full, &makeFieldWorldHosts);
+        EXPECT_EQ(FMFieldCameraData::getWholeFileLoad(), &FMFieldParamFile::loadForPublishedStage);
+    }
+    EXPECT_EQ(FMFieldCameraData::getWholeFileLoad(), nullptr);
 }
 
 // The demo set's maps 0 and 1 as the world loads them, each scene with its navigation data: a
