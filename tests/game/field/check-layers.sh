@@ -28,6 +28,8 @@
 # The camera data opens the map's parameter document itself (the reader sits with the data
 # tables) and applies the whole file only through the load the full world installs: the camera
 # includes no parameter file nor stage of the world.
+# A gimmick reaction's components see the stream that runs them only as the reaction interface
+# beside their base, and include no stream.
 # The world makes neither host its conversation camera and event executor call: the field mode
 # hands them in, and the world includes neither bridge nor the mode's maker.
 # Each crossing found is printed.
@@ -66,6 +68,8 @@ found=$({
   grep -HnE -- 'FMStateCore::' $world_side
   includes 'mode/FMCore\.' $world
   includes 'brain/FMBrain(Factory|Kinds)' $characters
+  includes 'item/FMStateGimmickReactMainStream' src/item/FMGimmickReactComponents.cpp \
+    include/field/item/FMGimmickReactComponents.h include/field/item/FMGimmickReactComponentBase.h
   includes 'world/(FMFieldParamFile|FMStage\.)' src/camera/FMFieldCameraData.cpp include/field/camera/FMFieldCameraData.h
   includes 'camera/FMCameraHelperBridge|world/FMWorldEventBridge|mode/FMFieldWorldHosts' $world
   grep -HnE -- 'FMCore::' $world
