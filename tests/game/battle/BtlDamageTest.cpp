@@ -720,7 +720,7 @@ TEST_F(BtlDamageTest, AFieldActionTakesEveryFighterThroughTheCommandSelectionAnd
 }
 
 TEST_F(BtlDamageTest, TheSkillEventAnalyserCountsTheHitMarkers) {
-    BtlEventAnalyzer analyzer(BtlCharaMgr::referenceModels(contextOf(battle)));
+    BtlEventAnalyzer analyzer(BtlCharaRoster::referenceModels(contextOf(battle)));
     EXPECT_EQ(analyzer.getCount(), 0);
     const std::vector<std::vector<uint32_t>> commands = {
         {0x73000001u, 10000u, 0u}, {0x73000001u, 10000u, 1u}, {0x73000001u, 10001u, 4u}, {0x73000002u, 10000u, 0u}};
