@@ -45,6 +45,16 @@ EventManager* currentEventManager(BattleContext* battle) {
 
 } // namespace
 
+std::function<Chara*(int32_t)> BtlCharaAction::referenceModels(const BattleContext* battle) {
+    return [battle](int32_t number) -> Chara* {
+        const BtlCharaRoster* charas = battle != nullptr ? battle->getCharaRoster() : nullptr;
+        if (number >= 10002 || charas == nullptr)
+            return nullptr;
+        const BtlChara* chara = charas->resolveSpecialId(number);
+        return chara != nullptr ? chara->getModel() : nullptr;
+    };
+}
+
 BtlCharaAction::BtlCharaAction(BtlChara* owner, BattleContext* battle, const char* effectFile, int32_t actionId)
     : m_owner(owner), m_battle(battle), m_effectFile(effectFile), m_actionId(actionId) {}
 
@@ -186,7 +196,7 @@ void BtlCharaActionSkill::execute() {
     BtlEventAnalyzer* counter = nullptr;
     if (events != nullptr) {
         // Global new serves the User heap; the event manager's slot deletes it.
-        counter = new BtlEventAnalyzer(BtlCharaRoster::referenceModels(battle));
+        counter = new BtlEventAnalyzer(referenceModels(battle));
         events->setAnalyzer(counter);
     }
     // The hit sequence of the action: the damage manager sets it up and decides per target

@@ -5,15 +5,12 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "vxgl/math/Vector.h"
 
-class BattleContext;
 class BtlChara;
 class BtlHitRecord;
-class Chara;
 
 class BtlCharaRoster {
 public:
@@ -44,11 +41,6 @@ public:
     virtual void queueRemoval(BtlChara* chara) = 0;
     // Every character's per-turn counters start afresh.
     virtual void clearTurnCounters() = 0;
-
-    // The models a skill's effect file names by reference, read from the battle's roster at each
-    // call: below 10002 (10000 the actor, 10001 the target) the model of the character resolved,
-    // else null.
-    static std::function<Chara*(int32_t)> referenceModels(const BattleContext* battle);
 
 protected:
     ~BtlCharaRoster() = default;
