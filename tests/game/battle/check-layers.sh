@@ -6,6 +6,8 @@
 # context. The characters (the manager's own files aside), their actions and reactions, the
 # command targets, the skill effects and the battle result reach the battle's characters through
 # the roster the context hands out, and neither include the character manager nor get it.
+# The HUD's parts (the skill menu aside, which asks the manager for its sibling parts) read their
+# layouts through what the view hands out, and neither include the HUD manager nor get it.
 # Each crossing found is printed.
 #
 # Usage: check-layers.sh <source root>
@@ -31,6 +33,9 @@ found=$({
   roster_users="$roster_users src/model/BtlCmdSelect.cpp src/model/BtlSkillEffect.cpp src/model/BattleResult.cpp"
   grep -HnE "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"battle/model/chara/BtlCharaMgr\.h" $roster_users
   grep -HnE -- '(->|\.)getCharaMgr\(\)|BtlCharaMgr::' $roster_users
+  hud_parts=$(ls src/presentation/hud/*.cpp include/battle/presentation/hud/*.h | grep -vE 'BtlHudMgr|BtlHudSkill')
+  grep -HnE "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"battle/presentation/hud/BtlHudMgr\.h" $hud_parts
+  grep -HnE -- '(->|\.)getHudMgr\(\)|BtlHudMgr::(k[A-Z]|attachPane)' $hud_parts
 })
 if [ -n "$found" ]; then
   echo "check-layers: a battle source reaches a layer above its own:"
