@@ -11,6 +11,9 @@
 
 #include "BenchFrameworkSupport.h"
 #include "ambrix/task/JobManager.h"
+#include "field/brain/FMBrainFactory.h"
+#include "field/character/FMICharacter.h"
+#include "field/mode/FMFieldWorldHosts.h"
 #include "field/character/FMCharacterCore.h"
 #include "field/data/FMDataEnemy.h"
 #include "field/mode/FMGlobal.h"
@@ -58,9 +61,11 @@ void runWorldFrame(benchmark::State& state, int32_t workers) {
     factory.enemy = [](int32_t id, const FMEnemyPlacement*, int32_t) { return new WorldBenchCharacter(id); };
     FMCharacterCore::setFactory(factory);
     g_benchWorkers = workers;
+    // The field's characters get the field's brains, as under the field mode.
+    FMICharacter::setBrainFactory(&makeFieldBrain);
     FMWorld::setJobManagerSource(&makeBenchJobs, &destroyBenchJobs);
     {
-        FMWorld world(FMWorld::Build::Full);
+        FMWorld world(FMWorld::Build::Full, &makeFieldWorldHosts);
         world.initialize();
         FMMapEntry entry;
         entry.mapNo = 0;
@@ -79,6 +84,7 @@ void runWorldFrame(benchmark::State& state, int32_t workers) {
     }
     FMWorld::setJobManagerSource(nullptr, nullptr);
     FMCharacterCore::setFactory(FMCharacterCore::defaultFactory());
+    FMICharacter::setBrainFactory(nullptr);
 }
 
 void BM_WorldFrameSevenWorkers(benchmark::State& state) { runWorldFrame(state, FMWorld::kWorkerCount); }

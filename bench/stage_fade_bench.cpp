@@ -11,6 +11,9 @@
 #include "BenchFrameworkSupport.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/task/JobManager.h"
+#include "field/brain/FMBrainFactory.h"
+#include "field/character/FMICharacter.h"
+#include "field/mode/FMFieldWorldHosts.h"
 #include "field/world/FMStage.h"
 #include "field/world/FMWorld.h"
 #include "field/fade/FMStageFades.h"
@@ -34,9 +37,11 @@ void runFadeFrame(benchmark::State& state, int32_t workers) {
         return;
     }
     g_fadeBenchWorkers = workers;
+    // The field's characters get the field's brains, as under the field mode.
+    FMICharacter::setBrainFactory(&makeFieldBrain);
     FMWorld::setJobManagerSource(&makeFadeBenchJobs, &destroyFadeBenchJobs);
     {
-        FMWorld world(FMWorld::Build::Full);
+        FMWorld world(FMWorld::Build::Full, &makeFieldWorldHosts);
         world.initialize();
         FMMapEntry entry;
         entry.mapNo = 0;
@@ -63,6 +68,7 @@ void runFadeFrame(benchmark::State& state, int32_t workers) {
         state.counters["cores"] = double(std::thread::hardware_concurrency());
     }
     FMWorld::setJobManagerSource(nullptr, nullptr);
+    FMICharacter::setBrainFactory(nullptr);
 }
 
 void BM_StageFades_7Workers(benchmark::State& state) { runFadeFrame(state, FMWorld::kWorkerCount); }

@@ -40,6 +40,22 @@ protected:
     int32_t addEffect() { return charas().createEffectChara(500, Vector3(0.0f, 0.0f, 0.0f)); }
 };
 
+// The characters, their actions, the command targets and the skill effects find the battle's
+// characters through the roster the context hands out: the mode's character manager, whose
+// lookups and role slots it answers.
+TEST_F(BtlCharaMgrTest, TheContextHandsOutTheManagerAsTheCharactersRoster) {
+    BtlCharaRoster* roster = contextOf(battle)->getCharaRoster();
+    ASSERT_NE(roster, nullptr) << "the mode gave the context no roster";
+    EXPECT_EQ(roster, static_cast<BtlCharaRoster*>(&charas()));
+    const int32_t id = addEffect();
+    ASSERT_GE(id, 0);
+    BtlChara* made = charas().findByBattleId(id);
+    EXPECT_EQ(roster->findByBattleId(id), made);
+    roster->setActor(made);
+    EXPECT_EQ(charas().getActor(), made);
+    EXPECT_EQ(roster->resolveSpecialId(BTL_ID_ACTOR), made);
+}
+
 TEST_F(BtlCharaMgrTest, BattleIdsAreTheLowestFreeAndReusedAfterRemoval) {
     for (int32_t i = 0; i < 5; ++i)
         EXPECT_EQ(addEffect(), i);

@@ -3,7 +3,12 @@
 # of the HUD, camera, state, event-command or commentary getters; presentation sources include no
 # flow header; the tables in data/ include no other battle layer; the characters (model/chara) and
 # the command targets sit below the model's managers, which they neither include nor get from the
-# context. Each crossing found is printed.
+# context. The characters (the manager's own files aside), their actions and reactions, the
+# command targets, the skill effects and the battle result reach the battle's characters through
+# the roster the context hands out, and neither include the character manager nor get it.
+# The HUD's parts (the skill menu aside, which asks the manager for its sibling parts) read their
+# layouts through what the view hands out, and neither include the HUD manager nor get it.
+# Each crossing found is printed.
 #
 # Usage: check-layers.sh <source root>
 set -uo pipefail
@@ -24,6 +29,13 @@ found=$({
     src/model/chara include/battle/model/chara src/model/BtlCmdSelect.cpp include/battle/model/BtlCmdSelect.h
   grep -rHnE -- '(->|\.)get(Timeline|Boss|EtherMgr|FieldActMgr|DamageMgr|PartyList|HelpMgr)\(\)' \
     src/model/chara include/battle/model/chara src/model/BtlCmdSelect.cpp include/battle/model/BtlCmdSelect.h
+  roster_users=$(ls src/model/chara/*.cpp include/battle/model/chara/*.h | grep -v 'BtlCharaMgr')
+  roster_users="$roster_users src/model/BtlCmdSelect.cpp src/model/BtlSkillEffect.cpp src/model/BattleResult.cpp"
+  grep -HnE "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"battle/model/chara/BtlCharaMgr\.h" $roster_users
+  grep -HnE -- '(->|\.)getCharaMgr\(\)|BtlCharaMgr::' $roster_users
+  hud_parts=$(ls src/presentation/hud/*.cpp include/battle/presentation/hud/*.h | grep -vE 'BtlHudMgr|BtlHudSkill')
+  grep -HnE "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"battle/presentation/hud/BtlHudMgr\.h" $hud_parts
+  grep -HnE -- '(->|\.)getHudMgr\(\)|BtlHudMgr::(k[A-Z]|attachPane)' $hud_parts
 })
 if [ -n "$found" ]; then
   echo "check-layers: a battle source reaches a layer above its own:"

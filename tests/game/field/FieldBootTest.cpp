@@ -28,6 +28,7 @@
 #include "camera/CameraCManual.h"
 #include "camera/effect/EffectManager.h"
 #include "ambrix/field/AXField.h"
+#include "field/mode/FMFieldWorldHosts.h"
 #include "field/effect/FMEffectCore.h"
 #include "field/grid/FMGroundGrid.h"
 #include "camera/effect/PostEffectManager.h"
@@ -655,7 +656,7 @@ TEST_F(FieldBootTest, ThePostAnimateSectionHoldsEveryHudAndExecutorStep) {
 
 TEST_F(FieldBootTest, ARealWorldHasSevenWorkersNamedAfterIt) {
     FMWorld::setJobManagerSource(nullptr, nullptr);
-    FMWorld world(FMWorld::Build::Full);
+    FMWorld world(FMWorld::Build::Full, &makeFieldWorldHosts);
     ASSERT_TRUE(world.isValid());
     auto* jobs = static_cast<ambrix::JobManager*>(world.getJobManager());
     EXPECT_EQ(jobs->getWorkerCount(), 7);

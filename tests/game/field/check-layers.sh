@@ -23,6 +23,15 @@
 # describes, and asks the mode link whether a field mode runs.
 # An NPC's message list finds its speaker through the finder it is handed, not in the character
 # core that builds balloons from it.
+# The characters make their brains through the factory the field mode installs, and include
+# neither the field's brain maker nor its brain kinds.
+# The camera data opens the map's parameter document itself (the reader sits with the data
+# tables) and applies the whole file only through the load the full world installs: the camera
+# includes no parameter file nor stage of the world.
+# A gimmick reaction's components see the stream that runs them only as the reaction interface
+# beside their base, and include no stream.
+# The world makes neither host its conversation camera and event executor call: the field mode
+# hands them in, and the world includes neither bridge nor the mode's maker.
 # Each crossing found is printed.
 #
 # Usage: check-layers.sh <source root>
@@ -58,6 +67,11 @@ found=$({
   includes 'states/FMStateCore' $world_side
   grep -HnE -- 'FMStateCore::' $world_side
   includes 'mode/FMCore\.' $world
+  includes 'brain/FMBrain(Factory|Kinds)' $characters
+  includes 'item/FMStateGimmickReactMainStream' src/item/FMGimmickReactComponents.cpp \
+    include/field/item/FMGimmickReactComponents.h include/field/item/FMGimmickReactComponentBase.h
+  includes 'world/(FMFieldParamFile|FMStage\.)' src/camera/FMFieldCameraData.cpp include/field/camera/FMFieldCameraData.h
+  includes 'camera/FMCameraHelperBridge|world/FMWorldEventBridge|mode/FMFieldWorldHosts' $world
   grep -HnE -- 'FMCore::' $world
   grep -HnE -- 'FMState(Enter|Exit)Dungeon::' src/states/*.cpp
   includes 'event/FMEventPlayerPlacement' $world

@@ -142,6 +142,7 @@ void GameModeBattle::attachModel() {
     // The context and the view name what the mode holds: a member deleted is null in both.
     BattleContext::Members model;
     model.charaMgr = m_charaMgr;
+    model.charaRoster = m_charaMgr;
     model.timeline = m_timeline;
     model.etherMgr = m_etherMgr;
     model.damageMgr = m_damageMgr;

@@ -3,15 +3,15 @@
 // which every model object includes.
 #include "battle/model/BattleContext.h"
 
-#include "battle/model/chara/BtlCharaMgr.h"
+#include "battle/model/chara/BtlCharaRoster.h"
 
 int32_t BattleContext::checkResult() const {
     if (getBattleVar(BattleVars::kEndedByEvent) != 0)
         return 3;
     int32_t party = 0;
     int32_t monsters = 0;
-    if (getCharaMgr() != nullptr)
-        getCharaMgr()->countAlive(party, monsters);
+    if (getCharaRoster() != nullptr)
+        getCharaRoster()->countAlive(party, monsters);
     if (party == 0)
         return 2;
     if (monsters == 0)

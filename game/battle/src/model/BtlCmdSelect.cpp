@@ -9,7 +9,7 @@
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaAction.h"
-#include "battle/model/chara/BtlCharaMgr.h"
+#include "battle/model/chara/BtlCharaRoster.h"
 #include "camera/Movers.h"
 #include "camera/effect/EffectManager.h"
 #include "event/chara/Chara.h"
@@ -76,7 +76,7 @@ void BtlCmdSelect::build(int32_t group, int32_t filter) {
     m_candidates.clear();
     m_group = group;
     m_filter = filter;
-    BtlCharaMgr* mgr = m_context != nullptr ? m_context->getCharaMgr() : nullptr;
+    BtlCharaRoster* mgr = m_context != nullptr ? m_context->getCharaRoster() : nullptr;
     if (mgr == nullptr)
         return;
     const BtlChara* actor = mgr->getActor();
@@ -224,7 +224,7 @@ BtlChara* BtlCmdSelect::resolveTargets(int32_t battleId, int32_t range) {
     m_targets.clear();
     if (m_candidates.empty())
         return nullptr;
-    BtlCharaMgr* mgr = m_context != nullptr ? m_context->getCharaMgr() : nullptr;
+    BtlCharaRoster* mgr = m_context != nullptr ? m_context->getCharaRoster() : nullptr;
     BtlChara* target = mgr != nullptr ? mgr->findByBattleId(battleId) : nullptr;
     if (target == nullptr || indexOf(target) < 0)
         target = m_candidates[size_t(randRange(0, int32_t(m_candidates.size()) - 1))];
@@ -240,7 +240,7 @@ BtlChara* BtlCmdSelect::resolveTargets(int32_t battleId, int32_t range) {
 
 void BtlCmdSelect::selectAllTargets(int32_t stateMask) {
     m_targets.clear();
-    if (BtlCharaMgr* mgr = m_context != nullptr ? m_context->getCharaMgr() : nullptr)
+    if (BtlCharaRoster* mgr = m_context != nullptr ? m_context->getCharaRoster() : nullptr)
         mgr->collectCharas(m_targets, kCategoryFighters, stateMask);
 }
 
@@ -281,7 +281,7 @@ BtlChara* BtlCmdSelect::pickTargetByCondition(const BtlChara* chara, int32_t con
     if (m_candidates.empty())
         return nullptr;
     BtlChara* picked = nullptr;
-    BtlCharaMgr* mgr = m_context != nullptr ? m_context->getCharaMgr() : nullptr;
+    BtlCharaRoster* mgr = m_context != nullptr ? m_context->getCharaRoster() : nullptr;
     auto candidateById = [&](int32_t id) -> BtlChara* {
         BtlChara* found = id >= 0 && mgr != nullptr ? mgr->findByBattleId(id) : nullptr;
         return found != nullptr && indexOf(found) >= 0 ? found : nullptr;
@@ -333,7 +333,7 @@ BtlChara* BtlCmdSelect::pickTarget(int32_t targetId, int32_t group) {
     if (group == 0)
         return pickWeightedTarget();
     m_group = group;
-    BtlCharaMgr* mgr = m_context != nullptr ? m_context->getCharaMgr() : nullptr;
+    BtlCharaRoster* mgr = m_context != nullptr ? m_context->getCharaRoster() : nullptr;
     return mgr != nullptr ? mgr->findByBattleId(targetId) : nullptr;
 }
 

@@ -7,7 +7,7 @@
 #include "battle/model/BtlRunStats.h"
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
-#include "battle/model/chara/BtlCharaMgr.h"
+#include "battle/model/chara/BtlCharaRoster.h"
 #include "core/event/Event.h"
 #include "core/event/EventManager.h"
 #include "core/gamemode/GameModeManager.h"
@@ -130,7 +130,7 @@ std::string skillEffectName(BattleContext* battle, bool isMonster, int32_t chara
         skillId = MonsterDataManager::getSkill(charaIndex, form, skillNumber);
     } else {
         tag = PartyDataManager::getPartyTagName(charaIndex);
-        BtlCharaMgr* mgr = battle != nullptr ? battle->getCharaMgr() : nullptr;
+        BtlCharaRoster* mgr = battle != nullptr ? battle->getCharaRoster() : nullptr;
         const BtlChara* chara = mgr != nullptr ? mgr->findByCharaId(PartyDataManager::getPartyCharaId(charaIndex)) : nullptr;
         skillId = chara != nullptr ? chara->getSkillId(skillNumber) : -1;
     }
@@ -163,10 +163,10 @@ void playSkillEffect(BattleContext* battle, bool isMonster, int32_t charaIndex, 
 }
 
 bool playSpecialSkillEffect(BattleContext* battle, int32_t skillNumber) {
-    if (!battleRuns(battle) || battle->getCharaMgr() == nullptr)
+    if (!battleRuns(battle) || battle->getCharaRoster() == nullptr)
         return false;
-    BtlChara* actor = battle->getCharaMgr()->getActor();
-    if (actor == nullptr || battle->getCharaMgr()->getTarget() == nullptr)
+    BtlChara* actor = battle->getCharaRoster()->getActor();
+    if (actor == nullptr || battle->getCharaRoster()->getTarget() == nullptr)
         return false;
     if (actor->getSide() == BTL_SIDE_MONSTER) {
         if (skillNumber != 0)

@@ -2,7 +2,16 @@
 #include "battle/presentation/BattleView.h"
 
 #include "battle/presentation/camera/BtlCamera.h"
+#include "battle/presentation/hud/BtlHudMgr.h"
 #include "vxgl/math/ScalarMath.h"
+
+void BattleView::attach(BtlHudMgr* hud, BtlCamera* camera, BtlCameraMgr* cameraMgr, BtlLiveMgr* live) {
+    m_hudMgr = hud;
+    m_hudLayouts = hud;
+    m_camera = camera;
+    m_cameraMgr = cameraMgr;
+    m_liveMgr = live;
+}
 
 void BattleView::resetCameraFov() {
     if (m_camera == nullptr)

@@ -9,11 +9,12 @@
 #include <tinyxml2.h>
 
 #include "ambrix/file/XmlElementUtil.h"
-#include "field/world/FMFieldParamFile.h"
-#include "field/mode/FMGlobal.h"
-#include "field/world/FMStage.h"
+#include "field/data/FMFieldParamDocument.h"
 
 namespace {
+
+// Installed by the full world while it lives.
+FMFieldCameraData::WholeFileLoad g_wholeFileLoad = nullptr;
 
 constexpr float kCameraPi = std::numbers::pi_v<float>;
 constexpr float kCameraDegToRad = kCameraPi / 180.0f;
@@ -265,15 +266,19 @@ void FMFieldCameraData::readUserZoomSection(const tinyxml2::XMLElement* userZoom
 
 FMFieldCameraData::FMFieldCameraData(int32_t mapNumber) : m_mapNumber(mapNumber) { load(); }
 
+void FMFieldCameraData::setWholeFileLoad(WholeFileLoad load) { g_wholeFileLoad = load; }
+
+FMFieldCameraData::WholeFileLoad FMFieldCameraData::getWholeFileLoad() { return g_wholeFileLoad; }
+
 bool FMFieldCameraData::load() {
     // With the map's stage loaded the whole file applies: its other sections go to the stage and
     // the clustered lights to the frame's point-light list of the render resources.
-    FMStage* stage = FMGlobal::getStage();
-    if (stage != nullptr && stage->getMapId() == m_mapNumber)
-        return FMFieldParamFile::load(m_mapNumber, *this, *stage);
+    bool loaded = false;
+    if (g_wholeFileLoad != nullptr && g_wholeFileLoad(m_mapNumber, *this, loaded))
+        return loaded;
     reset();
     tinyxml2::XMLDocument document;
-    if (!FMFieldParamFile::readDocument(m_mapNumber, document))
+    if (!readFieldParamDocument(m_mapNumber, document))
         return false;
     readCameraSection(document.RootElement()->FirstChildElement("camera"));
     readUserZoomSection(document.RootElement()->FirstChildElement("user_zoom"));

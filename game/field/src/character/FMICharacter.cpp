@@ -25,7 +25,6 @@
 #include "event/chara/CharaRegistry.h"
 #include "field/notices/FMAdvertiseCore.h"
 #include "field/brain/FMBrainBase.h"
-#include "field/brain/FMBrainFactory.h"
 #include "field/data/FMDataInformation.h"
 #include "field/data/FMDataNpcTables.h"
 #include "field/character/FMElementHelper.h"
@@ -47,7 +46,8 @@ std::map<uint32_t, FMICharacter*>& liveCharacters() {
 }
 uint32_t g_lastSerial = 0;
 
-FMICharacter::BrainFactory g_brainFactory = &makeFieldBrain;
+// The brains are the field mode's to make: until it installs its maker, no character has one.
+FMICharacter::BrainFactory g_brainFactory = nullptr;
 
 constexpr float kPi = 3.14159265358979f;
 constexpr float kTwoPi = 6.28318530717959f;
@@ -157,7 +157,7 @@ FMICharacter::~FMICharacter() {
         destroyChara(m_model);
 }
 
-void FMICharacter::setBrainFactory(BrainFactory factory) { g_brainFactory = factory != nullptr ? factory : &makeFieldBrain; }
+void FMICharacter::setBrainFactory(BrainFactory factory) { g_brainFactory = factory; }
 
 FMICharacter* FMICharacter::findBySerial(uint32_t serial) {
     auto found = liveCharacters().find(serial);
@@ -518,7 +518,9 @@ int32_t FMICharacter::getBrainMode() const { return m_brain != nullptr ? m_brain
 
 int32_t FMICharacter::getDefaultBrainMode() const { return m_brain != nullptr ? m_brain->getPrevKind() : -1; }
 
-FMBrainBase* FMICharacter::makeBrain(int32_t mode, int32_t subState) { return g_brainFactory(mode, *this, subState); }
+FMBrainBase* FMICharacter::makeBrain(int32_t mode, int32_t subState) {
+    return g_brainFactory != nullptr ? g_brainFactory(mode, *this, subState) : nullptr;
+}
 
 bool FMICharacter::setBrainMode(int32_t mode, bool force) {
     const bool valid = (mode >= BRAIN_MODE_USER && mode <= BRAIN_MODE_ENEMY) || mode == BRAIN_MODE_DEFAULT;

@@ -20,7 +20,7 @@
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMIGimmickObject.h"
 #include "field/item/FMGimmickTalkMatter.h"
-#include "field/item/FMStateGimmickReactMainStream.h"
+#include "field/item/FMItemList.h"
 #include "platform/system/Crt.h"
 #include "save/achievement/AchievementManager.h"
 #include "save/sections/UserDataFMap.h"

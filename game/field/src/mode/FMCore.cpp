@@ -25,10 +25,12 @@
 #include "field/character/FMCharacterCore.h"
 #include "field/effect/FMEffectCore.h"
 #include "field/character/FMElementHelper.h"
+#include "field/mode/FMFieldWorldHosts.h"
 #include "field/mode/FMGlobal.h"
 #include "field/mode/FMModeLink.h"
 #include "field/character/FMICharacter.h"
 #include "field/world/FMWorld.h"
+#include "field/brain/FMBrainFactory.h"
 #include "field/brain/FMScriptCall.h"
 #include "field/sound/FMSoundCore.h"
 #include "save/sections/UserDataEvent.h"
@@ -169,6 +171,9 @@ FMCore::FMCore(GameModeManager* manager, const FMMapEntry& entry, bool startValu
     installEventPlayerPlacement();
     // Effects that follow a character's node on the field stand on the stage's ground.
     CharaActionEffectTrack::setGroundRay(&FMCameraServices::castStageRay);
+    // The field's characters get the field's brains: the characters know the brains only
+    // through the factory they are handed.
+    FMICharacter::setBrainFactory(&makeFieldBrain);
 }
 
 FMCore::~FMCore() {
@@ -185,6 +190,7 @@ FMCore::~FMCore() {
         IpuManager::setFieldWorldQuery(nullptr);
         setFieldCameraServices(nullptr);
         CharaActionEffectTrack::setGroundRay(nullptr);
+        FMICharacter::setBrainFactory(nullptr);
     }
 }
 
@@ -222,7 +228,7 @@ void FMCore::start() {
     waitForResourceLoaders();
 
     if (m_world == nullptr)
-        m_world = createGameObject<FMWorld>(FMWorld::Build::Full);
+        m_world = createGameObject<FMWorld>(FMWorld::Build::Full, &makeFieldWorldHosts);
     if (m_soundCore == nullptr)
         m_soundCore = createGameObject<FMSoundCore>();
     if (m_world != nullptr)

@@ -18,6 +18,8 @@
 #include "data/tags/TagTables.h"
 #include "ambrix/file/XmlElementUtil.h"
 #include "field/camera/FMFieldCameraData.h"
+#include "field/data/FMFieldParamDocument.h"
+#include "field/mode/FMGlobal.h"
 #include "field/world/FMStage.h"
 
 namespace {
@@ -28,7 +30,6 @@ using tinyxml2::XMLElement;
 constexpr float kParamMetres = 100.0f;
 constexpr float kParamDegToRad = std::numbers::pi_v<float> / 180.0f;
 constexpr float kParamFloatEpsilon = 1.1920929e-7f;
-constexpr size_t kFieldMapTagPrefix = 9;  // "FIELDMAP_"
 
 const Vector4 kParamWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
@@ -233,12 +234,7 @@ void FMStage::resetCharaShader() {
     pointLightStrength = defaults.pointLightStrength;
 }
 
-std::string FMFieldParamFile::fileName(int32_t mapNumber) {
-    if (mapNumber < 0 || mapNumber >= kFieldMapTagCount)
-        return {};
-    const std::string tag = getFieldMapTagName(mapNumber);
-    return "Saves/field/" + (tag.size() > kFieldMapTagPrefix ? tag.substr(kFieldMapTagPrefix) : tag) + ".xml";
-}
+std::string FMFieldParamFile::fileName(int32_t mapNumber) { return fieldParamFileName(mapNumber); }
 
 void FMFieldParamFile::apply(const XMLElement* root, FMFieldCameraData& camera, FMStage& stage) {
     if (const XMLElement* section = root->FirstChildElement("camera")) {
@@ -284,14 +280,7 @@ void FMFieldParamFile::apply(const XMLElement* root, FMFieldCameraData& camera, 
 }
 
 bool FMFieldParamFile::readDocument(int32_t mapNumber, tinyxml2::XMLDocument& document) {
-    const std::string name = fileName(mapNumber);
-    if (name.empty())
-        return false;
-    ByteBuffer text;
-    if (!readEncodedDataFile(dataRootPath(name.c_str()).c_str(), text))
-        return false;
-    return document.Parse(reinterpret_cast<const char*>(text.data()), text.size()) == tinyxml2::XML_SUCCESS &&
-           document.RootElement() != nullptr;
+    return readFieldParamDocument(mapNumber, document);
 }
 
 bool FMFieldParamFile::load(int32_t mapNumber, FMFieldCameraData& camera, FMStage& stage) {
@@ -306,5 +295,13 @@ bool FMFieldParamFile::load(int32_t mapNumber, FMFieldCameraData& camera, FMStag
     stage.attachedLight = -1;
     camera.setMapNumber(mapNumber);
     apply(document.RootElement(), camera, stage);
+    return true;
+}
+
+bool FMFieldParamFile::loadForPublishedStage(int32_t mapNumber, FMFieldCameraData& camera, bool& loaded) {
+    FMStage* stage = FMGlobal::getStage();
+    if (stage == nullptr || stage->getMapId() != mapNumber)
+        return false;
+    loaded = load(mapNumber, camera, *stage);
     return true;
 }

@@ -66,6 +66,8 @@
 #include "field/effect/FMEffectCore.h"
 #include "field/world/FMElementCore.h"
 #include "field/camera/FMFieldCamera.h"
+#include "field/camera/FMFieldCameraData.h"
+#include "field/world/FMFieldParamFile.h"
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
 #include "field/hud/FMItemLog.h"
@@ -74,12 +76,10 @@
 #include "field/character/FMPlayerOutfit.h"
 #include "menu/MissionManager.h"
 #include "field/camera/FMCameraHelper.h"
-#include "field/camera/FMCameraHelperBridge.h"
 #include "field/world/FMStage.h"
 #include "field/hud/FMFieldFeeling.h"
 #include "field/talk/FMStateTalk.h"
 #include "field/world/FMWorldEvent.h"
-#include "field/world/FMWorldEventBridge.h"
 #include "field/world/FMWorldStateRequests.h"
 #include "field/hud/FMFieldFeeling.h"
 #include "field/event/FMPictureEventExec.h"
@@ -265,7 +265,7 @@ FMWorld::FMWorld(ambrix::IJobManager* jobs) : m_jobs(jobs) {
     publishWorld(this);
 }
 
-FMWorld::FMWorld(Build) : m_full(true) {
+FMWorld::FMWorld(Build, FMWorldHostMaker makeHosts) : m_full(true) {
     m_jobs = g_makeJobs();
     m_ownsJobs = m_jobs != nullptr;
     m_valid = m_jobs != nullptr;
@@ -273,16 +273,23 @@ FMWorld::FMWorld(Build) : m_full(true) {
 
     m_stage = std::make_unique<FMStage>();
     FMGlobal::setStage(m_stage.get());
+    // The camera data of the map the stage holds takes the whole parameter file, its other
+    // sections into the stage.
+    FMFieldCameraData::setWholeFileLoad(&FMFieldParamFile::loadForPublishedStage);
     m_advertiseBridge = std::make_unique<FMAdvertiseBridge>();
     m_elementCore = std::make_unique<FMElementCore>(m_advertiseBridge.get(), m_advertiseBridge.get());
     FMGlobal::setElementCore(m_elementCore.get());
     m_fieldCamera = std::make_unique<FMFieldCamera>();
     FMGlobal::setFieldCamera(m_fieldCamera.get());
-    m_cameraHelperHost = std::make_unique<FMCameraHelperBridge>();
-    m_cameraHelper = std::make_unique<FMCameraHelper>(m_cameraHelperHost.get());
-    FMGlobal::setCameraHelper(m_cameraHelper.get());
-    m_worldEventHost = std::make_unique<FMWorldEventBridge>(*this);
-    m_worldEvent = std::make_unique<FMWorldEvent>(m_worldEventHost.get());
+    FMWorldHosts hosts = makeHosts != nullptr ? makeHosts(*this) : FMWorldHosts{};
+    m_cameraHelperHost = std::move(hosts.cameraHelper);
+    if (m_cameraHelperHost != nullptr) {
+        m_cameraHelper = std::make_unique<FMCameraHelper>(m_cameraHelperHost.get());
+        FMGlobal::setCameraHelper(m_cameraHelper.get());
+    }
+    m_worldEventHost = std::move(hosts.worldEvent);
+    if (m_worldEventHost != nullptr)
+        m_worldEvent = std::make_unique<FMWorldEvent>(m_worldEventHost.get());
     m_colorFade = std::make_unique<FMColorFadeCore>();
     FMGlobal::setColorFadeCore(m_colorFade.get());
     m_itemLog = std::make_unique<FMItemLog>();
@@ -353,6 +360,8 @@ FMWorld::~FMWorld() {
         m_contrast.reset();
         if (FMGlobal::getStage() == m_stage.get())
             FMGlobal::unsetStage();
+        if (FMFieldCameraData::getWholeFileLoad() == &FMFieldParamFile::loadForPublishedStage)
+            FMFieldCameraData::setWholeFileLoad(nullptr);
         m_stage.reset();
         if (FMGlobal::getElementCore() == m_elementCore.get())
             FMGlobal::unsetElementCore();
@@ -428,7 +437,8 @@ void FMWorld::initialize() {
     m_itemLog->initialize();
     m_elementCore->setup();
     m_fieldCamera->create();
-    m_cameraHelper->initialize();
+    if (m_cameraHelper != nullptr)
+        m_cameraHelper->initialize();
     registerJobs();
     // The gimmicks read the player's brain: in the air or swinging the wand, nothing is used.
     FMGimmickPlayer::installBrainQueries();
@@ -675,7 +685,8 @@ bool FMWorld::jobAnimateCamera(const ambrix::Job::Arg& arg) {
     followPlayerWithCamera(false);
     if (m_fieldCamera->hasController()) {
         m_fieldCamera->update(arg.deltaTime);
-        m_cameraHelper->update(arg.deltaTime);
+        if (m_cameraHelper != nullptr)
+            m_cameraHelper->update(arg.deltaTime);
     }
     followCameraOnGroundGrid();
     // The height fog's relative layers follow the camera height.

@@ -30,6 +30,18 @@ protected:
 
 } // namespace
 
+// The HUD's parts find their layouts through what the view hands out: the mode's HUD manager,
+// as the layouts it loads.
+TEST_F(BtlHudMgrTest, TheViewHandsThePartsTheHudManagersLayouts) {
+    makeBattle();
+    const BtlHudLayouts* layouts = battle->getView().getHudLayouts();
+    ASSERT_NE(layouts, nullptr) << "the view hands the parts no layouts";
+    EXPECT_EQ(layouts, static_cast<const BtlHudLayouts*>(&hud()));
+    hud().load();
+    for (int32_t index : {0, BtlHudLayouts::kBasicLayout, BtlHudLayouts::kReactLayout, 20})
+        EXPECT_EQ(layouts->getLayout(index), hud().getLayout(index)) << index;
+}
+
 TEST_F(BtlHudMgrTest, BeforeLoadNothingRunsAndWithoutLayoutFilesTheBattleStillGetsEveryPart) {
     makeBattle();
     EXPECT_TRUE(hud().update(0.016f));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "../FieldBrains.h"
 #include "camera/Movers.h"
 #include "event/EventCmdArgList.h"
 #include "field/brain/FMBrainBase.h"
@@ -177,6 +178,7 @@ TEST(FMBrainBaseTest, TheMoverCarriesThePositionAndItsMarkAndCollisionRebasesIt)
 }
 
 TEST(FMBrainChangeTest, KindsChangeOnlyWhenTheyDifferOrAreForcedAndKindFiveReturnsTheFirst) {
+    const fieldtest::FieldBrains brains;
     FMICharacter character(5, 5);
     character.setPosition(Vector3(1.0f, 2.0f, 3.0f));
     ASSERT_TRUE(character.setBrainMode(BRAIN_MODE_NPC, true));
@@ -200,6 +202,7 @@ TEST(FMBrainChangeTest, KindsChangeOnlyWhenTheyDifferOrAreForcedAndKindFiveRetur
 }
 
 TEST(FMBrainChangeTest, TheSubStateReachesThePlayersNextBrainWhereAWandActionCanRun) {
+    const fieldtest::FieldBrains brains;
     FMICharacter player(0, 0);
     ASSERT_TRUE(player.setBrainMode(BRAIN_MODE_USER, true));
     auto* user = dynamic_cast<FMBrainUser*>(player.getBrain());

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "../FieldBrains.h"
 #include "HeapTestSupport.h"
 #include "event/chara/Chara.h"
 #include "event/chara/CharaDataTable.h"
@@ -20,6 +21,8 @@ namespace {
 
 class FMCharacterEventTest : public ::testing::Test {
 protected:
+    // Declared first: the characters below are made with the field's brains.
+    const fieldtest::FieldBrains m_brains;
     void SetUp() override { ASSERT_TRUE(m_heaps.ok()); }
     void TearDown() override {
         FMGlobal::unsetElementHelper();

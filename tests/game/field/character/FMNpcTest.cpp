@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../FieldBrains.h"
 #include "../../event/chara/CharaTestSupport.h"
 #include "MountedRootSupport.h"
 #include "data/files/DataFileSystem.h"
@@ -350,6 +351,7 @@ TEST_F(NpcTest, TheTalkIconShowsWhileTheTalkMessageHasText) {
 }
 
 TEST(NpcCoreTest, TheCoreMakesNpcsByDefault) {
+    const fieldtest::FieldBrains brains;
     FMCharacterCore core;
     FMICharacter* npc = core.createNpc(kWalkerId, kNpcTestMap, -1, 0, nullptr, Vector3(10.0f, 0.0f, 0.0f), true);
     ASSERT_NE(dynamic_cast<FMNpc*>(npc), nullptr);

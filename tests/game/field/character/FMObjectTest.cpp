@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "../FieldBrains.h"
 #include "../FieldCollisionSupport.h"
 #include "HeapTestSupport.h"
 #include "ambrix/field/AXField.h"
@@ -16,6 +17,8 @@ namespace {
 
 class ObjectTest : public ::testing::Test {
 protected:
+    // Declared first: the characters below are made with the field's brains.
+    const fieldtest::FieldBrains m_brains;
     void SetUp() override {
         ASSERT_TRUE(m_world.ready());
         m_object.setModel(&m_model);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../FieldBrains.h"
 #include "GameModeTestSupport.h"
 #include "ambrix/model/AXClothModelObject.h"
 #include "ambrix/render/RenderManager.h"
@@ -90,6 +91,8 @@ constexpr int32_t kDryMap = 2;       // no weather
 
 class PlayerTest : public ::testing::Test {
 protected:
+    // Declared first: the characters below are made with the field's brains.
+    const fieldtest::FieldBrains m_brains;
     void SetUp() override {
         m_info.initialize(0);
         ASSERT_TRUE(m_info.parse("<?xml version=\"1.0\"?>\n<root>\n" + playerMapRow(kStepMap, 1, 0) +
@@ -469,6 +472,7 @@ TEST_F(PlayerTest, ASkirtResetThroughTheCharacterReachesThePlayersSkirtCloth) {
 }
 
 TEST(PlayerCoreTest, TheCoreMakesPublishesAndStepsThePlayer) {
+    const fieldtest::FieldBrains brains;
     FMCharacterCore core;
     FMICharacter* made = core.createPlayer(0);
     ASSERT_NE(dynamic_cast<FMPlayer*>(made), nullptr);

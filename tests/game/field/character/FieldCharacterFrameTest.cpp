@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "../FieldBrains.h"
 #include "../FieldCollisionSupport.h"
 #include "ambrix/core/Framework.h"
 #include "camera/Movers.h"
@@ -233,6 +234,8 @@ TEST_F(WalkingCharacterTest, AWalkAlongAStandingCharacterSlidesPastItUnlessTheSl
 // move reads the body back.)
 class FloorEnemyTest : public ::testing::Test {
 protected:
+    // Declared first: the characters below are made with the field's brains.
+    const fieldtest::FieldBrains m_brains;
     void SetUp() override {
         ASSERT_TRUE(m_world.ready());
         ASSERT_NE(m_world.addFloorMesh(0.0f, 5000.0f), nullptr);
@@ -553,6 +556,7 @@ TEST(FieldCharacterTurnTest, RotationsTakeTheShortWay) {
 }
 
 TEST(FieldCharacterBrainTest, BrainModesAreReplacedOnlyWhenTheyChangeOrAreForced) {
+    const fieldtest::FieldBrains brains;
     FMICharacter character(5, 5);
     character.setPosition(Vector3(1.0f, 2.0f, 3.0f));
     EXPECT_FALSE(character.setBrainMode(BRAIN_MODE_NPC, false)) << "no brain yet: only a forced change makes one";

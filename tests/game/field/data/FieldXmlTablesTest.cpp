@@ -13,6 +13,7 @@
 #include "ambrix/language/LanguageSetting.h"
 #include "data/tags/TagTables.h"
 #include "data/records/XmlLoaderParseArg.h"
+#include "field/mode/FMFieldWorldHosts.h"
 #include "field/data/FMDataMapControlXml.h"
 #include "field/data/FMDataNpcPartsConfigXml.h"
 #include "field/data/FMDataSimpleEventXml.h"
@@ -288,7 +289,7 @@ public:
 TEST_F(FieldXmlTablesTest, TheEventBridgeStartsTheMotionOfEveryObjectOfAnAnimationGroup) {
     FMWorld::setJobManagerSource([]() -> ambrix::IJobManager* { return new FieldSyncJobs(); },
                                  [](ambrix::IJobManager* jobs) { delete jobs; });
-    FMWorld world(FMWorld::Build::Full);
+    FMWorld world(FMWorld::Build::Full, &makeFieldWorldHosts);
     FMWorldEventBridge bridge(world);
     EXPECT_FALSE(bridge.startGroupAnimation(makeMapPartId(3, 1), 0.0f, 10.0f, 1.0f, false, true)) << "no field";
     ambrix::AXField field;
@@ -319,7 +320,7 @@ TEST_F(FieldXmlTablesTest, TheWorldShowsAndHidesTheObjectsOfVisibilityGroups) {
     ASSERT_TRUE(FMDataMapControlXml::getInstance()->load());
     FMWorld::setJobManagerSource([]() -> ambrix::IJobManager* { return new FieldSyncJobs(); },
                                  [](ambrix::IJobManager* jobs) { delete jobs; });
-    FMWorld world(FMWorld::Build::Full);
+    FMWorld world(FMWorld::Build::Full, &makeFieldWorldHosts);
     world.setMapNo(plain02());
     ambrix::AXField field;
     ambrix::AXFieldObject saved;

@@ -189,6 +189,45 @@ TEST_F(FieldItemGimmickTest, AGatherPointCountsTheCollectGoesAndStartsTheEventOf
     EXPECT_GT(runOut(), 0) << "the stream finishes behind the event";
 }
 
+// A reaction that is only what its components see of it: the items it was given and the
+// follow-up events it was told of.
+class RecordingReaction final : public FMGimmickReaction {
+public:
+    FMICharacter* getPlayer() const override { return player; }
+    FMGimmickBase* getGimmick() const override { return gimmick; }
+    int32_t getCollectKey() const override { return -1; }
+    const FMItemList& getItemsToGive() const override { return obtained; }
+    FMItemList& getObtained() override { return obtained; }
+    bool& obtainedFlag() override { return flag; }
+    bool& secondFlag() override { return second; }
+    void requestFollowUpEvent(int32_t eventId) override { followUps.push_back(eventId); }
+
+    FMICharacter* player = nullptr;
+    FMGimmickBase* gimmick = nullptr;
+    FMItemList obtained;
+    bool flag = false;
+    bool second = false;
+    std::vector<int32_t> followUps;
+};
+
+// The closing phase of a collect runs on the reaction it is bound to, not on the stream's state:
+// the obtained item's event is told to the reaction, the collect counted and the point goes.
+TEST_F(FieldItemGimmickTest, TheCollectsLastPhaseTellsTheReactionItIsBoundToOfTheItemsEvent) {
+    itemEvent(77, 21);
+    RecordingReaction reaction;
+    reaction.player = FMGlobal::getPlayer();
+    reaction.gimmick = place(kTypeGather, {kGatherPoint, -1, -1, 1});
+    ASSERT_NE(reaction.gimmick, nullptr);
+    reaction.obtained = {FMItemEntry{21, 2}};
+    reaction.flag = true;
+    FMGimmickReactCmpAfterCollect after;
+    after.bind(&reaction);
+    after.start();
+    EXPECT_EQ(reaction.followUps, (std::vector<int32_t>{77}));
+    EXPECT_EQ(UserDataFMap::getCollectCount(), 1u);
+    EXPECT_TRUE(reaction.gimmick->isDisappearing()) << "type 0 goes after a collect";
+}
+
 TEST_F(FieldItemGimmickTest, AGatherPointWhoseTableGivesNothingHidesWithoutAReaction) {
     FMGimmickBase* point = place(kTypeGather, {-1, -1, -1, 1});
     ASSERT_TRUE(states().requestGimmickExec(point->getIndex()));

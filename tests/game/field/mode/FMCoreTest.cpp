@@ -5,7 +5,9 @@
 #include "camera/Camera.h"
 #include "camera/effect/PostEffectServices.h"
 #include "core/event/EventStateSeams.h"
+#include "field/brain/FMBrainEvent.h"
 #include "field/camera/FMFieldCamera.h"
+#include "field/character/FMICharacter.h"
 #include "field/mode/FMGlobal.h"
 #include "field/effect/FMEffectCore.h"
 #include "field/mode/FMModeLink.h"
@@ -79,6 +81,22 @@ TEST_F(FMCoreTest, TheFieldModeInstallsThePlayersPlaceForTheEventCommands) {
         EXPECT_FALSE(placement.getPlayer(map, position, rotation)) << "no world, no player";
     }
     EXPECT_FALSE(eventPlayerPlacement().fieldModeExists()) << "gone with the field";
+}
+
+// The field's characters get the field's brains from the maker the field mode installs: none is
+// made before the mode or after it, and while it lives a character gets the event brain it asks for.
+TEST_F(FMCoreTest, TheFieldModeGivesTheCharactersTheFieldsBrainsWhileItLives) {
+    FMICharacter before(5, 5);
+    EXPECT_FALSE(before.setBrainMode(BRAIN_MODE_EVENT, true)) << "no field mode, no brain";
+    {
+        FMCore field(manager);
+        FMICharacter character(5, 5);
+        ASSERT_TRUE(character.setBrainMode(BRAIN_MODE_EVENT, true));
+        EXPECT_NE(dynamic_cast<FMBrainEvent*>(character.getBrain()), nullptr);
+    }
+    FMICharacter after(5, 5);
+    EXPECT_FALSE(after.setBrainMode(BRAIN_MODE_EVENT, true)) << "gone with the field";
+    EXPECT_EQ(after.getBrain(), nullptr);
 }
 
 // The post effects (the soft depth of field's focus) see the field camera while the field lives.

@@ -4,6 +4,7 @@
 // template panes and animations in the gimmick layout.
 #include <gtest/gtest.h>
 
+#include "../FieldBrains.h"
 #include "../FieldIconLayout.h"
 #include "HeapTestSupport.h"
 #include "ambrix/layout/AXLayout.h"
@@ -51,6 +52,8 @@ public:
 // the gimmick layout the icons copy their panes in.
 class FieldIconTest : public ::testing::Test {
 protected:
+    // Declared first: the characters below are made with the field's brains.
+    const fieldtest::FieldBrains m_brains;
     void SetUp() override {
         icontest::addGimmickLayout();
         m_layout.load("05_field_gimmick");

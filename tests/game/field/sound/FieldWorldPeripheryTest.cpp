@@ -307,6 +307,31 @@ TEST_F(FieldWorldPeripheryTest, AJointPositionQueryIsAnsweredWithTheFieldCameras
         << "no such character: not answered";
 }
 
+// The field mode hands its world the hosts that reach the running field: the conversation camera
+// it publishes sees the world's contrast, and its event executor answers from the characters.
+TEST_F(FieldWorldPeripheryTest, TheFieldModeHandsItsWorldTheHostsOfItsConversationCameraAndItsEvents) {
+    startField();
+    FMWorld& world = *field->getWorld();
+    ASSERT_NE(world.getCameraHelper(), nullptr) << "no conversation camera: the world was given no host";
+    EXPECT_EQ(FMGlobal::getCameraHelper(), world.getCameraHelper());
+    ASSERT_NE(world.getWorldEvent(), nullptr) << "no event executor: the world was given no host";
+
+    world.getCameraHelper()->initialize();
+    for (int frame = 0; frame < 300 && world.isContrastBusy(); ++frame)
+        frames(1);
+    ASSERT_FALSE(world.isContrastBusy()) << "the field's entry contrast ends";
+    EXPECT_FALSE(world.getCameraHelper()->isBusy());
+    world.startContrast(CONTRAST_MODE_BLACK_OUT, 0.5f);
+    ASSERT_TRUE(world.isContrastBusy());
+    EXPECT_TRUE(world.getCameraHelper()->isBusy()) << "the camera's host reads the world's contrast";
+
+    player()->setPosition(Vector3(12.0f, 3.0f, -40.0f));
+    EventQueryResult at;
+    ASSERT_TRUE(world.getWorldEvent()->execQuery(EventCmdArgList({0x7600000a, 0}), at));
+    EXPECT_FLOAT_EQ(at.position.getX(), 12.0f);
+    EXPECT_FLOAT_EQ(at.position.getZ(), -40.0f) << "the event host reads the field's player";
+}
+
 // A mover that stands still at one point.
 class StandingMover final : public CharaMover {
 public:

@@ -21,6 +21,7 @@
 #include "../FieldCollisionSupport.h"
 #include "../FieldSyncJobs.h"
 #include "FieldCharacterFrame.h"
+#include "field/mode/FMFieldWorldHosts.h"
 #include "field/brain/FMBrainBase.h"
 #include "field/character/FMICharacter.h"
 #include "event/chara/Chara.h"
@@ -300,7 +301,7 @@ TEST_F(FMStageSceneTest, AFullMapLoadHandsTheNewSceneToTheTintsTheRenderManagerA
     writeFile("Data/x64/" + fs::mainContainerPath(folder), packed);
     const SyncJobsForWorlds syncJobs;
     {
-        FMWorld world(FMWorld::Build::Full);
+        FMWorld world(FMWorld::Build::Full, &makeFieldWorldHosts);
         world.initialize();
         ambrix::markCollisionDirty();
         ASSERT_TRUE(loadMapZero(world));
@@ -316,6 +317,28 @@ TEST_F(FMStageSceneTest, AFullMapLoadHandsTheNewSceneToTheTintsTheRenderManagerA
     }
 }
 
+// A full world given no hosts has neither part that would call them: no conversation camera is
+// published, the event commands pass it by, and its life and frames run without them.
+TEST_F(FMStageSceneTest, AFullWorldWithoutHostsRunsWithoutItsConversationCameraAndEventExecutor) {
+    std::vector<uint8_t> packed;
+    ASSERT_TRUE(fs::buildSceneContainer(
+        {{ambrix::AXField::kPlacementSection, fs::buildPlacementSection({kind("house", 0, 1)})}}, 15, packed));
+    writeFile("Data/x64/" + fs::mainContainerPath(getFieldMapTag(0)), packed);
+    const SyncJobsForWorlds syncJobs;
+    for (const FMWorldHostMaker maker : {FMWorldHostMaker(nullptr), +[](FMWorld&) { return FMWorldHosts{}; }}) {
+        FMWorld world(FMWorld::Build::Full, maker);
+        EXPECT_EQ(world.getCameraHelper(), nullptr);
+        EXPECT_EQ(FMGlobal::getCameraHelper(), nullptr);
+        EXPECT_EQ(world.getWorldEvent(), nullptr);
+        world.initialize();
+        ASSERT_TRUE(loadMapZero(world));
+        EXPECT_TRUE(world.animate(1.0f / 60.0f));
+        EventQueryResult result;
+        EXPECT_FALSE(world.eventCommandArgument(EventCmdArgList({0x7600000a, 0}), result)) << "nobody answers";
+        world.finalize();
+    }
+}
+
 // The world's update starts the copy of its render manager's draw list (on the manager's side
 // thread when it has one), so the frame's preparation finds the snapshot under way or done.
 TEST_F(FMStageSceneTest, TheWorldsUpdateStartsTheDrawListSnapshot) {
@@ -325,7 +348,7 @@ TEST_F(FMStageSceneTest, TheWorldsUpdateStartsTheDrawListSnapshot) {
     writeFile("Data/x64/" + fs::mainContainerPath(getFieldMapTag(0)), packed);
     const SyncJobsForWorlds syncJobs;
     {
-        FMWorld world(FMWorld::Build::Full);
+        FMWorld world(FMWorld::Build::Full, &makeFieldWorldHosts);
         world.initialize();
         ASSERT_TRUE(loadMapZero(world));
         ambrix::RenderManager* render = world.getStage()->getRenderManager();
@@ -389,7 +412,7 @@ TEST_F(FMWorldLightCountTest, AMapLoadGivesTheShadersTheLightSetsPointCount) {
     ambrix::shaderTableEntries() = {entry};
     const SyncJobsForWorlds syncJobs;
     {
-        FMWorld world(FMWorld::Build::Full);
+        FMWorld world(FMWorld::Build::Full, &makeFieldWorldHosts);
         world.initialize();
         FMMapEntry map;
         map.mapNo = kMap;
@@ -405,9 +428,16 @@ TEST_F(FMWorldLightCountTest, AMapLoadGivesTheShadersTheLightSetsPointCount) {
     }
 }
 
-// The camera data of the map the stage holds takes the whole parameter file: the camera areas,
-// and the other sections into the stage. Another map's camera data reads its camera only.
-class FMStageParameterTest : public datatest::DataFileTest {};
+// The camera data of the map the stage holds takes the whole parameter file through the load the
+// full world installs: the camera areas, and the other sections into the stage. Another map's
+// camera data reads its camera only, and so does every camera data without the load.
+class FMStageParameterTest : public datatest::DataFileTest {
+protected:
+    void TearDown() override {
+        FMFieldCameraData::setWholeFileLoad(nullptr);
+        datatest::DataFileTest::TearDown();
+    }
+};
 
 TEST_F(FMStageParameterTest, TheLoadedMapsCameraDataAppliesTheWholeFile) {
     constexpr int32_t kMap = 11;
@@ -416,6 +446,12 @@ TEST_F(FMStageParameterTest, TheLoadedMapsCameraDataAppliesTheWholeFile) {
     FMStage stage;
     ASSERT_TRUE(stage.loadFieldById(kMap));
     FMGlobal::setStage(&stage);
+    {
+        FMFieldCameraData alone(kMap);
+        EXPECT_TRUE(alone.hasAreas());
+        EXPECT_FLOAT_EQ(stage.hdrThreshold, 0.85f) << "without the whole-file load the stage is left alone";
+    }
+    FMFieldCameraData::setWholeFileLoad(&FMFieldParamFile::loadForPublishedStage);
     {
         FMFieldCameraData other(kMap + 1);
         EXPECT_FALSE(other.load()) << "no file of its own";
@@ -427,6 +463,17 @@ TEST_F(FMStageParameterTest, TheLoadedMapsCameraDataAppliesTheWholeFile) {
     EXPECT_FLOAT_EQ(stage.hdrThreshold, 0.5f);
     FMGlobal::unsetStage();
     stage.release();
+}
+
+// The full world installs the whole-file load with its stage, and takes it back as it goes.
+TEST_F(FMStageSceneTest, AFullWorldGivesTheCameraDataTheWholeFileLoadWhileItLives) {
+    const SyncJobsForWorlds syncJobs;
+    ASSERT_EQ(FMFieldCameraData::getWholeFileLoad(), nullptr);
+    {
+        FMWorld world(FMWorld::Build::Full, &makeFieldWorldHosts);
+        EXPECT_EQ(FMFieldCameraData::getWholeFileLoad(), &FMFieldParamFile::loadForPublishedStage);
+    }
+    EXPECT_EQ(FMFieldCameraData::getWholeFileLoad(), nullptr);
 }
 
 // The demo set's maps 0 and 1 as the world loads them, each scene with its navigation data: a
@@ -481,7 +528,7 @@ TEST_F(FMStageSceneTest, TheDemoMapsEdgeAndBanksStopAWalkEveryWay) {
             writeFile("Data/x64/" + file, entry->input.data);
         }
         const SyncJobsForWorlds syncJobs;
-        FMWorld world(FMWorld::Build::Full);
+        FMWorld world(FMWorld::Build::Full, &makeFieldWorldHosts);
         world.initialize();
         ASSERT_TRUE(loadMapZero(world));
         FMStage& stage = *world.getStage();
@@ -577,7 +624,7 @@ TEST_F(FMStageSceneTest, TheNavigationWallsJoinTheSceneAndBodiesOutOfReachAreSor
 
     const SyncJobsForWorlds syncJobs;
     {
-        FMWorld world(FMWorld::Build::Full);
+        FMWorld world(FMWorld::Build::Full, &makeFieldWorldHosts);
         ambrix::AXCollisionScene scene;
         ASSERT_TRUE(scene.initialize());
         FMStage& stage = *world.getStage();

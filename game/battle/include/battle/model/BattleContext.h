@@ -25,6 +25,7 @@
 class BtlBoss;
 class BtlChara;
 class BtlCharaMgr;
+class BtlCharaRoster;
 class BtlCmdSelect;
 class BtlDamageMgr;
 class BtlEtherMgr;
@@ -92,6 +93,9 @@ public:
     // The model objects a context names; any may be null (a test builds only what it needs).
     struct Members {
         BtlCharaMgr* charaMgr = nullptr;
+        // The same characters as the model's parts below the managers see them (the character
+        // manager, as the roster it implements).
+        BtlCharaRoster* charaRoster = nullptr;
         BtlTimeline* timeline = nullptr;
         BtlEtherMgr* etherMgr = nullptr;
         BtlDamageMgr* damageMgr = nullptr;
@@ -129,6 +133,7 @@ public:
     void setSetupData(const BtlSetupData* setup) { m_members.setup = setup; }
 
     BtlCharaMgr* getCharaMgr() const { return m_members.charaMgr; }
+    BtlCharaRoster* getCharaRoster() const { return m_members.charaRoster; }
     BtlTimeline* getTimeline() const { return m_members.timeline; }
     BtlEtherMgr* getEtherMgr() const { return m_members.etherMgr; }
     BtlDamageMgr* getDamageMgr() const { return m_members.damageMgr; }

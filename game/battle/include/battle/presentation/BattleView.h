@@ -10,6 +10,7 @@
 class BtlCamera;
 class BtlCameraMgr;
 class BtlField;
+class BtlHudLayouts;
 class BtlHudMgr;
 class BtlLiveMgr;
 
@@ -21,17 +22,15 @@ public:
     BattleView(const BattleView&) = delete;
     BattleView& operator=(const BattleView&) = delete;
 
-    void attach(BtlHudMgr* hud, BtlCamera* camera, BtlCameraMgr* cameraMgr, BtlLiveMgr* live) {
-        m_hudMgr = hud;
-        m_camera = camera;
-        m_cameraMgr = cameraMgr;
-        m_liveMgr = live;
-    }
+    // The HUD's layouts are handed out as the HUD manager's.
+    void attach(BtlHudMgr* hud, BtlCamera* camera, BtlCameraMgr* cameraMgr, BtlLiveMgr* live);
 
     BattleContext& getContext() const { return m_context; }
 
     // ---- the screen's own parts ----
     BtlHudMgr* getHudMgr() const { return m_hudMgr; }
+    // What the HUD's parts read of it: its loaded layouts.
+    BtlHudLayouts* getHudLayouts() const { return m_hudLayouts; }
     BtlCamera* getCamera() const { return m_camera; }
     BtlCameraMgr* getCameraMgr() const { return m_cameraMgr; }
     BtlLiveMgr* getLiveMgr() const { return m_liveMgr; }
@@ -67,6 +66,7 @@ public:
 private:
     BattleContext& m_context;
     BtlHudMgr* m_hudMgr = nullptr;
+    BtlHudLayouts* m_hudLayouts = nullptr;
     BtlCamera* m_camera = nullptr;
     BtlCameraMgr* m_cameraMgr = nullptr;
     BtlLiveMgr* m_liveMgr = nullptr;

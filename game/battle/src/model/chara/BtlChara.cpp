@@ -11,7 +11,7 @@
 #include "battle/model/BtlConstants.h"
 #include "battle/model/BtlSkillEffect.h"
 #include "battle/model/BtlSupportChara.h"
-#include "battle/model/chara/BtlCharaMgr.h"
+#include "battle/model/chara/BtlCharaRoster.h"
 #include "battle/model/chara/BtlEventExecChara.h"
 #include "camera/EventExecCamera.h"
 #include "core/gamemode/GameObjectHeap.h"
@@ -84,7 +84,7 @@ void BtlChara::dealEventHit(int32_t a, int32_t b, int32_t percent) {
         m_battle->getFieldActNotices().hitDealt(a, b, float(percent) / 100.0f);
         return;
     }
-    BtlCharaMgr* mgr = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    BtlCharaRoster* mgr = m_battle != nullptr ? m_battle->getCharaRoster() : nullptr;
     BtlChara* actor = mgr != nullptr ? mgr->getActor() : nullptr;
     (actor != nullptr ? actor : this)->dealHit(a, b, percent);
 }
@@ -137,7 +137,7 @@ void BtlChara::beginAction() {
     BtlCharaAction* action = getCurrentAction();
     if (action == nullptr || m_battle == nullptr)
         return;
-    BtlCharaMgr* mgr = m_battle->getCharaMgr();
+    BtlCharaRoster* mgr = m_battle->getCharaRoster();
     BtlChara* target = mgr != nullptr ? mgr->findByBattleId(action->getTargetId()) : nullptr;
     if (mgr != nullptr) {
         mgr->setActor(this);
@@ -217,7 +217,7 @@ void BtlChara::retargetToSelection() {
     BtlChara* main = select->resolveTargets(action->getTargetId(), action->getRange());
     if (main == nullptr)
         return;
-    if (BtlCharaMgr* mgr = m_battle->getCharaMgr())
+    if (BtlCharaRoster* mgr = m_battle->getCharaRoster())
         mgr->setChosenTarget(main);
     action->setTargetId(main->getBattleId());
 }
@@ -450,7 +450,7 @@ bool BtlChara::isAnyAlive() const {
 }
 
 BtlChara* BtlChara::createChild(int32_t charaNo, bool keepRotation, int32_t slot) {
-    BtlCharaMgr* mgr = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    BtlCharaRoster* mgr = m_battle != nullptr ? m_battle->getCharaRoster() : nullptr;
     if (mgr == nullptr)
         return nullptr;
     BtlChara* child = mgr->findByBattleId(mgr->createEffectChara(charaNo, Vector3(0.0f, 0.0f, 0.0f)));
@@ -467,7 +467,7 @@ BtlChara* BtlChara::createChild(int32_t charaNo, bool keepRotation, int32_t slot
 }
 
 BtlChara* BtlChara::createChildWithHit(int32_t charaNo, bool keepRotation, int32_t slot, int32_t arg) {
-    BtlCharaMgr* mgr = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    BtlCharaRoster* mgr = m_battle != nullptr ? m_battle->getCharaRoster() : nullptr;
     if (mgr == nullptr)
         return nullptr;
     BtlChara* child = mgr->findByBattleId(mgr->createRemoteWeapon(charaNo, Vector3(0.0f, 0.0f, 0.0f), m_hit, arg));
@@ -493,7 +493,7 @@ bool BtlChara::requestSkillEffect(int32_t skillNumber, int32_t, const char* path
 }
 
 void BtlChara::requestPartnerSkillEffect(int32_t partyIndex, int32_t skillNumber, int32_t, const char* path) {
-    BtlCharaMgr* mgr = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    BtlCharaRoster* mgr = m_battle != nullptr ? m_battle->getCharaRoster() : nullptr;
     if (BtlChara* partner = mgr != nullptr ? mgr->findByCharaId(PartyDataManager::getPartyCharaId(partyIndex)) : nullptr) {
         // The partner joins the skill with its attachments in the battle's scene, its render
         // resources fresh and fully opaque (a fade still running is dropped).
@@ -533,7 +533,7 @@ void BtlChara::detachFromCreator() {
 }
 
 void BtlChara::releaseChildren() {
-    BtlCharaMgr* mgr = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    BtlCharaRoster* mgr = m_battle != nullptr ? m_battle->getCharaRoster() : nullptr;
     for (BtlChara* child : m_children) {
         child->m_creator = nullptr;
         if (mgr != nullptr && !child->getFlag(BTL_FLAG_KEEP_ON_CREATOR_EXIT))
@@ -543,8 +543,8 @@ void BtlChara::releaseChildren() {
 }
 
 void BtlChara::removeFromBattle() {
-    if (m_battle != nullptr && m_battle->getCharaMgr() != nullptr)
-        m_battle->getCharaMgr()->queueRemoval(this);
+    if (m_battle != nullptr && m_battle->getCharaRoster() != nullptr)
+        m_battle->getCharaRoster()->queueRemoval(this);
     releaseChildren();
 }
 

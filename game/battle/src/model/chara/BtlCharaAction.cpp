@@ -7,7 +7,7 @@
 #include "battle/model/BtlCmdSelect.h"
 #include "battle/model/BtlSkillEffect.h"
 #include "battle/model/chara/BtlChara.h"
-#include "battle/model/chara/BtlCharaMgr.h"
+#include "battle/model/chara/BtlCharaRoster.h"
 #include "battle/model/chara/BtlEventAnalyzer.h"
 #include "battle/model/chara/BtlFormula.h"
 #include "core/event/EventManager.h"
@@ -44,6 +44,16 @@ EventManager* currentEventManager(BattleContext* battle) {
 }
 
 } // namespace
+
+std::function<Chara*(int32_t)> BtlCharaAction::referenceModels(const BattleContext* battle) {
+    return [battle](int32_t number) -> Chara* {
+        const BtlCharaRoster* charas = battle != nullptr ? battle->getCharaRoster() : nullptr;
+        if (number >= 10002 || charas == nullptr)
+            return nullptr;
+        const BtlChara* chara = charas->resolveSpecialId(number);
+        return chara != nullptr ? chara->getModel() : nullptr;
+    };
+}
 
 BtlCharaAction::BtlCharaAction(BtlChara* owner, BattleContext* battle, const char* effectFile, int32_t actionId)
     : m_owner(owner), m_battle(battle), m_effectFile(effectFile), m_actionId(actionId) {}
@@ -168,8 +178,8 @@ void BtlCharaActionSkill::execute() {
         select->copyTargets(targets);
         if (main != nullptr) {
             m_targetId = main->getBattleId();
-            if (battle->getCharaMgr() != nullptr)
-                battle->getCharaMgr()->setTarget(main);
+            if (battle->getCharaRoster() != nullptr)
+                battle->getCharaRoster()->setTarget(main);
         }
     }
     // A monster's skill is framed by the camera's preset.
@@ -186,7 +196,7 @@ void BtlCharaActionSkill::execute() {
     BtlEventAnalyzer* counter = nullptr;
     if (events != nullptr) {
         // Global new serves the User heap; the event manager's slot deletes it.
-        counter = new BtlEventAnalyzer(BtlCharaMgr::referenceModels(battle));
+        counter = new BtlEventAnalyzer(referenceModels(battle));
         events->setAnalyzer(counter);
     }
     // The hit sequence of the action: the damage manager sets it up and decides per target
@@ -204,7 +214,7 @@ void BtlCharaActionSkill::execute() {
             target->setVar(1, damage.hitChecked(m_owner, target, hit));
     }
     if (m_variant < 1) {
-        BtlChara* target = battle->getCharaMgr() != nullptr ? battle->getCharaMgr()->findByBattleId(m_targetId) : nullptr;
+        BtlChara* target = battle->getCharaRoster() != nullptr ? battle->getCharaRoster()->findByBattleId(m_targetId) : nullptr;
         battle->speakSkillAction(m_owner, target, m_requestedKind == BTL_ACTION_ASSIST, m_partnerIndex,
                                  m_effectiveIndex, getSkillCommonType(m_effectiveSkillId));
         m_owner->payCost(m_effectiveIndex);
@@ -290,8 +300,8 @@ void BtlCharaActionWait::execute() {
 void BtlCharaActionChange::getTargetType(int32_t& group, int32_t& filter) const {
     group = 1;
     int32_t standing = 0;
-    if (m_battle != nullptr && m_battle->getCharaMgr() != nullptr)
-        for (const BtlChara* chara : m_battle->getCharaMgr()->getCharas())
+    if (m_battle != nullptr && m_battle->getCharaRoster() != nullptr)
+        for (const BtlChara* chara : m_battle->getCharaRoster()->getCharas())
             if (chara->getSide() == BTL_SIDE_PARTY && chara->isAlive())
                 ++standing;
     filter = standing == 1 && m_owner->isAlive() ? 4 : 5;
@@ -301,7 +311,7 @@ void BtlCharaActionChange::execute() {
     if (m_battle == nullptr)
         return;
     m_battle->dimScene();
-    if (BtlCharaMgr* mgr = m_battle->getCharaMgr())
+    if (BtlCharaRoster* mgr = m_battle->getCharaRoster())
         if (BtlChara* target = mgr->findByBattleId(m_targetId))
             target->setFlag(BTL_FLAG_SKIP_UPKEEP, true);
 }
@@ -415,7 +425,7 @@ void BtlCharaActionList::run(BtlCharaAction* action) {
     if (action == nullptr || m_battle == nullptr)
         return;
     m_battle->undimScene();
-    if (BtlCharaMgr* mgr = m_battle->getCharaMgr()) {
+    if (BtlCharaRoster* mgr = m_battle->getCharaRoster()) {
         mgr->setActor(m_owner);
         mgr->setTarget(mgr->findByBattleId(action->getTargetId()));
     }

@@ -529,16 +529,6 @@ bool BtlCharaMgr::contains(const BtlChara* chara) const {
     return chara != nullptr && std::find(m_charas.begin(), m_charas.end(), chara) != m_charas.end();
 }
 
-std::function<Chara*(int32_t)> BtlCharaMgr::referenceModels(const BattleContext* battle) {
-    return [battle](int32_t number) -> Chara* {
-        const BtlCharaMgr* charas = battle != nullptr ? battle->getCharaMgr() : nullptr;
-        if (number >= 10002 || charas == nullptr)
-            return nullptr;
-        const BtlChara* chara = charas->resolveSpecialId(number);
-        return chara != nullptr ? chara->getModel() : nullptr;
-    };
-}
-
 BtlChara* BtlCharaMgr::resolveSpecialId(int32_t id) const {
     if (id < BTL_ID_ACTOR)
         return nullptr;

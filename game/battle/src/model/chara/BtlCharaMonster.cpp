@@ -6,7 +6,7 @@
 
 #include "battle/model/BtlCmdSelect.h"
 #include "battle/model/BattleContext.h"
-#include "battle/model/chara/BtlCharaMgr.h"
+#include "battle/model/chara/BtlCharaRoster.h"
 #include "battle/model/chara/BtlCharaReaction.h"
 #include "battle/model/chara/BtlFormula.h"
 #include "battle/model/BtlTreasure.h"
@@ -140,7 +140,7 @@ void BtlCharaMonster::decideAction() {
     m_think.selectMovement(advanced, movement, condition);
     pushAction(BTL_ACTION_SKILL, getMovementSkillIndex(movement), 0, nullptr, 0);
     BattleContext* battle = getBattle();
-    BtlCharaMgr* mgr = battle != nullptr ? battle->getCharaMgr() : nullptr;
+    BtlCharaRoster* mgr = battle != nullptr ? battle->getCharaRoster() : nullptr;
     BtlCmdSelect* select = battle != nullptr ? battle->getCmdSelect() : nullptr;
     if (mgr != nullptr)
         mgr->setActor(this);

@@ -6,7 +6,7 @@
 #include "battle/model/BtlConstants.h"
 #include "battle/model/BtlVoiceRow.h"
 #include "battle/model/chara/BtlChara.h"
-#include "battle/model/chara/BtlCharaMgr.h"
+#include "battle/model/chara/BtlCharaRoster.h"
 #include "battle/model/chara/BtlFormula.h"
 #include "core/rules/SkillQueries.h"
 #include "data/sound/SeRequest.h"
@@ -362,7 +362,7 @@ bool BtlChara::onTurnStart() {
     }
     m_flags[BTL_FLAG_LAST_HIT] = false;
     // Every character's per-turn counters start afresh with this turn.
-    if (BtlCharaMgr* charas = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr)
+    if (BtlCharaRoster* charas = m_battle != nullptr ? m_battle->getCharaRoster() : nullptr)
         charas->clearTurnCounters();
     m_vars[33] = 0;
     m_vars[34] = 0;
@@ -466,7 +466,7 @@ int32_t BtlChara::getTargetedAccuracyBonus() const {
 int32_t BtlChara::pinchPartnerBonus() const {
     if (!hasSkillEffect(210))
         return 0;
-    const BtlCharaMgr* mgr = m_battle != nullptr ? m_battle->getCharaMgr() : nullptr;
+    const BtlCharaRoster* mgr = m_battle != nullptr ? m_battle->getCharaRoster() : nullptr;
     if (mgr == nullptr)
         return 0;
     std::vector<SkillEffect> entries;

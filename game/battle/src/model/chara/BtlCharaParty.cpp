@@ -12,7 +12,7 @@
 #include "battle/model/BtlSupportChara.h"
 #include "battle/model/BtlTurnPlan.h"
 #include "battle/model/BtlVoiceRow.h"
-#include "battle/model/chara/BtlCharaMgr.h"
+#include "battle/model/chara/BtlCharaRoster.h"
 #include "battle/model/chara/BtlFormula.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "core/rules/PartySkillQueries.h"
@@ -184,7 +184,7 @@ void BtlCharaParty::decideAction() {
         return;
     pushAction(BTL_ACTION_SKILL, chooseRandomSkill(), 0, nullptr, 0);
     BattleContext* battle = getBattle();
-    BtlCharaMgr* mgr = battle != nullptr ? battle->getCharaMgr() : nullptr;
+    BtlCharaRoster* mgr = battle != nullptr ? battle->getCharaRoster() : nullptr;
     BtlCmdSelect* select = battle != nullptr ? battle->getCmdSelect() : nullptr;
     if (mgr != nullptr)
         mgr->setActor(this);

@@ -5,7 +5,7 @@
 #include "battle/model/BtlCmdSelect.h"
 #include "battle/model/BtlSupportChara.h"
 #include "battle/model/chara/BtlChara.h"
-#include "battle/model/chara/BtlCharaMgr.h"
+#include "battle/model/chara/BtlCharaRoster.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "core/rules/SkillQueries.h"
 
@@ -118,7 +118,7 @@ BtlCharaReaction* BtlCharaReaction::fromSupportRecord(std::span<const int32_t> r
 bool BtlCharaReaction::check(BattleContext* battle, BtlChara* owner, BtlChara* acting) {
     if (owner == nullptr || !owner->isSkillAvailable(skillIndex))
         return false;
-    BtlCharaMgr* mgr = battle != nullptr ? battle->getCharaMgr() : nullptr;
+    BtlCharaRoster* mgr = battle != nullptr ? battle->getCharaRoster() : nullptr;
     if (mgr == nullptr)
         return false;
     std::vector<BtlChara*> list;

@@ -7,7 +7,7 @@
 #include "ambrix/model/AXEffectPackageList.h"
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
-#include "battle/model/chara/BtlCharaMgr.h"
+#include "battle/model/chara/BtlCharaRoster.h"
 #include "battle/model/BtlVoiceRow.h"
 #include "camera/PositionTarget.h"
 #include "camera/effect/EffectManager.h"
@@ -32,7 +32,7 @@ constexpr int32_t kBossFormTargets[] = {130, 134, 141, 146, 149};
 // heroes.
 bool usesBossEffect(const BtlChara* owner) {
     const BattleContext* battle = owner->getBattle();
-    const BtlCharaMgr* charas = battle != nullptr ? battle->getCharaMgr() : nullptr;
+    const BtlCharaRoster* charas = battle != nullptr ? battle->getCharaRoster() : nullptr;
     if (charas == nullptr || charas->getTarget() == nullptr || charas->getActor() == nullptr)
         return false;
     const int32_t target = charas->getTarget()->getCharaId();
@@ -145,8 +145,8 @@ bool BtlEventExecChara::execCommand(const EventCmdArgList& cmd) {
         m_owner->detachFromCreator();
         return true;
     case kReserveDeleteSelf:
-        if (BattleContext* battle = m_owner->getBattle(); battle != nullptr && battle->getCharaMgr() != nullptr)
-            battle->getCharaMgr()->queueRemoval(m_owner);
+        if (BattleContext* battle = m_owner->getBattle(); battle != nullptr && battle->getCharaRoster() != nullptr)
+            battle->getCharaRoster()->queueRemoval(m_owner);
         m_owner->detachFromCreator();
         return true;
     case kSetFlag: {
@@ -270,6 +270,6 @@ bool BtlEventExecChara::updateCommand(float, const EventCmdArgList& cmd) {
     // Finished once the character is gone or its synchro index has reached the value.
     BattleContext* battle = m_owner->getBattle();
     const BtlChara* other =
-        battle != nullptr && battle->getCharaMgr() != nullptr ? battle->getCharaMgr()->findByBattleId(battleId) : nullptr;
+        battle != nullptr && battle->getCharaRoster() != nullptr ? battle->getCharaRoster()->findByBattleId(battleId) : nullptr;
     return other == nullptr || other->getVar(0) >= value;
 }

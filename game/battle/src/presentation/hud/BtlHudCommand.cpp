@@ -5,7 +5,7 @@
 
 #include "ambrix/layout/AXLayout.h"
 #include "battle/model/BtlBoss.h"
-#include "battle/presentation/hud/BtlHudMgr.h"
+#include "battle/presentation/hud/BtlHudLayouts.h"
 #include "battle/model/BtlPartyList.h"
 #include "battle/presentation/BattleView.h"
 #include "battle/model/chara/BtlChara.h"
@@ -42,7 +42,7 @@ vxgl::scl::CAnimatorBase* createSlotAnimator(ambrix::AXLayout* layout, const cha
 } // namespace
 
 BtlHudCommand::BtlHudCommand(BattleView* battle) : BtlHud(0), m_battle(battle) {
-    BtlHudMgr* hud = battle != nullptr ? battle->getHudMgr() : nullptr;
+    BtlHudLayouts* hud = battle != nullptr ? battle->getHudLayouts() : nullptr;
     m_layout = hud != nullptr ? hud->getLayout(kFirstMenuLayout) : nullptr;
     if (m_layout == nullptr)
         return;

@@ -9,7 +9,7 @@
 #include "ambrix/layout/PaneText.h"
 #include "battle/model/BtlBoss.h"
 #include "battle/presentation/camera/BtlCamera.h"
-#include "battle/presentation/hud/BtlHudMgr.h"
+#include "battle/presentation/hud/BtlHudLayouts.h"
 #include "battle/model/BtlRunStats.h"
 #include "battle/presentation/BattleView.h"
 #include "battle/model/chara/BtlChara.h"
@@ -64,8 +64,8 @@ void BtlHudDamage::setDamageLayout(ambrix::AXLayout* layout) {
 }
 
 BtlHudDamage::BtlHudDamage(BattleView* battle) : BtlHud(0), m_battle(battle) {
-    BtlHudMgr* hud = battle != nullptr ? battle->getHudMgr() : nullptr;
-    m_layout = hud != nullptr ? hud->getLayout(BtlHudMgr::kReactLayout) : nullptr;
+    BtlHudLayouts* hud = battle != nullptr ? battle->getHudLayouts() : nullptr;
+    m_layout = hud != nullptr ? hud->getLayout(BtlHudLayouts::kReactLayout) : nullptr;
     setDamageLayout(m_layout);
     if (m_layout == nullptr)
         return;

@@ -7,7 +7,7 @@
 
 #include "ambrix/layout/AXLayout.h"
 #include "battle/model/BtlEtherMgr.h"
-#include "battle/presentation/hud/BtlHudMgr.h"
+#include "battle/presentation/hud/BtlHudLayouts.h"
 #include "battle/presentation/BattleView.h"
 #include "battle/presentation/hud/BtlHudActiveCommand.h"
 #include "battle/presentation/hud/BtlHudAnim.h"
@@ -43,8 +43,8 @@ constexpr ButtonNames kButtonNames[BtlHudActiveCommand::kButtonCount] = {
 } // namespace
 
 BtlHudEther::BtlHudEther(BattleView* battle) : BtlHud(0), m_battle(battle) {
-    BtlHudMgr* hud = battle != nullptr ? battle->getHudMgr() : nullptr;
-    m_layout = hud != nullptr ? hud->getLayout(BtlHudMgr::kBasicLayout) : nullptr;
+    BtlHudLayouts* hud = battle != nullptr ? battle->getHudLayouts() : nullptr;
+    m_layout = hud != nullptr ? hud->getLayout(BtlHudLayouts::kBasicLayout) : nullptr;
     if (m_layout != nullptr) {
         m_root = m_layout->findPane("Null_reflect_gg");
         m_gauge = m_layout->createAnimator("Tag_dur_gauge_0to100");
@@ -122,7 +122,7 @@ void BtlHudEther::refreshNumbers() {
 }
 
 BtlHudActiveCommand::BtlHudActiveCommand(BattleView* battle) : BtlHud(0), m_battle(battle) {
-    BtlHudMgr* hud = battle != nullptr ? battle->getHudMgr() : nullptr;
+    BtlHudLayouts* hud = battle != nullptr ? battle->getHudLayouts() : nullptr;
     ambrix::AXLayout* layout = hud != nullptr ? hud->getLayout(kLayout) : nullptr;
     if (layout == nullptr)
         return;

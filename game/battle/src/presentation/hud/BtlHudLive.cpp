@@ -7,7 +7,7 @@
 
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/PaneText.h"
-#include "battle/presentation/hud/BtlHudMgr.h"
+#include "battle/presentation/hud/BtlHudLayouts.h"
 #include "battle/presentation/BattleView.h"
 #include "battle/presentation/hud/BtlHudAnim.h"
 #include "battle/presentation/live/BtlLiveData.h"
@@ -56,7 +56,7 @@ int16_t toPaneSize(float value) { return int16_t(std::clamp(int32_t(value), -327
 } // namespace
 
 BtlHudLive::BtlHudLive(BattleView* battle) : BtlHud(0), m_battle(battle) {
-    BtlHudMgr* hud = battle != nullptr ? battle->getHudMgr() : nullptr;
+    BtlHudLayouts* hud = battle != nullptr ? battle->getHudLayouts() : nullptr;
     m_layout = hud != nullptr ? hud->getLayout(kLayout) : nullptr;
     if (m_layout == nullptr)
         return;

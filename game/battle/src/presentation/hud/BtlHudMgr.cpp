@@ -361,12 +361,6 @@ void BtlHudMgr::setPaneGroupVisible(vxgl::scl::CPaneGroup* group, bool visible) 
         btlhud::setVisible(group->getPane(i), visible);
 }
 
-bool BtlHudMgr::attachPane(vxgl::scl::CPaneBase* parent, vxgl::scl::CPaneBase* child) {
-    if (parent == nullptr || child == nullptr || parent->getChildCount() >= parent->getChildCapacity())
-        return false;
-    return vxgl::scl::CPaneBase::attachTo(parent, child, true) != nullptr;
-}
-
 int32_t BtlHudMgr::countLoadedLayouts() const {
     int32_t loaded = 0;
     for (const ambrix::AXLayout* layout : m_layouts)

@@ -9,7 +9,7 @@
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/PaneText.h"
 #include "battle/model/BtlEtherMgr.h"
-#include "battle/presentation/hud/BtlHudMgr.h"
+#include "battle/presentation/hud/BtlHudLayouts.h"
 #include "battle/model/BtlPartyList.h"
 #include "battle/model/BtlStatusList.h"
 #include "battle/presentation/BattleView.h"
@@ -37,8 +37,8 @@ int16_t widthOf(const vxgl::scl::CPaneBase* pane) { return pane != nullptr ? pan
 } // namespace
 
 BtlHudParamPartyS::BtlHudParamPartyS(BattleView* battle) : BtlHud(0), m_battle(battle) {
-    BtlHudMgr* hud = battle != nullptr ? battle->getHudMgr() : nullptr;
-    m_layout = hud != nullptr ? hud->getLayout(BtlHudMgr::kBasicLayout) : nullptr;
+    BtlHudLayouts* hud = battle != nullptr ? battle->getHudLayouts() : nullptr;
+    m_layout = hud != nullptr ? hud->getLayout(BtlHudLayouts::kBasicLayout) : nullptr;
     if (m_layout != nullptr) {
         m_statusRoot = m_layout->findPane("Null_pc_status");
         btlhud::setVisible(m_statusRoot, false);

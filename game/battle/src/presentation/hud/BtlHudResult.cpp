@@ -4,7 +4,7 @@
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutList.h"
 #include "ambrix/layout/PaneText.h"
-#include "battle/presentation/hud/BtlHudMgr.h"
+#include "battle/presentation/hud/BtlHudLayouts.h"
 #include "battle/presentation/BattleView.h"
 #include "battle/presentation/hud/BtlHudAnim.h"
 #include "data/items/ItemStatusData.h"
@@ -20,7 +20,7 @@ constexpr int32_t kResultList = 0;
 } // namespace
 
 BtlHudResult::BtlHudResult(BattleView* battle) : BtlHud(0), m_battle(battle) {
-    BtlHudMgr* hud = battle != nullptr ? battle->getHudMgr() : nullptr;
+    BtlHudLayouts* hud = battle != nullptr ? battle->getHudLayouts() : nullptr;
     if (hud == nullptr)
         return;
     m_layout = hud->getLayout(kResultLayout);
@@ -48,7 +48,7 @@ BtlHudResult::~BtlHudResult() {
 }
 
 ambrix::AXLayout* BtlHudResult::getRowLayout() const {
-    BtlHudMgr* hud = m_battle != nullptr ? m_battle->getHudMgr() : nullptr;
+    BtlHudLayouts* hud = m_battle != nullptr ? m_battle->getHudLayouts() : nullptr;
     return hud != nullptr ? hud->getLayout(kResultRowLayout) : nullptr;
 }
 

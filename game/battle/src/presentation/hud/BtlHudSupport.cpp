@@ -5,7 +5,7 @@
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutList.h"
 #include "ambrix/layout/PaneText.h"
-#include "battle/presentation/hud/BtlHudMgr.h"
+#include "battle/presentation/hud/BtlHudLayouts.h"
 #include "battle/model/BtlSupportChara.h"
 #include "battle/presentation/BattleView.h"
 #include "battle/model/chara/BtlChara.h"
@@ -28,7 +28,7 @@ void supportSpriteName(char* out, size_t size, const char* prefix, int32_t suppo
 // ---- the buttons ----
 
 BtlHudSupportChara::BtlHudSupportChara(BattleView* battle) : BtlHud(0), m_battle(battle) {
-    BtlHudMgr* hud = battle != nullptr ? battle->getHudMgr() : nullptr;
+    BtlHudLayouts* hud = battle != nullptr ? battle->getHudLayouts() : nullptr;
     m_layout = hud != nullptr ? hud->getLayout(kLayout) : nullptr;
     if (m_layout == nullptr)
         return;
@@ -107,7 +107,7 @@ bool BtlHudSupportChara::refreshButtons() {
 // ---- the information lists ----
 
 BtlHudInfo::BtlHudInfo(BattleView* battle) : BtlHud(0), m_battle(battle) {
-    BtlHudMgr* hud = battle != nullptr ? battle->getHudMgr() : nullptr;
+    BtlHudLayouts* hud = battle != nullptr ? battle->getHudLayouts() : nullptr;
     if (hud == nullptr)
         return;
     for (int32_t p = 0; p < kPositions; ++p) {
@@ -117,7 +117,7 @@ BtlHudInfo::BtlHudInfo(BattleView* battle) : BtlHud(0), m_battle(battle) {
             m_lists[p]->loadTextureList("00x_battle_info_SL");
         }
     }
-    if (ambrix::AXLayout* basic = hud->getLayout(BtlHudMgr::kBasicLayout)) {
+    if (ambrix::AXLayout* basic = hud->getLayout(BtlHudLayouts::kBasicLayout)) {
         m_in = basic->createAnimator("Tag_battle_info_in");
         m_out = basic->createAnimator("Tag_battle_info_out");
     }

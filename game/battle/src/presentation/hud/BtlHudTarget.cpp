@@ -5,7 +5,7 @@
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/PaneText.h"
 #include "battle/model/BtlCmdSelect.h"
-#include "battle/presentation/hud/BtlHudMgr.h"
+#include "battle/presentation/hud/BtlHudLayouts.h"
 #include "battle/model/BtlStatusList.h"
 #include "battle/presentation/BattleView.h"
 #include "battle/model/chara/BtlChara.h"
@@ -39,7 +39,7 @@ void resetAnimator(vxgl::scl::CAnimatorBase* animator) {
 BtlCmdSelect* BtlHudTargetBase::cmdSelect() const { return m_battle != nullptr ? m_battle->getCmdSelect() : nullptr; }
 
 ambrix::AXLayout* BtlHudTargetBase::layout(int32_t index) const {
-    BtlHudMgr* hud = m_battle != nullptr ? m_battle->getHudMgr() : nullptr;
+    BtlHudLayouts* hud = m_battle != nullptr ? m_battle->getHudLayouts() : nullptr;
     return hud != nullptr ? hud->getLayout(index) : nullptr;
 }
 
@@ -241,7 +241,7 @@ void BtlHudTargetMonster::showEvaluation(const BtlChara* user, const BtlCharaAct
 // ---- the party marks ----
 
 BtlHudTargetParty::BtlHudTargetParty(BattleView* battle) : BtlHudTargetBase(battle) {
-    ambrix::AXLayout* basic = layout(BtlHudMgr::kBasicLayout);
+    ambrix::AXLayout* basic = layout(BtlHudLayouts::kBasicLayout);
     if (basic == nullptr)
         return;
     for (int32_t p = 0; p < kPositions; ++p) {
@@ -302,7 +302,7 @@ void BtlHudTargetParty::updateCursor() {
 // ---- the background effect ----
 
 BtlHudBgEff::BtlHudBgEff(BattleView* battle) : BtlHud(0), m_battle(battle) {
-    BtlHudMgr* hud = battle != nullptr ? battle->getHudMgr() : nullptr;
+    BtlHudLayouts* hud = battle != nullptr ? battle->getHudLayouts() : nullptr;
     ambrix::AXLayout* bg = hud != nullptr ? hud->getLayout(0) : nullptr;
     if (bg == nullptr)
         return;

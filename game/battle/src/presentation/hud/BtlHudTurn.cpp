@@ -6,7 +6,7 @@
 
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/PanePlacement.h"
-#include "battle/presentation/hud/BtlHudMgr.h"
+#include "battle/presentation/hud/BtlHudLayouts.h"
 #include "battle/presentation/BattleView.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMonster.h"
@@ -28,8 +28,8 @@ constexpr const char* kCardFocusPanes[5] = {
 } // namespace
 
 BtlHudTurn::BtlHudTurn(BattleView* battle) : BtlHud(0), m_battle(battle) {
-    BtlHudMgr* hud = battle != nullptr ? battle->getHudMgr() : nullptr;
-    m_layout = hud != nullptr ? hud->getLayout(BtlHudMgr::kBasicLayout) : nullptr;
+    BtlHudLayouts* hud = battle != nullptr ? battle->getHudLayouts() : nullptr;
+    m_layout = hud != nullptr ? hud->getLayout(BtlHudLayouts::kBasicLayout) : nullptr;
     if (m_layout == nullptr)
         return;
     m_timelineRoot = m_layout->findPane("Root_timeline");
@@ -143,14 +143,14 @@ vxgl::scl::CPaneBase* BtlHudTurn::createCard(vxgl::scl::CPaneBase* cardTemplate,
     if (vxgl::scl::CPaneBase* ko = m_layout->clonePane(prefix, m_koTemplate, nullptr, 0)) {
         ko->setVisible(false);
         card->reserveChildren(uint32_t(ambrix::countPanesInTree(ko) + 1));
-        BtlHudMgr::attachPane(card, ko);
+        BtlHudLayouts::attachPane(card, ko);
     }
     if (kind >= 0 && kind <= 2) {
         vxgl::scl::CPaneGroup* etherGroup = m_layout->findPaneGroup("Grp_timeflag_ech");
         if (vxgl::scl::CPaneBase* ether = m_layout->clonePane(prefix, m_etherTemplate, &etherGroup, 1)) {
             ether->setVisible(false);
             card->reserveChildren(uint32_t(ambrix::countPanesInTree(ether) + 1));
-            BtlHudMgr::attachPane(card, ether);
+            BtlHudLayouts::attachPane(card, ether);
         }
     }
     attachToTimeline(card);
@@ -162,7 +162,7 @@ void BtlHudTurn::attachToTimeline(vxgl::scl::CPaneBase* card) {
     if (m_timelineRoot == nullptr || card == nullptr)
         return;
     m_timelineRoot->reserveChildren(uint32_t(ambrix::countPanesInTree(card) + 1));
-    BtlHudMgr::attachPane(m_timelineRoot, card);
+    BtlHudLayouts::attachPane(m_timelineRoot, card);
 }
 
 vxgl::scl::CPaneBase* BtlHudTurn::findFocusPane(int32_t n, int32_t kind) const {

@@ -64,8 +64,16 @@ public:
     explicit FMFieldCameraData(int32_t mapNumber);
 
     // Reads the map's file; false (the data stays empty) when it is missing or not XML. When the
-    // published stage holds this map, the file's other sections are applied to it as well.
+    // whole-file load below is installed and takes the map (its stage is up), the file's other
+    // sections are applied to that stage as well.
     bool load();
+
+    // The load of the whole parameter file, for a map whose stage is up: it answers whether it
+    // took the map, and then how the load went in loaded. The full world installs it while it
+    // lives (the file's other sections are the stage's); null takes it away.
+    using WholeFileLoad = bool (*)(int32_t mapNumber, FMFieldCameraData& camera, bool& loaded);
+    static void setWholeFileLoad(WholeFileLoad load);
+    static WholeFileLoad getWholeFileLoad();
 
     void setMapNumber(int32_t mapNumber) { m_mapNumber = mapNumber; }
 

@@ -103,8 +103,8 @@ public:
     uint32_t getSerial() const { return m_serial; }
 
     // Makes the brain of a kind (0 user, 1 event, 2 NPC, 3 enemy) for a character, given the old
-    // brain's sub-state (0 without one). Null answers no brain. The default is the field's own
-    // (makeFieldBrain); null puts it back.
+    // brain's sub-state (0 without one). Null answers no brain. The field mode installs the
+    // field's own (makeFieldBrain) while it lives; without a factory no brain is made.
     using BrainFactory = FMBrainBase* (*)(int32_t kind, FMICharacter& character, int32_t subState);
     static void setBrainFactory(BrainFactory factory);
 

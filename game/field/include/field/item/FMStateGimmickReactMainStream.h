@@ -17,7 +17,7 @@
 class FMGimmickBase;
 class FMICharacter;
 
-class FMStateGimmickReactMainStream final : public FMIState {
+class FMStateGimmickReactMainStream final : public FMIState, public FMGimmickReaction {
 public:
     static constexpr int32_t kStateId = 19;
     static constexpr int32_t kPhaseCount = 5;
@@ -42,18 +42,18 @@ public:
     void setItemsToGive(const FMItemList& items) { m_itemsToGive = items; }
     void setCollectKey(int32_t key) { m_collectKey = key; }
 
-    FMICharacter* getPlayer() const { return m_player; }
-    FMGimmickBase* getGimmick() const { return m_gimmick; }
+    FMICharacter* getPlayer() const override { return m_player; }
+    FMGimmickBase* getGimmick() const override { return m_gimmick; }
     int32_t getGimmickIndex() const { return m_gimmickIndex; }
-    int32_t getCollectKey() const { return m_collectKey; }
-    const FMItemList& getItemsToGive() const { return m_itemsToGive; }
-    FMItemList& getObtained() { return m_obtained; }
-    bool& obtainedFlag() { return m_itemsObtained; }
-    bool& secondFlag() { return m_secondFlag; }
+    int32_t getCollectKey() const override { return m_collectKey; }
+    const FMItemList& getItemsToGive() const override { return m_itemsToGive; }
+    FMItemList& getObtained() override { return m_obtained; }
+    bool& obtainedFlag() override { return m_itemsObtained; }
+    bool& secondFlag() override { return m_secondFlag; }
     int32_t getPhase() const { return m_runner->currentMode(); }
     FMGimmickReactComponentBase* getComponent(int32_t phase) const;
     // Links a follow-up event to the stream and queues it in front.
-    void requestFollowUpEvent(int32_t eventId);
+    void requestFollowUpEvent(int32_t eventId) override;
 
 private:
     void enterPhase();

@@ -31,4 +31,8 @@ public:
     static bool load(int32_t mapNumber, FMFieldCameraData& camera, FMStage& stage);
     // The sections of a parsed document's root.
     static void apply(const tinyxml2::XMLElement* root, FMFieldCameraData& camera, FMStage& stage);
+    // The camera data's whole-file load (installed by the full world): when the published stage
+    // holds the map, load into the camera data and that stage, loaded telling how it went, and
+    // true; false (nothing read) without such a stage.
+    static bool loadForPublishedStage(int32_t mapNumber, FMFieldCameraData& camera, bool& loaded);
 };

@@ -19,6 +19,7 @@
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/task/JobHelper.h"
 #include "field/world/FMWorldFacts.h"
+#include "field/world/FMWorldHosts.h"
 #include "field/states/FMIState.h"
 #include "field/dungeon/FMDungeonSetup.h"
 #include "field/movement/FMFreeMovementHooks.h"
@@ -53,11 +54,9 @@ class FMMarqueeManager;
 class FMTweet;
 class FMPictureEventExec;
 class FMCameraHelper;
-class FMCameraHelperBridge;
 class SbgManager;
 class FMStage;
 class FMWorldEvent;
-class FMWorldEventBridge;
 struct EventQueryResult;
 
 class FMWorld : public ambrix::JobHelper, public ambrix::RenderManagerListener {
@@ -82,7 +81,9 @@ public:
     enum class Build { Full };
     // The full field world: its job manager with the seven world sections and every member,
     // each published in the field registry. isValid tells whether all of them could be made.
-    explicit FMWorld(Build);
+    // makeHosts gives the conversation camera's and the event executor's hosts (the field mode's
+    // maker in the game); without a host the world has no such part.
+    FMWorld(Build, FMWorldHostMaker makeHosts);
     // A bare world: the world's sections on jobs (not owned; may be null), published.
     explicit FMWorld(ambrix::IJobManager* jobs = nullptr);
     ~FMWorld() override;
@@ -341,9 +342,9 @@ private:
     std::unique_ptr<FMFieldCamera> m_fieldCamera;
     // The conversation camera and what it sees of the world; the field-map controller registers
     // itself with it through the field's camera services.
-    std::unique_ptr<FMCameraHelperBridge> m_cameraHelperHost;
+    std::unique_ptr<FMCameraHelperHost> m_cameraHelperHost;
     std::unique_ptr<FMCameraHelper> m_cameraHelper;
-    std::unique_ptr<FMWorldEventBridge> m_worldEventHost;
+    std::unique_ptr<FMWorldEventHost> m_worldEventHost;
     std::unique_ptr<FMWorldEvent> m_worldEvent;
     std::unique_ptr<FMColorFadeCore> m_colorFade;
     std::unique_ptr<FMPathTrackerSet> m_pathTrackers;

@@ -5,10 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class BtlChara;
 class BattleContext;
+class Chara;
 
 // Action kinds as callers queue them.
 enum BtlActionKind : int32_t {
@@ -24,6 +26,11 @@ enum BtlActionKind : int32_t {
 
 class BtlCharaAction {
 public:
+    // The models a skill's effect file names by reference, read from the battle's roster at each
+    // call: below 10002 (10000 the actor, 10001 the target) the model of the character resolved,
+    // else null.
+    static std::function<Chara*(int32_t)> referenceModels(const BattleContext* battle);
+
     BtlCharaAction(BtlChara* owner, BattleContext* battle, const char* effectFile, int32_t actionId);
     virtual ~BtlCharaAction() = default;
     BtlCharaAction(const BtlCharaAction&) = delete;

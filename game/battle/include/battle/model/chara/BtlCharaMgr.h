@@ -13,6 +13,7 @@
 #include "ambrix/task/JobHelper.h"
 #include "event/EventCmdArgList.h"
 #include "event/EventQueryResult.h"
+#include "battle/model/chara/BtlCharaRoster.h"
 #include "vxgl/math/Vector.h"
 
 namespace ambrix {
@@ -38,7 +39,7 @@ enum BtlSpecialId : int32_t {
     BTL_ID_EVENT_LAST = 10064,
 };
 
-class BtlCharaMgr : public ambrix::JobHelper {
+class BtlCharaMgr : public ambrix::JobHelper, public BtlCharaRoster {
 public:
     // Battle ids and placement numbers are 0 .. 90.
     static constexpr int32_t kMaxCharas = 91;
@@ -84,9 +85,9 @@ public:
     // The parts of the body's boss-part record present at the battle's chain count, linked to
     // the body and, unless noTimeline, entered in the timeline.
     void spawnBossParts(int32_t enemyIndex, BtlChara* body, bool noTimeline);
-    int32_t createEffectChara(int32_t charaId, const Vector3& position);
+    int32_t createEffectChara(int32_t charaId, const Vector3& position) override;
     // The owner's hit record is set to one hit; the weapon takes a copy of it.
-    int32_t createRemoteWeapon(int32_t charaId, const Vector3& position, BtlHitRecord& ownerHit, int32_t value);
+    int32_t createRemoteWeapon(int32_t charaId, const Vector3& position, BtlHitRecord& ownerHit, int32_t value) override;
     // A support body, transparent at the origin; -1 when full or when the character is present.
     int32_t createSupportChara(int32_t charaId, const Vector3& position, bool flag);
     // Calls in every charged support member of a party character.
@@ -108,7 +109,7 @@ public:
     // ---- removal ----
     void removeChara(BtlChara* chara);
     bool removeById(int32_t id);
-    void queueRemoval(BtlChara* chara);
+    void queueRemoval(BtlChara* chara) override;
     bool isQueuedForRemoval(const BtlChara* chara) const;
     void flushRemovals();
     void removeAllMonsters();
@@ -117,30 +118,26 @@ public:
     void removeSupportsExceptCurrent();
 
     // ---- lookup and ids ----
-    BtlChara* findByBattleId(int32_t battleId) const;
-    BtlChara* findByCharaId(int32_t charaId) const;
+    BtlChara* findByBattleId(int32_t battleId) const override;
+    BtlChara* findByCharaId(int32_t charaId) const override;
     BtlChara* findPartyByPosition(int32_t position) const;
     // Asks every character in order for its support member of that id.
     BtlSupportChara* findSupportMember(int32_t supportId) const;
     bool contains(const BtlChara* chara) const;
-    BtlChara* resolveSpecialId(int32_t id) const;
-    // The models a skill's effect file names by reference, read from the battle's character
-    // manager at each call: below 10002 (10000 the actor, 10001 the target) the model of the
-    // character resolved, else null.
-    static std::function<Chara*(int32_t)> referenceModels(const BattleContext* battle);
+    BtlChara* resolveSpecialId(int32_t id) const override;
     int32_t getSpecialId(const BtlChara* chara) const;
     int32_t toBattleId(int32_t id) const;
     int32_t toCharaId(int32_t id) const;
     int32_t allocateBattleId() const;
     int32_t allocatePlacementNo() const;
-    const std::vector<BtlChara*>& getCharas() const { return m_charas; }
+    const std::vector<BtlChara*>& getCharas() const override { return m_charas; }
     int32_t getCount() const { return int32_t(m_charas.size()); }
 
     // ---- role slots ----
-    BtlChara* getActor() const { return m_actor; }
-    void setActor(BtlChara* chara) { m_actor = chara; }
-    BtlChara* getTarget() const { return m_target; }
-    void setTarget(BtlChara* chara) { m_target = chara; }
+    BtlChara* getActor() const override { return m_actor; }
+    void setActor(BtlChara* chara) override { m_actor = chara; }
+    BtlChara* getTarget() const override { return m_target; }
+    void setTarget(BtlChara* chara) override { m_target = chara; }
     BtlChara* getPartner1() const { return m_partner1; }
     void setPartner1(BtlChara* chara) { m_partner1 = chara; }
     BtlChara* getPartner2() const { return m_partner2; }
@@ -150,10 +147,10 @@ public:
     BtlChara* getLastPartyTurnChara() const { return m_lastPartyTurnChara; }
     void setLastPartyTurnChara(BtlChara* chara) { m_lastPartyTurnChara = chara; }
     BtlChara* getChosenTarget() const { return m_chosenTarget; }
-    void setChosenTarget(BtlChara* chara) { m_chosenTarget = chara; }
+    void setChosenTarget(BtlChara* chara) override { m_chosenTarget = chara; }
     BtlChara* getSupportChara() const { return m_supportChara; }
     // Slot 0 .. 59; other slots are ignored.
-    void registerEventChara(BtlChara* chara, int32_t slot);
+    void registerEventChara(BtlChara* chara, int32_t slot) override;
     BtlChara* getEventChara(int32_t slot) const;
 
     // ---- group selection ----
@@ -169,7 +166,7 @@ public:
     // Character and battle id conversions (0x76000006, 0x76000007) and the characters' queries.
     bool queryEvent(const EventCmdArgList& cmd, EventQueryResult& result);
 
-    void collectCharas(std::vector<BtlChara*>& out, int32_t selection, int32_t stateMask) const;
+    void collectCharas(std::vector<BtlChara*>& out, int32_t selection, int32_t stateMask) const override;
     BtlChara* pickRandomChara(int32_t selection, int32_t stateMask) const;
     void setGroupVisible(bool visible, int32_t selection);
     void hideBystanders() { setGroupVisible(false, 3); }
@@ -201,7 +198,7 @@ public:
     void notifyHelpReactions(BtlChara* acting, BtlChara* target) { notifyHelp(2, acting, target); }
     void notifyReactionsBefore(BtlChara* acting, BtlChara* target) { notifyHelp(4, acting, target); }
     void notifyReactionsAfter(BtlChara* acting, BtlChara* target) { notifyHelp(5, acting, target); }
-    void countAlive(int32_t& outParty, int32_t& outMonsters) const;
+    void countAlive(int32_t& outParty, int32_t& outMonsters) const override;
     // A free place on the stage's placement grid for a monster of the enemy index, around the
     // living monsters of charas; false when the grid has none.
     static bool findFreePlace(int32_t enemyIndex, const std::vector<BtlChara*>& charas, Vector3& out);
@@ -232,7 +229,7 @@ public:
     // one stops once no character carries a status added under it.
     void checkStageChange();
     // Every character's per-turn counters (variables 37 .. 39) cleared.
-    void clearTurnCounters();
+    void clearTurnCounters() override;
 
 private:
     bool tryReactionsAt(int32_t timing, BtlChara* acting, BtlChara* target, BtlChara* first);

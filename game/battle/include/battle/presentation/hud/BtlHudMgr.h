@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "battle/presentation/hud/BtlHudLayouts.h"
 #include "vxgl/system/SpinLock.h"
 
 namespace ambrix {
@@ -51,14 +52,11 @@ enum BtlHudPart : int32_t {
     BTL_HUD_ACTIVE_COMMAND = 16,
 };
 
-class BtlHudMgr {
+class BtlHudMgr : public BtlHudLayouts {
 public:
     static constexpr int32_t kPartCount = 17;
     static constexpr int32_t kLayoutCount = 20;
     static constexpr int32_t kListCount = 5;
-    // The layout of the basic HUD (timeline, party panels) and of the damage numbers.
-    static constexpr int32_t kBasicLayout = 9;
-    static constexpr int32_t kReactLayout = 10;
 
     // The names the layouts load, by index.
     static const char* getLayoutName(int32_t index);
@@ -99,13 +97,10 @@ public:
     // names, the basic layout hidden, the ether buttons and the charge gauge. Nothing while the HUD
     // is not loaded.
     void takeEvents(const BattleEvents& events);
-    ambrix::AXLayout* getLayout(int32_t index) const;
-    ambrix::AXLayoutList* getLayoutList(int32_t index) const;
+    ambrix::AXLayout* getLayout(int32_t index) const override;
+    ambrix::AXLayoutList* getLayoutList(int32_t index) const override;
     vxgl::scl::CAnimatorBase* createLayoutAnimator(int32_t index, const char* name);
     static void setPaneGroupVisible(vxgl::scl::CPaneGroup* group, bool visible);
-    // Attaches child under parent keeping its screen place; false when either is missing or the
-    // parent has no free place for a child.
-    static bool attachPane(vxgl::scl::CPaneBase* parent, vxgl::scl::CPaneBase* child);
     // Layouts that loaded (ready to draw).
     int32_t countLoadedLayouts() const;
     int32_t countParts() const;
