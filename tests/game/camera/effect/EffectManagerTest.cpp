@@ -405,18 +405,17 @@ TEST_F(EffectCommandTest, AddKeepsDefaultsMendsScalesAndAppliesOnlyTheColourGive
         EXPECT_FLOAT_EQ(effect->getPosition().getX(), 100.0f);
     }
     ambrix::destroyEngineEffect(fresh);
-    const int64_t before = EffectManager::getCommandStartCount();
-    // Attach kind 1, an unlisted id and a number outside 0..59 start nothing or are ignored.
+    // Attach kind 1 and an unlisted id start nothing; a number outside 0..59 starts an unnamed effect.
+    const int32_t live = effects.getLiveCount();
     EXPECT_TRUE(exec(effects, effectAdd(kAdd, 3, 1, kFireEffect)));
     EXPECT_EQ(effects.getCommandEffect(3), -1);
     EXPECT_TRUE(exec(effects, effectAdd(kAdd, 4, 0, kUnlistedEffect)));
     EXPECT_EQ(effects.getCommandEffect(4), -1);
-    const int32_t live = effects.getLiveCount();
+    EXPECT_EQ(effects.getLiveCount(), live);
     for (int32_t n : {-1, 60, 1000000})
         EXPECT_TRUE(exec(effects, effectAdd(kAdd, n, 0, kFireEffect)));
     EXPECT_EQ(effects.getLiveCount(), live + 3);
     EXPECT_EQ(effects.getCommandEffect(60), -1);
-    EXPECT_EQ(EffectManager::getCommandStartCount(), before + 3);
     EXPECT_TRUE(done(effects, effectCommand(kWait, 60)));
     EXPECT_FALSE(exec(effects, effectCommand(kKill, -7)));
 }

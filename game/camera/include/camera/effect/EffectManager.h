@@ -138,8 +138,6 @@ public:
     bool isCommandDone(const EventCmdArgList& cmd, int32_t& cursor);
     // The handle effect number n last started; -1 for none or a number outside 0 .. 59.
     int32_t getCommandEffect(int32_t n) const;
-    // Effects the commands started since the program began (the run reports them per event).
-    static int64_t getCommandStartCount();
 
     // ---- characters' node effects ----
     int32_t createNodeEffect(const Create& create) override;
