@@ -305,6 +305,31 @@ TEST_F(EffectManagerTest, TheWorldMatrixComposesFollowBaseAndScaleRotation) {
     EXPECT_TRUE(Matrix4::isEqual(effect->getEngineEffect()->getContainer(0)->matrix(), effect->getComposedMatrix()));
 }
 
+TEST_F(EffectManagerTest, EachMoverQueryAnswersForItsOwnMoverOnly) {
+    EffectManager& effects = make();
+    struct Case {
+        const char* mover;
+        MoveCtrl& (EffectObject::*slot)();
+        bool position, rotation, scale;
+    };
+    const Case cases[] = {
+        {"position", &EffectObject::positionMove, true, false, false},
+        {"rotation", &EffectObject::rotationMove, false, true, false},
+        {"scale", &EffectObject::scaleMove, false, false, true},
+    };
+    for (const Case& c : cases) {
+        const int32_t handle = effects.createEffect(kFireEffect);
+        EXPECT_FALSE(effects.isEffectMoving(handle)) << c.mover;
+        (effects.getEffectObject(handle)->*c.slot)().setMoveData(
+            createNormalMover(Vector3(0.0f), Vector3(10.0f, 0.0f, 0.0f), 1.0f, Vector3(0.0f)));
+        EXPECT_EQ(effects.isEffectPositionMoving(handle), c.position) << c.mover;
+        EXPECT_EQ(effects.isEffectRotationMoving(handle), c.rotation) << c.mover;
+        EXPECT_EQ(effects.isEffectScaleMoving(handle), c.scale) << c.mover;
+        EXPECT_TRUE(effects.isEffectMoving(handle)) << c.mover;
+    }
+    EXPECT_FALSE(effects.isEffectScaleMoving(-1)) << "no such handle";
+}
+
 TEST_F(EffectManagerTest, APositionMoverWithAFacingTurnsTheEffectTheShortWay) {
     EffectManager& effects = make();
     const int32_t handle = effects.createEffect(kFireEffect);

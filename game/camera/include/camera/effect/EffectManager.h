@@ -107,6 +107,7 @@ public:
     void setEffectPreWait(int32_t handle, float seconds);
     bool isEffectPositionMoving(int32_t handle);
     bool isEffectRotationMoving(int32_t handle);
+    bool isEffectScaleMoving(int32_t handle);
     bool isEffectMoving(int32_t handle);
     bool isEffectPreWaiting(int32_t handle);
     float getEffectLifeTime(int32_t handle);
