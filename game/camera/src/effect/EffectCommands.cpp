@@ -1,6 +1,5 @@
 // The effect manager's interpreter of the characters' effect commands and their waits, and the
 // query that finds the effect manager of the current game modes.
-#include <atomic>
 
 #include "camera/EventMoverFactory.h"
 #include "camera/PositionTarget.h"
@@ -23,8 +22,6 @@ enum : uint32_t {
 };
 
 constexpr float kEffCmdDegreesToRadians = 3.14159265358979f / 180.0f;
-
-std::atomic<int64_t> g_effectCommandStarts{0};
 
 int32_t readEffCmdInt(const EventCmdArgList& cmd, int32_t& cursor) {
     int32_t value = 0;
@@ -53,10 +50,6 @@ bool isEffCmdNumber(int32_t n) {
 
 int32_t EffectManager::getCommandEffect(int32_t n) const {
     return isEffCmdNumber(n) ? m_commandEffects[n] : -1;
-}
-
-int64_t EffectManager::getCommandStartCount() {
-    return g_effectCommandStarts.load();
 }
 
 bool EffectManager::execCommand(const EventCmdArgList& cmd, int32_t& cursor) {
@@ -107,8 +100,6 @@ bool EffectManager::execCommand(const EventCmdArgList& cmd, int32_t& cursor) {
             setEffectRotation(handle, rotation);
             setEffectScale(handle, scale);
             refreshEffect(handle);
-            if (handle != -1)
-                ++g_effectCommandStarts;
         }
         // A number outside the table is ignored; the effect (if any) runs unnamed.
         if (isEffCmdNumber(n))

@@ -344,6 +344,11 @@ bool EffectManager::isEffectRotationMoving(int32_t handle) {
     return effect != nullptr && effectMoverMoving(effect->rotationMove());
 }
 
+bool EffectManager::isEffectScaleMoving(int32_t handle) {
+    const EffectObject* effect = getEffectObject(handle);
+    return effect != nullptr && effectMoverMoving(effect->scaleMove());
+}
+
 bool EffectManager::isEffectMoving(int32_t handle) {
     const EffectObject* effect = getEffectObject(handle);
     return effect != nullptr && (effectMoverMoving(effect->positionMove()) ||

@@ -305,6 +305,31 @@ TEST_F(EffectManagerTest, TheWorldMatrixComposesFollowBaseAndScaleRotation) {
     EXPECT_TRUE(Matrix4::isEqual(effect->getEngineEffect()->getContainer(0)->matrix(), effect->getComposedMatrix()));
 }
 
+TEST_F(EffectManagerTest, EachMoverQueryAnswersForItsOwnMoverOnly) {
+    EffectManager& effects = make();
+    struct Case {
+        const char* mover;
+        MoveCtrl& (EffectObject::*slot)();
+        bool position, rotation, scale;
+    };
+    const Case cases[] = {
+        {"position", &EffectObject::positionMove, true, false, false},
+        {"rotation", &EffectObject::rotationMove, false, true, false},
+        {"scale", &EffectObject::scaleMove, false, false, true},
+    };
+    for (const Case& c : cases) {
+        const int32_t handle = effects.createEffect(kFireEffect);
+        EXPECT_FALSE(effects.isEffectMoving(handle)) << c.mover;
+        (effects.getEffectObject(handle)->*c.slot)().setMoveData(
+            createNormalMover(Vector3(0.0f), Vector3(10.0f, 0.0f, 0.0f), 1.0f, Vector3(0.0f)));
+        EXPECT_EQ(effects.isEffectPositionMoving(handle), c.position) << c.mover;
+        EXPECT_EQ(effects.isEffectRotationMoving(handle), c.rotation) << c.mover;
+        EXPECT_EQ(effects.isEffectScaleMoving(handle), c.scale) << c.mover;
+        EXPECT_TRUE(effects.isEffectMoving(handle)) << c.mover;
+    }
+    EXPECT_FALSE(effects.isEffectScaleMoving(-1)) << "no such handle";
+}
+
 TEST_F(EffectManagerTest, APositionMoverWithAFacingTurnsTheEffectTheShortWay) {
     EffectManager& effects = make();
     const int32_t handle = effects.createEffect(kFireEffect);
@@ -405,18 +430,17 @@ TEST_F(EffectCommandTest, AddKeepsDefaultsMendsScalesAndAppliesOnlyTheColourGive
         EXPECT_FLOAT_EQ(effect->getPosition().getX(), 100.0f);
     }
     ambrix::destroyEngineEffect(fresh);
-    const int64_t before = EffectManager::getCommandStartCount();
-    // Attach kind 1, an unlisted id and a number outside 0..59 start nothing or are ignored.
+    // Attach kind 1 and an unlisted id start nothing; a number outside 0..59 starts an unnamed effect.
+    const int32_t live = effects.getLiveCount();
     EXPECT_TRUE(exec(effects, effectAdd(kAdd, 3, 1, kFireEffect)));
     EXPECT_EQ(effects.getCommandEffect(3), -1);
     EXPECT_TRUE(exec(effects, effectAdd(kAdd, 4, 0, kUnlistedEffect)));
     EXPECT_EQ(effects.getCommandEffect(4), -1);
-    const int32_t live = effects.getLiveCount();
+    EXPECT_EQ(effects.getLiveCount(), live);
     for (int32_t n : {-1, 60, 1000000})
         EXPECT_TRUE(exec(effects, effectAdd(kAdd, n, 0, kFireEffect)));
     EXPECT_EQ(effects.getLiveCount(), live + 3);
     EXPECT_EQ(effects.getCommandEffect(60), -1);
-    EXPECT_EQ(EffectManager::getCommandStartCount(), before + 3);
     EXPECT_TRUE(done(effects, effectCommand(kWait, 60)));
     EXPECT_FALSE(exec(effects, effectCommand(kKill, -7)));
 }

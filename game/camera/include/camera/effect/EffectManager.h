@@ -107,6 +107,7 @@ public:
     void setEffectPreWait(int32_t handle, float seconds);
     bool isEffectPositionMoving(int32_t handle);
     bool isEffectRotationMoving(int32_t handle);
+    bool isEffectScaleMoving(int32_t handle);
     bool isEffectMoving(int32_t handle);
     bool isEffectPreWaiting(int32_t handle);
     float getEffectLifeTime(int32_t handle);
@@ -138,8 +139,6 @@ public:
     bool isCommandDone(const EventCmdArgList& cmd, int32_t& cursor);
     // The handle effect number n last started; -1 for none or a number outside 0 .. 59.
     int32_t getCommandEffect(int32_t n) const;
-    // Effects the commands started since the program began (the run reports them per event).
-    static int64_t getCommandStartCount();
 
     // ---- characters' node effects ----
     int32_t createNodeEffect(const Create& create) override;

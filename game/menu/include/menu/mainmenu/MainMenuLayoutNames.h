@@ -37,7 +37,7 @@ void replay(vxgl::scl::CAnimatorBase* animator);
 bool setPaneTexture(const ambrix::AXLayout* layout, vxgl::scl::CPaneBase* pane, const char* name);
 // A registered picture on the pane's first texture stage; false when either is absent.
 bool setPaneTextureHandle(vxgl::scl::CPaneBase* pane, vxgl::scl::prvt::S_LAYOUT_TEXELEM* texture);
-// The layouts that have logged a missing name so far (their number, for the run's summary).
+// The layouts that have logged a missing name so far (each logs once; tests count them).
 int32_t getLayoutsWithMissingNames();
 void forgetMissingNames();
 
