@@ -169,6 +169,9 @@ layoutfile::LayoutDescription actionCaptionLayout() {
 // taller than its message, so the message stands 30 units below the top edge, clear of the
 // name's plate (which reaches 20 units down), and has as much room below it: the system's
 // windows, which show no name, carry their line in the middle.
+// The page arrow's frames on the field window's timeline: its pulse, then its way out.
+constexpr uint16_t kArrowLoopStart = 20, kArrowLoopEnd = 56, kArrowOffStart = 57, kArrowOffEnd = 60;
+constexpr float kArrowDimAlpha = 0.3f;
 layoutfile::LayoutDescription fieldWindowLayout() {
     layoutfile::LayoutDescription d;
     const std::string window = "Null_fld_window_00";
@@ -191,8 +194,21 @@ layoutfile::LayoutDescription fieldWindowLayout() {
         }
     for (size_t pane = 2; pane < d.panes.size(); ++pane)
         d.parents.push_back({d.panes[pane].name, window});
-    for (const char* tag : {"Tag_fld_win_in", "Tag_fld_win_out", "Tag_fld_win_arrow_loop", "Tag_fld_win_arrow_off"})
+    for (const char* tag : {"Tag_fld_win_in", "Tag_fld_win_out"})
         d.animationTags.push_back({tag, 0, kHudAnimationFrames, {}});
+    // The page arrow: while a line waits for its press the loop pulses the arrow from full to dim
+    // and back, and the arrow-off animation takes it away as the window closes (a window kept on
+    // screen under a choice shows no page arrow there).
+    const std::string arrow = "fld_win_arrow_00";
+    d.animationTags.push_back({"Tag_fld_win_arrow_loop", kArrowLoopStart, kArrowLoopEnd, {arrow}});
+    d.animationTags.push_back({"Tag_fld_win_arrow_off", kArrowOffStart, kArrowOffEnd, {arrow}});
+    d.curves.push_back({arrow,
+                        layoutfile::kCurveAlpha,
+                        0,
+                        {{float(kArrowLoopStart), 1.0f},
+                         {float(kArrowLoopStart + kArrowLoopEnd) / 2.0f, kArrowDimAlpha},
+                         {float(kArrowLoopEnd), 1.0f, layoutfile::kKeyConstant},
+                         {float(kArrowOffStart), 0.0f, layoutfile::kKeyConstant}}});
     return d;
 }
 
@@ -207,7 +223,7 @@ layoutfile::LayoutDescription fieldWindowLayout() {
 // out and leaves them out, so a line the balloon has closed is not drawn on after it (the layout
 // is drawn for as long as its balloons' mode lives, over the next screens too).
 constexpr float kBalloonPanelY = -370.0f;
-constexpr int16_t kBalloonPanelWidth = 1400, kBalloonPanelHeight = 180;
+constexpr int16_t kBalloonPanelWidth = 1400, kBalloonPanelHeight = 180, kBalloonArrowSize = 32;
 layoutfile::LayoutDescription portraitBalloonLayout() {
     layoutfile::LayoutDescription d =
         hudLayout({"Root_cmn_dialog_c", "dialog_c_base_00", "Txt_msg_00", "Txt_name_00", "Tag_cmn_dialog_c_00_base_in",
@@ -225,12 +241,23 @@ layoutfile::LayoutDescription portraitBalloonLayout() {
     constexpr float kShownAt = float(kFrames), kOutStart = 2.0f * kFrames, kOutEnd = 3.0f * kFrames;
     d.curves.push_back({panel, layoutfile::kCurveAlpha, 0, {{0.0f, 0.0f}, {kShownAt, 1.0f}, {kOutStart, 1.0f}, {kOutEnd, 0.0f}}});
 
-    const std::vector<std::string> texts = {"Txt_msg_00", "Txt_name_00"};
+    // The page arrow at the panel's lower right corner, the field window's: it comes in as the
+    // line's fade-in ends (when the line waits for its press) and goes out with the line, so a
+    // line on the panel shows where to press. It stands beside the texts, not under the base: a
+    // line opened without the panel still shows it. Invisible in the file: the frame is there
+    // from the conversation's start, before any line.
+    const std::string arrow = "Pic_cmn_dialog_c_arrow";
+    d.panes.push_back({arrow, 1, false, kBalloonArrowSize, kBalloonArrowSize, 0x11, 1, {},
+                       kBalloonPanelWidth / 2.0f - 40.0f, kBalloonPanelY - kBalloonPanelHeight / 2.0f + 30.0f,
+                       "field_window_arrow"});
+    d.panes.back().alpha = 0.0f;
+    const std::vector<std::string> texts = {"Txt_msg_00", "Txt_name_00", arrow};
     constexpr float kIn = 0.0f, kShown = float(kHudAnimationFrames), kOut = 2.0f * kHudAnimationFrames;
     d.animationTags.push_back({"Tag_cmn_dialog_c_00_txt_in", uint16_t(kIn), uint16_t(kShown), texts});
     d.animationTags.push_back({"Tag_cmn_dialog_c_00_txt_out", uint16_t(kShown), uint16_t(kOut), texts});
-    for (const std::string& text : texts)
+    for (const std::string& text : {texts[0], texts[1]})
         d.curves.push_back({text, layoutfile::kCurveAlpha, 0, {{kIn, 0.0f}, {kShown, 1.0f}, {kOut, 0.0f}}});
+    d.curves.push_back({arrow, layoutfile::kCurveAlpha, 0, {{kShown - 2.0f, 0.0f}, {kShown, 1.0f}, {kOut, 0.0f}}});
     return d;
 }
 

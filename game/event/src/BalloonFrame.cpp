@@ -482,6 +482,11 @@ void BalloonFrame::close(float) {
         }
         if (m_closeAnim != nullptr)
             m_closeAnim->play(0, true);
+        // The window takes the first poses of the animations just started at once: a closing
+        // window may be drawn on without further updates (a talk's choice shows it under the
+        // question), and its page arrow must not stay there asking for a press.
+        if (m_window != nullptr && !m_borrowed)
+            m_window->update(0.0f);
     }
     m_entered = false;
 }

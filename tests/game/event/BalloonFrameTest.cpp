@@ -1,5 +1,6 @@
 // The balloon frame's geometry: line measuring and counting, the window fitted to a text, the
 // anchor grid, the safe-area clamp and the placements; and a scene frame's minimum size.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "../../vxgl/dx11/Dx11TestSupport.h"
@@ -266,6 +267,36 @@ TEST_F(DemoFieldWindowTest, AFittedWindowCarriesItsMessageInTheMiddleBelowTheNam
             EXPECT_GE(top, plateReach) << text << " in frame type " << type;
         }
     }
+}
+
+// The demo window's page arrow while a line waits and as the window closes: the loop pulses it
+// between full and dim once the opening has ended, and the close takes it away at once, with no
+// further update of the window (a talk's choice draws the closing window on, frozen, under its
+// question). The arrow once stayed at full strength under every choice.
+TEST_F(DemoFieldWindowTest, ThePageArrowPulsesWhileALineWaitsAndGoesAtOnceWhenTheWindowCloses) {
+    BalloonFrameSetup setup;
+    setup.frameType = 2;
+    BalloonFrame frame(nullptr);
+    frame.setMessage(setup, Vector3(640, 600, 0), Vector3(0, 0, 0), "Shall I show you the way?", true, false);
+    ASSERT_NE(frame.getWindow(), nullptr);
+    const vxgl::scl::CPaneBase* arrow = frame.getWindow()->findPane("fld_win_arrow_00");
+    ASSERT_NE(arrow, nullptr);
+    frame.open(0.25f);
+    uint8_t lowest = 255, highest = 0;
+    for (int i = 0; i < 120; ++i) {
+        frame.update(1.0f / 60.0f);
+        if (!frame.isAnimating() && arrow->isVisibleInTree()) {
+            lowest = std::min(lowest, arrow->getEffectiveAlpha());
+            highest = std::max(highest, arrow->getEffectiveAlpha());
+        }
+    }
+    EXPECT_EQ(highest, 255) << "the arrow comes up full";
+    EXPECT_LT(lowest, 128) << "and dims on its pulse";
+    frame.close(0.25f);
+    EXPECT_EQ(arrow->getEffectiveAlpha(), 0) << "gone with the close, before any update";
+    for (int i = 0; i < 30; ++i)
+        frame.update(1.0f / 60.0f);
+    EXPECT_EQ(arrow->getEffectiveAlpha(), 0) << "and stays gone";
 }
 
 // The same window with the layout system drawing on a graphics device, so its text boxes have

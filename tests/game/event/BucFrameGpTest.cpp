@@ -200,4 +200,46 @@ TEST(BucFrameGpDemoLayoutTest, TheDemoPanelIsShownByTheOpenAndHiddenByTheClose) 
     ambrix::AXLayoutSystem::destroyInstance();
 }
 
+// The demo panel's page arrow: nothing before any line (the frame stands from the conversation's
+// start), in as a line's fade-in ends, so a waiting line shows where to press, and out with the
+// line's fade-out. The panel's lines once waited with no mark at all.
+TEST(BucFrameGpDemoLayoutTest, TheDemoPanelShowsItsPageArrowWithAWaitingLineOnly) {
+    testsupport::SmallFrameworkHeaps heaps;
+    ASSERT_TRUE(heaps.ok());
+    const auto& layouts = demodata::hudLayoutDescriptions();
+    const auto demo = std::find_if(layouts.begin(), layouts.end(),
+                                   [](const auto& layout) { return layout.first == BucFrameGp::kLayoutName; });
+    ASSERT_NE(demo, layouts.end());
+    layoutfile::cacheLayoutDescription(BucFrameGp::kLayoutName, demo->second);
+    {
+        BucFrameGp frame;
+        const vxgl::scl::CPaneBase* arrow = frame.getLayout()->findPane("Pic_cmn_dialog_c_arrow");
+        ASSERT_NE(arrow, nullptr);
+        const auto drawn = [&] { return arrow->isVisibleInTree() && arrow->getEffectiveAlpha() > 0; };
+        frame.setRootVisible(true);
+        frame.close(0.0f);
+        frame.update(0.0f);
+        EXPECT_FALSE(drawn()) << "no line yet";
+        frame.execCommand(bucFrameCommand({kBucFrameOpen, 20}));
+        for (int i = 0; i < 10; ++i)
+            frame.update(0.05f);
+        EXPECT_FALSE(drawn()) << "the panel alone asks for nothing";
+
+        // A line fades in as its balloon opens it (the text-in animation), then waits.
+        frame.getTextInAnimator()->play(0, true);
+        frame.update(0.0f);
+        EXPECT_FALSE(drawn()) << "not while the line comes in";
+        for (int i = 0; i < 20; ++i)
+            frame.update(1.0f / 60.0f);
+        EXPECT_TRUE(drawn()) << "the line waits";
+        EXPECT_EQ(arrow->getEffectiveAlpha(), 255);
+
+        frame.getTextOutAnimator()->play(0, true);
+        for (int i = 0; i < 20; ++i)
+            frame.update(1.0f / 60.0f);
+        EXPECT_FALSE(drawn()) << "gone with the line";
+    }
+    ambrix::AXLayoutSystem::destroyInstance();
+}
+
 } // namespace

@@ -9,6 +9,11 @@
 void FMGimmickSaveAndLoad::execute() {
     if (!isEnabled())
         return;
+    // The access prompt goes before the save point's menu opens over the field: the menu's state
+    // stands in front of the normal one, whose gimmick pass would otherwise never take it away
+    // while the menu is up (a prompt a person near the player holds stays).
+    if (FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore())
+        advertise->hideAccessIcon(false);
     if (FMStateCore* states = FMStateCore::getInstance())
         states->requestSaveLoad();
 }

@@ -196,9 +196,10 @@ TEST_F(FieldGimmickActionTest, TheGimmicksSeeThePlayersBrainWhileTheFieldRuns) {
     sign.finalize();
 }
 
-// Using the bed, the school gate or a simple-event spot takes the access prompt away (a prompt a
-// person near the player holds stays); the bed's question follows.
-TEST_F(FieldGimmickActionTest, TheBedTheGateAndASceneSpotTakeTheAccessPromptAway) {
+// Using the bed, the school gate, a simple-event spot or a save point takes the access prompt away
+// (a prompt a person near the player holds stays); the bed's question or the save point's menu
+// follows.
+TEST_F(FieldGimmickActionTest, TheBedTheGateASceneSpotAndASavePointTakeTheAccessPromptAway) {
     FMAdvertiseCore* advertise = FMGlobal::getAdvertiseCore();
     ASSERT_NE(advertise, nullptr);
     const auto record = [](int32_t type) {
@@ -209,8 +210,14 @@ TEST_F(FieldGimmickActionTest, TheBedTheGateAndASceneSpotTakeTheAccessPromptAway
     FMGimmickBed bed(3, 0, record(19));
     FMGimmickLeaveSchool gate(4, 0, record(18));
     FMGimmickSimpleEvent spot(5, 0, record(37));  // no scene among its values
+    FMGimmickSaveAndLoad savePoint(6, 0, record(11));
+    // The save point's request carries the field mode as its opener, not a fake's description.
+    registerGameModeCreator(GAME_MODE_TYPE_SAVELOAD, [](GameModeManager& modes, const GAMEMODE_CREATE_DATA& data) {
+        return static_cast<IGameMode*>(
+            createGameObject<modetest::RecordingMode>(&modes, data.m_type, modetest::FakeSpec{}, nullptr));
+    });
     for (FMGimmickBase* gimmick : {static_cast<FMGimmickBase*>(&bed), static_cast<FMGimmickBase*>(&gate),
-                                   static_cast<FMGimmickBase*>(&spot)}) {
+                                   static_cast<FMGimmickBase*>(&spot), static_cast<FMGimmickBase*>(&savePoint)}) {
         for (const int32_t owner : {gimmick->getIndex(), int32_t(FMAdvertiseCore::kAccessOwnerNearPerson)}) {
             advertise->showAccessIcon(owner, 0, -1);
             ASSERT_EQ(advertise->getAccessOwner(), owner);
