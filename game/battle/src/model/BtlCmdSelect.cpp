@@ -9,6 +9,7 @@
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaAction.h"
+#include "battle/model/BtlMenuCaptions.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "camera/Movers.h"
 #include "camera/effect/EffectManager.h"
@@ -119,8 +120,10 @@ void BtlCmdSelect::build(int32_t group, int32_t filter) {
                          [](const BtlChara* a, const BtlChara* b) { return a->getBattleId() < b->getBattleId(); });
     const int32_t n = int32_t(m_candidates.size());
     m_cursor.setSize(m_partySideList ? n : 1, n, "");
-    m_cursor.setOption(ambrix::AXPadController::kOptionDecide, true, "");
-    m_cursor.setOption(ambrix::AXPadController::kOptionCancel, true, "");
+    // Decide and back carry their captions to the button-help bar, so the target choice says how
+    // it is made and left; the cursor's directions carry none.
+    m_cursor.setButtonText(ambrix::AXPadController::kOptionDecide, true, btlcaption::kDecide);
+    m_cursor.setButtonText(ambrix::AXPadController::kOptionCancel, true, btlcaption::kBack);
     // The third button and the cursor's own decide and cancel sounds are off: the selection
     // states play the battle's sounds themselves.
     m_cursor.setOption(kCursorThirdButton, false, "");
