@@ -132,12 +132,12 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
                          : id == 0          ? kPlayerBase
                                             : id;
         // Heights and radii in field units (centimetres), as the models are built: the figure
-        // stands 170 tall, the beast 122 tall and 192 long. Foot, body, face and head are shares
+        // stands 170 tall, the beast 67 tall and 106 long. Foot, body, face and head are shares
         // of the height; the camera's height and radius frame the whole body.
         // The support members (characters 20 to 31) are named by the event character names.
         // The things take their own.
-        const char* height = monster ? "122" : thing != nullptr ? thing->height : "170";
-        const char* radius = monster ? "90" : thing != nullptr ? thing->radius : "30";
+        const char* height = monster ? "67" : thing != nullptr ? thing->height : "170";
+        const char* radius = monster ? "50" : thing != nullptr ? thing->radius : "30";
         TableXml& row = tables.chara(id >= 20 && id < 32 ? numbered("STR_EVENT_CHARA_NAME_%03d", id) : "", baseTagOf(base))
             .set("Size", charatables::vectorText(1.0f, 1.0f, 1.0f))
             .set("Color", charatables::vectorText(1.0f, 1.0f, 1.0f))
@@ -149,7 +149,7 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
             .set("Face", monster ? "0.8" : "0.9")
             .set("Head", monster ? "0.9" : "0.95")
             .set("CamH", height)
-            .set("CamR", monster ? "100" : "40");
+            .set("CamR", monster ? "55" : "40");
         // The player draws the figure in the texture of its model set; every other character on
         // the figure loads the other clothes in its place, and the filler row of a costume's model
         // its costume's clothes (the costume screen takes the row of the model's base for it).

@@ -5,6 +5,7 @@
 // Its motion set (kMonsterMotionSet) holds no motions yet: the battle's waits on them end at once,
 // as they did for the figure's empty motion sets before.
 #include <array>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -27,8 +28,14 @@ constexpr const char* kMonsterModelSet = "Data/x64/Chara100/chara100.ambrix.gz";
 constexpr uint8_t kFloat2 = 1, kFloat3 = 2, kUbyte4 = 5, kUbyte4N = 13;
 constexpr uint8_t kPosition = 0, kBlendWeight = 1, kBlendIndices = 2, kNormal = 3, kTexCoord = 5;
 constexpr uint32_t kStride = 40;
-// The bones in field units (centimetres): the root on the ground, the body over the legs, the
-// head in front of the body (the beast faces +z).
+// The beast is drawn below at a reference size (192 long, 122 tall to the horns' tips) and written
+// at kBeastScale of it: 67 tall and 106 long, its snout 55 ahead of its origin. A monster's turn
+// opens on a close-up whose eye starts 1 m ahead of the monster's body point and pulls back to
+// 2.25 m; at the reference size the snout reached that first eye, so the battle opened inside the
+// beast's head.
+constexpr float kBeastScale = 0.55f;
+// The bones in field units (centimetres) at the reference size: the root on the ground, the body
+// over the legs, the head in front of the body (the beast faces +z).
 constexpr std::array<float, 3> kBonePositions[3] = {{0.0f, 0.0f, 0.0f}, {0.0f, 45.0f, 0.0f}, {0.0f, 70.0f, 55.0f}};
 
 
@@ -52,6 +59,10 @@ constexpr DemoBlock kMonsterBlocks[] = {
 constexpr float kBoundsMin[3] = {-38.0f, 0.0f, -92.0f};
 constexpr float kBoundsMax[3] = {38.0f, 122.0f, 100.0f};
 
+std::array<float, 3> scaled(const std::array<float, 3>& at) {
+    return {at[0] * kBeastScale, at[1] * kBeastScale, at[2] * kBeastScale};
+}
+
 std::array<float, 12> bone(const std::array<float, 3>& at) {
     return {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, at[0], at[1], at[2], 1.0f};
 }
@@ -63,18 +74,27 @@ std::vector<uint8_t> monsterModel(const std::string& shader) {
     modelfile::ModelFile file;
     modelfile::Skeleton skeleton;
     skeleton.first = {0, 1, 2};
-    skeleton.bones = {bone(kBonePositions[0]), bone(kBonePositions[1]), bone(kBonePositions[2])};
+    std::array<std::array<float, 3>, 3> bonePositions;
+    for (size_t i = 0; i < bonePositions.size(); ++i)
+        bonePositions[i] = scaled(kBonePositions[i]);
+    skeleton.bones = {bone(bonePositions[0]), bone(bonePositions[1]), bone(bonePositions[2])};
     modelfile::addSkeleton(file, skeleton);
     // The bones' inverse bind matrices (row-major, translation in the last row): each takes a
     // vertex from model space into its bone's frame.
     std::vector<std::array<float, 16>> inverseBinds;
-    for (const std::array<float, 3>& at : kBonePositions)
+    for (const std::array<float, 3>& at : bonePositions)
         inverseBinds.push_back({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -at[0], -at[1], -at[2], 1});
     modelfile::addMatrices(file, inverseBinds);
     modelfile::Geometry geometry;
     std::vector<DemoBlockVertex> faces;
     std::vector<uint32_t> indices;
-    appendBlockFaces(kMonsterBlocks, faces, indices);
+    std::vector<DemoBlock> blocks(std::begin(kMonsterBlocks), std::end(kMonsterBlocks));
+    for (DemoBlock& block : blocks)
+        for (int axis = 0; axis < 3; ++axis) {
+            block.min[axis] *= kBeastScale;
+            block.max[axis] *= kBeastScale;
+        }
+    appendBlockFaces(blocks, faces, indices);
     const modelfile::Bytes vertices = blockVertexBytes(faces);
     geometry.vertexBuffers = {{kStride, 0, vertices.data()}};
     modelfile::VertexLayout layout;
@@ -108,8 +128,8 @@ std::vector<uint8_t> monsterModel(const std::string& shader) {
     group.lists[0] = {body};
     geometry.meshGroups = {group};
     for (int axis = 0; axis < 3; ++axis) {
-        geometry.boundsMin[axis] = kBoundsMin[axis];
-        geometry.boundsMax[axis] = kBoundsMax[axis];
+        geometry.boundsMin[axis] = kBoundsMin[axis] * kBeastScale;
+        geometry.boundsMax[axis] = kBoundsMax[axis] * kBeastScale;
     }
     modelfile::addGeometry(file, geometry);
     return modelfile::writeModelFile(file);

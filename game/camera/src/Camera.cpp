@@ -198,6 +198,12 @@ Vector3 Camera::projectToScreen(const Vector3& point, float* depthOut) {
     return Vector3(x, y, 0.0f);
 }
 
+bool Camera::isAheadOfEye(const Vector3& point) {
+    Vector4 v;
+    Matrix4::transformVector4(&v, freshViewProjection(), Vector4::fromPoint(point));
+    return v[3] > 0.0f;
+}
+
 Vector3 Camera::projectToScreenDepth(const Vector3& point) {
     float x, y, depth;
     projectPoint(point, &x, &y, &depth);

@@ -456,3 +456,32 @@ TEST_F(BtlTimelineDemoLayoutTest, EveryOrderNumberAFullTimelineCanShowHasItsOwnP
     first->setOrderNo(12);
     EXPECT_EQ(btlhud::getStageTexture(first->numberPane, 0), layout->findTexture("tex_btl_num_timeflag_12"));
 }
+
+// The "next" plate frames the first card in every drawn frame. The turn wait starts the intro
+// after the HUD's update (its state runs last in the battle's frame), so the cards drop below the
+// bar between two updates; the plate, placed after the layouts had computed where their panes are
+// drawn, was drawn one frame behind its card: an empty frame on the bar, then under it as the card
+// rose (at the software device's 7 frames a second a whole card's height behind).
+TEST_F(BtlTimelineDemoLayoutTest, TheNextPlateFramesTheFirstCardInEveryDrawnFrameOfTheIntro) {
+    step();
+    BtlTimelineEntry* first = timeline->findEntry(member, false, false);
+    ASSERT_NE(first, nullptr);
+    vxgl::scl::CPaneBase* plate = turn->getPartyNextMarker();
+    ASSERT_NE(plate, nullptr);
+    // Where the layout draws a pane: the world matrix its update computed.
+    const auto drawnAt = [](const vxgl::scl::CPaneBase* pane) {
+        const Matrix4* world = pane->getWorldMatrix();
+        return world != nullptr ? std::pair(world->at(3, 0), world->at(3, 1)) : std::pair(0.0f, 0.0f);
+    };
+    for (float dt : {1.0f / 60.0f, 0.14f}) {
+        timeline->update(dt);
+        battle->getHudMgr()->update(dt);
+        timeline->playIntro();
+        for (int32_t frame = 0; frame < 20; ++frame) {
+            timeline->update(dt);
+            battle->getHudMgr()->update(dt);
+            EXPECT_FLOAT_EQ(drawnAt(plate).first, drawnAt(first->pane).first) << dt << " " << frame;
+            EXPECT_FLOAT_EQ(drawnAt(plate).second, drawnAt(first->pane).second) << dt << " " << frame;
+        }
+    }
+}

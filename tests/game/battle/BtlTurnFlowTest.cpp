@@ -30,6 +30,9 @@
 #include "battle/flow/state/BtlStateSelectCommand.h"
 #include "battle/flow/state/BtlStateSelectTarget.h"
 #include "battle/flow/state/BtlStateWaitTurn.h"
+#include "battle/model/BtlMenuCaptions.h"
+#include "data/text/TextDataXml.h"
+#include "data/text/TextTable.h"
 #include "core/gamemode/GameModeFactory.h"
 #include "data/battle/SkillData.h"
 #include "event/chara/Chara.h"
@@ -546,4 +549,44 @@ TEST_F(BtlTurnFlowTest, TheMenusOpenForTheirStatesAndCloseWhenThePlanIsDone) {
     for (int32_t id : {8, 9, 11})
         EXPECT_NE(states->getTop(), states->getState(id)) << id;
     EXPECT_FALSE(first->findPane("Root_btl_1st_menu")->isVisible());
+}
+
+// The menus of a party turn tell the button-help bar what their buttons do: the command menu and
+// the skill list caption decide; back is captioned where it takes something back (the list, not
+// the turn's first command menu); the target choice leaves its buttons without captions. The bar
+// composes its line from these captions.
+TEST_F(BtlTurnFlowTest, EachMenuOfATurnCaptionsItsButtonsForTheHelpBar) {
+    writePlain("Saves_EN/Text/strCombineAll.xml",
+               "<root><t String_No='" + std::to_string(btlcaption::kDecide) + "' Text='Decide'/><t String_No='" +
+                   std::to_string(btlcaption::kBack) + "' Text='Back'/><t String_No='" +
+                   std::to_string(btlcaption::kMove) + "' Text='Move'/></root>");
+    ASSERT_TRUE(TextDataXml::getInstance()->loadAll());
+    writeFallbackHit();
+    GameModeBattle* b = pushBattle(0);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(runUntilPartyTurn(b), nullptr);
+    BtlStateMgr* states = b->getStateMgr();
+    // One frame's captions of CIRCLE (decide) and CROSS (back), as the application clears them
+    // at the start of every frame.
+    const auto captions = [&] {
+        ambrix::clearInputCaptions();
+        frame(false);
+        const char* decide = ambrix::getButtonCaption(1);
+        const char* back = ambrix::getButtonCaption(2);
+        return std::make_pair(std::string(decide != nullptr ? decide : ""), std::string(back != nullptr ? back : ""));
+    };
+    struct Menu {
+        int32_t state;
+        const char* decide;
+        const char* back;
+    };
+    for (const Menu& menu : {Menu{8, "Decide", ""}, Menu{9, "Decide", "Back"}, Menu{11, "", ""}}) {
+        ASSERT_EQ(states->getTop(), states->getState(menu.state));
+        const auto [decide, back] = captions();
+        EXPECT_EQ(decide, menu.decide) << "state " << menu.state;
+        EXPECT_EQ(back, menu.back) << "state " << menu.state;
+        if (menu.state != 11)
+            press();
+    }
+    TextDataXml::releaseInstance();
 }

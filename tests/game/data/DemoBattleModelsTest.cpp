@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <string>
@@ -53,6 +54,14 @@ TEST(DemoBattleModelsTest, TheMonsterIsASkinnedBeastInItsOwnModelSet) {
     const Vector4 low = model->getBoxMin();
     const Vector4 high = model->getBoxMax();
     EXPECT_GT(high[2] - low[2], high[1] - low[1]) << "a beast on four legs, longer than it is tall";
+    // A monster's turn opens on a close-up whose eye stands 100 field units ahead of the monster's
+    // origin and then pulls back to 175 and 225; the battle camera's near plane is 10. The beast's
+    // snout must stay clear of that first eye, or the turn opens inside its head; and from the
+    // pulled-back eye the whole beast fits in the shot's 45-degree view.
+    constexpr float kFirstEye = 100.0f, kPulledBackEye = 175.0f, kNearPlane = 10.0f;
+    EXPECT_LT(high[2] + kNearPlane, kFirstEye) << "the snout reaches the close-up's first eye";
+    const float halfHeight = (kPulledBackEye - high[2]) * std::tan(22.5f * 3.14159265f / 180.0f);
+    EXPECT_LT(high[1] - low[1], 2.0f * halfHeight) << "the beast is taller than the pulled-back close-up shows";
     const vxgl::S_MODEL_MESH_GROUP_TABLE* groups = model->getMeshGroups();
     ASSERT_NE(groups, nullptr);
     ASSERT_EQ(groups->count, 1u);

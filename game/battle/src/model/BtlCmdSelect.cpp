@@ -119,6 +119,8 @@ void BtlCmdSelect::build(int32_t group, int32_t filter) {
                          [](const BtlChara* a, const BtlChara* b) { return a->getBattleId() < b->getBattleId(); });
     const int32_t n = int32_t(m_candidates.size());
     m_cursor.setSize(m_partySideList ? n : 1, n, "");
+    // The target choice leaves the button-help bar without captions: its arrow and frame on the
+    // candidate are what it shows.
     m_cursor.setOption(ambrix::AXPadController::kOptionDecide, true, "");
     m_cursor.setOption(ambrix::AXPadController::kOptionCancel, true, "");
     // The third button and the cursor's own decide and cancel sounds are off: the selection

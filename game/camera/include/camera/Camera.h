@@ -74,6 +74,9 @@ public:
     Vector3 projectToScreen(const Vector3& point, float* depthOut);
     // (x, y, negated clip depth).
     Vector3 projectToScreenDepth(const Vector3& point);
+    // Whether a world point lies ahead of the eye (its clip w is positive). A point behind the eye
+    // has no place on the screen: the perspective division mirrors it through the screen's centre.
+    bool isAheadOfEye(const Vector3& point);
     // The world point under a screen position (x, y in pixels of the configured screen, z the
     // clip depth); the origin when the view-projection cannot be inverted.
     Vector3 unprojectFromScreen(const Vector3& screenPoint);

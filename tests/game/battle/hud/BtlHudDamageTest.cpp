@@ -144,6 +144,31 @@ TEST_F(BtlHudDamageTest, NumbersStayInsideTheScreen) {
     }
 }
 
+// A character behind the camera (the close-up of a monster's turn, the party at the camera's back)
+// has no screen position: the perspective division mirrors its point through the screen's centre,
+// which floated its numbers over the turn timeline. Its numbers wait hidden until it is in view.
+TEST_F(BtlHudDamageTest, ANumberOfACharacterBehindTheEyeStaysHiddenUntilItIsAheadAgain) {
+    Camera* camera = battle->getCamera();
+    const Vector3 eye = camera->getEyePosition();
+    const Vector3 behind = eye + (eye - camera->getTarget());
+    chara->setModelPosition(behind);
+    damage->addNumber(6, 0, chara);
+    damage->addMessage(3, chara, 0);
+    for (const BtlHudDamageNumber* number : damage->getLiveNumbers()) {
+        EXPECT_TRUE(number->isHiddenBehindEye());
+        EXPECT_FALSE(number->getPane()->isVisible()) << "drawn at the mirrored place";
+    }
+    // The camera turns round, so the character's point lies ahead of the eye: the numbers show.
+    const Vector3 target = camera->getTarget();
+    camera->setTarget(behind);
+    damage->update(0.1f);
+    for (const BtlHudDamageNumber* number : damage->getLiveNumbers()) {
+        EXPECT_FALSE(number->isHiddenBehindEye());
+        EXPECT_TRUE(number->getPane()->isVisible());
+    }
+    camera->setTarget(target);
+}
+
 TEST_F(BtlHudDamageTest, TheLiveListHoldsAtMostOneHundredAndOneAndPanesReturnToThePool) {
     for (int i = 0; i < 101; ++i)
         damage->addNumber(i, 0, chara);

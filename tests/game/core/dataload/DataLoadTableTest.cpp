@@ -121,8 +121,8 @@ TEST_F(DataLoadTableTest, TheDemoSetsCoreTablesLoadThroughTheirEntriesAndGoAtShu
     EXPECT_EQ(bases[size_t(stand)].Model, demodata::kDemoStandModel);
     // Heights and radii are field units (centimetres), as the models stand: the points a camera
     // shot aims at (height times the body share) and the framing of a battle preset (camera height
-    // and radius) reach the body of the 170 tall figure and of the 122 tall beast.
-    for (const auto& [row, height, camera] : {std::tuple{0, 170.0f, 40.0f}, std::tuple{100, 122.0f, 100.0f}}) {
+    // and radius) reach the body of the 170 tall figure and of the 67 tall beast.
+    for (const auto& [row, height, camera] : {std::tuple{0, 170.0f, 40.0f}, std::tuple{100, 67.0f, 55.0f}}) {
         const auto& chara = CharaDataTable::getInstance()->getCharaRows()[row];
         EXPECT_FLOAT_EQ(chara.Height, height) << row;
         EXPECT_FLOAT_EQ(chara.CamH, height) << row;

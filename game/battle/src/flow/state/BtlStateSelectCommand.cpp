@@ -12,12 +12,14 @@
 #include "battle/model/BtlPartyList.h"
 #include "battle/model/BtlTimeline.h"
 #include "battle/flow/GameModeBattle.h"
+#include "battle/model/BtlMenuCaptions.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/presentation/hud/BtlHudBgEff.h"
 #include "battle/presentation/hud/BtlHudCommand.h"
 #include "battle/presentation/voice/BtlVoice.h"
 #include "data/sound/SeRequest.h"
+#include "data/text/PadCaptions.h"
 
 namespace {
 
@@ -47,6 +49,14 @@ int32_t stepInSlotTable(const BtlHudCommand& menu, const int32_t* table, int32_t
         if (menu.isOffered(table[i]))
             return table[i];
     }
+}
+
+int32_t countOffered(const BtlHudCommand& menu) {
+    int32_t offered = 0;
+    for (int32_t slot = 0; slot < BtlHudCommand::kSlotCount; ++slot)
+        if (menu.isOffered(slot))
+            ++offered;
+    return offered;
 }
 
 } // namespace
@@ -281,11 +291,25 @@ bool BtlStateSelectCommand::update(float) {
     BtlHudCommand* commands = menu();
     if (actor == nullptr || commands == nullptr || commands->isAnimating())
         return true;
-    if (ambrix::isDirectionInput(kDirectionDecide, kPressed)) {
+    // Every input of the menu is read before any is acted on, each with its caption for the
+    // button-help bar: decide; back only while there is something to take back (a decision of
+    // this turn or the actions an overdrive granted); the directions while another command is
+    // offered to move to.
+    const BtlPartyList* plan = battle->getPartyList();
+    const bool canTakeBack = plan != nullptr && (!plan->isQueueEmpty() || plan->getActionCount() > 1);
+    const int32_t moveCaption = countOffered(*commands) > 1 ? btlcaption::kMove : -1;
+    const bool decidePressed = checkPadDirection(kDirectionDecide, kPressed, btlcaption::kDecide);
+    const bool cancelPressed = checkPadDirection(kDirectionCancel, kPressed, canTakeBack ? btlcaption::kBack : -1);
+    CursorInput input;
+    input.up = checkPadButton(kButtonUp, kPressed, moveCaption);
+    input.down = checkPadButton(kButtonDown, kPressed, moveCaption);
+    input.right = checkPadButton(kButtonRight, kPressed, moveCaption);
+    input.left = checkPadButton(kButtonLeft, kPressed, moveCaption);
+    if (decidePressed) {
         decide(actor);
         return true;
     }
-    if (ambrix::isDirectionInput(kDirectionCancel, kPressed)) {
+    if (cancelPressed) {
         cancel(actor);
         return true;
     }
@@ -297,11 +321,6 @@ bool BtlStateSelectCommand::update(float) {
         setTransition(BTL_TRANSITION_PUSH, kInfoState);
         return true;
     }
-    CursorInput input;
-    input.up = ambrix::isButtonInput(kButtonUp, kPressed);
-    input.down = ambrix::isButtonInput(kButtonDown, kPressed);
-    input.right = ambrix::isButtonInput(kButtonRight, kPressed);
-    input.left = ambrix::isButtonInput(kButtonLeft, kPressed);
     const int32_t cursor = commands->getCursor();
     const int32_t moved = moveCursor(*commands, cursor, m_leftColumn, input);
     if (moved == cursor || !commands->isOffered(moved))

@@ -5,6 +5,7 @@
 #include "battle/model/BtlPartyList.h"
 #include "battle/model/BtlTimeline.h"
 #include "battle/flow/GameModeBattle.h"
+#include "battle/model/BtlMenuCaptions.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/presentation/hud/BtlHudBgEff.h"
@@ -38,8 +39,9 @@ void BtlStateSelectSkill::enter() {
         return;
     }
     m_controller.setSize(1, m_count, "");
-    m_controller.setOption(ambrix::AXPadController::kOptionDecide, true, "");
-    m_controller.setOption(ambrix::AXPadController::kOptionCancel, true, "");
+    // Decide and back carry their captions to the button-help bar; the rows carry none.
+    m_controller.setButtonText(ambrix::AXPadController::kOptionDecide, true, btlcaption::kDecide);
+    m_controller.setButtonText(ambrix::AXPadController::kOptionCancel, true, btlcaption::kBack);
     m_controller.setOption(ambrix::AXPadController::kOptionLeftRightPages, true, "");
     m_controller.setOption(3, false, "");
     // Rows the actor cannot afford stay in the list but cannot be chosen.

@@ -36,11 +36,19 @@ void BtlHudDamageNumber::update(float dt) {
     const float width = float(ambrix::getScreenWidth());
     const float height = float(ambrix::getScreenHeight());
     float x = 0.0f, y = 0.0f;
+    // A character behind the eye (the camera looking at a monster, the party at its back) has no
+    // screen position: its projection is mirrored through the centre and would float the number
+    // over the turn timeline. Its number waits hidden until the point is ahead of the eye again.
+    bool ahead = true;
     if (m_camera != nullptr) {
+        ahead = m_camera->isAheadOfEye(m_worldPosition);
         const Vector3 screen = m_camera->projectToScreen(m_worldPosition, nullptr);
         x = screen[0];
         y = screen[1];
     }
+    m_hiddenBehindEye = !ahead;
+    if (m_pane != nullptr)
+        m_pane->setVisible(ahead);
     clampNumberToScreen(x, y, width, height);
     // The offsets are authored for a 1280 x 720 screen.
     x += m_offsetX * width / 1280.0f;

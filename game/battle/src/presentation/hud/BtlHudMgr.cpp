@@ -212,6 +212,12 @@ bool BtlHudMgr::update(float dt) {
     if (!m_isLoaded)
         return true;
     ++m_updateCount;
+    // The markers of the turn bar take their cards' places before the layouts compute where their
+    // panes are drawn: the cards moved since the last update (by the timeline, and by the states
+    // after the HUD's update), and a marker placed only in the parts' update below would be drawn
+    // a frame behind its card, an empty frame where the card was.
+    if (auto* turn = static_cast<BtlHudTurn*>(m_parts[BTL_HUD_TURN]))
+        turn->followCards();
     {
         SpinLockGuard guard(&m_lock);
         for (ambrix::AXLayout* layout : m_layouts)

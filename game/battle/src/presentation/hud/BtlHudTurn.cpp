@@ -90,6 +90,11 @@ bool BtlHudTurn::update(float dt) {
         m_timelineRoot->sortChildrenByDepth();
     if (m_focusState == 0 && (!btlhud::isPlaying(m_focusIn[0]) || !btlhud::isPlaying(m_focusIn[1])))
         setFocusState(1);
+    followCards();
+    return BtlHud::update(dt);
+}
+
+void BtlHudTurn::followCards() {
     if (m_arrowFollow != nullptr && m_arrowPane != nullptr) {
         vxgl::scl::S_FLOAT_VECTOR4 position = m_arrowFollow->getWorldPosition();
         position.y += m_arrowOffsetY;
@@ -103,7 +108,6 @@ bool BtlHudTurn::update(float dt) {
     }
     if (m_nextFollow != nullptr)
         placeNextMarkers();
-    return BtlHud::update(dt);
 }
 
 void BtlHudTurn::open(BtlHudMgr*) {

@@ -34,12 +34,15 @@ public:
     // The screen pixel position the pane was last placed at.
     float getScreenX() const { return m_screenX; }
     float getScreenY() const { return m_screenY; }
+    // Whether the last placement found the point behind the camera's eye (the pane is hidden).
+    bool isHiddenBehindEye() const { return m_hiddenBehindEye; }
 
 private:
     Camera* m_camera;
     Vector3 m_worldPosition;
     vxgl::scl::CPaneBase* m_pane;
     bool m_isFinished = false;
+    bool m_hiddenBehindEye = false;
     float m_life;
     float m_offsetX = 0.0f;
     float m_offsetY = 0.0f;

@@ -26,6 +26,12 @@ class BtlHudTurn final : public BtlHud, public BtlTurnCards {
 public:
     explicit BtlHudTurn(BattleView* battle);
 
+    // Puts the turn arrow, the target marker and the next markers on the cards they follow. The
+    // part's update does it, and the HUD manager before its layouts' update: the cards move before
+    // that (the timeline) and after the HUD's update (the turn wait's intro drops them below the
+    // bar), and a marker placed after the layouts had computed their panes' places would be drawn
+    // one frame behind its card.
+    void followCards();
     bool update(float dt) override;
     void open(BtlHudMgr* hud) override;
     void close(BtlHudMgr* hud) override;
