@@ -990,7 +990,7 @@ layoutfile::LayoutDescription nurtureLayout() {
             // The question on a panel of its own, which covers the last opening page still set
             // below it.
             d.panes.push_back(
-                {"Pic_nurture_question", 1, false, 344, 100, 0x11, 1, {}, 0.0f, -150.0f, "phone_list_frame"});
+                {"Pic_nurture_question", 1, false, 344, 100, 0x11, 1, {}, 0.0f, -150.0f, "phone_question_frame"});
             d.panes.push_back(placedTextBox("txt_text", 340, 96, 0.0f, -150.0f));
             hangPane(d, "Pic_nurture_question", root);
             hangPane(d, "txt_text", root);
@@ -1067,7 +1067,7 @@ DemoTextures texturesOf(const std::string& layout) {
         return {{"skill_cursor"}, {"cmn_cursor"}};
     if (layout == "17_nurture") {
         std::vector<std::string> pictures = {
-            "phone_band",           "phone_list_frame",    "phone_row_hilight",  "phone_play_mark",
+            "phone_band",           "phone_list_frame",    "phone_question_frame", "phone_row_hilight", "phone_play_mark",
             "nurture_field",        "nurture_gauge_track", "nurture_gauge_kept", "nurture_gauge_lost",
             "nurture_gauge_gained", "nurture_star",        "nurture_dot"};
         for (const char* item : {"nurture_item_start", "nurture_item_leave", "nurture_item_next"})

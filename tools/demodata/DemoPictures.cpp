@@ -190,6 +190,15 @@ Canvas cursor(uint32_t side) {
     return canvas;
 }
 
+// A light arrow pointing right, side x side: a shaft and a head, for a value's "from -> to".
+Canvas rightArrow(uint32_t side) {
+    Canvas canvas(side, side);
+    const float s = float(side);
+    canvas.line(0.12f * s, 0.5f * s, 0.62f * s, 0.5f * s, std::max(2.0f, s / 10.0f), kText);
+    canvas.fillPolygon({{0.52f * s, 0.26f * s}, {0.88f * s, 0.5f * s}, {0.52f * s, 0.74f * s}}, kText);
+    return canvas;
+}
+
 // The title's background, w x h: a dusk sky from night blue down to a warm glow at the horizon,
 // stars in the upper sky, a low sun behind three ranges of hills and a lake that mirrors the glow.
 Canvas titleBackground(uint32_t w, uint32_t h) {
@@ -486,7 +495,8 @@ struct PanelStyle {
 };
 constexpr PanelStyle kPanelStyles[] = {{"title_menu_frame", 10.0f, 210}, {"dialog_window", 10.0f, 255},
                                        {"field_window", 10.0f, 225},     {"phone_list_frame", 10.0f, 235},
-                                       {"jukebox_frame", 10.0f, 235},    {"tablechat_frame", 10.0f, 235}};
+                                       {"jukebox_frame", 10.0f, 235},    {"tablechat_frame", 10.0f, 235},
+                                       {"phone_question_frame", 10.0f, 255}};
 
 const PanelStyle* panelStyle(const std::string& name) {
     for (const PanelStyle& style : kPanelStyles)
@@ -529,6 +539,18 @@ const std::map<std::string, Painter>& namedPictures() {
         {"title_menu_cursor", plain([] { return cursorBand(256, 32); })},
         // The common sheet.
         {"cmn_cursor", plain([] { return cursor(32); })},
+        // The growth preview's arrow from the level now to the level after: a light shaft and head.
+        {"grw_stt_arw", plain([] { return rightArrow(32); })},
+        // A mission's new stamp: "NEW" in dark letters on a tag of the accent's colour.
+        {"msn_stamp_new",
+         [](Canvas* out, std::string* error) {
+             Canvas canvas(48, 24);
+             canvas.fillRoundedRect(0.0f, 0.0f, 48.0f, 24.0f, 6.0f, kAccent);
+             if (!drawTextCentred(canvas, Face::SansBold, 16, "NEW", 24.0f, 18.0f, kNight, 0.5f, error))
+                 return false;
+             *out = canvas;
+             return true;
+         }},
         {"cmn_frame_a", plain([] { return frameOnly(kPanelSide, kPanelSide, 10.0f); })},
         {"cmn_gradation", plain([] {
              Canvas canvas(256, 16);
@@ -628,6 +650,8 @@ const std::map<std::string, Painter>& namedPictures() {
         {"phone_icon_frame", plain([] { return frameOnly(64, 64, 14.0f); })},
         {"phone_music_bar", plain([] { return fadingBar(256, 16); })},
         {"phone_list_frame", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, 235); })},
+        // A panel over a page that stays set beneath it: opaque, so the page does not show through.
+        {"phone_question_frame", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, 255); })},
         {"jukebox_frame", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, 235); })},
         {"tablechat_frame", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, 235); })},
         // The phone apps' list marks: the cursor row's bar, a "new" or "in the playlist" dot and
@@ -1274,6 +1298,36 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
             *out = canvas;
             return true;
         }
+    // The support formation's team labels ("frm_txt_team_NN", NN 0 to 2): "TEAM 1" to "TEAM 3" in
+    // light letters on a light-framed plate, drawn at the 5:1 of the pane that shows them.
+    if (name.rfind("frm_txt_team_", 0) == 0) {
+        const uint32_t team = trailingNumber(name);
+        Canvas canvas(160, 32);
+        canvas.fillRoundedRect(0.0f, 0.0f, 160.0f, 32.0f, 10.0f, kPanelLight);
+        canvas.strokeRoundedRect(1.0f, 1.0f, 159.0f, 31.0f, 9.0f, 2.0f, kFrame);
+        if (!drawTextCentred(canvas, Face::SansBold, 22, "TEAM " + std::to_string(team + 1), 80.0f, 24.0f, kText,
+                             1.0f, error))
+            return false;
+        *out = canvas;
+        return true;
+    }
+    // The support formation's name pictures ("frm_name_NN", support member NN - 3): the member's
+    // first name in light letters on the light-framed plate, drawn for the 320 x 64 pane.
+    if (name.rfind("frm_name_", 0) == 0) {
+        const uint32_t number = trailingNumber(name);
+        if (number < 3 || number - 3 >= std::size(kDemoSupportGivenNames)) {
+            *error = name + " names no support member";
+            return false;
+        }
+        Canvas canvas(214, 43);
+        canvas.fillRoundedRect(0.0f, 0.0f, 214.0f, 43.0f, 21.0f, kPanelLight);
+        canvas.strokeRoundedRect(0.0f, 0.0f, 214.0f, 43.0f, 21.0f, 2.0f, kFrame);
+        if (!drawTextCentred(canvas, Face::SansBold, 28, kDemoSupportGivenNames[number - 3], 107.0f, 31.0f, kText,
+                             0.0f, error))
+            return false;
+        *out = canvas;
+        return true;
+    }
     // The growth screen's name capsule of party slot NN ("29_grw_chr_name_pcNN"): the member's
     // name in light letters on a panel with the light frame, sized for its 320 x 64 pane.
     if (name.rfind("29_grw_chr_name_pc", 0) == 0) {

@@ -280,6 +280,11 @@ inline constexpr const char* kDemoStandModel = "chara900";
 // first, whose names the growth screen shows as pictures).
 inline constexpr const char* kDemoCharacterNames[15] = {"Aoi",  "Ren", "Mika", "Sora", "Kei",  "Nana", "Yuu", "Hana",
                                                         "Taro", "Emi", "Jun",  "Rio",  "Saki", "Toma", "Mei"};
+// The first names of the twelve support members (characters 20 to 31), and their family names
+// by member number modulo 6 (the texts' full names).
+inline constexpr const char* kDemoSupportGivenNames[12] = {"Haru", "Kaito", "Yuna", "Shin", "Airi", "Daichi",
+                                                           "Noa",  "Riku",  "Mio",  "Sena", "Kota", "Yui"};
+inline constexpr const char* kDemoSupportFamilyNames[6] = {"Mori", "Ishida", "Kawa", "Ono", "Hoshi", "Tani"};
 enum class DemoFieldThing { ItemBox, SavePoint, Door, MakingStation };
 std::vector<uint8_t> demoItemBoxModel();
 std::vector<uint8_t> demoSavePointModel();

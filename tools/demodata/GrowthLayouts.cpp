@@ -170,7 +170,7 @@ void placeGrowthScreen(layoutfile::LayoutDescription& d) {
         placeDemoPane(d, growthName("Num_grw_stt_b_%s", tag), kDemoNumberBoxWidth, kDemoTextBoxHeight,
                       kPreviewX + 420.0f, y);
     }
-    placeDemoPane(d, "grw_stt_txt_arw", 32, 32, kPreviewX + 320.0f, kPreviewTop);
+    placeDemoPane(d, "grw_stt_txt_arw", 32, 32, kPreviewX + 320.0f, kPreviewTop, "grw_stt_arw");
     // The level-up panel over the left half (the status preview and the skill lists stay beside
     // it): the old and the new level, the seven figures after the growth, each with its caption,
     // and the list of the skills gained (its list area is placed in its own layout). The panel's

@@ -527,7 +527,7 @@ layoutfile::LayoutDescription missionRow() {
         for (const char* format : {"Txt_msn_cntr_name%d", "Txt_msn_title%d", "Num_msn_pt%d"})
             d.panes.push_back(demoPane(topMenuName(format, c), 2));
         d.panes.push_back({topMenuName("msn_stmp_new%d", c), 1, false});
-        placeDemoPane(d, topMenuName("msn_stmp_new%d", c), 40, 20, 20.0f, -12.0f);
+        placeDemoPane(d, topMenuName("msn_stmp_new%d", c), 40, 20, 20.0f, -12.0f, "msn_stamp_new");
         for (int k = 0; k < 3; ++k) {
             char name[32];
             std::snprintf(name, sizeof name, "Tex_msn_icn%d_%02d", c, k);

@@ -114,7 +114,8 @@ constexpr float kFormationSlotStep = 110.0f;
 void placeFormation(layoutfile::LayoutDescription& d) {
     d.panes.insert(d.panes.begin() + 1, {"Tex_frm_panel", 1, false, 1000, 900, 0x11, 1, {}, kFormationX, -20.0f,
                                          "dialog_window"});
-    placeDemoPane(d, "Tex_frm_txt_team", 240, 48, -720.0f, 350.0f);
+    // The label the screen opens with is the first team's; a team switch sets the next.
+    placeDemoPane(d, "Tex_frm_txt_team", 240, 48, -720.0f, 350.0f, "frm_txt_team_00");
     placeDemoPane(d, "Tex_grw_pt_num_00", 40, 48, -170.0f, 350.0f);
     placeDemoPane(d, "Tex_pt_num_0", 40, 48, -70.0f, 350.0f);
     d.panes.push_back(demoLabel("Txt_frm_count_slash", u"/", 40, -120.0f, 350.0f, 0x11));
@@ -244,6 +245,11 @@ layoutfile::LayoutDescription skillSlot() {
                {"Tex_grw_skill_00", 1, false}};
     placeDemoPane(d, "Tex_icn_skill_00", 40, 40, 28.0f, -32.0f);
     placeDemoPane(d, "Txt_skill_name_00", 200, kDemoTextBoxHeight, 160.0f, -32.0f);
+    // One line between the icon and the type mark: a longer name ("Battle Hymn") shrinks to fit
+    // rather than wrapping to a second line the box cuts off.
+    for (layoutfile::LayoutPaneDescription& pane : d.panes)
+        if (pane.name == "Txt_skill_name_00")
+            pane.shrinksToFit = true;
     placeDemoPane(d, "Tex_grw_skill_00", 32, 32, 278.0f, -32.0f);
     for (const char* category : {"atk", "def", "spt", "tec"})
         d.textures.push_back(std::string("29_grw_skill_") + category);

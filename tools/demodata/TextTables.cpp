@@ -190,9 +190,8 @@ void writeTextTables(DemoDataSet& set) {
         }
     // The twelve support members (characters 20 to 31): their names and full names, and the names
     // and comments of the support skills (96 to 107) that no growth skill names.
-    static const char* const kSupportGiven[] = {"Haru", "Kaito", "Yuna", "Shin", "Airi", "Daichi",
-                                                "Noa",  "Riku",  "Mio",  "Sena", "Kota", "Yui"};
-    static const char* const kSupportFamily[] = {"Mori", "Ishida", "Kawa", "Ono", "Hoshi", "Tani"};
+    const auto& kSupportGiven = kDemoSupportGivenNames;
+    const auto& kSupportFamily = kDemoSupportFamilyNames;
     static const char* const kSupportSkillNotes[] = {"Heals the party a little.", "Raises the party's guard.",
                                                      "Strikes every foe once.",   "Speeds up the next turn."};
     static const char* const kSupportSkillNames[] = {"Mending", "Guard Up", "Sweep", "Haste"};

@@ -4,10 +4,10 @@
 # picture's dumped frame is checked, first its regions (text where the text is, a panel's colour, a
 # logo's place), then as a whole against its expected picture within a tolerance
 # (nerith-imagecompare); and no expected picture may be the same picture as another expected one in
-# the folder, whose state it could not be told from. A failure leaves <name>.actual.png and
-# <name>.diff.png beside the expected picture and prints the command that makes the expected
-# pictures anew. Where no Vulkan device can
-# be made the test is skipped (exit 77).
+# the folder (within the picture's tolerance), whose state it could not be told from. A failure
+# leaves <name>.actual.png and <name>.diff.png beside the expected picture and prints the command
+# that makes the expected pictures anew. Where no Vulkan device can be made the test is skipped
+# (exit 77).
 #
 # Usage: pictures.sh --game <nerith> --data <demo data> --compare <nerith-imagecompare>
 #                    --source <source tree> --manifest <file.pictures> [--regenerate] [--keep DIR]
@@ -188,16 +188,20 @@ done
 
 # Pictures of different states must differ: an expected picture that is the same picture as
 # another one (of this manifest or of another) cannot tell its state from the other's, a cursor
-# that stands elsewhere or a page that did not change, so one of the two checks nothing.
+# that stands elsewhere or a page that did not change, so one of the two checks nothing. "The same"
+# is within the picture's own tolerance and outliers: a run that showed the other state would pass
+# its comparison (two pictures a few levels apart everywhere are one picture to a person too).
 mkdir -p "$temp/same"
 dimensions() { head -c 24 "$1" | tail -c 8 | od -An -tx1; }
-for name in "${names[@]}"; do
+for i in "${!names[@]}"; do
+  name=${names[$i]}
   mine="$pictures/$name.png"
   [ -f "$mine" ] || continue
   for other in "$pictures"/*.png; do
     case "$other" in "$mine" | *.actual.png | *.diff.png) continue ;; esac
     [ "$(dimensions "$mine")" = "$(dimensions "$other")" ] || continue
-    if "$compare" compare --out "$temp/same" "$other" "$mine" > /dev/null 2>&1; then
+    if "$compare" compare --tolerance "${tolerances[$i]}" --max-outliers "${outliers[$i]}" --out "$temp/same" \
+      "$other" "$mine" > /dev/null 2>&1; then
       echo "FAILED: $name.png is the same picture as $(basename "$other"): the two states cannot be told apart"
       failed+=("$name")
     fi
