@@ -313,7 +313,10 @@ TEST_F(RequestTest, NoWaitOperationsArePolled) {
     EXPECT_EQ(buffer, m_bytes);
     uint64_t closing = handle;
     ASSERT_EQ(m_device->close(&closing, true), kFileOk);
-    EXPECT_EQ(m_device->wait(closing, &state), kFileOk);
+    // The worker may finish the close, and release the record, before the wait looks the handle
+    // up: the wait then finds no such handle. Either way the record ends released.
+    const int32_t waited = m_device->wait(closing, &state);
+    EXPECT_TRUE(waited == kFileOk || waited == kFileErrBadHandle) << waited;
     EXPECT_EQ(m_device->getState(handle, nullptr), kRequestIdle) << "the record is released";
 }
 
