@@ -66,12 +66,7 @@ void PartyDataManager::getStartDistribution(int32_t slot, std::vector<int32_t>& 
         list.push_back(std::max(getStartDistributionValue(slot, b), 0));
 }
 
-int32_t PartyDataManager::findPartySlot(int32_t charaId) {
-    for (int32_t slot = 0; slot < kSlotCount; ++slot)
-        if (const PartyDataRecord* record = recordOf(slot); record != nullptr && record->charaId == charaId)
-            return slot;
-    return -1;
-}
+int32_t PartyDataManager::findPartySlot(int32_t charaId) { return UserDataParty::findSlot(charaId); }
 
 int32_t PartyDataManager::getGrowthValue(int32_t slot, int32_t level, int32_t index) {
     if (!isValidSlot(slot) || level < 1 || level > kGrowthLevels || index < 2 || index > 7)

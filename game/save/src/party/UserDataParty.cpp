@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "save/party/PartyDataManager.h"
+#include "data/battle/PartyData.h"
 #include "save/sections/UserDataEvent.h"
 
 namespace {
@@ -68,7 +68,16 @@ void UserDataParty::readMember(UserDataBase& in, PartyMember& m) {
 
 PartyMember* UserDataParty::getMember(int32_t slot) { return isPartySlot(slot) ? &partyState().members[slot] : nullptr; }
 PartyMember* UserDataParty::getMemberByChara(int32_t characterId) { return getMember(findSlot(characterId)); }
-int32_t UserDataParty::findSlot(int32_t characterId) { return PartyDataManager::findPartySlot(characterId); }
+// The slot whose party-data record names the character; -1 without one or without the table.
+int32_t UserDataParty::findSlot(int32_t characterId) {
+    const PartyData* data = PartyData::findInstance();
+    if (data == nullptr)
+        return -1;
+    for (int32_t slot = 0; slot < kSlots; ++slot)
+        if (const PartyDataRecord* record = data->getPartyData(slot); record != nullptr && record->charaId == characterId)
+            return slot;
+    return -1;
+}
 int32_t UserDataParty::getLeadSlot() { return findSlot(UserDataEvent::getFlagValue4()); }
 void UserDataParty::setSquadJoinedHook(void (*hook)()) { partyState().joinedHook = hook; }
 

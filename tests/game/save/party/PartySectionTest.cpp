@@ -87,6 +87,19 @@ protected:
     }
 };
 
+// The section finds a character's slot in the party table itself, and the table's reader answers
+// the same: each member's slot, -1 for a character of no slot and once the table is gone.
+TEST_F(PartySectionTest, ACharactersSlotIsTheOneItsPartyRecordNames) {
+    for (int32_t slot = 0; slot < UserDataParty::kSlotCount; ++slot) {
+        EXPECT_EQ(UserDataParty::findSlot(charaOf(slot)), slot);
+        EXPECT_EQ(PartyDataManager::findPartySlot(charaOf(slot)), slot);
+    }
+    EXPECT_EQ(UserDataParty::findSlot(charaOf(7)), -1);
+    PartyData::releaseInstance();
+    EXPECT_EQ(UserDataParty::findSlot(charaOf(0)), -1) << "no table, no slot";
+    ASSERT_TRUE(PartyData::getInstance()->loadAll());
+}
+
 TEST_F(PartySectionTest, BranchPointsRaiseTheLevelAndTheirStats) {
     PartyMember& m = *UserDataParty::getMember(0);
     EXPECT_EQ(m.getCharaId(), charaOf(0));
