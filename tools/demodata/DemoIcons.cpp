@@ -1,5 +1,5 @@
-// The demo set's item, skill and evaluation icons: each a small drawing of what it stands for (an
-// ore, a bottle, a key; a sword, a shield, a flame; an arrow for a strong or weak hit), so that a
+// The demo set's item, skill and evaluation icons: each a small drawing of what it stands for (a
+// grass, a lantern, a key; a sword, a shield, a flame; an arrow for a strong or weak hit), so that a
 // list of items or skills reads at a glance. Items and skills sit on the panel's rounded tile; the
 // evaluation marks stand on nothing beside a target's name.
 #include <algorithm>
@@ -93,20 +93,23 @@ constexpr Colour kGold = rgb(0xF8D048);
 
 void drawItem(Pen& p, uint32_t number) {
     switch (number) {
-    case 0: // iron ore: a grey lump with a darker face and light glints
-        p.polygon({{0.18f, 0.70f}, {0.26f, 0.38f}, {0.48f, 0.22f}, {0.74f, 0.32f}, {0.84f, 0.62f}, {0.64f, 0.82f},
-                   {0.30f, 0.84f}},
-                  kSteelDark);
-        p.polygon({{0.48f, 0.22f}, {0.74f, 0.32f}, {0.84f, 0.62f}, {0.56f, 0.52f}}, kSteel);
-        p.disc(0.36f, 0.56f, 0.05f, kText);
-        p.disc(0.62f, 0.68f, 0.035f, kText);
+    case 0: // magic grass: a tuft of pale blades tied at the foot, with two glints of light
+        p.polygon({{0.40f, 0.84f}, {0.22f, 0.30f}, {0.46f, 0.80f}}, kLeafDark);
+        p.polygon({{0.44f, 0.84f}, {0.46f, 0.16f}, {0.54f, 0.84f}}, kLeaf);
+        p.polygon({{0.52f, 0.84f}, {0.78f, 0.26f}, {0.60f, 0.84f}}, kLeafDark);
+        p.polygon({{0.48f, 0.84f}, {0.64f, 0.40f}, {0.56f, 0.84f}}, kLeaf);
+        p.box(0.36f, 0.76f, 0.64f, 0.84f, 0.02f, kWood);
+        p.star(0.28f, 0.22f, 0.09f, 0.035f, kGold);
+        p.star(0.76f, 0.16f, 0.07f, 0.028f, kText);
         break;
-    case 1: // herb tonic: a green bottle with a cork and a leaf
-        p.box(0.28f, 0.40f, 0.72f, 0.86f, 0.12f, kLeafDark);
-        p.box(0.31f, 0.52f, 0.69f, 0.83f, 0.10f, kLeaf);
-        p.box(0.42f, 0.22f, 0.58f, 0.42f, 0.03f, kIce);
-        p.box(0.40f, 0.14f, 0.60f, 0.24f, 0.03f, kWood);
-        p.polygon({{0.50f, 0.70f}, {0.62f, 0.56f}, {0.58f, 0.72f}}, kText);
+    case 1: // cobalt grass: a blue sprig of paired leaves on a bent stem
+        p.line(0.30f, 0.86f, 0.62f, 0.18f, 0.05f, rgb(0x2A4E9A));
+        for (int leaf = 0; leaf < 3; ++leaf) {
+            const float y = 0.70f - 0.18f * float(leaf), x = 0.38f + 0.085f * float(leaf);
+            p.polygon({{x, y}, {x - 0.24f, y - 0.10f}, {x - 0.04f, y - 0.14f}}, rgb(0x3C78D8));
+            p.polygon({{x, y}, {x + 0.24f, y - 0.02f}, {x + 0.10f, y - 0.14f}}, rgb(0x6FA8F0));
+        }
+        p.disc(0.62f, 0.18f, 0.06f, kIce);
         break;
     case 2: // lantern: a handle, a dark frame and its warm light
         p.ring(0.50f, 0.20f, 0.10f, 0.05f, kSteelDark);
