@@ -338,4 +338,42 @@ Canvas evaluationIcon(uint32_t number, uint32_t side) {
     return canvas;
 }
 
+Canvas defenceGradeIcon(uint32_t grade, uint32_t side) {
+    Canvas canvas = tile(side);
+    Pen p(canvas);
+    // The battle's evaluation marks read from the attacker's side: a member weak to a kind takes
+    // that kind's hits as the battle's effective ones (warm chevrons up), a member who resists it
+    // as resisted ones (cool chevrons down).
+    switch (grade) {
+    case 0: // resist: one cool chevron down
+        p.line(0.22f, 0.40f, 0.50f, 0.68f, 0.12f, kIce);
+        p.line(0.50f, 0.68f, 0.78f, 0.40f, 0.12f, kIce);
+        break;
+    case 4: // strongly resist: two cool chevrons down
+        p.line(0.22f, 0.24f, 0.50f, 0.50f, 0.11f, kIce);
+        p.line(0.50f, 0.50f, 0.78f, 0.24f, 0.11f, kIce);
+        p.line(0.22f, 0.50f, 0.50f, 0.76f, 0.11f, rgb(0x58B8E8));
+        p.line(0.50f, 0.76f, 0.78f, 0.50f, 0.11f, rgb(0x58B8E8));
+        break;
+    case 1: // weak: one warm chevron up
+        p.line(0.22f, 0.64f, 0.50f, 0.36f, 0.12f, kAccent);
+        p.line(0.50f, 0.36f, 0.78f, 0.64f, 0.12f, kAccent);
+        break;
+    case 2: // very weak: two warm chevrons up
+        p.line(0.22f, 0.52f, 0.50f, 0.26f, 0.11f, kAccentDeep);
+        p.line(0.50f, 0.26f, 0.78f, 0.52f, 0.11f, kAccentDeep);
+        p.line(0.22f, 0.78f, 0.50f, 0.52f, 0.11f, kAccent);
+        p.line(0.50f, 0.52f, 0.78f, 0.78f, 0.11f, kAccent);
+        break;
+    case 5: // immune: a muted cross
+        p.line(0.28f, 0.28f, 0.72f, 0.72f, 0.11f, kMuted);
+        p.line(0.72f, 0.28f, 0.28f, 0.72f, 0.11f, kMuted);
+        break;
+    default: // as any other: a plain light dash
+        p.line(0.28f, 0.50f, 0.72f, 0.50f, 0.11f, kText);
+        break;
+    }
+    return canvas;
+}
+
 } // namespace demodata::art
