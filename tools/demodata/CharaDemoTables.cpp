@@ -55,6 +55,10 @@ const FieldThing kFieldThings[] = {
      "0.65", "0.74", "0.45"},
 };
 constexpr size_t kFieldThingCount = sizeof kFieldThings / sizeof kFieldThings[0];
+// The one base the field's enemies share, the first enemy's own: the costume table names none of
+// the enemies' bases but 108 as a costume's model, and a base a costume names would dress whoever
+// wears that costume (the talk's NPC among them) as the enemy.
+constexpr int kFieldEnemyBase = kDemoFieldEnemyCharas[0];
 
 std::string baseTagOf(int baseId) {
     const char* name = getTagName(TagGroup::CharaBase, baseId, "");
@@ -128,6 +132,7 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
         const bool fieldEnemy = isDemoFieldEnemyChara(id);
         const FieldThing* thing = thingOfChara(id);
         const int base = id == standChara  ? standBase
+                         : fieldEnemy       ? kFieldEnemyBase
                          : thing != nullptr ? thingBases[thing - kFieldThings]
                          : isThingBase(id)  ? 0
                          : id == 0          ? kPlayerBase
@@ -179,7 +184,7 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
         }
         const bool monster = isDemoMonsterChara(base);
         // The field's enemies wear the shade's model set, so a player tells them from the people.
-        const bool fieldEnemy = isDemoFieldEnemyChara(base);
+        const bool fieldEnemy = base == kFieldEnemyBase;
         TableXml& row = tables.base(monster ? "Chara100" : fieldEnemy ? kDemoFieldEnemyFolder : "Chara000",
                                     numbered("chara%03d", base),
                                     monster ? "chara100" : fieldEnemy ? kDemoFieldEnemyModel : "chara000");
@@ -205,7 +210,7 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
     // Every base on the figure's model holds its weapons as the model's nodes: weapon 0 shows the
     // sword, weapon 1 the staff, and a character holding none (-1) shows neither.
     for (int base = 0; base < kCharaBaseTagCount; ++base) {
-        if (isThingBase(base) || isDemoMonsterChara(base) || isDemoFieldEnemyChara(base))
+        if (isThingBase(base) || isDemoMonsterChara(base) || base == kFieldEnemyBase)
             continue;
         auto& weapons = tables[charatables::CHARA_WEAPON];
         weapons.row().set("BaseTag", baseTagOf(base)).set("WeaponNo", -1);

@@ -325,18 +325,31 @@ TEST_F(FieldVariationTest, TheDemoFieldsEnemiesWearAModelOfTheirOwn) {
             return !e.input.data.empty() && e.input.name == path;
         });
     };
-    // A classmate and a school NPC: the people's figure.
-    for (int32_t person : {1, 50}) {
-        const CharaBaseRow* row = data->findBaseRow(getCharaBaseId(person));
-        ASSERT_NE(row, nullptr) << person;
-        for (int32_t enemy : enemies) {
-            SCOPED_TRACE(enemy);
-            const CharaBaseRow* own = data->findBaseRow(getCharaBaseId(enemy));
-            ASSERT_NE(own, nullptr);
-            EXPECT_NE(own->Directory + "/" + own->Model, row->Directory + "/" + row->Model) << "dressed as person " << person;
-            EXPECT_TRUE(written(*own)) << own->Directory << "/" << own->Model;
-        }
+    const auto modelOf = [&](int32_t chara) {
+        const CharaBaseRow* row = data->findBaseRow(getCharaBaseId(chara));
+        return row != nullptr ? row->Directory + "/" + row->Model : std::string();
+    };
+    std::set<std::string> enemyModels;
+    for (int32_t enemy : enemies) {
+        SCOPED_TRACE(enemy);
+        const CharaBaseRow* own = data->findBaseRow(getCharaBaseId(enemy));
+        ASSERT_NE(own, nullptr);
+        EXPECT_TRUE(written(*own)) << own->Directory << "/" << own->Model;
+        enemyModels.insert(modelOf(enemy));
     }
+    // The people (the player, the party, the classmates and the school's NPCs, the talk's NPC 110
+    // among them) in their default costumes, with costumes applied: a costume whose model is an
+    // enemy's base would dress its wearer as the enemy.
+    costume::installCostumeServices();
+    costume::setCostumeApplied(true);
+    for (int32_t person = 0; person <= 247; ++person) {
+        if (enemies.count(person) != 0 || demodata::isDemoMonsterChara(person) || modelOf(person).empty())
+            continue;
+        EXPECT_EQ(enemyModels.count(modelOf(person)), 0u) << "person " << person << " wears " << modelOf(person);
+    }
+    EXPECT_EQ(modelOf(110), modelOf(1)) << "the talk's NPC wears the people's figure";
+    costume::setCostumeApplied(false);
+    costume::removeCostumeServices();
 }
 
 // The contact test of an encounter measures from the player's feet joint: the foot share of its
