@@ -179,7 +179,7 @@ void writeTextTables(DemoDataSet& set) {
     // and the library's item page show under the name.
     static const std::pair<int, const char*> kItemNotes[] = {
         {0, "A pale grass that glows faintly at night. Used in crafting."},
-        {1, "A blue grass with a cool smell. Eases small wounds; crafts take it too."},
+        {1, "A blue grass with a cool smell that eases small wounds."},
         {2, "A small oil lantern for dark places."},
         {3, "A silver charm that wards off bad luck."},
         {4, "An old key. Nobody remembers what it opens."},
