@@ -102,12 +102,12 @@ void drawItem(Pen& p, uint32_t number) {
         p.star(0.28f, 0.22f, 0.09f, 0.035f, kGold);
         p.star(0.76f, 0.16f, 0.07f, 0.028f, kText);
         break;
-    case 1: // cobalt grass: a blue sprig of paired leaves on a bent stem
-        p.line(0.30f, 0.86f, 0.62f, 0.18f, 0.05f, rgb(0x2A4E9A));
+    case 1: // cobalt grass: a light blue sprig of paired leaves on a bent stem, light on the tile
+        p.line(0.30f, 0.86f, 0.62f, 0.18f, 0.06f, rgb(0x7FB0F0));
         for (int leaf = 0; leaf < 3; ++leaf) {
             const float y = 0.70f - 0.18f * float(leaf), x = 0.38f + 0.085f * float(leaf);
-            p.polygon({{x, y}, {x - 0.24f, y - 0.10f}, {x - 0.04f, y - 0.14f}}, rgb(0x3C78D8));
-            p.polygon({{x, y}, {x + 0.24f, y - 0.02f}, {x + 0.10f, y - 0.14f}}, rgb(0x6FA8F0));
+            p.polygon({{x, y}, {x - 0.24f, y - 0.10f}, {x - 0.04f, y - 0.14f}}, rgb(0x5C9CF0));
+            p.polygon({{x, y}, {x + 0.24f, y - 0.02f}, {x + 0.10f, y - 0.14f}}, rgb(0xB0D8FF));
         }
         p.disc(0.62f, 0.18f, 0.06f, kIce);
         break;
