@@ -610,6 +610,63 @@ TEST(DemoArtTest, TheStatusPagesGraphNamesItsAxes) {
     }
 }
 
+// Each status page names the attack kind under each of its four grades, and the six grades are six
+// different pictures: a member with no resistances showed four copies of one sword with nothing
+// to say which kind each stood for, or that the sword meant "as any other".
+TEST(DemoArtTest, TheStatusPagesGradesNameTheirAttackKindsAndDifferByGrade) {
+    const auto& layouts = demodata::mainMenuLayoutDescriptions();
+    const auto status = std::find_if(layouts.begin(), layouts.end(),
+                                     [](const auto& layout) { return layout.first == "02x_statusmenu"; });
+    ASSERT_NE(status, layouts.end());
+    const auto& d = status->second;
+    const auto paneOf = [&](const std::string& name) {
+        const auto found = std::find_if(d.panes.begin(), d.panes.end(),
+                                        [&](const layoutfile::LayoutPaneDescription& p) { return p.name == name; });
+        return found == d.panes.end() ? nullptr : &*found;
+    };
+    const struct {
+        const char* kind;
+        const char16_t* caption;
+    } kinds[] = {{"slash", u"SLASH"}, {"strike", u"STRIKE"}, {"spear", u"SPEAR"}, {"shoot", u"SHOOT"}};
+    for (int page = 0; page < 3; ++page) {
+        char suffix[8];
+        std::snprintf(suffix, sizeof suffix, "_%02d", page);
+        for (int slot = 0; slot < 4; ++slot) {
+            char gradeName[32];
+            std::snprintf(gradeName, sizeof gradeName, "Tex_stt_eval_%02d%s", slot, suffix);
+            const std::string name = std::string("Txt_stt_atr_") + kinds[slot].kind + suffix;
+            const auto* grade = paneOf(gradeName);
+            const auto* label = paneOf(name);
+            ASSERT_NE(grade, nullptr) << gradeName;
+            ASSERT_NE(label, nullptr) << name;
+            EXPECT_EQ(label->text, kinds[slot].caption) << name;
+            EXPECT_EQ(label->x, grade->x) << name << " under its grade";
+            EXPECT_LT(label->y, grade->y - float(grade->height) / 2.0f) << name << " below its grade";
+            EXPECT_NE(std::find(d.parents.begin(), d.parents.end(),
+                                std::pair<std::string, std::string>(name, std::string("Root_status_pc") + suffix)),
+                      d.parents.end())
+                << name << " outside its page";
+        }
+    }
+    std::vector<demodata::art::Canvas> grades;
+    for (int grade = 0; grade <= 5; ++grade) {
+        demodata::art::Canvas picture;
+        std::string error;
+        char name[16];
+        std::snprintf(name, sizeof name, "stt_eval_%02d", grade);
+        ASSERT_TRUE(demodata::art::layoutPicture(name, &picture, &error)) << error;
+        for (size_t other = 0; other < grades.size(); ++other) {
+            ASSERT_EQ(picture.width(), grades[other].width());
+            size_t differing = 0;
+            for (uint32_t y = 0; y < picture.height(); ++y)
+                for (uint32_t x = 0; x < picture.width(); ++x)
+                    differing += channelDifference(picture.at(x, y), grades[other].at(x, y)) > 40 ? 1 : 0;
+            EXPECT_GT(differing, 40u) << name << " looks like grade " << other;
+        }
+        grades.push_back(picture);
+    }
+}
+
 // The party tab's small picture of a member on the shared tab bar is the member's own face, as
 // the status page's large picture is, where it was the anonymous silhouette.
 TEST(DemoArtTest, ThePartyTabsShowTheMembersFaces) {

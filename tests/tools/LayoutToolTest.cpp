@@ -594,7 +594,7 @@ TEST(LayoutToolTest, TheLaidOutScreensKeepTheirTextsApartAndOnTheScreen) {
     EXPECT_EQ(topTexts.size(), 38u);
     EXPECT_EQ(itemTexts.size(), 18u);
     EXPECT_EQ(topPanels.size(), 9u);
-    EXPECT_EQ(statusTexts.size(), 24u);
+    EXPECT_EQ(statusTexts.size(), 28u);
     EXPECT_EQ(partyTexts.size(), 32u);
     EXPECT_EQ(targetTexts.size(), 3u);
     const struct {

@@ -2,11 +2,11 @@
 // school NPCs (character ids 0 to 247) and on to the costume screen's stand (604), a row for
 // every base id with one model and motion set each, the figure's weapon sets, the base motions and a
 // few emissive groups.
-// Every base but the stand's and those of the field's things (the item box, the save point, the
-// map door and the making station) shares character 0's model set (DemoModels.cpp), so each
-// character and each costume the game shows has a body to draw; the tables not named here are
-// empty. Beside
-// them, the player base's dynamics validity file, loose in each language folder.
+// Every base but the stand's, the field enemies' (a shade of their own) and those of the field's
+// things (the item box, the save point, the map door and the making station) shares character 0's
+// model set (DemoModels.cpp), so each character and each costume the game shows has a body to
+// draw; the tables not named here are empty. Beside them, the player base's dynamics validity
+// file, loose in each language folder.
 #include <cstdio>
 #include <string>
 
@@ -55,6 +55,10 @@ const FieldThing kFieldThings[] = {
      "0.65", "0.74", "0.45"},
 };
 constexpr size_t kFieldThingCount = sizeof kFieldThings / sizeof kFieldThings[0];
+// The one base the field's enemies share, the first enemy's own: the costume table names none of
+// the enemies' bases but 108 as a costume's model, and a base a costume names would dress whoever
+// wears that costume (the talk's NPC among them) as the enemy.
+constexpr int kFieldEnemyBase = kDemoFieldEnemyCharas[0];
 
 std::string baseTagOf(int baseId) {
     const char* name = getTagName(TagGroup::CharaBase, baseId, "");
@@ -125,8 +129,10 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
         // the field's things are themselves; everybody else is the demo figure (the characters
         // whose ids are those things' base ids too: their own bases are the things').
         const bool monster = isDemoMonsterChara(id);
+        const bool fieldEnemy = isDemoFieldEnemyChara(id);
         const FieldThing* thing = thingOfChara(id);
         const int base = id == standChara  ? standBase
+                         : fieldEnemy       ? kFieldEnemyBase
                          : thing != nullptr ? thingBases[thing - kFieldThings]
                          : isThingBase(id)  ? 0
                          : id == 0          ? kPlayerBase
@@ -136,8 +142,9 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
         // of the height; the camera's height and radius frame the whole body.
         // The support members (characters 20 to 31) are named by the event character names.
         // The things take their own.
-        const char* height = monster ? "67" : thing != nullptr ? thing->height : "170";
-        const char* radius = monster ? "50" : thing != nullptr ? thing->radius : "30";
+        // The field's enemies are the shade, 128 tall and about 150 long.
+        const char* height = monster ? "67" : fieldEnemy ? "128" : thing != nullptr ? thing->height : "170";
+        const char* radius = monster ? "50" : fieldEnemy ? "60" : thing != nullptr ? thing->radius : "30";
         TableXml& row = tables.chara(id >= 20 && id < 32 ? numbered("STR_EVENT_CHARA_NAME_%03d", id) : "", baseTagOf(base))
             .set("Size", charatables::vectorText(1.0f, 1.0f, 1.0f))
             .set("Color", charatables::vectorText(1.0f, 1.0f, 1.0f))
@@ -157,7 +164,7 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
         for (const DemoCostumeLook& look : kDemoCostumeLooks)
             if (look.model == base)
                 texture = look.texture;
-        if (!monster && id != standChara && id != 0 && !isFieldThing(id))
+        if (!monster && !fieldEnemy && id != standChara && id != 0 && !isFieldThing(id))
             row.set("LoadTexture", texture);
     }
     for (int base = 0; base < kCharaBaseTagCount; ++base) {
@@ -176,8 +183,11 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
             continue;
         }
         const bool monster = isDemoMonsterChara(base);
-        TableXml& row =
-            tables.base(monster ? "Chara100" : "Chara000", numbered("chara%03d", base), monster ? "chara100" : "chara000");
+        // The field's enemies wear the shade's model set, so a player tells them from the people.
+        const bool fieldEnemy = base == kFieldEnemyBase;
+        TableXml& row = tables.base(monster ? "Chara100" : fieldEnemy ? kDemoFieldEnemyFolder : "Chara000",
+                                    numbered("chara%03d", base),
+                                    monster ? "chara100" : fieldEnemy ? kDemoFieldEnemyModel : "chara000");
         // A costume's model past the character rows takes its clothes from the base row. The
         // figure's motions are in motion set 0 alone: the player's bases (its uniform and every
         // costume with a model of its own) take that set, so the player walks in every costume.
@@ -200,7 +210,7 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
     // Every base on the figure's model holds its weapons as the model's nodes: weapon 0 shows the
     // sword, weapon 1 the staff, and a character holding none (-1) shows neither.
     for (int base = 0; base < kCharaBaseTagCount; ++base) {
-        if (isThingBase(base) || isDemoMonsterChara(base))
+        if (isThingBase(base) || isDemoMonsterChara(base) || base == kFieldEnemyBase)
             continue;
         auto& weapons = tables[charatables::CHARA_WEAPON];
         weapons.row().set("BaseTag", baseTagOf(base)).set("WeaponNo", -1);

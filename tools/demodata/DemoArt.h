@@ -129,6 +129,9 @@ inline constexpr uint32_t kDemoIconCount = 16;
 Canvas itemIcon(uint32_t number, uint32_t side);
 Canvas skillIcon(uint32_t number, uint32_t side);
 Canvas evaluationIcon(uint32_t number, uint32_t side);
+// A member's grade against an attack kind ("stt_eval_NN": 0 resists, 1 weak, 2 very weak, 3 as any
+// other, 4 strongly resists, 5 immune) on the panel's tile, in the battle's evaluation marks' terms.
+Canvas defenceGradeIcon(uint32_t grade, uint32_t side);
 // A pad button's picture by its name ("pad_cross", "pad_l1", ...), side x side.
 bool padButton(const std::string& name, uint32_t side, Canvas* out, std::string* error);
 // The debug console's 16 x 8 grid of 8 x 16 cells, white glyphs of DejaVu Sans Mono on transparent.

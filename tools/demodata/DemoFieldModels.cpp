@@ -5,7 +5,7 @@
 // bones of the idle motion the placements play, which moves only the upper two), so the objects
 // stand still while their motion runs. Beside them the models of the field's characters that are
 // things, not people: the costume screen's stand, the item box's chest, the save point's stone, the
-// map door and the making station.
+// map door and the making station; and the field's visible enemy, a horned shade of its own.
 #include <algorithm>
 #include <array>
 #include <string>
@@ -105,6 +105,27 @@ const std::vector<DemoBlock> kMakingStationBlocks = {
     atlasBlock({-34.0f, 140.0f, -34.0f}, {34.0f, 148.0f, 34.0f}, 0, kPotRim),  // rim
 };
 const std::vector<uint32_t> kMakingStationColours = {0x5E3A1C, 0x9A6A3A, 0x2E7D4F, 0x8EE07A};
+
+// The field's visible enemy: a squat horned shade 1.28 m tall on four stubby legs, facing +z as
+// the characters do, its head forward over a dark body with a red crest down its back and a tail,
+// two yellow eyes on its face. Unlike every person on the field it stands low and wide, in colours
+// no clothes take. The cells: hide, legs and tail, eyes, crest and horns.
+constexpr uint32_t kShadeHide = 0, kShadeLegs = 1, kShadeEyes = 2, kShadeCrest = 3;
+const std::vector<DemoBlock> kFieldEnemyBlocks = {
+    atlasBlock({-30.0f, 0.0f, 10.0f}, {-16.0f, 26.0f, 26.0f}, 0, kShadeLegs),   // front legs
+    atlasBlock({16.0f, 0.0f, 10.0f}, {30.0f, 26.0f, 26.0f}, 0, kShadeLegs),
+    atlasBlock({-30.0f, 0.0f, -34.0f}, {-16.0f, 26.0f, -18.0f}, 0, kShadeLegs), // hind legs
+    atlasBlock({16.0f, 0.0f, -34.0f}, {30.0f, 26.0f, -18.0f}, 0, kShadeLegs),
+    atlasBlock({-34.0f, 22.0f, -42.0f}, {34.0f, 80.0f, 34.0f}, 0, kShadeHide),  // body
+    atlasBlock({-27.0f, 50.0f, 30.0f}, {27.0f, 100.0f, 74.0f}, 0, kShadeHide),  // head
+    atlasBlock({-19.0f, 78.0f, 74.0f}, {-7.0f, 88.0f, 77.0f}, 0, kShadeEyes),   // eyes
+    atlasBlock({7.0f, 78.0f, 74.0f}, {19.0f, 88.0f, 77.0f}, 0, kShadeEyes),
+    atlasBlock({-23.0f, 100.0f, 46.0f}, {-13.0f, 128.0f, 56.0f}, 0, kShadeCrest), // horns
+    atlasBlock({13.0f, 100.0f, 46.0f}, {23.0f, 128.0f, 56.0f}, 0, kShadeCrest),
+    atlasBlock({-5.0f, 80.0f, -34.0f}, {5.0f, 94.0f, 24.0f}, 0, kShadeCrest),   // crest
+    atlasBlock({-6.0f, 46.0f, -76.0f}, {6.0f, 58.0f, -42.0f}, 0, kShadeLegs),   // tail
+};
+const std::vector<uint32_t> kFieldEnemyColours = {0x3A2D5C, 0x221A36, 0xFFD84A, 0xD8452E};
 
 std::array<float, 12> bone(float y) {
     return {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, y, 0.0f, 1.0f};
@@ -217,8 +238,13 @@ std::vector<uint8_t> demoMakingStationModel() {
     return fieldobjects::blockModel(fieldobjects::kMakingStationBlocks, kCharacterShader, 0);
 }
 
+std::vector<uint8_t> demoFieldEnemyModel() {
+    return fieldobjects::blockModel(fieldobjects::kFieldEnemyBlocks, kCharacterShader, 0);
+}
+
 std::vector<uint8_t> demoFieldObjectTexture(DemoFieldThing thing) {
     const std::vector<uint32_t>& colours = thing == DemoFieldThing::SavePoint ? fieldobjects::kSaveStoneColours
+                                           : thing == DemoFieldThing::FieldEnemy ? fieldobjects::kFieldEnemyColours
                                            : thing == DemoFieldThing::Door    ? fieldobjects::kDoorColours
                                            : thing == DemoFieldThing::MakingStation
                                                ? fieldobjects::kMakingStationColours

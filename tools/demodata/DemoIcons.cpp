@@ -1,5 +1,5 @@
-// The demo set's item, skill and evaluation icons: each a small drawing of what it stands for (an
-// ore, a bottle, a key; a sword, a shield, a flame; an arrow for a strong or weak hit), so that a
+// The demo set's item, skill and evaluation icons: each a small drawing of what it stands for (a
+// grass, a lantern, a key; a sword, a shield, a flame; an arrow for a strong or weak hit), so that a
 // list of items or skills reads at a glance. Items and skills sit on the panel's rounded tile; the
 // evaluation marks stand on nothing beside a target's name.
 #include <algorithm>
@@ -93,20 +93,23 @@ constexpr Colour kGold = rgb(0xF8D048);
 
 void drawItem(Pen& p, uint32_t number) {
     switch (number) {
-    case 0: // iron ore: a grey lump with a darker face and light glints
-        p.polygon({{0.18f, 0.70f}, {0.26f, 0.38f}, {0.48f, 0.22f}, {0.74f, 0.32f}, {0.84f, 0.62f}, {0.64f, 0.82f},
-                   {0.30f, 0.84f}},
-                  kSteelDark);
-        p.polygon({{0.48f, 0.22f}, {0.74f, 0.32f}, {0.84f, 0.62f}, {0.56f, 0.52f}}, kSteel);
-        p.disc(0.36f, 0.56f, 0.05f, kText);
-        p.disc(0.62f, 0.68f, 0.035f, kText);
+    case 0: // magic grass: a tuft of pale blades tied at the foot, with two glints of light
+        p.polygon({{0.40f, 0.84f}, {0.22f, 0.30f}, {0.46f, 0.80f}}, kLeafDark);
+        p.polygon({{0.44f, 0.84f}, {0.46f, 0.16f}, {0.54f, 0.84f}}, kLeaf);
+        p.polygon({{0.52f, 0.84f}, {0.78f, 0.26f}, {0.60f, 0.84f}}, kLeafDark);
+        p.polygon({{0.48f, 0.84f}, {0.64f, 0.40f}, {0.56f, 0.84f}}, kLeaf);
+        p.box(0.36f, 0.76f, 0.64f, 0.84f, 0.02f, kWood);
+        p.star(0.28f, 0.22f, 0.09f, 0.035f, kGold);
+        p.star(0.76f, 0.16f, 0.07f, 0.028f, kText);
         break;
-    case 1: // herb tonic: a green bottle with a cork and a leaf
-        p.box(0.28f, 0.40f, 0.72f, 0.86f, 0.12f, kLeafDark);
-        p.box(0.31f, 0.52f, 0.69f, 0.83f, 0.10f, kLeaf);
-        p.box(0.42f, 0.22f, 0.58f, 0.42f, 0.03f, kIce);
-        p.box(0.40f, 0.14f, 0.60f, 0.24f, 0.03f, kWood);
-        p.polygon({{0.50f, 0.70f}, {0.62f, 0.56f}, {0.58f, 0.72f}}, kText);
+    case 1: // cobalt grass: a light blue sprig of paired leaves on a bent stem, light on the tile
+        p.line(0.30f, 0.86f, 0.62f, 0.18f, 0.06f, rgb(0x7FB0F0));
+        for (int leaf = 0; leaf < 3; ++leaf) {
+            const float y = 0.70f - 0.18f * float(leaf), x = 0.38f + 0.085f * float(leaf);
+            p.polygon({{x, y}, {x - 0.24f, y - 0.10f}, {x - 0.04f, y - 0.14f}}, rgb(0x5C9CF0));
+            p.polygon({{x, y}, {x + 0.24f, y - 0.02f}, {x + 0.10f, y - 0.14f}}, rgb(0xB0D8FF));
+        }
+        p.disc(0.62f, 0.18f, 0.06f, kIce);
         break;
     case 2: // lantern: a handle, a dark frame and its warm light
         p.ring(0.50f, 0.20f, 0.10f, 0.05f, kSteelDark);
@@ -330,6 +333,44 @@ Canvas evaluationIcon(uint32_t number, uint32_t side) {
     default: // next to no effect: a muted cross
         p.line(0.26f, 0.28f, 0.74f, 0.76f, 0.12f, kMuted);
         p.line(0.74f, 0.28f, 0.26f, 0.76f, 0.12f, kMuted);
+        break;
+    }
+    return canvas;
+}
+
+Canvas defenceGradeIcon(uint32_t grade, uint32_t side) {
+    Canvas canvas = tile(side);
+    Pen p(canvas);
+    // The battle's evaluation marks read from the attacker's side: a member weak to a kind takes
+    // that kind's hits as the battle's effective ones (warm chevrons up), a member who resists it
+    // as resisted ones (cool chevrons down).
+    switch (grade) {
+    case 0: // resist: one cool chevron down
+        p.line(0.22f, 0.40f, 0.50f, 0.68f, 0.12f, kIce);
+        p.line(0.50f, 0.68f, 0.78f, 0.40f, 0.12f, kIce);
+        break;
+    case 4: // strongly resist: two cool chevrons down
+        p.line(0.22f, 0.24f, 0.50f, 0.50f, 0.11f, kIce);
+        p.line(0.50f, 0.50f, 0.78f, 0.24f, 0.11f, kIce);
+        p.line(0.22f, 0.50f, 0.50f, 0.76f, 0.11f, rgb(0x58B8E8));
+        p.line(0.50f, 0.76f, 0.78f, 0.50f, 0.11f, rgb(0x58B8E8));
+        break;
+    case 1: // weak: one warm chevron up
+        p.line(0.22f, 0.64f, 0.50f, 0.36f, 0.12f, kAccent);
+        p.line(0.50f, 0.36f, 0.78f, 0.64f, 0.12f, kAccent);
+        break;
+    case 2: // very weak: two warm chevrons up
+        p.line(0.22f, 0.52f, 0.50f, 0.26f, 0.11f, kAccentDeep);
+        p.line(0.50f, 0.26f, 0.78f, 0.52f, 0.11f, kAccentDeep);
+        p.line(0.22f, 0.78f, 0.50f, 0.52f, 0.11f, kAccent);
+        p.line(0.50f, 0.52f, 0.78f, 0.78f, 0.11f, kAccent);
+        break;
+    case 5: // immune: a muted cross
+        p.line(0.28f, 0.28f, 0.72f, 0.72f, 0.11f, kMuted);
+        p.line(0.72f, 0.28f, 0.28f, 0.72f, 0.11f, kMuted);
+        break;
+    default: // as any other: a plain light dash
+        p.line(0.28f, 0.50f, 0.72f, 0.50f, 0.11f, kText);
         break;
     }
     return canvas;

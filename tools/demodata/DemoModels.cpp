@@ -928,6 +928,8 @@ void writeDemoModels(DemoDataSet& set) {
         {kDemoDoorFolder, kDemoDoorModel, demoDoorModel(), demoFieldObjectTexture(DemoFieldThing::Door), "the map door"},
         {kDemoMakingStationFolder, kDemoMakingStationModel, demoMakingStationModel(),
          demoFieldObjectTexture(DemoFieldThing::MakingStation), "the making station"},
+        {kDemoFieldEnemyFolder, kDemoFieldEnemyModel, demoFieldEnemyModel(),
+         demoFieldObjectTexture(DemoFieldThing::FieldEnemy), "the field's enemy"},
     };
     for (const auto& thing : things) {
         image.clear();

@@ -1353,6 +1353,11 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
             *out = draw(trailingNumber(name), 48);
             return true;
         }
+    // The status page's and the library's grades against the four attack kinds.
+    if (name.rfind("stt_eval_", 0) == 0) {
+        *out = defenceGradeIcon(trailingNumber(name), 48);
+        return true;
+    }
     if (name.rfind("29_grw_skill_", 0) == 0) {
         *out = icon(name, 48);
         return true;

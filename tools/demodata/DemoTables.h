@@ -285,11 +285,13 @@ inline constexpr const char* kDemoCharacterNames[15] = {"Aoi",  "Ren", "Mika", "
 inline constexpr const char* kDemoSupportGivenNames[12] = {"Haru", "Kaito", "Yuna", "Shin", "Airi", "Daichi",
                                                            "Noa",  "Riku",  "Mio",  "Sena", "Kota", "Yui"};
 inline constexpr const char* kDemoSupportFamilyNames[6] = {"Mori", "Ishida", "Kawa", "Ono", "Hoshi", "Tani"};
-enum class DemoFieldThing { ItemBox, SavePoint, Door, MakingStation };
+enum class DemoFieldThing { ItemBox, SavePoint, Door, MakingStation, FieldEnemy };
 std::vector<uint8_t> demoItemBoxModel();
 std::vector<uint8_t> demoSavePointModel();
 std::vector<uint8_t> demoDoorModel();
 std::vector<uint8_t> demoMakingStationModel();
+// The field's visible enemies' model (a horned shade), in RES:Chara905/chara905.ambrix.gz.
+std::vector<uint8_t> demoFieldEnemyModel();
 std::vector<uint8_t> demoFieldObjectTexture(DemoFieldThing thing);
 inline constexpr const char* kDemoItemBoxFolder = "Chara901";
 inline constexpr const char* kDemoItemBoxModel = "chara901";
@@ -299,6 +301,8 @@ inline constexpr const char* kDemoDoorFolder = "Chara903";
 inline constexpr const char* kDemoDoorModel = "chara903";
 inline constexpr const char* kDemoMakingStationFolder = "Chara904";
 inline constexpr const char* kDemoMakingStationModel = "chara904";
+inline constexpr const char* kDemoFieldEnemyFolder = "Chara905";
+inline constexpr const char* kDemoFieldEnemyModel = "chara905";
 std::vector<uint8_t> demoWalkMotion();
 // The demo monster's model set (RES:Chara100/chara100.ambrix.gz): a beast on three bones.
 void writeDemoBattleModels(DemoDataSet& set);
@@ -327,9 +331,12 @@ void writeVoiceSeries(DemoDataSet& set);
 void writeSoundEffectBanks(DemoDataSet& set);
 // The title music, a looping VOVS stream, loose under Sound/BGM/.
 void writeTitleMusic(DemoDataSet& set);
-// The battle music, the victory fanfare and the second map's ambience, VOVS streams loose under
-// Sound/BGM/ and Sound/SE/env/.
+// The battle music, the victory fanfare, the field's music and the second map's ambience, VOVS
+// streams loose under Sound/BGM/ and Sound/SE/env/.
 void writeRunMusic(DemoDataSet& set);
+// Where the field's music lies: the music table's "fm_school01" (music 45), which the demo maps'
+// rows name for every time of day.
+inline constexpr const char* kDemoFieldMusicPath = "Data/x64/Sound/BGM/fm_school01.vvs";
 // Encodes interleaved stereo samples as a VOVS stream (looping from loopStart, in frames) and adds
 // it loose at path; false, with the set failed, when the encoder refuses them.
 bool writeStereoVovs(DemoDataSet& set, const std::string& path, const std::vector<int16_t>& samples,

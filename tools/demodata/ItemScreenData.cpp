@@ -103,11 +103,9 @@ layoutfile::LayoutDescription itemMenuFrame() {
     placeDemoPane(d, "Tex_item_icon", 64, 64, -200.0f, -130.0f);
     placeDemoPane(d, "Txt_det_itemname", 280, kDemoTextBoxHeight, 0.0f, -130.0f);
     placeDemoPane(d, "Num_itemstock", 96, kDemoTextBoxHeight, 220.0f, -130.0f);
-    placeDemoPane(d, "Txt_det_itemexp", 540, kDemoTextBoxHeight, 30.0f, -190.0f);
-    // A long explanation scrolls through its line instead of being cut off.
-    for (layoutfile::LayoutPaneDescription& pane : d.panes)
-        if (pane.name == "Txt_det_itemexp")
-            pane.scrollsWhenLong = true;
+    // Two lines under the name: the explanations wrap at the box's width, and a box of one line
+    // cut the second line off.
+    placeDemoPane(d, "Txt_det_itemexp", 540, 2 * kDemoTextBoxHeight, 30.0f, -212.0f);
     // The item page's detail, tabs and arrows come in and go out with the page, and the members'
     // panels with the choice of a member, so that neither stays drawn under the menu's top page
     // once its window has closed (the windows show and hide the detail and each panel themselves).

@@ -324,11 +324,23 @@ void placeStatusMenu(layoutfile::LayoutDescription& d) {
             place(std::string("Num_") + parameters[row] + "_%02d", kNumberX, y);
             place(std::string("Num_") + parameters[row] + "_add_%02d", kBonusX, y);
         }
-        placeDemoPane(d, topMenuName("Root_atr_%02d", n), 320, 72, -40.0f, -150.0f);
+        placeDemoPane(d, topMenuName("Root_atr_%02d", n), 416, 72, -20.0f, -150.0f);
+        // The grades against the four attack kinds (slash, strike, spear, shoot), each kind named
+        // under its grade: the same grade in every slot would otherwise read as four copies of one
+        // picture with nothing to tell them apart.
+        const char* kinds[] = {"slash", "strike", "spear", "shoot"};
+        const char16_t* kindCaptions[] = {u"SLASH", u"STRIKE", u"SPEAR", u"SHOOT"};
         for (int slot = 0; slot < 4; ++slot) {
             char name[32];
             std::snprintf(name, sizeof name, "Tex_stt_eval_%02d_%02d", slot, n);
-            placeDemoPane(d, name, 64, 64, -160.0f + 80.0f * float(slot), -150.0f);
+            // Spaced for the longest name on one line, shrunk to its box where the face is wider.
+            const float x = -176.0f + 104.0f * float(slot);
+            placeDemoPane(d, name, 64, 64, x, -150.0f);
+            const std::string caption = topMenuName((std::string("Txt_stt_atr_") + kinds[slot] + "_%02d").c_str(), n);
+            layoutfile::LayoutPaneDescription label = demoLabel(caption, kindCaptions[slot], 100, x, -204.0f, 0x11);
+            label.shrinksToFit = true;
+            d.panes.push_back(label);
+            hangPane(d, caption, root);
         }
         constexpr float kGraphX = 200.0f, kGraphY = 250.0f, kQuarter = 108.0f;
         placeDemoPane(d, topMenuName("Null_grw_l_graph_%02d", n), int16_t(2 * kQuarter), int16_t(2 * kQuarter), kGraphX,

@@ -30,7 +30,9 @@ void writeTextTables(DemoDataSet& set) {
         {30, "Yes, please"},                          {31, "No, thanks"},
         // The names of the first demo items (by kind: material, healing, field, accessory,
         // important, in turn), which the item list, the item log and the battle's result show.
-        {0x250001, "Iron Ore"},    {0x250002, "Herb Tonic"},  {0x250003, "Lantern"},
+        // The first two are the grasses their tags name (ITEM_MAT_MAGIC_GRASS and
+        // ITEM_MAT_COBALT_GRASS), which the item boxes hold, the boars drop and the crafts take.
+        {0x250001, "Magic Grass"}, {0x250002, "Cobalt Grass"}, {0x250003, "Lantern"},
         {0x250004, "Silver Charm"}, {0x250005, "Old Key"},     {0x250006, "Copper Wire"},
         {0x250007, "Mint Drop"},   {0x250008, "Rope"},        {0x250009, "Lucky Ribbon"},
         {0x25000A, "Letter"},      {0x25000B, "Crystal Shard"}, {0x25000C, "Honey Bread"},
@@ -173,6 +175,41 @@ void writeTextTables(DemoDataSet& set) {
     };
     for (const auto& [name, words] : kNamedTexts)
         text += "<t String_No=\"" + std::to_string(TextTable::nameToId(name)) + "\" Text=\"" + words + "\"/>";
+    // The explanations of the named items, their library notes, which the item screen's detail
+    // and the library's item page show under the name.
+    static const std::pair<int, const char*> kItemNotes[] = {
+        {0, "A pale grass that glows faintly at night. Used in crafting."},
+        {1, "A blue grass with a cool smell that eases small wounds."},
+        {2, "A small oil lantern for dark places."},
+        {3, "A silver charm that wards off bad luck."},
+        {4, "An old key. Nobody remembers what it opens."},
+        {5, "A coil of thin copper wire."},
+        {6, "A sweet that clears the head."},
+        {7, "A length of strong rope."},
+        {8, "A red ribbon said to bring good luck."},
+        {9, "A sealed letter addressed to someone at school."},
+        {10, "A long clear crystal that hums in the hand."},
+        {11, "Soft bread with honey on top."},
+        {47, "A salve that closes cuts and bruises."},
+        {48, "A tonic that lifts the spirits."},
+        {49, "A ball that bursts into thick smoke."},
+        {50, "A charm of iron that steadies its wearer."},
+        {51, "A cup of warm tea for a cold day."},
+        {52, "A powder that crackles with sparks."},
+        {53, "An amulet that turns aside blows."},
+        {54, "Water so clear the light passes straight through."},
+        {55, "A drop that restores a little strength of mind."},
+        {56, "Bread baked in the morning sun."},
+        {57, "A coin that always lands face up."},
+        {58, "A charm that carries the wind."},
+        {73, "A scrap of cloth, good for mending and crafting."},
+        {74, "A small glass bead."},
+        {75, "A chip of hard wood."},
+        {76, "Fine dust ground from stone."},
+    };
+    for (const auto& [item, words] : kItemNotes)
+        text += "<t String_No=\"" + std::to_string(TextTable::nameToId(demoLibraryNoteName(kDemoLibraryItemKind, item).c_str())) +
+                "\" Text=\"" + words + "\"/>";
     // The parts of the story a save's slot names: every chapter's main part, its free time and
     // its intermissions, by the names the chapter texts have.
     static const std::pair<const char*, const char*> kChapterParts[] = {

@@ -38,3 +38,12 @@ inline constexpr const char* kDemoSavePointChara = "CHARA_EVITEM_RESERVE_09";
 // The characters whose models the demo maps' doors and the making station show.
 inline constexpr const char* kDemoDoorChara = "CHARA_EVITEM_RESERVE_10";
 inline constexpr const char* kDemoMakingStationChara = "CHARA_ITEM_JIHANKI_A";
+// The characters the demo maps' visible enemies are (enemy characters of the character table),
+// which the demo set gives a model of their own, not the people's figure.
+inline constexpr std::array<int32_t, 4> kDemoFieldEnemyCharas = {106, 107, 108, 129};
+inline bool isDemoFieldEnemyChara(int32_t chara) {
+    for (int32_t enemy : kDemoFieldEnemyCharas)
+        if (enemy == chara)
+            return true;
+    return false;
+}

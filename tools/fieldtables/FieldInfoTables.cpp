@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/event/EventStateSeams.h"
+#include "data/sound/BgmTable.h"
 #include "data/tags/TagTables.h"
 #include "field/data/FMDataCollect.h"
 #include "field/data/FMDataEnemy.h"
@@ -49,8 +50,8 @@ FieldTableRow demoMapRow(int32_t map) {
     if (map == 0 || map == 1) {
         area = map == 1 ? 0 : 1;
         main = map == 1;
-        // The one piece of music the demo set builds (the title's): the field keeps it playing.
-        bgm = 0;
+        // The school grounds' tune the demo set builds, at every time of day on both maps.
+        bgm = SoundUtil::findBgmByName("fm_school01");
         envSe = 833;
         volume = 0.55f;
         footstep = 0;
@@ -170,11 +171,12 @@ bool writeDemoFieldInfoTables(TableSink& sink) {
         const char* roam;
         const char* territory;
     };
-    const DemoEnemy enemies[] = {{0, -1, -1, 106, "0,0,-12.5", 0.0f, "0", "6"},
-                                 {0, -1, -1, 107, "170,0.5,150", 90.0f, "5", "30"},
-                                 {0, -1, 36, 108, "160,0.5,130", 180.0f, "5", "30"},
-                                 {1, -1, -1, 106, "20,0,20", 0.0f, "5", "30"},
-                                 {1, 1, -1, 129, "30,0,10", 45.0f, "5", "30"}};
+    const auto& charas = kDemoFieldEnemyCharas;
+    const DemoEnemy enemies[] = {{0, -1, -1, charas[0], "0,0,-12.5", 0.0f, "0", "6"},
+                                 {0, -1, -1, charas[1], "170,0.5,150", 90.0f, "5", "30"},
+                                 {0, -1, 36, charas[2], "160,0.5,130", 180.0f, "5", "30"},
+                                 {1, -1, -1, charas[0], "20,0,20", 0.0f, "5", "30"},
+                                 {1, 1, -1, charas[3], "30,0,10", 45.0f, "5", "30"}};
     std::vector<FieldTableRow> placements, records;
     for (size_t i = 0; i < std::size(enemies); ++i) {
         const DemoEnemy& e = enemies[i];

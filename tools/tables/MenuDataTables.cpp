@@ -191,8 +191,8 @@ std::vector<GrowthSkillTableRow> demoGrowthSkillRows(int member) {
     return rows;
 }
 
-// The item icons ("item_icon" list): the first sixteen items have a picture each (an ore, a tonic,
-// a lantern...); the others show the picture of their kind (id % 5): a bundle of materials, a salve
+// The item icons ("item_icon" list): the first sixteen items have a picture each (two grasses, a
+// lantern...); the others show the picture of their kind (id % 5): a bundle of materials, a salve
 // jar, a compass for the field, a ring, or the key of an important item.
 int demoItemImage(int item) {
     constexpr int kOwnPictures = 16;
@@ -200,8 +200,9 @@ int demoItemImage(int item) {
     // The named items past them by what their names say: the craft recipes' results (47 Healing
     // Salve ... 58 Wind Charm) and the common materials (73 Cloth Scrap ... 76 Stone Dust).
     constexpr int kFirstCraftResult = 47, kFirstCommonMaterial = 73;
-    constexpr int kCraftResultPictures[] = {13, 1, 12, 3, 13, 12, 3, 1, 6, 11, 15, 3};
-    constexpr int kCommonMaterialPictures[] = {8, 10, 12, 0};
+    // The tonic and the water come in the salve's jar, the dust in a sack.
+    constexpr int kCraftResultPictures[] = {13, 13, 12, 3, 13, 12, 3, 13, 6, 11, 15, 3};
+    constexpr int kCommonMaterialPictures[] = {8, 10, 12, 12};
     if (item < kOwnPictures)
         return item;
     if (item >= kFirstCraftResult && item < kFirstCraftResult + int(std::size(kCraftResultPictures)))

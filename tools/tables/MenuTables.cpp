@@ -141,18 +141,24 @@ bool writeDlcBgmPack(TableSink& sink, int number, const DlcBgmFilePack& pack) {
     return sink.addTable(dlcBgmPackPath(number), text, false);
 }
 
+namespace {
+constexpr const char* kNotePrefixes[6] = {"STR_LIBRARY_FRAGEPI", "STR_LIBRARY_EFF_DETAIL", "STR_LIBRARY_MONSTER",
+                                          "STR_LIBRARY_ITEM",    "STR_LIBRARY_WORD",       "STR_LIBRARY_HELP"};
+} // namespace
+
+std::string demoLibraryNoteName(int kind, int entry) {
+    return kind >= 0 && kind < 6 && entry >= 0 ? demoTextName(kNotePrefixes[kind], entry) : std::string();
+}
+
 bool writeDemoMenuTables(TableSink& sink) {
     // Library: every table at its full size, two entries of three permitted.
     static constexpr TagGroup kTagGroups[4] = {TagGroup::Fragment, TagGroup::FragmentBase, TagGroup::Monster,
                                                TagGroup::Event};
-    static constexpr const char* kNotePrefixes[6] = {"STR_LIBRARY_FRAGEPI", "STR_LIBRARY_EFF_DETAIL",
-                                                     "STR_LIBRARY_MONSTER", "STR_LIBRARY_ITEM",
-                                                     "STR_LIBRARY_WORD",    "STR_LIBRARY_HELP"};
     for (int kind = 0; kind < 6; ++kind) {
         std::vector<LibraryFileRow> rows(static_cast<size_t>(kLibraryTableSizes[kind]));
         for (int i = 0; i < kLibraryTableSizes[kind]; ++i) {
             LibraryFileRow& row = rows[size_t(i)];
-            row.noteId = demoTextName(kNotePrefixes[kind], i);
+            row.noteId = demoLibraryNoteName(kind, i);
             row.permit = i % 3 != 2;
             if (kind < 3)
                 row.tag = demoTagName(kTagGroups[kind], i);

@@ -19,6 +19,11 @@ inline constexpr const char* kLibraryTableFiles[6] = {
 };
 inline constexpr int kLibraryTableSizes[6] = {132, 224, 143, 265, 43, 58};
 std::string libraryTablePath(int kind);
+// The text name of the demo library's note of entry `entry` of table kind (the item table's entry
+// n is item n, whose note the item screen's detail and the library's item page show); empty for a
+// kind outside 0 to 5.
+inline constexpr int kDemoLibraryItemKind = 3;
+std::string demoLibraryNoteName(int kind, int entry);
 
 struct LibraryFileRow {
     std::string tag;

@@ -3,11 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
+#include <regex>
+#include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "DemoDataSet.h"
 #include "DemoTables.h"
+#include "FieldInfoTables.h"
 #include "HeapTestSupport.h"
 #include "../../event/chara/CharaTestSupport.h"
 #include "camera/Camera.h"
@@ -17,6 +23,7 @@
 #include "field/brain/FMBrainBase.h"
 #include "field/character/FMCharacterCore.h"
 #include "field/character/FMConstants.h"
+#include "field/data/FMDataEnemy.h"
 #include "field/camera/FMFieldCamera.h"
 #include "field/world/FMStage.h"
 #include "../FieldCollisionSupport.h"
@@ -280,6 +287,68 @@ TEST_F(FieldVariationTest, TheDemoPlayerTakesTheModelOfTheCostumeChosenForIt) {
     EXPECT_EQ(uniform->motionSets[0], 0) << "the set that holds the figure's motions";
     costume::setCostumeApplied(false);
     EXPECT_EQ(getCharaBaseId(0), kUniform) << "costumes switched off";
+    costume::removeCostumeServices();
+}
+
+// The demo maps' visible enemies (the characters their enemy records name) wear a model set of
+// their own, written into the demo set, and not the figure every person on the field wears: a
+// player tells an enemy from the NPCs at a glance.
+TEST_F(FieldVariationTest, TheDemoFieldsEnemiesWearAModelOfTheirOwn) {
+    struct RecordSink final : TableSink {
+        std::string records;
+        bool addTable(const std::string& path, const std::string& text, bool) override {
+            if (path == FMDataEnemy::kRecordFile)
+                records = text;
+            return true;
+        }
+    } sink;
+    ASSERT_TRUE(writeDemoFieldInfoTables(sink));
+    std::set<int32_t> enemies;
+    const std::regex charaId("charaId=\"([0-9]+)\"");
+    for (auto it = std::sregex_iterator(sink.records.begin(), sink.records.end(), charaId); it != std::sregex_iterator();
+         ++it)
+        enemies.insert(std::stoi((*it)[1].str()));
+    ASSERT_FALSE(enemies.empty());
+
+    charatest::CharaTableSet tables;
+    ASSERT_TRUE(demodata::buildCharaTables(tables));
+    load(tables);
+    const CharaDataTable* data = CharaDataTable::getInstance();
+    ASSERT_NE(data, nullptr);
+    demodata::DemoDataSet set;
+    demodata::writeDemoModels(set);
+    // Archive entries are stored as "\\" + the path in lower case, with backslashes.
+    const auto written = [&](const CharaBaseRow& row) {
+        std::string path = "\\data\\x64\\" + row.Directory + "\\" + row.Model + ".ambrix.gz";
+        std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        return std::any_of(set.entries().begin(), set.entries().end(), [&](const demodata::DemoDataSet::Entry& e) {
+            return !e.input.data.empty() && e.input.name == path;
+        });
+    };
+    const auto modelOf = [&](int32_t chara) {
+        const CharaBaseRow* row = data->findBaseRow(getCharaBaseId(chara));
+        return row != nullptr ? row->Directory + "/" + row->Model : std::string();
+    };
+    std::set<std::string> enemyModels;
+    for (int32_t enemy : enemies) {
+        SCOPED_TRACE(enemy);
+        const CharaBaseRow* own = data->findBaseRow(getCharaBaseId(enemy));
+        ASSERT_NE(own, nullptr);
+        EXPECT_TRUE(written(*own)) << own->Directory << "/" << own->Model;
+        enemyModels.insert(modelOf(enemy));
+    }
+    // The people (the player, the party, the classmates and the school's NPCs, the talk's NPC 110
+    // among them) in their default costumes, with costumes applied: a costume whose model is an
+    // enemy's base would dress its wearer as the enemy.
+    costume::installCostumeServices();
+    costume::setCostumeApplied(true);
+    for (int32_t person = 0; person <= 247; ++person) {
+        if (enemies.count(person) != 0 || demodata::isDemoMonsterChara(person) || modelOf(person).empty())
+            continue;
+        EXPECT_EQ(enemyModels.count(modelOf(person)), 0u) << "person " << person << " wears " << modelOf(person);
+    }
+    EXPECT_EQ(modelOf(110), modelOf(1)) << "the talk's NPC wears the people's figure";
+    costume::setCostumeApplied(false);
     costume::removeCostumeServices();
 }
 

@@ -3,11 +3,14 @@
 // set's, fixtures and refused ones), the lookups with their wildcards and ranges, and the registry
 // of field objects.
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "DemoDataSet.h"
+#include "DemoTables.h"
 #include "FieldDataTables.h"
 #include "FieldInfoTables.h"
 #include "MountedRootSupport.h"
@@ -34,6 +37,7 @@
 #include "ambrix/language/LanguageSetting.h"
 #include "save/archive/SaveSectionServices.h"
 #include "core/event/EventStateSeams.h"
+#include "data/sound/BgmTable.h"
 #include "data/tags/TagTables.h"
 #include "field/sky/FMSkyIds.h"
 #include "field/sky/SkyWeatherTable.h"
@@ -63,6 +67,37 @@ protected:
 };
 
 std::string rows(const std::string& body) { return "<?xml version=\"1.0\"?>\n<root>\n" + body + "</root>\n"; }
+
+// The demo maps name a music of their own at every time of day, not the title's, and the demo
+// set writes its stream where the music table looks for it: the field does not go on playing the
+// title's music, nor turn silent.
+TEST_F(FieldDataManagerTest, TheDemoMapsPlayAFieldMusicTheDemoSetWrites) {
+    ASSERT_TRUE(writeDemoFieldInfoTables(sink()));
+    FMDataManager manager;
+    manager.initialize();
+    ASSERT_TRUE(manager.loadGameData());
+    demodata::DemoDataSet set;
+    demodata::writeRunMusic(set);
+    const std::string disc = "DISC:";
+    for (int32_t map : {0, 1}) {
+        const FMAreaRecord* area = FMDataInformation::getInstance()->getAreaInfo(map);
+        ASSERT_NE(area, nullptr) << map;
+        for (size_t slot = 0; slot < 4; ++slot) {
+            SCOPED_TRACE(testing::Message() << "map " << map << ", time " << slot);
+            const int32_t bgm = area->bgm[slot];
+            EXPECT_NE(bgm, SoundUtil::findBgmByName("sy_title01")) << "the title's music";
+            const SoundUtil::BgmRow* row = SoundUtil::getBgmRow(bgm);
+            ASSERT_NE(row, nullptr);
+            const std::string stream = row->streamPath;
+            ASSERT_EQ(stream.rfind(disc, 0), 0u);
+            const std::string file = "Data/x64/" + stream.substr(disc.size());
+            EXPECT_TRUE(std::any_of(set.looseFiles().begin(), set.looseFiles().end(),
+                                    [&](const auto& loose) { return loose.first == file && !loose.second.empty(); }))
+                << file << " is not written";
+        }
+    }
+    manager.release();
+}
 
 TEST_F(FieldDataManagerTest, TheManagerMakesEveryTableFromTheDemoDocumentsAndReleasesThemAll) {
     ASSERT_TRUE(writeDemoFieldInfoTables(sink()));
