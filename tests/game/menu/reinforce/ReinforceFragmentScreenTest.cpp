@@ -13,6 +13,7 @@
 #include "../../core/SmallModeTestSupport.h"
 #include "../../ui/UiLayoutFixtures.h"
 #include "../MenuLayoutDrawing.h"
+#include "DemoDataTables.h"
 #include "DemoTables.h"
 #include "MenuDataTables.h"
 #include "PackArchiveTestSupport.h"
