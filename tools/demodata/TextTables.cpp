@@ -237,6 +237,9 @@ void writeTextTables(DemoDataSet& set) {
         }
         first = last + 1;
     }
+    // The school map's place comments, by the ids its table gives them.
+    for (const auto& [id, words] : demoSchoolMapComments())
+        text += "<t String_No=\"" + std::to_string(id) + "\" Text=\"" + words + "\"/>";
     // The raising app's texts, and the phone's list entries, by the names their tables and their
     // windows use.
     std::vector<std::pair<std::string, std::string>> named = demoGrowTexts();
