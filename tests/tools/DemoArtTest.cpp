@@ -481,6 +481,30 @@ TEST(DemoArtTest, ThePhonesScreenIsOpenItsAppIconsAreDrawnAndDigitsAreLightOnNot
     EXPECT_FALSE(demodata::art::layoutPicture("grw_num_12", &notADigit, &error));
 }
 
+// The phone's home screen tells its apps apart: every app's icon is a picture of its own, and the
+// table chat and the jukebox look as the field's news header shows them (the shapes the icons
+// were drawn as before, a star or a triangle by the name's hash, said nothing of the app and
+// repeated one another's marks).
+TEST(DemoArtTest, ThePhonesAppIconsEachShowTheirAppAsTheNewsHeaderDoes) {
+    std::string error;
+    std::vector<std::vector<uint8_t>> pictures;
+    for (int app = 0; app < 8; ++app) {
+        char name[32];
+        std::snprintf(name, sizeof name, "17_freespe_app_icon_%02d", app);
+        Canvas icon;
+        ASSERT_TRUE(demodata::art::layoutPicture(name, &icon, &error)) << name << " " << error;
+        const std::vector<uint8_t> texels = icon.bgra();
+        for (const std::vector<uint8_t>& other : pictures)
+            EXPECT_NE(texels, other) << name;
+        pictures.push_back(texels);
+        if (app <= 1) {
+            Canvas news;
+            ASSERT_TRUE(demodata::art::layoutPicture("fld_icon_frsp_0" + std::to_string(app), &news, &error));
+            EXPECT_EQ(texels, news.bgra()) << name;
+        }
+    }
+}
+
 // A picture pane stretches its texture over its rectangle, so a window panel is drawn at the
 // size of the pane that shows it: its frame is as wide across as down. Other names, sizes beyond
 // the limits and malformed sizes are left alone.
