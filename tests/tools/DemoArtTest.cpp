@@ -481,6 +481,33 @@ TEST(DemoArtTest, ThePhonesScreenIsOpenItsAppIconsAreDrawnAndDigitsAreLightOnNot
     EXPECT_FALSE(demodata::art::layoutPicture("grw_num_12", &notADigit, &error));
 }
 
+// The library item page's tab row names the kinds of item it lists: each of its four tabs, in its
+// normal and its chosen look, shows a picture of its own (the tabs had none and showed as empty
+// boxes).
+TEST(DemoArtTest, TheLibraryItemPagesTabsEachShowTheirKind) {
+    const auto& layouts = demodata::libraryLayoutDescriptions();
+    const auto screen = std::find_if(layouts.begin(), layouts.end(),
+                                     [](const auto& layout) { return layout.first == "21_database"; });
+    ASSERT_NE(screen, layouts.end());
+    std::string error;
+    std::vector<std::vector<uint8_t>> pictures;
+    for (int tab = 0; tab < 4; ++tab)
+        for (const char* format : {"listchange_03_%02d", "listchange_03_%02d_s"}) {
+            char name[32];
+            std::snprintf(name, sizeof name, format, tab);
+            const auto pane = std::find_if(screen->second.panes.begin(), screen->second.panes.end(),
+                                           [&](const layoutfile::LayoutPaneDescription& p) { return p.name == name; });
+            ASSERT_NE(pane, screen->second.panes.end()) << name;
+            ASSERT_FALSE(pane->texture.empty()) << name;
+            Canvas picture;
+            ASSERT_TRUE(demodata::art::layoutPicture(pane->texture, &picture, &error)) << name << " " << error;
+            const std::vector<uint8_t> texels = picture.bgra();
+            for (const std::vector<uint8_t>& other : pictures)
+                EXPECT_NE(texels, other) << name;
+            pictures.push_back(texels);
+        }
+}
+
 // The phone's home screen tells its apps apart: every app's icon is a picture of its own, and the
 // table chat and the jukebox look as the field's news header shows them (the shapes the icons
 // were drawn as before, a star or a triangle by the name's hash, said nothing of the app and

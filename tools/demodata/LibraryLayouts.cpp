@@ -267,6 +267,16 @@ void placeOtherPages(layoutfile::LayoutDescription& d) {
                 const bool highlighted = std::string(format).back() == 's';
                 if (page == 0 || page == 1)
                     moved.texture = libraryName(highlighted ? "lib_tab_frag_%02d_s" : "lib_tab_frag_%02d", t);
+                // The item page's tabs carry no icon either: each names the kind of item it lists,
+                // as the item menu's and the making station's tab rows do (all, use, material,
+                // other); without a picture they showed as four empty boxes.
+                if (page == 3) {
+                    static const char* const kItemTabs[] = {"all", "use", "mat", "oth"};
+                    moved.texture = std::string("tabbar_") + kItemTabs[t] + (highlighted ? "_s" : "");
+                    moved.width = 88;
+                    moved.height = 28;
+                    moved.x = -250.0f + 96.0f * float(t);
+                }
                 d.panes.push_back(moved);
                 d.parents.emplace_back(tab, body);
             }
