@@ -508,6 +508,46 @@ TEST(DemoArtTest, TheLibraryItemPagesTabsEachShowTheirKind) {
         }
 }
 
+// The library monster page names what its figures are: each of the five values has a name in its
+// own row, in the values' section (so that it goes when the page turns to where the monster is met),
+// and the sub-page number stands between "PAGE" and "/ 2".
+TEST(DemoArtTest, TheLibraryMonsterPagesValuesAndPageNumberCarryTheirNames) {
+    const auto& layouts = demodata::libraryLayoutDescriptions();
+    const auto screen = std::find_if(layouts.begin(), layouts.end(),
+                                     [](const auto& layout) { return layout.first == "21_database"; });
+    ASSERT_NE(screen, layouts.end());
+    const auto& d = screen->second;
+    const auto pane = [&](const std::string& name) {
+        return std::find_if(d.panes.begin(), d.panes.end(),
+                            [&](const layoutfile::LayoutPaneDescription& p) { return p.name == name; });
+    };
+    const auto parentOf = [&](const std::string& name) {
+        const auto link = std::find_if(d.parents.begin(), d.parents.end(), [&](const auto& p) { return p.first == name; });
+        return link != d.parents.end() ? link->second : std::string();
+    };
+    const char* const values[] = {"txt_enemy_hp", "txt_enemy_atk", "txt_enemy_def", "txt_enemy_spd", "txt_enemy_luk"};
+    const std::u16string names[] = {u"HP", u"ATK", u"DEF", u"SPD", u"LCK"};
+    for (size_t i = 0; i < std::size(values); ++i) {
+        const auto value = pane(values[i]);
+        ASSERT_NE(value, d.panes.end()) << values[i];
+        const auto label = std::find_if(d.panes.begin(), d.panes.end(), [&](const layoutfile::LayoutPaneDescription& p) {
+            return p.kind == 2 && p.text == names[i];
+        });
+        ASSERT_NE(label, d.panes.end()) << values[i];
+        EXPECT_EQ(label->y, value->y) << values[i];
+        EXPECT_LT(label->x, value->x) << values[i];
+        EXPECT_EQ(parentOf(label->name), parentOf(values[i])) << values[i];
+    }
+    const auto number = pane("page_num_02");
+    ASSERT_NE(number, d.panes.end());
+    int around = 0;
+    for (const layoutfile::LayoutPaneDescription& p : d.panes)
+        if (p.kind == 2 && p.y == number->y && parentOf(p.name) == parentOf("page_num_02") &&
+            ((p.text == u"PAGE" && p.x < number->x) || (p.text == u"/ 2" && p.x > number->x)))
+            ++around;
+    EXPECT_EQ(around, 2);
+}
+
 // The phone's home screen tells its apps apart: every app's icon is a picture of its own, and the
 // table chat and the jukebox look as the field's news header shows them (the shapes the icons
 // were drawn as before, a star or a triangle by the name's hash, said nothing of the app and
