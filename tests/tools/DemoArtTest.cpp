@@ -481,6 +481,97 @@ TEST(DemoArtTest, ThePhonesScreenIsOpenItsAppIconsAreDrawnAndDigitsAreLightOnNot
     EXPECT_FALSE(demodata::art::layoutPicture("grw_num_12", &notADigit, &error));
 }
 
+// The library item page's tab row names the kinds of item it lists: each of its four tabs, in its
+// normal and its chosen look, shows a picture of its own (the tabs had none and showed as empty
+// boxes).
+TEST(DemoArtTest, TheLibraryItemPagesTabsEachShowTheirKind) {
+    const auto& layouts = demodata::libraryLayoutDescriptions();
+    const auto screen = std::find_if(layouts.begin(), layouts.end(),
+                                     [](const auto& layout) { return layout.first == "21_database"; });
+    ASSERT_NE(screen, layouts.end());
+    std::string error;
+    std::vector<std::vector<uint8_t>> pictures;
+    for (int tab = 0; tab < 4; ++tab)
+        for (const char* format : {"listchange_03_%02d", "listchange_03_%02d_s"}) {
+            char name[32];
+            std::snprintf(name, sizeof name, format, tab);
+            const auto pane = std::find_if(screen->second.panes.begin(), screen->second.panes.end(),
+                                           [&](const layoutfile::LayoutPaneDescription& p) { return p.name == name; });
+            ASSERT_NE(pane, screen->second.panes.end()) << name;
+            ASSERT_FALSE(pane->texture.empty()) << name;
+            Canvas picture;
+            ASSERT_TRUE(demodata::art::layoutPicture(pane->texture, &picture, &error)) << name << " " << error;
+            const std::vector<uint8_t> texels = picture.bgra();
+            for (const std::vector<uint8_t>& other : pictures)
+                EXPECT_NE(texels, other) << name;
+            pictures.push_back(texels);
+        }
+}
+
+// The library monster page names what its figures are: each of the five values has a name in its
+// own row, in the values' section (so that it goes when the page turns to where the monster is met),
+// and the sub-page number stands between "PAGE" and "/ 2".
+TEST(DemoArtTest, TheLibraryMonsterPagesValuesAndPageNumberCarryTheirNames) {
+    const auto& layouts = demodata::libraryLayoutDescriptions();
+    const auto screen = std::find_if(layouts.begin(), layouts.end(),
+                                     [](const auto& layout) { return layout.first == "21_database"; });
+    ASSERT_NE(screen, layouts.end());
+    const auto& d = screen->second;
+    const auto pane = [&](const std::string& name) {
+        return std::find_if(d.panes.begin(), d.panes.end(),
+                            [&](const layoutfile::LayoutPaneDescription& p) { return p.name == name; });
+    };
+    const auto parentOf = [&](const std::string& name) {
+        const auto link = std::find_if(d.parents.begin(), d.parents.end(), [&](const auto& p) { return p.first == name; });
+        return link != d.parents.end() ? link->second : std::string();
+    };
+    const char* const values[] = {"txt_enemy_hp", "txt_enemy_atk", "txt_enemy_def", "txt_enemy_spd", "txt_enemy_luk"};
+    const std::u16string names[] = {u"HP", u"ATK", u"DEF", u"SPD", u"LCK"};
+    for (size_t i = 0; i < std::size(values); ++i) {
+        const auto value = pane(values[i]);
+        ASSERT_NE(value, d.panes.end()) << values[i];
+        const auto label = std::find_if(d.panes.begin(), d.panes.end(), [&](const layoutfile::LayoutPaneDescription& p) {
+            return p.kind == 2 && p.text == names[i];
+        });
+        ASSERT_NE(label, d.panes.end()) << values[i];
+        EXPECT_EQ(label->y, value->y) << values[i];
+        EXPECT_LT(label->x, value->x) << values[i];
+        EXPECT_EQ(parentOf(label->name), parentOf(values[i])) << values[i];
+    }
+    const auto number = pane("page_num_02");
+    ASSERT_NE(number, d.panes.end());
+    int around = 0;
+    for (const layoutfile::LayoutPaneDescription& p : d.panes)
+        if (p.kind == 2 && p.y == number->y && parentOf(p.name) == parentOf("page_num_02") &&
+            ((p.text == u"PAGE" && p.x < number->x) || (p.text == u"/ 2" && p.x > number->x)))
+            ++around;
+    EXPECT_EQ(around, 2);
+}
+
+// The phone's home screen tells its apps apart: every app's icon is a picture of its own, and the
+// table chat and the jukebox look as the field's news header shows them (the shapes the icons
+// were drawn as before, a star or a triangle by the name's hash, said nothing of the app and
+// repeated one another's marks).
+TEST(DemoArtTest, ThePhonesAppIconsEachShowTheirAppAsTheNewsHeaderDoes) {
+    std::string error;
+    std::vector<std::vector<uint8_t>> pictures;
+    for (int app = 0; app < 8; ++app) {
+        char name[32];
+        std::snprintf(name, sizeof name, "17_freespe_app_icon_%02d", app);
+        Canvas icon;
+        ASSERT_TRUE(demodata::art::layoutPicture(name, &icon, &error)) << name << " " << error;
+        const std::vector<uint8_t> texels = icon.bgra();
+        for (const std::vector<uint8_t>& other : pictures)
+            EXPECT_NE(texels, other) << name;
+        pictures.push_back(texels);
+        if (app <= 1) {
+            Canvas news;
+            ASSERT_TRUE(demodata::art::layoutPicture("fld_icon_frsp_0" + std::to_string(app), &news, &error));
+            EXPECT_EQ(texels, news.bgra()) << name;
+        }
+    }
+}
+
 // A picture pane stretches its texture over its rectangle, so a window panel is drawn at the
 // size of the pane that shows it: its frame is as wide across as down. Other names, sizes beyond
 // the limits and malformed sizes are left alone.

@@ -82,6 +82,14 @@ layoutfile::LayoutDescription costumeTitle() {
     placeDemoPane(d, "arrow_u", 32, 32, kCostumePanelX, kCostumeListTop + 22.0f, "cmn_cursor");
     placeDemoPane(d, "arrow_d", 32, 32, kCostumePanelX,
                   kCostumeListTop - float(kCostumeVisibleRows * kCostumeRowHeight) - 22.0f, "cmn_cursor");
+    // The scroll arrows are the menus' cursor arrow turned to point up and down: drawn as it
+    // stands, the lower one pointed at nothing below the last row, like a cursor left behind.
+    for (layoutfile::LayoutPaneDescription& pane : d.panes) {
+        if (pane.name == "arrow_u")
+            pane.rotationDegrees = 90.0f;
+        else if (pane.name == "arrow_d")
+            pane.rotationDegrees = -90.0f;
+    }
     placeDemoPane(d, "Scr_bar", 8, int16_t(kCostumeVisibleRows * kCostumeRowHeight),
                   kCostumeListLeft + float(kCostumeRowWidth) + 20.0f,
                   kCostumeListTop - float(kCostumeVisibleRows * kCostumeRowHeight) / 2.0f, "skill_scroll_bar");

@@ -1146,6 +1146,67 @@ bool freeTimeAppIcon(uint32_t app, Canvas* out) {
     return true;
 }
 
+// The phone's app icons ("17_freespe_app_icon_NN", by app id): 0 the table chat and 1 the jukebox
+// as the field's news header shows them, 2 the journal (a page of lines), 3 the raising (a sprout
+// out of its pot), 4 hide-and-seek (a magnifying glass), 5 the wallpaper (a framed hill under the
+// sun), 6 the gallery (two pictures, one behind the other) and 7 the movies (a strip of film with
+// its play mark); each a light mark on its app's colour, so that the home screen tells its apps
+// apart at a glance.
+bool phoneAppIcon(uint32_t app, Canvas* out) {
+    if (app <= 1)
+        return freeTimeAppIcon(app, out);
+    static constexpr Colour kAppColours[] = {rgb(0x4AA868), rgb(0x6AA03A), rgb(0x3A7AB8),
+                                             rgb(0xC8883A), rgb(0xB84A6A), rgb(0x7A5AC8)};
+    if (app - 2 >= std::size(kAppColours))
+        return false;
+    const Colour colour = kAppColours[app - 2];
+    Canvas canvas(48, 48);
+    canvas.fillRoundedRect(1.0f, 1.0f, 47.0f, 47.0f, 10.0f, kNight);
+    canvas.fillRoundedRect(3.0f, 3.0f, 45.0f, 45.0f, 9.0f, colour);
+    switch (app) {
+    case 2:
+        canvas.fillRoundedRect(12.0f, 8.0f, 36.0f, 40.0f, 3.0f, kText);
+        canvas.fillRoundedRect(12.0f, 8.0f, 16.0f, 40.0f, 1.5f, withAlpha(kNight, 90));
+        for (int32_t row = 0; row < 5; ++row)
+            canvas.line(19.0f, 14.0f + 5.0f * float(row), row == 4 ? 27.0f : 32.0f, 14.0f + 5.0f * float(row), 2.0f,
+                        kNight);
+        break;
+    case 3:
+        canvas.fillPolygon({{14.0f, 29.0f}, {34.0f, 29.0f}, {31.0f, 40.0f}, {17.0f, 40.0f}}, kText);
+        canvas.line(24.0f, 29.0f, 24.0f, 17.0f, 3.0f, kText);
+        canvas.fillPolygon({{24.0f, 19.0f}, {14.0f, 12.0f}, {13.0f, 20.0f}}, kText);
+        canvas.fillPolygon({{24.0f, 17.0f}, {34.0f, 9.0f}, {35.0f, 17.0f}}, kText);
+        break;
+    case 4:
+        canvas.strokeCircle(21.0f, 21.0f, 9.0f, 4.0f, kText);
+        canvas.line(28.0f, 28.0f, 37.0f, 37.0f, 5.0f, kText);
+        break;
+    case 5:
+        canvas.strokeRoundedRect(9.0f, 11.0f, 39.0f, 37.0f, 2.5f, 3.0f, kText);
+        canvas.fillDisc(30.0f, 19.0f, 3.5f, kText);
+        canvas.fillPolygon({{11.0f, 35.0f}, {20.0f, 22.0f}, {28.0f, 35.0f}}, kText);
+        canvas.fillPolygon({{22.0f, 35.0f}, {29.0f, 27.0f}, {37.0f, 35.0f}}, withAlpha(kText, 200));
+        break;
+    case 6:
+        canvas.fillRoundedRect(15.0f, 8.0f, 40.0f, 30.0f, 2.5f, withAlpha(kText, 170));
+        canvas.fillRoundedRect(8.0f, 17.0f, 33.0f, 40.0f, 2.5f, kText);
+        canvas.fillPolygon({{11.0f, 37.0f}, {19.0f, 26.0f}, {27.0f, 37.0f}}, colour);
+        canvas.fillDisc(27.0f, 23.0f, 2.5f, colour);
+        break;
+    default:
+        canvas.fillRoundedRect(8.0f, 12.0f, 40.0f, 36.0f, 2.0f, kText);
+        for (int32_t hole = 0; hole < 4; ++hole) {
+            const float x = 11.0f + 8.0f * float(hole);
+            canvas.fillRoundedRect(x, 14.0f, x + 4.0f, 17.0f, 0.8f, colour);
+            canvas.fillRoundedRect(x, 31.0f, x + 4.0f, 34.0f, 0.8f, colour);
+        }
+        canvas.fillPolygon({{20.0f, 19.0f}, {30.0f, 24.0f}, {20.0f, 29.0f}}, colour);
+        break;
+    }
+    *out = std::move(canvas);
+    return true;
+}
+
 // The main menu's entry icons, "mm_icn_<entry>", one picture each on the panel's plate: a flask
 // for the items, a star for the missions, a figure for the status, a floppy disk for the save, a
 // book for the library and a cog for the options.
@@ -1362,11 +1423,9 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
         *out = icon(name, 48);
         return true;
     }
-    // The phone's app icons, one shape each.
-    if (name.rfind("17_freespe_app_icon", 0) == 0) {
-        *out = icon(name, 64);
+    // The phone's app icons, one mark each.
+    if (name.rfind("17_freespe_app_icon", 0) == 0 && phoneAppIcon(trailingNumber(name), out))
         return true;
-    }
     // The library's fragment tabs ("lib_tab_frag_NN"): the mark of the shared sheet's
     // "listchange_NN"; the chosen tab's ("_s") the same mark in a frame of the accent's colour.
     if (name.rfind("lib_tab_frag_", 0) == 0) {

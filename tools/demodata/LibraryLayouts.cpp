@@ -116,6 +116,11 @@ void placeEffectAndMonsterPages(layoutfile::LayoutDescription& d) {
 
     placeDemoPane(d, "right_02", 0, 0, kPageX, kPageY);
     placeDemoPane(d, "page_num_02", kNumber, kLine, 340.0f, 280.0f);
+    // The sub-page number says what it counts: "PAGE" before it, "/ 2" after it.
+    d.panes.push_back({"lbl_page_02", 2, false, 120, kLine, 0x11, 1, u"PAGE", 250.0f, 280.0f});
+    d.panes.push_back({"lbl_page_count_02", 2, false, 80, kLine, 0x11, 1, u"/ 2", 400.0f, 280.0f});
+    hang("lbl_page_02", "right_02");
+    hang("lbl_page_count_02", "right_02");
     placeDemoPane(d, "txt_enemy_num", kNumber, kLine, -200.0f, 220.0f);
     placeDemoPane(d, "txt_enemy_name", kText, kLine, 120.0f, 220.0f);
     placeDemoPane(d, "extra_mob_00_0", 160, 160, -280.0f, 60.0f);
@@ -127,6 +132,14 @@ void placeEffectAndMonsterPages(layoutfile::LayoutDescription& d) {
     for (int32_t i = 0; i < 5; ++i) {
         placeDemoPane(d, values[i], kNumber, kLine, -40.0f, 140.0f - 44.0f * float(i));
         hang(values[i], "detail_02_01");
+    }
+    // Each value's name at the left of its row, in the sub-page's section so that it goes with
+    // the values (alone, the five numbers read as figures nobody explained).
+    const char16_t* const valueNames[] = {u"HP", u"ATK", u"DEF", u"SPD", u"LCK"};
+    for (int32_t i = 0; i < 5; ++i) {
+        const std::string label = libraryName("lbl_enemy_value_%02d", i);
+        d.panes.push_back({label, 2, false, 120, kLine, 0x11, 1, valueNames[i], -150.0f, 140.0f - 44.0f * float(i)});
+        hang(label, "detail_02_01");
     }
     for (int32_t k = 0; k < 4; ++k) {
         const std::string pane = libraryName("enemy_data_att_%02d", k);
@@ -267,6 +280,16 @@ void placeOtherPages(layoutfile::LayoutDescription& d) {
                 const bool highlighted = std::string(format).back() == 's';
                 if (page == 0 || page == 1)
                     moved.texture = libraryName(highlighted ? "lib_tab_frag_%02d_s" : "lib_tab_frag_%02d", t);
+                // The item page's tabs carry no icon either: each names the kind of item it lists,
+                // as the item menu's and the making station's tab rows do (all, use, material,
+                // other); without a picture they showed as four empty boxes.
+                if (page == 3) {
+                    static const char* const kItemTabs[] = {"all", "use", "mat", "oth"};
+                    moved.texture = std::string("tabbar_") + kItemTabs[t] + (highlighted ? "_s" : "");
+                    moved.width = 88;
+                    moved.height = 28;
+                    moved.x = -250.0f + 96.0f * float(t);
+                }
                 d.panes.push_back(moved);
                 d.parents.emplace_back(tab, body);
             }

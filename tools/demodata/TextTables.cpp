@@ -172,6 +172,15 @@ void writeTextTables(DemoDataSet& set) {
         {"STR_SYSTEM_MESSAGE_009", "Return to the title screen?"},
         // The costume screen's question when it is cancelled from its character list.
         {"STR_SYSTEM_MESSAGE_122", "Finish changing clothes?"},
+        // The captions of the menus' own buttons, which the button help shows beside their
+        // glyphs (without a text the button is left out of the line and the player never learns
+        // of it): the library monster page's sub-page switch, the support screen's switch to the
+        // next member, the tab rows' shoulder buttons (library, making station, reinforcement)
+        // and the costume list's change of model.
+        {"STR_MENU_DEFINE_001", "Switch Page"},
+        {"STR_MENU_DEFINE_002", "Switch Member"},
+        {"STR_MENU_DEFINE_009", "Change Tab"},
+        {"STR_MENU_DEFINE_108", "Change Look"},
     };
     for (const auto& [name, words] : kNamedTexts)
         text += "<t String_No=\"" + std::to_string(TextTable::nameToId(name)) + "\" Text=\"" + words + "\"/>";
@@ -264,6 +273,9 @@ void writeTextTables(DemoDataSet& set) {
         }
         first = last + 1;
     }
+    // The school map's place comments, by the ids its table gives them.
+    for (const auto& [id, words] : demoSchoolMapComments())
+        text += "<t String_No=\"" + std::to_string(id) + "\" Text=\"" + words + "\"/>";
     // The raising app's texts, and the phone's list entries, by the names their tables and their
     // windows use.
     std::vector<std::pair<std::string, std::string>> named = demoGrowTexts();

@@ -44,6 +44,9 @@ struct LayoutPaneDescription {
     bool shrinksToFit = false;
     // The pane's scale across and down, which its children's places and sizes take on too.
     float scale = 1.0f;
+    // The pane's turn in the screen's plane, in degrees counter-clockwise (y is up), which its
+    // children take on too: a picture drawn pointing right points up at 90 and down at -90.
+    float rotationDegrees = 0.0f;
     // A text box's font in the font set, the scale its glyphs are drawn at and the spacing it adds
     // between its lines, in layout units.
     uint8_t fontIndex = 0;

@@ -2,6 +2,7 @@
 #include "LayoutFromDescription.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "ambrix/layout/AXLayoutSystem.h"
 
@@ -38,6 +39,10 @@ Layout fromDescription(const LayoutDescription& description) {
         pane.position[1] = from.y;
         pane.scale[0] = from.scale;
         pane.scale[1] = from.scale;
+        // A turn about the axis out of the screen, as the file's quaternion (x, y, z, w).
+        const float halfTurn = from.rotationDegrees * 3.14159265358979f / 360.0f;
+        pane.rotation[2] = std::sin(halfTurn);
+        pane.rotation[3] = std::cos(halfTurn);
         pane.parts[0].alpha = from.alpha;
         if (pane.kind == kPicture)
             pane.stages[0].resize(std::clamp<size_t>(from.stages, 1, 3));

@@ -732,10 +732,35 @@ bool writeDemoActionList(TableSink& sink) {
     return addEncoded(sink, "Saves/wrenAction/action_dope_list.xml", xml);
 }
 
+std::vector<std::pair<int, std::string>> demoSchoolMapComments() {
+    // The top areas, then each area's places in record order (record p is place p / 4 - 1 of
+    // area p % 4), as the school map's layout names them.
+    static const char* const kAreas[4] = {"Classrooms and the club rooms, floor by floor.",
+                                          "Rooms everyone shares: books, sports, lunch and more.",
+                                          "Around the buildings: gates, garden and the pool.",
+                                          "The open grounds around the school."};
+    static const char* const kPlaces[4][7] = {
+        {"The entrance hall and the shoe lockers.", "First-year classrooms.", "Second-year classrooms.",
+         "Third-year classrooms.", "The club rooms.", "A quiet place with a view of the town.",
+         "The old wing across the walkway."},
+        {"Shelves of books and a reading corner.", "Where the sports clubs train.", "Lunch, and the talk of the day.",
+         "For a scrape or a headache.", "Instruments and the choir's stage.", "Easels, clay and paint."},
+        {"Benches under the trees between the buildings.", "The main way in and out of the school.",
+         "The short way to the station.", "Flower beds the gardening club looks after.",
+         "Open for swimming in the warm months.", "Change clothes here."},
+        {"The track by the field.", "The baseball field.", "The tennis courts.", "The old storehouse.",
+         "The bicycle sheds.", "The path along the river."}};
+    std::vector<std::pair<int, std::string>> texts;
+    for (int p = 0; p < kDemoSchoolMapPlaces; ++p)
+        texts.emplace_back(kDemoSchoolMapCommentBase + p, p < 4 ? kAreas[p] : kPlaces[p % 4][p / 4 - 1]);
+    return texts;
+}
+
 bool writeDemoSchoolMap(TableSink& sink) {
     TableXml xml;
-    for (int p = 0; p < 29; ++p) {
-        xml.row().set("name_id", 0).set("comment_id", 0).set("parent", p < 4 ? "" : tag(TagGroup::SchoolMap, p % 4))
+    for (int p = 0; p < kDemoSchoolMapPlaces; ++p) {
+        xml.row().set("name_id", 0).set("comment_id", kDemoSchoolMapCommentBase + p)
+            .set("parent", p < 4 ? "" : tag(TagGroup::SchoolMap, p % 4))
             .set("ev_begin", "").set("ev_end", "").set("ev_ex", "");
         for (int zone = 0; zone < 6; ++zone)
             xml.set("time_zone_" + std::to_string(zone), zone == 5 && p % 3 == 0 ? "true" : "false");

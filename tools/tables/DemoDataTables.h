@@ -42,7 +42,14 @@ bool writeDemoBattleBossTable(TableSink& sink, bool main = true);
 inline constexpr int kDemoLiveTimings = 6;
 inline constexpr int kDemoLiveTextBase = 0x550001;
 bool writeDemoBattleLiveTables(TableSink& sink);
+// The school map's places: 29 records, the four top areas first, each later record a place of
+// the area its index leaves modulo 4. Each record's comment (the line the menu shows under the
+// list for the row under the cursor) is text kDemoSchoolMapCommentBase + its index.
+inline constexpr int kDemoSchoolMapPlaces = 29;
+inline constexpr int kDemoSchoolMapCommentBase = 0x4D0001;
 bool writeDemoSchoolMap(TableSink& sink);
+// The comment texts of the school map's places, by text id, for the text table.
+std::vector<std::pair<int, std::string>> demoSchoolMapComments();
 
 // Every table above, the peripheral tables (PeripheralTables.h), the chat channels
 // (ChannelTables.h) and the main menu's tables (MenuTables.h).

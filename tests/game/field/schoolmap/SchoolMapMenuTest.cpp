@@ -9,6 +9,8 @@
 
 #include "DataLoadTestSupport.h"
 #include "DemoDataSet.h"
+#include "DemoDataTables.h"
+#include "DemoSetTableSink.h"
 #include "DemoTables.h"
 #include "LayoutFromDescription.h"
 #include "../../core/SmallModeTestSupport.h"
@@ -487,11 +489,14 @@ protected:
         DataLoadFileTest::SetUp();
         demodata::DemoDataSet set;
         demodata::writeTextTables(set);
+        demodata::DemoSetTableSink sink(set);
+        ASSERT_TRUE(writeDemoSchoolMap(sink));
         std::string error;
         ASSERT_TRUE(set.write(m_folder.string(), &error)) << error;
         ASSERT_TRUE(ambrix::mountArchive(5, "ROOT:/Data/PACK02_1.PAK"));
     }
     void TearDown() override {
+        SchoolMapData::releaseInstance();
         TextDataXml::releaseInstance();
         DataLoadFileTest::TearDown();
     }
@@ -505,4 +510,22 @@ TEST_F(SchoolMapDemoTextTest, TheChangingRoomsAndTheCostumeScreensQuestionsHaveT
                              SchoolMapMenuController::kTextChangingRoomYes, SchoolMapMenuController::kTextChangingRoomNo,
                              TextTable::nameToId("STR_SYSTEM_MESSAGE_122")})
         EXPECT_STRNE(TextTable::getText(id), "") << std::hex << id;
+}
+
+// The line under the lists tells what the place under the cursor is: every place of the demo
+// set's school map, the top areas among them, has a comment of its own (a comment id of 0 left
+// the line empty on every row).
+TEST_F(SchoolMapDemoTextTest, EveryPlaceHasACommentOfItsOwn) {
+    ASSERT_TRUE(TextDataXml::getInstance()->loadAll());
+    SchoolMapData* map = SchoolMapData::getInstance();
+    ASSERT_TRUE(map->loadAll());
+    ASSERT_EQ(map->getEntries().size(), size_t(kDemoSchoolMapPlaces));
+    std::set<std::string> comments;
+    for (int32_t place = 0; place < kDemoSchoolMapPlaces; ++place) {
+        const char* text = map->getCommentText(place);
+        ASSERT_NE(text, nullptr) << place;
+        EXPECT_STRNE(text, "") << place;
+        comments.insert(text);
+    }
+    EXPECT_EQ(comments.size(), size_t(kDemoSchoolMapPlaces));
 }

@@ -1,0 +1,47 @@
+// The demo set's texts hold the captions the menus give their own buttons: the button help shows
+// a button only with a caption text, so a caption without one hides the button from the player.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "DataLoadTestSupport.h"
+#include "DemoDataSet.h"
+#include "DemoTables.h"
+#include "ambrix/file/PackArchive.h"
+#include "data/text/TextDataXml.h"
+#include "data/text/TextTable.h"
+
+namespace {
+
+class MenuCaptionTextTest : public dataloadtest::DataLoadFileTest {
+protected:
+    void SetUp() override {
+        DataLoadFileTest::SetUp();
+        demodata::DemoDataSet set;
+        demodata::writeTextTables(set);
+        std::string error;
+        ASSERT_TRUE(set.write(m_folder.string(), &error)) << error;
+        ASSERT_TRUE(ambrix::mountArchive(5, "ROOT:/Data/PACK02_1.PAK"));
+    }
+    void TearDown() override {
+        TextDataXml::releaseInstance();
+        DataLoadFileTest::TearDown();
+    }
+};
+
+} // namespace
+
+TEST_F(MenuCaptionTextTest, EveryButtonAMenuCaptionsHasItsText) {
+    ASSERT_TRUE(TextDataXml::getInstance()->loadAll());
+    // The shared captions of moving, deciding and going back, and the captions of the buttons
+    // that only some screens answer: the library monster page's SQUARE (its second page, where
+    // the monster is met and what it drops), the support screen's L1 and R1, the tab rows'
+    // shoulder buttons, and the costume list's SQUARE.
+    for (const char* name : {"STR_MENU_DEFINE_061", "STR_MENU_DEFINE_062", "STR_MENU_DEFINE_063",
+                             "STR_MENU_DEFINE_001", "STR_MENU_DEFINE_002", "STR_MENU_DEFINE_009",
+                             "STR_MENU_DEFINE_108"}) {
+        const int32_t id = TextTable::nameToId(name);
+        ASSERT_NE(id, -1) << name;
+        EXPECT_STRNE(TextTable::getText(id), "") << name;
+    }
+}
