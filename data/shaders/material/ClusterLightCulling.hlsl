@@ -56,21 +56,40 @@ float3 alongRay(float2 ndc, float depth) {
     return float3(p.xy / max(abs(p.z), 1e-6) * depth, depth);
 }
 
+// The rows every light's test reads: the frustum planes and the world-to-view's columns. A thread
+// takes them into locals once, before its loop over the lights: a device that reads an element of
+// a constant array lane by lane does so again at every turn of a loop whose body reads a buffer,
+// as it cannot move the read past the buffer's.
+struct CullingRows {
+    float4 planes[6];
+    float4 toView[3];
+};
+
+CullingRows cullingRows() {
+    CullingRows rows;
+    [unroll] for (uint plane = 0; plane < 6; ++plane)
+        rows.planes[plane] = vFrustum[plane];
+    [unroll] for (uint column = 0; column < 3; ++column)
+        rows.toView[column] = mWV[column];
+    return rows;
+}
+
 // The frustum planes face outwards: a sphere lies outside when its centre is farther than its
-// radius in front of one of them.
-bool insideFrustum(float3 centre, float radius) {
-    for (uint plane = 0; plane < 6; ++plane)
-        if (dot(vFrustum[plane].xyz, centre) + vFrustum[plane].w > radius)
-            return false;
-    return true;
+// radius in front of one of them. All six are tested, not left at the first the sphere lies
+// outside of: the tests made side by side cost less than the branches that would skip some.
+bool insideFrustum(CullingRows rows, float3 centre, float radius) {
+    bool inside = true;
+    [unroll] for (uint plane = 0; plane < 6; ++plane)
+        inside = inside && !(dot(rows.planes[plane].xyz, centre) + rows.planes[plane].w > radius);
+    return inside;
 }
 
 // Whether a light's sphere reaches the view-space box of a cluster.
-bool reaches(float4 light, float3 boxMin, float3 boxMax) {
-    if (light.w <= 0.0 || !insideFrustum(light.xyz, light.w))
+bool reaches(CullingRows rows, float4 light, float3 boxMin, float3 boxMax) {
+    if (light.w <= 0.0 || !insideFrustum(rows, light.xyz, light.w))
         return false;
     const float4 world = float4(light.xyz, 1.0);
-    const float3 view = float3(dot(world, mWV[0]), dot(world, mWV[1]), -dot(world, mWV[2]));
+    const float3 view = float3(dot(world, rows.toView[0]), dot(world, rows.toView[1]), -dot(world, rows.toView[2]));
     const float3 nearest = clamp(view, boxMin, boxMax);
     return dot(nearest - view, nearest - view) <= light.w * light.w;
 }
@@ -123,8 +142,9 @@ void main(uint3 cluster : SV_GroupID, uint thread : SV_GroupIndex) {
     for (uint w = thread; w < words; w += kGroupThreads)
         reached[w] = 0;
     GroupMemoryBarrierWithGroupSync();
+    const CullingRows rows = cullingRows();
     for (uint i = thread; i < lights; i += kGroupThreads)
-        if (reaches(LightPositions[i], boxMin, boxMax))
+        if (reaches(rows, LightPositions[i], boxMin, boxMax))
             InterlockedOr(reached[i / 32], 1u << (i % 32));
     GroupMemoryBarrierWithGroupSync();
     if (thread != 0)

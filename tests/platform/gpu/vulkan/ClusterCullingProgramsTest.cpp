@@ -63,8 +63,10 @@ protected:
 
     // The culling dispatch of the grid over the lights: the cluster index buffer read back. By
     // default a buffer of 32-bit indices of kElements elements, two header elements a cluster;
-    // sixteen-bit indices take four (the pool starts at kClusters * 4).
-    std::vector<uint32_t> cull(const std::vector<Light>& lights, bool sixteenBit = false, uint32_t elements = kElements) {
+    // sixteen-bit indices take four (the pool starts at kClusters * 4). Planes, when given, stand in
+    // for the frustum's six.
+    std::vector<uint32_t> cull(const std::vector<Light>& lights, bool sixteenBit = false, uint32_t elements = kElements,
+                               const std::array<Light, 6>* planes = nullptr) {
         const uint32_t pool = sixteenBit ? kClusters * 4 : kHeaders;
         const std::span<const uint8_t> bytes = shaderprograms::findProgram("demo_cluster_light_culling");
         EXPECT_FALSE(bytes.empty());
@@ -88,6 +90,10 @@ protected:
                     // Written as two integers.
                     put(variable, 0, 128);
                     put(variable, 4, 64);
+                } else if (variable.name == "vFrustum" && planes != nullptr) {
+                    for (uint32_t plane = 0; plane < 6; ++plane)
+                        for (uint32_t c = 0; c < 4; ++c)
+                            put(variable, plane * 16 + c * 4, std::bit_cast<uint32_t>((*planes)[plane][c]));
                 } else if (variable.name == "vFrustum") {
                     // Six outward-facing planes every light is inside of, but the sixth: it keeps
                     // out what lies beyond view depth 10 by more than its radius.
@@ -249,6 +255,24 @@ TEST_F(ClusterCullingProgramsTest, EachClusterListsTheLightsThatReachItsBoxInThe
         EXPECT_EQ(listOf(words, c), expected[c]) << "cluster " << c;
     // The same lights culled again give the same buffer, element for element.
     EXPECT_EQ(cull(lights), words);
+}
+
+TEST_F(ClusterCullingProgramsTest, EachOfTheSixFrustumPlanesKeepsOutALightBeyondItByMoreThanItsRadius) {
+    // One plane at a time is the far plane at view depth 10.25, the other five hold everything.
+    // Light 0 lies well inside; light 1 touches the plane (its centre as far in front of it as its
+    // radius), which still counts as inside; light 2 lies beyond it.
+    const std::vector<Light> lights = {{0.5f, 0.0f, 2.5f, 0.1f}, {5.0f, 0.0f, 10.5f, 0.25f}, {0.5f, 0.0f, 12.5f, 0.1f}};
+    std::map<uint32_t, std::vector<uint32_t>> expected = {{clusterAt(1, 0, 2), {0}}, {clusterAt(1, 0, 10), {1}}};
+    for (uint32_t far = 0; far < 6; ++far) {
+        SCOPED_TRACE("plane " + std::to_string(far));
+        std::array<Light, 6> planes;
+        planes.fill(Light{0.0f, 0.0f, 0.0f, -1.0f});
+        planes[far] = Light{0.0f, 0.0f, 1.0f, -10.25f};
+        const std::vector<uint32_t> words = cull(lights, false, kElements, &planes);
+        ASSERT_EQ(words.size(), kElements);
+        for (uint32_t c = 0; c < kClusters; ++c)
+            EXPECT_EQ(listOf(words, c), expected[c]) << "cluster " << c;
+    }
 }
 
 TEST_F(ClusterCullingProgramsTest, SixteenBitIndicesTakeFourHeaderElementsWithTheListsFirstElementInTwoHalves) {
