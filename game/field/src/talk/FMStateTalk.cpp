@@ -577,6 +577,10 @@ void FMStateTalk::enterChoices() {
         const char* text = TextTable::getText(textId);
         entries.emplace_back(text != nullptr ? text : "");
     }
+    // The choice cannot be backed out of (only a decision ends it), so the dialog does not take
+    // cancel: the button help then offers no "back", and a cancel press plays no sound. The
+    // setting is kept by the dialog and outlives the content set below.
+    m_choiceDialog->setCancelEnabled(false, -1);
     // Each choice replaces the last one's entries, so a second choice in one talk does not list
     // the first one's options too.
     m_choiceDialog->setContent("", entries, kChoiceCaptionText, true);

@@ -17,10 +17,12 @@
 #include <vector>
 
 #include "EventFileWriter.h"
+#include "ambrix/input/AXPadController.h"
 #include "ambrix/input/Input.h"
 #include "ambrix/system/AppProfile.h"
 #include "core/event/EventManager.h"
 #include "core/picture/IpuManager.h"
+#include "data/text/PadConStrID.h"
 #include "event/EventConditionCodes.h"
 #include "field/notices/FMAdvertiseCore.h"
 #include "event/SbgManager.h"
@@ -358,7 +360,7 @@ TEST_F(FieldTalkTest, AnAfterTalkEventRunsAndTheTalkGoesOnBehindIt) {
     EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
 }
 
-TEST_F(FieldTalkTest, AChosenOptionStartsItsOwnChainAndASecondChoiceListsOnlyItsOwnOptions) {
+TEST_F(FieldTalkTest, AChoiceTakesNoCancelAndAChosenOptionStartsItsOwnChainAndASecondListsOnlyItsOwn) {
     FMDataNpcXml& npcData = *FMDataNpcXml::getInstance();
     npcData.getMessageData(kTalkMap)[11].choiceId = 5;
     message(20, 0x400600, -1, -1);
@@ -400,6 +402,20 @@ TEST_F(FieldTalkTest, AChosenOptionStartsItsOwnChainAndASecondChoiceListsOnlyIts
     ASSERT_TRUE(until(FMStateTalk::TALK_CHOICES));
     frames(2);
     EXPECT_EQ(talk()->getChoiceDialog()->getEntryCount(), 2u);
+    // The choice takes a decision and the move between its options but no cancel, which would end
+    // nothing: the controller leaves cancel unpolled, so the help line has no "back" for it.
+    const ambrix::AXPadController& pad = *talk()->getChoiceDialog()->getPadController();
+    EXPECT_TRUE(pad.hasOption(ambrix::AXPadController::kOptionDecide));
+    EXPECT_TRUE(pad.hasOption(ambrix::AXPadController::kOptionVertical));
+    EXPECT_FALSE(pad.hasOption(ambrix::AXPadController::kOptionCancel));
+    platform::setScriptedKey(platform::kKeyEscape, true);
+    ambrix::updateInput();
+    frames(1);
+    EXPECT_EQ(talk()->getChoiceDialog()->getResult(), ambrix::AXPadController::kResultNone) << "cancel is not taken";
+    platform::setScriptedKey(platform::kKeyEscape, false);
+    ambrix::updateInput();
+    frames(1);
+    EXPECT_EQ(talk()->getSubMode(), FMStateTalk::TALK_CHOICES);
     press(platform::kKeyDownArrow);
     press(platform::kKeyEnter);
     ASSERT_TRUE(until(FMStateTalk::TALK_BALLOON)) << "the second option's chain";
