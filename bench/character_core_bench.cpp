@@ -47,7 +47,7 @@ void runCoreFrame(benchmark::State& state, int32_t workers) {
         return;
     }
     FMCharacterCore::Factory factory;
-    factory.npc = [](int32_t id, int32_t, int32_t, const FMDataNpcOutput*) { return new BenchCharacter(id); };
+    factory.npc = [](int32_t id, int32_t, int32_t, const FMDataNpcOutput*, bool) { return new BenchCharacter(id); };
     factory.enemy = [](int32_t id, const FMEnemyPlacement*, int32_t) { return new BenchCharacter(id); };
     FMCharacterCore::setFactory(factory);
     {

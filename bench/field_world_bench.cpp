@@ -57,7 +57,7 @@ void runWorldFrame(benchmark::State& state, int32_t workers) {
         return;
     }
     FMCharacterCore::Factory factory;
-    factory.npc = [](int32_t id, int32_t, int32_t, const FMDataNpcOutput*) { return new WorldBenchCharacter(id); };
+    factory.npc = [](int32_t id, int32_t, int32_t, const FMDataNpcOutput*, bool) { return new WorldBenchCharacter(id); };
     factory.enemy = [](int32_t id, const FMEnemyPlacement*, int32_t) { return new WorldBenchCharacter(id); };
     FMCharacterCore::setFactory(factory);
     g_benchWorkers = workers;

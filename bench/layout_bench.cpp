@@ -55,7 +55,7 @@ vxgl::scl::S_FLOAT_VECTOR4 benchVector(float x, float y) {
 
 void BM_LayoutUpdatePanes(benchmark::State& state) {
     using vxgl::scl::CPaneBase;
-    vxgl::scl::CLayout* layout = vxgl::scl::CLayout::create(benchHeap().get(), 0, 1u << 20, false);
+    vxgl::scl::CLayout* layout = vxgl::scl::CLayout::create(benchHeap().get(), nullptr, nullptr, 1u << 20, false);
     vxgl::scl::prvt::CMemoryAllocatorRes* containers =
         vxgl::scl::prvt::sclCreateHeapAllocatorRes(benchHeap().get(), 1u << 20);
     layout->setupMemory(containers, 0, kTreePanes, 0, 0);

@@ -92,7 +92,7 @@ struct FrameBenchScene {
         system->setFontSystem(fontset, nullptr, nullptr);
         list = system->createDisplayList(2, 1 << 20, 1 << 18, 1024, 1 << 20, 16, nullptr, nullptr);
         renderer = system->createRenderer(1, nullptr);
-        layout = vxgl::scl::CLayout::create(&heap, 1, 1u << 20, true);
+        layout = vxgl::scl::CLayout::create(&heap, nullptr, system, 1u << 20, true);
         if (list == nullptr || renderer == nullptr || layout == nullptr) {
             std::fprintf(stderr, "parts %d %d %d\n", list != nullptr, renderer != nullptr, layout != nullptr);
             return false;

@@ -44,7 +44,7 @@ public:
 vxgl::scl::CLayout* makeListBenchLayout(vxgl::IMemoryAllocator* heap, int16_t width, int16_t height,
                                         uint32_t children) {
     using namespace vxgl::scl;
-    CLayout* layout = CLayout::create(heap, 0, 1u << 16, false);
+    CLayout* layout = CLayout::create(heap, nullptr, nullptr, 1u << 16, false);
     prvt::CMemoryAllocatorRes* containers = prvt::sclCreateHeapAllocatorRes(heap, 1u << 16);
     layout->setupMemory(containers, 2, children + 1, 2, 2);
     prvt::sclReleaseRes(containers);
