@@ -260,6 +260,13 @@ layoutfile::LayoutDescription buttonHelpLayout(bool withBar) {
     d.panes.push_back(text);
     d.animationTags = {{"Tag_btn_help_in", 0, 8, {"Txt_btn_help"}}, {"Tag_btn_help_out", 0, 8, {"Txt_btn_help"}}};
     showPaneWith(d, line, "Tag_btn_help_in", 8, "Tag_btn_help_out");
+    // The line goes on the out animation's first frame, not at its end: the bar hides once nothing
+    // polled a button for two frames, and the screen that polled them is gone by then (a list
+    // just left, a page still coming in, a choice whose buttons carry no captions); keyed to the
+    // end, its line stayed on the bar naming buttons that no longer answered.
+    for (layoutfile::LayoutCurveDescription& curve : d.curves)
+        if (curve.pane == line && curve.attribute == layoutfile::kCurveVisibility)
+            curve.keys.back().frame = 2.0f * 8.0f;
     hangPane(d, line, "Root_btn_help");
     if (withBar)
         for (const char* bar : bars)
@@ -880,6 +887,11 @@ layoutfile::LayoutDescription tableChatTopicRowLayout() {
 // question and the message lines, and the three menus with their items' two looks, highlights and
 // marks (the answers hung under their own roots).
 constexpr float kNurtureFieldScale = 0.42f;
+// The parameter names' boxes: from 14 units inside the panel's left edge to 4 short of the gauges'
+// track, the names drawn at 0.7 of the font's size.
+constexpr int16_t kNurtureLabelWidth = 108;
+constexpr float kNurtureLabelX = -112.0f;
+constexpr float kNurtureLabelScale = 0.7f;
 constexpr int kNurtureParams = 5;
 constexpr int kNurtureGaugeFirst[kNurtureParams] = {11, 16, 21, 26, 31};
 constexpr int kNurtureGaugeCount[kNurtureParams] = {5, 5, 5, 5, 10};
@@ -918,7 +930,10 @@ layoutfile::LayoutDescription nurtureLayout() {
     for (int p = 0; p < kNurtureParams; ++p) {
         const float y = 112.0f - 32.0f * float(p);
         const std::string label = numberedName("Txt_nurture_param_%d", p);
-        d.panes.push_back(demoLabel(label, kParamNames[p], 120, -115.0f, y, 0x01));
+        // The names stand clear of the panel's left edge (at -180) and end short of the gauges (from
+        // -54), all at one size small enough for the longest (GROWTH) to fit its box unshrunk.
+        d.panes.push_back(demoLabel(label, kParamNames[p], kNurtureLabelWidth, kNurtureLabelX, y, 0x01));
+        d.panes.back().textScale = kNurtureLabelScale;
         d.panes.back().shrinksToFit = true;
         const std::string track = numberedName("Pic_nurture_track_%d", p);
         d.panes.push_back({track, 1, false, 176, 18, 0x11, 1, {}, 34.0f, y, "nurture_gauge_track"});

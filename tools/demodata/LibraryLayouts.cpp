@@ -23,6 +23,10 @@ constexpr int16_t kTopRowHeight = 96;
 constexpr int32_t kTopRows = 6;
 constexpr int16_t kEntryRowWidth = 560;
 constexpr int16_t kEntryRowHeight = 64;
+// The library's text boxes are a whole line of the layout font high, its descenders included: a
+// text box draws nothing past its own edges, and the demo set's common 40-unit box cut the tails
+// of "g", "p" and "y" off the entries' names.
+constexpr int16_t kLibraryLineHeight = 52;
 constexpr int32_t kEntryRows = 10;
 constexpr uint8_t kNull = 0, kPicture = 1, kText = 2;
 // The cursor's text colour on the library's lists (red in the low byte): the warm orange of the menus' cursors.
@@ -102,7 +106,7 @@ void placeEffectAndMonsterPages(layoutfile::LayoutDescription& d) {
     constexpr float kPageY = -60.0f;
     constexpr int16_t kText = kDemoTextBoxWidth;
     constexpr int16_t kNumber = kDemoNumberBoxWidth;
-    constexpr int16_t kLine = kDemoTextBoxHeight;
+    constexpr int16_t kLine = kLibraryLineHeight;
     auto hang = [&](const std::string& child, const char* parent) { d.parents.emplace_back(child, parent); };
 
     placeDemoPane(d, "detail_01", 0, 0, kPageX, kPageY);
@@ -187,7 +191,7 @@ void placeOtherPages(layoutfile::LayoutDescription& d) {
     constexpr float kPageY = -60.0f;
     constexpr int16_t kWide = kDemoTextBoxWidth;
     constexpr int16_t kNumber = kDemoNumberBoxWidth;
-    constexpr int16_t kLine = kDemoTextBoxHeight;
+    constexpr int16_t kLine = kLibraryLineHeight;
     struct Placed {
         const char* pane;
         int16_t width, height;
@@ -399,6 +403,7 @@ layoutfile::LayoutDescription entryRow() {
         const std::string name = pane;
         const bool number = name.rfind("txt_db_num", 0) == 0;
         d.panes.back().width = number ? 120 : 400;
+        d.panes.back().height = kLibraryLineHeight;
         d.panes.back().x = number ? 70.0f : 340.0f;
         d.panes.back().y = kMiddleY;
         if (name.back() == 's')
@@ -434,14 +439,23 @@ layoutfile::LayoutDescription listArea(const char* root, int16_t width, int16_t 
     return d;
 }
 
+
+// Every one-line text box of the common height made a whole line high.
+layoutfile::LayoutDescription withWholeLines(layoutfile::LayoutDescription d) {
+    for (layoutfile::LayoutPaneDescription& pane : d.panes)
+        if (pane.kind == kText && pane.height == kDemoTextBoxHeight)
+            pane.height = kLibraryLineHeight;
+    return d;
+}
+
 } // namespace
 
 const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& libraryLayoutDescriptions() {
     static const std::vector<std::pair<std::string, layoutfile::LayoutDescription>> layouts = {
-        {"21_database", databaseScreen()},
+        {"21_database", withWholeLines(databaseScreen())},
         {"21_database_SL_00", topMenuRow()},
         {"21_database_VL_00", listArea("Root_database_VL_00", kTopRowWidth, kTopRows * kTopRowHeight)},
-        {"21_database_SL_01", entryRow()},
+        {"21_database_SL_01", withWholeLines(entryRow())},
         {"21_database_VL_01", listArea("Root_database_VL_01", kEntryRowWidth, kEntryRows * kEntryRowHeight)},
     };
     return layouts;

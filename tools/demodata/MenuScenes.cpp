@@ -110,6 +110,9 @@ constexpr int kCaptionCount = 48, kCaptionWidth = 320, kCaptionHeight = 40;
 constexpr int kExtrasCaption = 23, kMusicCaption = 45;
 // The music selection screen's three list pages stand this far apart.
 constexpr int kMusicPageStep = 280;
+// Where a music selection line's name stands from its row's corner: past the band's 4-wide cursor
+// edge, and 6 down, the middle of the 36-high band for a line of the 24-pixel font.
+constexpr int kMusicRowTextX = 10, kMusicRowTextY = 6;
 
 bool captionSheet(std::vector<uint8_t>* out, std::string* error) {
     using art::rgb;
@@ -334,12 +337,17 @@ void writeMenuScenes(DemoDataSet& set) {
     }
     const std::string mark = "<image name=\"checked\" style=\"default_image\" pos=\"-28,8,0\" size=\"20,20\""
                              " color=\"240,160,64,255\"/>";
+    // A line's name stands inside its row's band (36 high, its cursor edge 4 wide at the left):
+    // moved in past the edge and down by half of what a line of the 24-pixel font leaves of the
+    // band. At the row's corner the capitals touched the band's top and the first letter stood
+    // on the cursor's edge.
+    const std::string rowText = " pos=\"" + std::to_string(kMusicRowTextX) + "," + std::to_string(kMusicRowTextY) + ",0\"/>";
     set.addTable("ui/q26_system/uil_q26_system_bgmselect.xml", TableForm::Plain,
                  head + "<root>" + musicPages +
                      "<node name=\"formats\" visible=\"false\">"
-                     "<node name=\"line_format01\"><text name=\"category_text\"/>" + mark + "</node>"
-                     "<node name=\"line_format02\"><text name=\"source_text\"/>" + mark + "</node>"
-                     "<node name=\"line_format03\"><text name=\"music_text\"/>"
+                     "<node name=\"line_format01\"><text name=\"category_text\"" + rowText + mark + "</node>"
+                     "<node name=\"line_format02\"><text name=\"source_text\"" + rowText + mark + "</node>"
+                     "<node name=\"line_format03\"><text name=\"music_text\"" + rowText +
                      "<image name=\"playicon\" style=\"default_image\" pos=\"194,8,0\" size=\"20,20\""
                      " color=\"212,224,242,255\"/>"
                      "<image name=\"repeaticon\" style=\"default_image\" pos=\"216,8,0\" size=\"20,20\""

@@ -3,6 +3,7 @@
 // their data-load entry.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "DataLoadTestSupport.h"
@@ -24,8 +25,11 @@
 #include "ui/scene/UIAnimCtrl.h"
 #include "ui/nodes/UIImage.h"
 #include "ui/scene/UICommonStyleMgr.h"
+#include "ui/scene/UIDataBase.h"
 #include "ui/widgets/SimpleMenu.h"
 #include "ui/widgets/SimpleMenuCtrl.h"
+#include "ui/text/JText.h"
+#include "ui/text/UIText.h"
 #include "ui/widgets/UIMenu.h"
 
 namespace {
@@ -143,6 +147,36 @@ TEST_F(SharedScreenDataTest, TheSharedListsCursorMarksItsRowAndDimsWithoutInput)
     ctrl.update(1.0f / 60.0f);
     EXPECT_FALSE(active->isVisible());
     EXPECT_TRUE(inactive->isVisible());
+}
+
+// The music selection's lines stand inside their rows' bands: each line format's name past the
+// band's cursor edge and with its whole line (the font's size) inside the band, as much room above
+// as below. At the row's corner the capitals touched the band's top edge and the first letter
+// stood on the cursor's edge.
+TEST_F(SharedScreenDataTest, TheMusicSelectionsNamesStandInsideTheirRowsBands) {
+    UIDataBase rows;
+    ASSERT_TRUE(rows.load("Saves/ui/_menu_templates/uil_mt_default.xml"));
+    const UIImage* band = rows.getRoot()->findImage("models/__uimenu_def_add_base_item");
+    const UIImage* edge = rows.getRoot()->findImage("__uimenu_cursor/__uimenu_cursor_active/edge");
+    ASSERT_NE(band, nullptr);
+    ASSERT_NE(edge, nullptr);
+    UIDataBase screen;
+    ASSERT_TRUE(screen.load("Saves/ui/q26_system/uil_q26_system_bgmselect.xml"));
+    for (const char* path : {"formats/line_format01/category_text", "formats/line_format02/source_text",
+                             "formats/line_format03/music_text"}) {
+        SCOPED_TRACE(path);
+        UINode* node = UINode::findNode(screen.getRoot(), path);
+        ASSERT_NE(node, nullptr);
+        UIText* text = node->asText();
+        ASSERT_NE(text, nullptr);
+        ASSERT_NE(text->getJText(), nullptr);
+        const float x = node->getPosition().getX(), top = node->getPosition().getY();
+        const float bottom = top + text->getJText()->getFontSize();
+        EXPECT_GT(x, edge->getWidth()) << "the name stands on the cursor's edge";
+        EXPECT_GT(top, 0.0f) << "the capitals touch the band's top";
+        EXPECT_LE(bottom, band->getHeight()) << "the line runs out of the band";
+        EXPECT_LE(std::abs(top - (band->getHeight() - bottom)), 2.0f) << "the line is not in the band's middle";
+    }
 }
 
 // Every question the save screens and the clear save ask, and the answers under it, has words:

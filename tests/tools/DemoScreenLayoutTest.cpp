@@ -1,0 +1,94 @@
+// The demo set's screen layouts where a player saw them go wrong: what shows while a screen's
+// help line goes, text boxes that cut their own letters, labels on a panel's edge, and pictures
+// that must show what their names say.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "DemoTables.h"
+#include "LayoutDescription.h"
+
+namespace {
+
+const layoutfile::LayoutDescription* findLayout(const char* name) {
+    for (const auto& [layout, description] : demodata::demoLayoutDescriptions())
+        if (layout == name)
+            return &description;
+    return nullptr;
+}
+
+const layoutfile::LayoutAnimationDescription* findTag(const layoutfile::LayoutDescription& d, const char* name) {
+    const auto found = std::find_if(d.animationTags.begin(), d.animationTags.end(),
+                                    [&](const layoutfile::LayoutAnimationDescription& t) { return t.name == name; });
+    return found == d.animationTags.end() ? nullptr : &*found;
+}
+
+// A constant-keyed curve's value at a frame: the last key at or before it (the first key's before).
+float constantValueAt(const layoutfile::LayoutCurveDescription& curve, float frame) {
+    float value = curve.keys.front().value;
+    for (const layoutfile::LayoutKeyDescription& key : curve.keys)
+        if (key.frame <= frame)
+            value = key.value;
+    return value;
+}
+
+} // namespace
+
+// The help bar hides once no button was polled for two frames; its out animation must take the
+// line away on its first frame. Held to the out animation's last frame, the line of a list just
+// left (its buttons no longer answering) stayed on the screen while the page behind came in.
+TEST(DemoScreenLayoutTest, TheHelpLineGoesWhenItsOutAnimationStartsAndShowsOnceItsInHasBegun) {
+    for (const char* name : {"99_cmn_btn_help", "99_cmn_btn_help_ivent"}) {
+        SCOPED_TRACE(name);
+        const layoutfile::LayoutDescription* d = findLayout(name);
+        ASSERT_NE(d, nullptr);
+        const layoutfile::LayoutAnimationDescription* in = findTag(*d, "Tag_btn_help_in");
+        const layoutfile::LayoutAnimationDescription* out = findTag(*d, "Tag_btn_help_out");
+        ASSERT_NE(in, nullptr);
+        ASSERT_NE(out, nullptr);
+        const auto curve = std::find_if(d->curves.begin(), d->curves.end(), [](const auto& c) {
+            return c.pane == "Null_btn_help_line" && c.attribute == layoutfile::kCurveVisibility;
+        });
+        ASSERT_NE(curve, d->curves.end());
+        EXPECT_EQ(constantValueAt(*curve, float(in->endFrame)), 1.0f) << "shown at the in animation's end";
+        EXPECT_EQ(constantValueAt(*curve, float(out->startFrame)), 0.0f) << "still shown as the out animation starts";
+        EXPECT_EQ(constantValueAt(*curve, float(out->endFrame)), 0.0f);
+    }
+}
+
+namespace {
+
+const layoutfile::LayoutPaneDescription* findPane(const layoutfile::LayoutDescription& d, const std::string& name) {
+    const auto found = std::find_if(d.panes.begin(), d.panes.end(),
+                                    [&](const layoutfile::LayoutPaneDescription& p) { return p.name == name; });
+    return found == d.panes.end() ? nullptr : &*found;
+}
+
+float leftOf(const layoutfile::LayoutPaneDescription& p) { return p.x - float(p.width) * p.scale / 2.0f; }
+float rightOf(const layoutfile::LayoutPaneDescription& p) { return p.x + float(p.width) * p.scale / 2.0f; }
+
+} // namespace
+
+// The raising app's parameter names stand inside its panel, clear of the panel's edge, and end
+// before their gauges' track; all at one size (the longest name was drawn smaller than the rest).
+TEST(DemoScreenLayoutTest, TheRaisingAppsParameterNamesStandBetweenThePanelsEdgeAndTheirGauges) {
+    constexpr float kMargin = 8.0f;
+    const layoutfile::LayoutDescription* d = findLayout("17_nurture");
+    ASSERT_NE(d, nullptr);
+    const layoutfile::LayoutPaneDescription* panel = findPane(*d, "Pic_nurture_panel");
+    ASSERT_NE(panel, nullptr);
+    float scale = -1.0f;
+    for (int p = 0; p < 5; ++p) {
+        SCOPED_TRACE(p);
+        const layoutfile::LayoutPaneDescription* name = findPane(*d, "Txt_nurture_param_" + std::to_string(p));
+        const layoutfile::LayoutPaneDescription* track = findPane(*d, "Pic_nurture_track_" + std::to_string(p));
+        ASSERT_NE(name, nullptr);
+        ASSERT_NE(track, nullptr);
+        EXPECT_GE(leftOf(*name), leftOf(*panel) + kMargin) << "the name stands on the panel's edge";
+        EXPECT_LE(rightOf(*name), leftOf(*track)) << "the name runs under its gauges";
+        if (scale < 0.0f)
+            scale = name->textScale;
+        EXPECT_EQ(name->textScale, scale);
+    }
+}
