@@ -605,14 +605,18 @@ TEST(DemoArtTest, AWindowPanelIsDrawnAtItsPanesSizeWithAnEvenFrame) {
     EXPECT_GT(frameTexels(true), 0u);
     EXPECT_EQ(frameTexels(true), frameTexels(false));
     // The dialog's window is opaque inside its frame, sized or not, so no text of a screen behind
-    // it shows through (its fill once had alpha 235); the field's window stays see-through.
+    // it shows through (its fill once had alpha 235); so is the field's message window, sized or
+    // not, through which the talking characters' edges once showed (its fill had alpha 225).
     Canvas plainDialog, fieldWindow;
     ASSERT_TRUE(demodata::art::layoutPicture("dialog_window", &plainDialog, &error)) << error;
     ASSERT_TRUE(demodata::art::layoutPicture("field_window_320x64", &fieldWindow, &error)) << error;
     EXPECT_EQ(panel.at(panel.width() / 2, panel.height() / 2).a, 255);
     EXPECT_EQ(panel.at(20, 20).a, 255);
     EXPECT_EQ(plainDialog.at(plainDialog.width() / 2, plainDialog.height() / 2).a, 255);
-    EXPECT_LT(fieldWindow.at(160, 32).a, 255);
+    EXPECT_EQ(fieldWindow.at(160, 32).a, 255);
+    Canvas plainField;
+    ASSERT_TRUE(demodata::art::layoutPicture("field_window", &plainField, &error)) << error;
+    EXPECT_EQ(plainField.at(plainField.width() / 2, plainField.height() / 2).a, 255);
     for (const char* malformed : {"dialog_window_694x", "dialog_window_8x8", "dialog_window_694x134x", "cmn_cursor_64x64"}) {
         Canvas none;
         error.clear();

@@ -494,7 +494,7 @@ struct PanelStyle {
     uint8_t alpha;
 };
 constexpr PanelStyle kPanelStyles[] = {{"title_menu_frame", 10.0f, 210}, {"dialog_window", 10.0f, 255},
-                                       {"field_window", 10.0f, 225},     {"phone_list_frame", 10.0f, 235},
+                                       {"field_window", 10.0f, 255},     {"phone_list_frame", 10.0f, 235},
                                        {"jukebox_frame", 10.0f, 235},    {"tablechat_frame", 10.0f, 235},
                                        {"phone_question_frame", 10.0f, 255}};
 
@@ -593,8 +593,9 @@ const std::map<std::string, Painter>& namedPictures() {
              return canvas;
          })},
         {"skill_cursor", plain([] { return highlightBar(128, 32); })},
-        // The field's message window: its panel, the speaker's name plate and the page arrow.
-        {"field_window", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, 225); })},
+        // The field's message window: its panel (opaque, as its sized panels are, so nothing of the
+        // scene shows through the words), the speaker's name plate and the page arrow.
+        {"field_window", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, panelStyle("field_window")->alpha); })},
         {"field_window_name", plain([] {
              Canvas canvas = windowPanel(80, 24, 8.0f, 240);
              canvas.line(10.0f, 21.0f, 70.0f, 21.0f, 1.5f, kAccent);

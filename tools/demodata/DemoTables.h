@@ -201,6 +201,8 @@ void writeFieldScenes(DemoDataSet& set);
 // How far a point of maps 0 and 1 (field units) lies from the nearest bank of their stream and
 // brook: negative in the water.
 float demoWaterBankDistance(float x, float z);
+// The control points (x, y, z, width) of each river of maps 0 and 1, as their scenes store them.
+std::vector<std::vector<std::array<float, 4>>> demoRiverPoints();
 // Whether the navigation floor of map 0 or 1 keeps the 2 m square whose middle is (x, z): a dry
 // square, or one on the map's ford over the water.
 bool demoMapSquareIsWalkable(int32_t map, float x, float z);
@@ -208,6 +210,14 @@ bool demoMapSquareIsWalkable(int32_t map, float x, float z);
 // the ford of map 0 or 1 over the water, in a row down the ford's middle from bank to bank.
 inline constexpr float kDemoFordStoneSide = 100.0f;
 std::vector<std::array<float, 2>> demoFordStonePlaces(int32_t map);
+// The box (field units about map 1's entry point, x either side and z ahead) whose entering
+// starts the ending: across the way ahead to the map's two lanterns (15 m either side, 25 m
+// ahead), as wide as they stand apart, so a walk that bends on the way still meets it. It ends
+// short of the stream, whose near bank crosses the way at 12.5 m, so the player it stops stands
+// on the grass with the ford's stones ahead, not out on them.
+inline constexpr int32_t kDemoEndingNear = 1100;
+inline constexpr int32_t kDemoEndingFar = 1200;
+inline constexpr int32_t kDemoEndingSide = 1500;
 // The environment containers of the demo field maps, twenty preset records each (RES:Field/<folder>/
 // <folder>_Env.ambrix.gz).
 void writeFieldEnvironments(DemoDataSet& set);

@@ -141,15 +141,15 @@ constexpr uint32_t kSupportKindUnlockEvent = 1122;
 constexpr uint32_t kSupportBattleEncounter = 415;
 constexpr int32_t kSupportBattleNear = 950, kSupportBattleFar = 1150;
 // The ending: the trigger "the player entered a box of a map" (box corners in hundredths of a
-// metre), across the way ahead to map 1's two lanterns (15 m either side, 25 m ahead of the entry
-// point): from 11 to 16 m ahead and as wide as the lanterns stand apart, so a walk that bends on
-// the way still meets it, and far enough from the entry point and the map's save point that a
-// player arriving through the door is not ended at once. (The seeded playthrough's walk there
-// keeps its run under the frame of the run's early heap figures, whose bytes in use would then be
-// taken while the clear save's new play-through is loading.)
+// metre), the box the demo tables give, and 10 m high: its near edge far enough from the entry
+// point and the map's save point that a player arriving through the door is not ended at once.
+// (The seeded playthrough's walk there keeps its run under the frame of the run's early heap
+// figures, whose bytes in use would then be taken while the clear save's new play-through is
+// loading.)
 constexpr int32_t kTriggerMapBox = 0x7000009d;
 constexpr int32_t kEndingMap = 1;
-constexpr int32_t kEndingNear = 1100, kEndingFar = 1600, kEndingSide = 1500, kEndingHeight = 1000;
+constexpr int32_t kEndingNear = kDemoEndingNear, kEndingFar = kDemoEndingFar, kEndingSide = kDemoEndingSide,
+                  kEndingHeight = 1000;
 // The event mode list of the balloon mode and the clear-save mode, the clear-save commands (start
 // with the clear flag set, wait for the save, the event's wait on the mode) and the change of
 // layer 0 to the title.

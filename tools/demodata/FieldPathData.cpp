@@ -45,8 +45,9 @@ bool demoMapSquareIsWalkable(int32_t map, float x, float z) {
     return std::fabs(across) <= kFordHalfWidth || demoWaterBankDistance(x, z) >= 0.0f;
 }
 
-// The stones stand a little more than their side apart down the ford's middle, from the first
-// water on that line to the last, so the row reads as one way over from bank to bank.
+// The stones stand evenly down the ford's middle, at most a little more than their side apart,
+// the first with its near edge on the water's first bank and the last with its far edge on the
+// other, so the whole row stands in the water and reads as one way over from bank to bank.
 std::vector<std::array<float, 2>> demoFordStonePlaces(int32_t map) {
     constexpr float kStep = 10.0f;
     constexpr float kStoneSpacing = kDemoFordStoneSide + 25.0f;
@@ -60,8 +61,15 @@ std::vector<std::array<float, 2>> demoFordStonePlaces(int32_t map) {
         }
     }
     std::vector<std::array<float, 2>> places;
-    for (float along = first; along <= last + kStoneSpacing * 0.5f; along += kStoneSpacing)
+    if (last - first < kDemoFordStoneSide)
+        return places;
+    const float from = first + 0.5f * kDemoFordStoneSide;
+    const float to = last - 0.5f * kDemoFordStoneSide;
+    const int32_t gaps = std::max(1, int32_t(std::ceil((to - from) / kStoneSpacing)));
+    for (int32_t i = 0; i <= gaps; ++i) {
+        const float along = from + (to - from) * float(i) / float(gaps);
         places.push_back(map == 0 ? std::array<float, 2>{along, 0.0f} : std::array<float, 2>{0.0f, along});
+    }
     return places;
 }
 

@@ -34,6 +34,7 @@
 #include "ShaderFileWriter.h"
 #include "TerrainFileWriter.h"
 #include "TextureFileWriter.h"
+#include "vxgl/water/RiverSpline.h"
 
 namespace demodata {
 
@@ -405,19 +406,15 @@ nerithfieldscene::GrassLayout demoGrassLayout() {
 
 std::vector<nerithfieldscene::RiverRecord> demoRivers();
 
-// How far a point lies from the nearest river's bank: the distance to the closest segment of its
-// control points less half the width there (negative in the water).
+// How far a point lies from the nearest river's bank as the game draws the river: the distance to
+// the curve through its control points less half the width there (negative in the water).
 float distanceFromRiverBank(const std::vector<nerithfieldscene::RiverRecord>& rivers, float x, float z) {
     float nearest = 1e30f;
     for (const nerithfieldscene::RiverRecord& river : rivers) {
-        for (size_t i = 0; i + 1 < river.points.size(); ++i) {
-            const auto& a = river.points[i];
-            const auto& b = river.points[i + 1];
-            const float dx = b[0] - a[0], dz = b[2] - a[2];
-            const float t = std::clamp(((x - a[0]) * dx + (z - a[2]) * dz) / (dx * dx + dz * dz), 0.0f, 1.0f);
-            const float halfWidth = 0.5f * (a[3] + (b[3] - a[3]) * t);
-            nearest = std::min(nearest, std::hypot(x - a[0] - dx * t, z - a[2] - dz * t) - halfWidth);
-        }
+        std::vector<vxgl::S_FLOAT_VECTOR4> points;
+        for (const auto& p : river.points)
+            points.emplace_back(p[0], p[1], p[2], p[3]);
+        nearest = std::min(nearest, vxgl::riverBankDistance(points, x, z));
     }
     return nearest;
 }
@@ -550,6 +547,13 @@ std::vector<nerithfieldscene::RiverRecord> demoRivers() {
 } // namespace
 
 float demoWaterBankDistance(float x, float z) { return distanceFromRiverBank(demoRivers(), x, z); }
+
+std::vector<std::vector<std::array<float, 4>>> demoRiverPoints() {
+    std::vector<std::vector<std::array<float, 4>>> rivers;
+    for (const nerithfieldscene::RiverRecord& river : demoRivers())
+        rivers.push_back(river.points);
+    return rivers;
+}
 
 void writeFieldScenes(DemoDataSet& set) {
     std::map<uint32_t, std::vector<uint8_t>> sections = {

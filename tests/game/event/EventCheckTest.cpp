@@ -398,8 +398,8 @@ TEST_F(EventCheckDemoTest, TheNightsEventStartsWhenTheDayMovesOnToTheNight) {
     }
 }
 
-// The ending starts 11 to 16 m ahead of map 1's entry point, on the way to its two lanterns,
-// never near the entry point (where the door and the school map leave the player, and where its
+// The ending starts 11 to 12 m ahead of map 1's entry point, on the way to its two lanterns and
+// short of the stream across it, never near the entry point (where the door and the school map leave the player, and where its
 // save point stands) nor on map 0: a player arriving on map 1 has the school map and the costume
 // screen before it.
 TEST_F(EventCheckDemoTest, TheEndingStartsOnTheWayAheadFarFromMapOnesEntryPoint) {
@@ -420,9 +420,9 @@ TEST_F(EventCheckDemoTest, TheEndingStartsOnTheWayAheadFarFromMapOnesEntryPoint)
         {1, Vector3(0.0f, 0.0f, 0.0f), -1},       {1, Vector3(0.0f, 0.0f, 300.0f), -1},
         {1, Vector3(-400.0f, 0.0f, 200.0f), -1},  {1, Vector3(0.0f, 0.0f, -1300.0f), -1},
         {1, Vector3(1300.0f, 0.0f, 0.0f), -1},    {1, Vector3(0.0f, 0.0f, 1000.0f), -1},
-        {1, Vector3(0.0f, 0.0f, 1100.0f), 3},     {1, Vector3(1100.0f, 0.0f, 1300.0f), 3},
-        {1, Vector3(-1400.0f, 0.0f, 1500.0f), 3}, {1, Vector3(1600.0f, 0.0f, 1300.0f), -1},
-        {1, Vector3(0.0f, 0.0f, 1700.0f), -1},    {0, Vector3(0.0f, 0.0f, 1300.0f), -1},
+        {1, Vector3(0.0f, 0.0f, 1100.0f), 3},     {1, Vector3(1100.0f, 0.0f, 1150.0f), 3},
+        {1, Vector3(-1400.0f, 0.0f, 1200.0f), 3}, {1, Vector3(1600.0f, 0.0f, 1150.0f), -1},
+        {1, Vector3(0.0f, 0.0f, 1300.0f), -1},    {0, Vector3(0.0f, 0.0f, 1150.0f), -1},
     };
     for (const auto& c : cases)
         EXPECT_EQ(checkEventAtPosition(c.map, c.at, false).eventIndex, c.expected)

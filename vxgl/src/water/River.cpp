@@ -3,6 +3,7 @@
 // stream, and release. Frames are in RiverFrame.cpp, queries in RiverQueries.cpp and the parameter
 // setters in RiverParameters.cpp.
 #include "vxgl/water/River.h"
+#include "vxgl/water/RiverSpline.h"
 
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -449,39 +450,8 @@ void CRiver::layOutSpline(uint32_t pointCount) {
 void CRiver::computeRiverSpline(uint32_t first, uint32_t count) {
     if (count == 0)
         return;
-    const S_FLOAT_VECTOR4* p = m_points + first;
-    float* k3 = m_k3 + 3 * uint64_t(first);
-    float* k2 = m_k2 + 3 * uint64_t(first);
-    float* k1 = m_k1 + 3 * uint64_t(first);
-    float* k0 = m_k0 + 3 * uint64_t(first);
-    for (uint32_t k = 0; k < count; ++k)
-        for (int a = 0; a < 3; ++a)
-            k0[3 * k + a] = (&p[k].x())[a];
-    // A tridiagonal solve per axis for the quadratic coefficients (natural end at the first point,
-    // K2[n-2] + 4·K2[n-1] = 0 at the last). The elimination factors live in K3 until it is made.
-    for (int a = 0; a < 3; ++a) {
-        k2[a] = 0.0f;
-        k3[a] = 0.0f;
-        for (uint32_t k = 1; k < count; ++k) {
-            const float r =
-                k + 1 < count ? 3.0f * (k0[3 * (k - 1) + a] - 2.0f * k0[3 * k + a] + k0[3 * (k + 1) + a]) : 0.0f;
-            const float divisor = 4.0f - k3[3 * (k - 1) + a];
-            k3[3 * k + a] = 1.0f / divisor;
-            k2[3 * k + a] = (r - k2[3 * (k - 1) + a]) / divisor;
-        }
-        for (uint32_t k = count - 1; k-- > 0;)
-            k2[3 * k + a] -= k3[3 * k + a] * k2[3 * (k + 1) + a];
-    }
-    for (uint32_t k = 0; k < count; ++k)
-        for (int a = 0; a < 3; ++a) {
-            if (k + 1 < count) {
-                k3[3 * k + a] = (k2[3 * (k + 1) + a] - k2[3 * k + a]) / 3.0f;
-                k1[3 * k + a] = k0[3 * (k + 1) + a] - k0[3 * k + a] - k2[3 * k + a] - k3[3 * k + a];
-            } else {
-                k3[3 * k + a] = 0.0f;
-                k1[3 * k + a] = 0.0f;
-            }
-        }
+    const uint64_t at = 3 * uint64_t(first);
+    computeRiverSplineCoefficients(m_points + first, count, m_k3 + at, m_k2 + at, m_k1 + at, m_k0 + at);
     computeBoxes(first, count);
 }
 
