@@ -809,7 +809,7 @@ layoutfile::LayoutDescription tableChatSelectLayout() {
 // before its text, a stamp a framed picture, and the scroll bar runs down the screen's right edge.
 constexpr float kChatRowStep = 66.0f;
 constexpr float kChatFirstRowY = 30.0f;
-constexpr int16_t kChatBubbleWidth = 250;
+constexpr int16_t kChatBubbleWidth = 286;
 constexpr int16_t kChatBubbleHeight = 56;
 
 float tableChatRowY(int slot) {
@@ -845,7 +845,7 @@ layoutfile::LayoutDescription tableChatChatLayout() {
                 {{stampAccessory, 1, false, 64, 64, 0x11, 1, {}, 0.0f, 0.0f, "tablechat_frame"}, stampFrame},
                 {{named("tex_tc_stamp_"), 1, false, 56, 56, 0x11, 1, {}, 0.0f, 0.0f}, stampFrame},
                 {{named("tex_17_tc_win02_acc_"), 1, false, 24, 24, 0x11, 1, {}, 132.0f * facing, -18.0f}, row},
-                {{named("17_w_icon02_"), 1, false, 14, 14, 0x11, 1, {}, 96.0f * facing, 24.0f, "phone_new_mark"},
+                {{named("17_w_icon02_"), 1, false, 14, 14, 0x11, 1, {}, 128.0f * facing, 24.0f, "phone_new_mark"},
                  row}};
             for (const auto& [pane, parent] : parts) {
                 d.panes.push_back(pane);
