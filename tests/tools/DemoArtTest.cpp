@@ -963,3 +963,92 @@ TEST(DemoArtTest, TheGallerysCategoryRowsEachCarryAName) {
     }
     EXPECT_EQ(names.size(), 5u) << "each category its own name";
 }
+
+// An open chat lays its six row slots down the phone's screen, each at a height of its own (slot 6,
+// which carries the row scrolling in, below slot 1), and a message's bubble is a framed panel of a
+// size drawn before its text: with every pane at the screen's middle and of no size, the chat
+// showed nothing but its scroll bar's bare placeholder.
+TEST(DemoArtTest, TheOpenChatsRowsStandDownThePhoneAndTheirBubblesAreDrawnUnderTheirTexts) {
+    const auto& layouts = demodata::demoLayoutDescriptions();
+    const auto chat = std::find_if(layouts.begin(), layouts.end(),
+                                   [](const auto& layout) { return layout.first == "17_tablechat_02"; });
+    ASSERT_NE(chat, layouts.end());
+    const auto& panes = chat->second.panes;
+    const auto find = [&](const std::string& name) -> const layoutfile::LayoutPaneDescription* {
+        const auto found = std::find_if(panes.begin(), panes.end(),
+                                        [&](const layoutfile::LayoutPaneDescription& p) { return p.name == name; });
+        return found == panes.end() ? nullptr : &*found;
+    };
+    char name[40];
+    float previousY = 1e9f;
+    for (int slot : {5, 4, 3, 2, 1, 6}) {
+        for (const char* side : {"Null_chat_l_%02d", "Null_chat_r_%02d"}) {
+            std::snprintf(name, sizeof name, side, slot);
+            const auto* row = find(name);
+            ASSERT_NE(row, nullptr) << name;
+            EXPECT_LT(row->y, previousY) << name;
+            EXPECT_GT(row->y, -352.0f) << name;
+        }
+        std::snprintf(name, sizeof name, "Null_chat_l_%02d", slot);
+        previousY = find(name)->y;
+        for (const char* pair : {"17_tc_win04_acc_%03d txt_talk_%03d", "17_tc_win03_acc_%02d txt_talk_%02d"}) {
+            char bubble[40], text[40];
+            const std::string formats = pair;
+            const size_t space = formats.find(' ');
+            std::snprintf(bubble, sizeof bubble, formats.substr(0, space).c_str(), slot);
+            std::snprintf(text, sizeof text, formats.substr(space + 1).c_str(), slot);
+            const auto* panel = find(bubble);
+            const auto* line = find(text);
+            ASSERT_NE(panel, nullptr) << bubble;
+            ASSERT_NE(line, nullptr) << text;
+            EXPECT_LT(panel, line) << bubble << " is drawn over its text";
+            EXPECT_FALSE(panel->texture.empty()) << bubble;
+            EXPECT_GE(panel->width, line->width) << bubble;
+            EXPECT_GE(panel->height, line->height) << bubble;
+        }
+    }
+    const auto* bar = find("scroll_base");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_FALSE(bar->texture.empty());
+}
+
+// The wallpaper carousel reads as a list with its cursor on a row: the slots stand in the
+// carousel's order from the top (slot 0, the wallpaper before the chosen one, above the chosen
+// slot 1, then slots 2 to 6), the cursor's frame lies on slot 1's row and holds its picture, and
+// no other row reaches into the frame.
+TEST(DemoArtTest, TheWallpaperListsCursorFramesTheChosenRowBetweenItsNeighbours) {
+    const auto& layouts = demodata::demoLayoutDescriptions();
+    const auto screen = std::find_if(layouts.begin(), layouts.end(),
+                                     [](const auto& layout) { return layout.first == "17_wallpaper_change"; });
+    ASSERT_NE(screen, layouts.end());
+    const auto& panes = screen->second.panes;
+    const auto find = [&](const std::string& name) -> const layoutfile::LayoutPaneDescription* {
+        const auto found = std::find_if(panes.begin(), panes.end(),
+                                        [&](const layoutfile::LayoutPaneDescription& p) { return p.name == name; });
+        return found == panes.end() ? nullptr : &*found;
+    };
+    const auto* cursor = find("wpc_cursor");
+    ASSERT_NE(cursor, nullptr);
+    char name[32];
+    float previousY = 1e9f;
+    for (int slot = 0; slot < 7; ++slot) {
+        std::snprintf(name, sizeof name, "Null_slot_%02d", slot);
+        const auto* row = find(name);
+        ASSERT_NE(row, nullptr) << name;
+        EXPECT_LT(row->y, previousY) << name << " is out of the carousel's order";
+        previousY = row->y;
+        std::snprintf(name, sizeof name, "Tex_wpc_pic_%02d", slot);
+        const auto* picture = find(name);
+        ASSERT_NE(picture, nullptr) << name;
+        const float top = row->y + picture->y + picture->height / 2.0f;
+        const float bottom = row->y + picture->y - picture->height / 2.0f;
+        const float frameTop = cursor->y + cursor->height / 2.0f, frameBottom = cursor->y - cursor->height / 2.0f;
+        if (slot == 1) {
+            EXPECT_LE(top, frameTop) << name;
+            EXPECT_GE(bottom, frameBottom) << name;
+            EXPECT_LE(std::abs(picture->x) + picture->width / 2.0f, cursor->width / 2.0f) << name;
+        } else {
+            EXPECT_TRUE(bottom >= frameTop || top <= frameBottom) << name << " reaches into the cursor's frame";
+        }
+    }
+}

@@ -452,39 +452,39 @@ layoutfile::LayoutDescription phoneMusicLayout() {
     return d;
 }
 
-// The phone's wallpaper change on the phone's screen: a panel, the chosen wallpaper (slot 1) large
-// at the top under the cursor's frame with its name below it, and the other slots as rows under it
-// (slot 0, the wallpaper before the chosen one, first), each a small picture, a name and a "new"
-// mark; the in, out, cursor and turning animations.
+// The phone's wallpaper change on the phone's screen: a panel and the carousel's slots as rows in
+// its order, slot 0 (the wallpaper before the chosen one) first; the chosen wallpaper (slot 1) is
+// the second row, taller, its picture larger, under the cursor's frame, so the frame stands in the
+// list between the wallpapers before and after it. Each row is a picture, a name and a "new" mark;
+// the in, out, cursor and turning animations.
 layoutfile::LayoutDescription wallpaperChangeLayout() {
     layoutfile::LayoutDescription d;
     // The caption above the panel (the home screen's band has gone out under the app).
     d.panes = {{"Root_wallpaper_change", 0, false},
                {"Pic_wpc_panel", 1, false, 360, 590, 0x11, 1, {}, 0.0f, -35.0f, "phone_list_frame"},
                demoLabel("Txt_wpc_caption", u"WALLPAPER", 340, 0.0f, 300.0f, 0x11)};
+    constexpr float kChosenY = 150.0f, kRowStep = 60.0f;
     std::vector<std::string> slots;
     for (int slot = 0; slot < 7; ++slot) {
         const bool chosen = slot == 1;
-        // The rows: slot 0, then slots 2 to 6.
-        const int row = slot == 0 ? 0 : slot - 1;
+        const float y = slot == 0 ? 232.0f : chosen ? kChosenY : 60.0f - kRowStep * float(slot - 2);
         const std::string null = numberedName("Null_slot_%02d", slot);
-        const float y = chosen ? 160.0f : -10.0f - 56.0f * float(row);
         d.panes.push_back({null, 0, false, 0, 0, 0x11, 1, {}, 0.0f, y});
         const std::string picture = numberedName("Tex_wpc_pic_%02d", slot);
         if (chosen)
-            d.panes.push_back({picture, 1, false, 300, 170, 0x11, 1, {}, 0.0f, 0.0f, "17_wpc_pic_image00"});
+            d.panes.push_back({picture, 1, false, 160, 90, 0x11, 1, {}, -80.0f, 0.0f, "17_wpc_pic_image00"});
         else
             d.panes.push_back({picture, 1, false, 80, 45, 0x11, 1, {}, -120.0f, 0.0f, "17_wpc_pic_image00"});
         const std::string name = numberedName("Txt_pic_name_%02d", slot);
-        d.panes.push_back(chosen ? placedTextBox(name, 300, kRowTextHeight, 0.0f, -108.0f)
+        d.panes.push_back(chosen ? placedTextBox(name, 150, kRowTextHeight, 85.0f, 0.0f)
                                  : placedTextBox(name, 220, kRowTextHeight, 45.0f, 0.0f));
         d.panes.push_back({numberedName("Swt_wpc_new_%02d", slot), 1, false, 16, 16, 0x11, 1, {},
-                           chosen ? 140.0f : 160.0f, chosen ? 75.0f : 14.0f, "phone_new_mark"});
+                           chosen ? 10.0f : 160.0f, chosen ? 36.0f : 14.0f, "phone_new_mark"});
         for (const char* kind : {"Tex_wpc_pic_%02d", "Txt_pic_name_%02d", "Swt_wpc_new_%02d"})
             d.parents.push_back({numberedName(kind, slot), null});
         slots.push_back(null);
     }
-    d.panes.push_back({"wpc_cursor", 1, false, 316, 186, 0x11, 1, {}, 0.0f, 160.0f, "phone_icon_frame"});
+    d.panes.push_back({"wpc_cursor", 1, false, 346, 110, 0x11, 1, {}, 0.0f, kChosenY, "phone_icon_frame"});
     // The turns slide the slots, which already show their new wallpapers, in from the side the
     // carousel turned from: "_l" (a step to the right) from the right, "_r" from the left. A
     // turn's first frame is the slots' resting place, where the window sets both turns back once
@@ -809,33 +809,63 @@ layoutfile::LayoutDescription tableChatSelectLayout() {
     return d;
 }
 
+// One open chat, under the top menu's panel: six row slots stacked down the phone's screen, each a
+// left side (another character: face, then the bubble) and a right side (the player: the bubble,
+// then the face). The chat shows its five rows in slots 5 to 1 from the top and the row scrolling
+// in below them in slot 6, so the slots stand in that order; a bubble is a framed panel drawn
+// before its text, a stamp a framed picture, and the scroll bar runs down the screen's right edge.
+constexpr float kChatRowStep = 66.0f;
+constexpr float kChatFirstRowY = 30.0f;
+constexpr int16_t kChatBubbleWidth = 286;
+constexpr int16_t kChatBubbleHeight = 56;
+
+float tableChatRowY(int slot) {
+    const int place = slot == 6 ? 5 : 5 - slot;
+    return kChatFirstRowY - kChatRowStep * float(place);
+}
+
 layoutfile::LayoutDescription tableChatChatLayout() {
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_tablechat_02", 0, false}};
-    const char* roles[][2] = {{"Null_chat_l_%02d", "Null_chat_r_%02d"},
-                              {"Null_chat_icon_%03d", "Null_chat_icon_%02d"},
-                              {"tex_17_tc_char_icon_%03d", "tex_17_tc_char_icon_%02d"},
-                              {"tex_17_tc_win02_acc_%03d", "tex_17_tc_win02_acc_%02d"},
-                              {"17_w_icon02_%03d", "17_w_icon02_%02d"},
-                              {"Null_chat_talk_%03d", "Null_chat_talk_%02d"},
-                              {"txt_talk_%03d", "txt_talk_%02d"},
-                              {"17_tc_win04_acc_%03d", "17_tc_win03_acc_%02d"},
-                              {"Null_chat_stamp_%03d", "Null_chat_stamp_%02d"},
-                              {"tex_tc_stamp_%03d", "tex_tc_stamp_%02d"},
-                              {"17_tc_win04_acc_%03d_0000", "17_tc_win03_acc_%02d_0000"}};
     for (int slot = 1; slot <= 6; ++slot)
         for (int side = 0; side < 2; ++side) {
-            const std::string row = numberedName(roles[0][side], slot);
-            d.panes.push_back({row, 0, false});
-            for (size_t role = 1; role < std::size(roles); ++role) {
-                const std::string name = numberedName(roles[role][side], slot);
-                d.panes.push_back(paneOf(name));
-                d.parents.push_back({name, row});
+            // Left names carry three digits, right ones two.
+            const char* digits = side == 0 ? "%03d" : "%02d";
+            const auto named = [&](const std::string& stem) { return numberedName((stem + digits).c_str(), slot); };
+            const float facing = side == 0 ? -1.0f : 1.0f;
+            const std::string row = numberedName(side == 0 ? "Null_chat_l_%02d" : "Null_chat_r_%02d", slot);
+            const std::string faceFrame = named("Null_chat_icon_"), bubble = named("Null_chat_talk_"),
+                              stampFrame = named("Null_chat_stamp_");
+            const std::string bubbleAccessory = named(side == 0 ? "17_tc_win04_acc_" : "17_tc_win03_acc_");
+            const std::string stampAccessory = bubbleAccessory + "_0000";
+            d.panes.push_back({row, 0, false, 0, 0, 0x11, 1, {}, 0.0f, tableChatRowY(slot)});
+            const std::vector<std::pair<layoutfile::LayoutPaneDescription, std::string>> parts = {
+                {{faceFrame, 0, false, 0, 0, 0x11, 1, {}, 150.0f * facing, 0.0f}, row},
+                {{named("tex_17_tc_char_icon_"), 1, false, 44, 44, 0x11, 1, {}, 0.0f, 0.0f},
+                 faceFrame},
+                {{bubble, 0, false, 0, 0, 0x11, 1, {}, -22.0f * facing, 0.0f}, row},
+                {{bubbleAccessory, 1, false, kChatBubbleWidth, kChatBubbleHeight, 0x11, 1, {}, 0.0f, 0.0f,
+                  "tablechat_frame"},
+                 bubble},
+                {fittedTextBox(named("txt_talk_"), kChatBubbleWidth - 20, 40, 0.0f, 0.0f), bubble},
+                {{stampFrame, 0, false, 0, 0, 0x11, 1, {}, 70.0f * facing, 0.0f}, row},
+                {{stampAccessory, 1, false, 64, 64, 0x11, 1, {}, 0.0f, 0.0f, "tablechat_frame"}, stampFrame},
+                {{named("tex_tc_stamp_"), 1, false, 56, 56, 0x11, 1, {}, 0.0f, 0.0f}, stampFrame},
+                {{named("tex_17_tc_win02_acc_"), 1, false, 24, 24, 0x11, 1, {}, 132.0f * facing, -18.0f}, row},
+                {{named("17_w_icon02_"), 1, false, 14, 14, 0x11, 1, {}, 128.0f * facing, 24.0f, "phone_new_mark"},
+                 row}};
+            for (const auto& [pane, parent] : parts) {
+                d.panes.push_back(pane);
+                d.parents.push_back({pane.name, parent});
             }
         }
+    // The slider hangs from its top like the bar, so its scale shortens it downwards and the chat
+    // moves it down by a row's share of the bar.
+    const float barTop = kChatFirstRowY + kChatRowStep / 2.0f;
+    const int16_t barHeight = int16_t(6 * kChatRowStep);
     d.panes.push_back({"Null_scroll", 0, false});
-    d.panes.push_back({"scroll_base", 1, false, 8, 300});
-    d.panes.push_back({"scroll_slider", 1, false, 8, 60});
+    d.panes.push_back({"scroll_base", 1, false, 8, barHeight, 0, 1, {}, 176.0f, barTop, "phone_list_frame"});
+    d.panes.push_back({"scroll_slider", 1, false, 8, barHeight, 0, 1, {}, 176.0f, barTop, "phone_icon_frame"});
     d.parents.push_back({"scroll_base", "Null_scroll"});
     d.parents.push_back({"scroll_slider", "Null_scroll"});
     for (const char* tag : {"chat_list_l_01_in", "chat_list_l_01_out", "chat_list_l_02_in", "chat_list_l_02_out"})
@@ -1134,7 +1164,7 @@ DemoTextures texturesOf(const std::string& layout) {
     }
     if (layout == "17_tablechat_03")
         return {{"17_tc_char_icon00", "17_tc_char_icon01", "17_tc_char_icon02", "17_tc_char_icon03"}, {}};
-    if (layout == "17_tablechat_top" || layout == "17_tablechat_01") {
+    if (layout == "17_tablechat_top" || layout == "17_tablechat_01" || layout == "17_tablechat_02") {
         std::vector<std::string> pictures = {"tablechat_frame", "phone_icon_frame", "phone_list_frame",
                                              "phone_new_mark"};
         for (int n = 0; n < 19; ++n)

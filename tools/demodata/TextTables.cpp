@@ -181,6 +181,18 @@ void writeTextTables(DemoDataSet& set) {
         {"STR_MENU_DEFINE_002", "Switch Member"},
         {"STR_MENU_DEFINE_009", "Change Tab"},
         {"STR_MENU_DEFINE_108", "Change Look"},
+        // The phone apps' own buttons: the jukebox's play, playlist and stop, the open chat's
+        // playing of a waiting conversation, the group list's talk topics, and the music strip's
+        // and playback's previous, next, pause and resume.
+        {"STR_MENU_DEFINE_086", "Play"},
+        {"STR_MENU_DEFINE_087", "Add to Playlist"},
+        {"STR_MENU_DEFINE_111", "Remove from Playlist"},
+        {"STR_MENU_DEFINE_110", "Stop"},
+        {"STR_MENU_DEFINE_092", "Read"},
+        {"STR_MENU_DEFINE_094", "Topics"},
+        {"STR_MENU_DEFINE_088", "Next Track"},
+        {"STR_MENU_DEFINE_089", "Previous Track"},
+        {"STR_MENU_DEFINE_090", "Pause"},
     };
     for (const auto& [name, words] : kNamedTexts)
         text += "<t String_No=\"" + std::to_string(TextTable::nameToId(name)) + "\" Text=\"" + words + "\"/>";

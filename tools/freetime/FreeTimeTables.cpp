@@ -2,6 +2,7 @@
 #include "FreeTimeTables.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "DemoTableNames.h"
 #include "TableXml.h"
@@ -349,6 +350,21 @@ std::vector<std::pair<std::string, std::string>> demoPhoneListTexts() {
     return texts;
 }
 
+// The chats' messages: every chat says one of these lines (by its row), so an open chat shows
+// bubbles with words in them (a chat of no text and no stamp is an empty row).
+namespace {
+constexpr const char* kChatLines[] = {
+    "Did anyone finish the homework?", "Not yet. Meet at the library?", "The library closes early today.",
+    "Then the rooftop after class!",   "Bring snacks, please.",          "Who has the notes from math?",
+    "I do. I'll send a picture.",      "The festival is next week!",     "Our stall needs a name.",
+    "How about the Midnight Cafe?",    "Too spooky. I love it.",         "Practice is cancelled today.",
+    "Rain again tomorrow.",            "I found a cat by the gym.",      "Is it the grey one?",
+    "Yes! It followed me home.",       "See you at the station.",        "Good night, everyone.",
+};
+constexpr int32_t kChatLineCount = int32_t(std::size(kChatLines));
+std::string chatLineName(int32_t row) { return numbered("STR_CHAT_MSG_%03d", row % kChatLineCount); }
+} // namespace
+
 std::vector<std::pair<std::string, std::string>> demoPhoneAppTexts() {
     static const char* const kPlaces[] = {"Homeroom", "Library", "Rooftop", "Cafeteria", "Courtyard", "Gym",
                                           "Music Room", "Art Room", "Station"};
@@ -360,6 +376,8 @@ std::vector<std::pair<std::string, std::string>> demoPhoneAppTexts() {
         texts.push_back({tableChatName(row), std::string(kPlaces[row % 9]) + " Chat " + number});
         texts.push_back({tableChatInfo(row), "Talk after class, group " + number});
     }
+    for (int32_t line = 0; line < kChatLineCount; ++line)
+        texts.push_back({chatLineName(line), kChatLines[line]});
     for (int32_t n = 0; n < 63; ++n)
         texts.push_back({trackName(n), std::string(kMoods[n % 7]) + " Theme " + std::to_string(n / 7 + 1)});
     for (const auto& [name, words] : kSkinNames)
@@ -459,6 +477,12 @@ bool writeDemoFreeTimeTables(TableSink& sink) {
 
     FreeSpaceTableSet set;
     fillChatIdTableSet(set);
+    // Every chat is a line of one of the first three characters in turn, so the open chats read
+    // as talk between them.
+    for (size_t row = 0; row < set.chats.size(); ++row) {
+        set.chats[row].speaker = demoTagName(TagGroup::Chara, 1 + int32_t(row % 3));
+        set.chats[row].text = chatLineName(int32_t(row));
+    }
     for (int32_t row = 0; row < TableChat::kCount; ++row) {
         TableChatGroupSpec group;
         group.tag = TableChat::getChatTagName(TableChat::getTableChatIdOfRow(row));
