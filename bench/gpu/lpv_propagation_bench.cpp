@@ -28,6 +28,7 @@
 #include "platform/gpu/GpuTest.h"
 
 #include "shaderprograms/ShaderPrograms.h"
+#include "shaderprograms/TestShaderPrograms.h"
 
 #include <pthread.h>
 #include <sched.h>
@@ -355,7 +356,13 @@ float largestDifference(const Volume& a, const Volume& b) {
     return worst;
 }
 
-void BM_ComputePassPropagates(benchmark::State& state) {
+// The compute passes timed: the engine's propagation program, and a program that makes the same
+// stores into the same volumes and nothing else (no neighbour read, no sum), the floor under any
+// pass that writes the declared volumes each iteration on this device. The second's volume is no
+// propagation, so it is not compared.
+enum class Pass { Propagation, StoresOnly };
+
+void BM_ComputePass(benchmark::State& state, Pass pass) {
     using namespace platform::gpu;
     const Format format = kFormatR16G16B16A16Float;
     const uint32_t texelSize = 8;
@@ -378,7 +385,8 @@ void BM_ComputePassPropagates(benchmark::State& state) {
         return object;
     };
 
-    const std::span<const uint8_t> bytes = shaderprograms::findProgram("demo_lpv_propagate");
+    const std::span<const uint8_t> bytes = pass == Pass::Propagation ? shaderprograms::findProgram("demo_lpv_propagate")
+                                                                      : shaderprograms::test::findProgram("lpv_bench_stores");
     ProgramImage image;
     Shader* program = nullptr;
     if (bytes.empty() || !readProgram(bytes.data(), bytes.size(), image) ||
@@ -486,7 +494,7 @@ void BM_ComputePassPropagates(benchmark::State& state) {
     const Volume gpu = cellsOf(GpuTest(device).subresourceBytes(volumes[kIterations & 1][3], 0));
     if (gpu.empty()) {
         state.SkipWithError("the accumulation could not be read back");
-    } else {
+    } else if (pass == Pass::Propagation) {
         const float worst = largestDifference(gpu, loopVolume<float>());
         state.counters["largest_difference"] = worst;
         state.counters["checked_middle_red"] = gpu[cellAt(kSide / 2, kSide / 2, kSide / 2)][0];
@@ -551,7 +559,14 @@ template <class V> void BM_PlainLoopPropagates(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_ComputePassPropagates)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ComputePass, Propagation, Pass::Propagation)
+    ->Name("BM_ComputePassPropagates")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ComputePass, StoresOnly, Pass::StoresOnly)
+    ->Name("BM_ComputePassStoresOnly")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_PlainLoopPropagates<float>)->Name("BM_PlainLoopPropagates/bits:32")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainLoopPropagates<_Float16>)->Name("BM_PlainLoopPropagates/bits:16")->Unit(benchmark::kMillisecond)->UseRealTime();
 
