@@ -12,7 +12,10 @@
 //   inner loop, a cell's four values as one vector, converted in one instruction), its second
 //   thread is started once and kept, as the device keeps its compute workers, and both threads
 //   are pinned one to a processor, as the executor pins its workers (the "pinned" counter says
-//   whether they were).
+//   whether they were);
+// - a program making the propagation program's stores and nothing else, into the same volumes
+//   under the same conditions (BM_ComputePassStoresOnly): what the device's stores alone cost any
+//   pass that writes the declared volumes each iteration.
 // Before the timing the compute pass checks that its volume matches the 32-bit loop's, and the
 // 16-bit loop that its volume does. Besides the wall time each reports process_cpu_ms, the
 // processor time of the whole process (the executor's worker threads or the loop's two threads)
