@@ -8,3 +8,7 @@ nerith_shader_program(conformance_flat_colour test/ConformancePixel.hlsl fragmen
 nerith_shader_program(conformance_three_targets test/ConformancePixel.hlsl fragment threeTargets)
 nerith_shader_program(conformance_compute test/ConformanceCompute.hlsl compute main)
 nerith_shader_program(conformance_stream_out test/ConformanceStreamOut.hlsl geometry main)
+
+# The light propagation benchmark (bench/gpu/lpv_propagation_bench): the propagation program's
+# stores alone.
+nerith_shader_program(lpv_bench_stores test/LightPropagationStores.hlsl compute main EXPLICIT_BINDINGS)

@@ -12,7 +12,10 @@
 //   inner loop, a cell's four values as one vector, converted in one instruction), its second
 //   thread is started once and kept, as the device keeps its compute workers, and both threads
 //   are pinned one to a processor, as the executor pins its workers (the "pinned" counter says
-//   whether they were).
+//   whether they were);
+// - a program making the propagation program's stores and nothing else, into the same volumes
+//   under the same conditions (BM_ComputePassStoresOnly): what the device's stores alone cost any
+//   pass that writes the declared volumes each iteration.
 // Before the timing the compute pass checks that its volume matches the 32-bit loop's, and the
 // 16-bit loop that its volume does. Besides the wall time each reports process_cpu_ms, the
 // processor time of the whole process (the executor's worker threads or the loop's two threads)
@@ -28,6 +31,7 @@
 #include "platform/gpu/GpuTest.h"
 
 #include "shaderprograms/ShaderPrograms.h"
+#include "shaderprograms/TestShaderPrograms.h"
 
 #include <pthread.h>
 #include <sched.h>
@@ -355,7 +359,13 @@ float largestDifference(const Volume& a, const Volume& b) {
     return worst;
 }
 
-void BM_ComputePassPropagates(benchmark::State& state) {
+// The compute passes timed: the engine's propagation program, and a program that makes the same
+// stores into the same volumes and nothing else (no neighbour read, no sum), the floor under any
+// pass that writes the declared volumes each iteration on this device. The second's volume is no
+// propagation, so it is not compared.
+enum class Pass { Propagation, StoresOnly };
+
+void BM_ComputePass(benchmark::State& state, Pass pass) {
     using namespace platform::gpu;
     const Format format = kFormatR16G16B16A16Float;
     const uint32_t texelSize = 8;
@@ -378,7 +388,8 @@ void BM_ComputePassPropagates(benchmark::State& state) {
         return object;
     };
 
-    const std::span<const uint8_t> bytes = shaderprograms::findProgram("demo_lpv_propagate");
+    const std::span<const uint8_t> bytes = pass == Pass::Propagation ? shaderprograms::findProgram("demo_lpv_propagate")
+                                                                      : shaderprograms::test::findProgram("lpv_bench_stores");
     ProgramImage image;
     Shader* program = nullptr;
     if (bytes.empty() || !readProgram(bytes.data(), bytes.size(), image) ||
@@ -486,7 +497,7 @@ void BM_ComputePassPropagates(benchmark::State& state) {
     const Volume gpu = cellsOf(GpuTest(device).subresourceBytes(volumes[kIterations & 1][3], 0));
     if (gpu.empty()) {
         state.SkipWithError("the accumulation could not be read back");
-    } else {
+    } else if (pass == Pass::Propagation) {
         const float worst = largestDifference(gpu, loopVolume<float>());
         state.counters["largest_difference"] = worst;
         state.counters["checked_middle_red"] = gpu[cellAt(kSide / 2, kSide / 2, kSide / 2)][0];
@@ -551,7 +562,14 @@ template <class V> void BM_PlainLoopPropagates(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_ComputePassPropagates)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ComputePass, Propagation, Pass::Propagation)
+    ->Name("BM_ComputePassPropagates")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ComputePass, StoresOnly, Pass::StoresOnly)
+    ->Name("BM_ComputePassStoresOnly")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_PlainLoopPropagates<float>)->Name("BM_PlainLoopPropagates/bits:32")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PlainLoopPropagates<_Float16>)->Name("BM_PlainLoopPropagates/bits:16")->Unit(benchmark::kMillisecond)->UseRealTime();
 
