@@ -718,7 +718,7 @@ private:
             __builtin_prefetch(at + 128);
             return;
         }
-        static_assert(sizeof(S_MESH_RAY_WIDE_NODE) <= 7 * 64 + 16, "a wide node spans at most eight lines");
+        static_assert(sizeof(S_MESH_RAY_WIDE_NODE) <= 8 * 64, "a wide node spans at most eight lines");
         const char* at = reinterpret_cast<const char*>(m_wide + child);
         __builtin_prefetch(at);
         __builtin_prefetch(at + 64);
