@@ -82,6 +82,10 @@ struct RayFixture {
             rays.push_back({origin, direction});
         }
 
+        // Embree at its best for rays cast one at a time: its scene is built and committed once,
+        // before anything is timed, with its default build (a high-quality build casts these rays
+        // no faster), and a call is one rtcIntersect1 or rtcOccluded1 with a fresh context, as
+        // its one-ray interface asks. One thread: the calls run on the caller's, as ours do.
         device = rtcNewDevice("threads=1");
         scene = rtcNewScene(device);
         RTCGeometry geometry = rtcNewGeometry(device, RTC_GEOMETRY_TYPE_TRIANGLE);

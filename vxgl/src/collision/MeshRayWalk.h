@@ -409,11 +409,11 @@ private:
 
 // The walk on the resource's ray index. It finds the hits the per-node walk finds, with less work:
 //
-// - it walks the index's wide tree, each node's nearest crossed box first (the others in no set
-//   order, which decides no answer), and once a hit is known a box that starts beyond it is not
-//   opened (as OrderedMeshWalk). Above each image leaf the wide tree keeps some
-//   of the boxes the image's tree has (and a cluster's box holds its leaves' boxes), so it leads to
-//   every leaf the image's tree leads to;
+// - it walks the index's wide tree, each node's nearest crossed box first (the any-hit walk its
+//   first crossed box; the others in no set order, which decides no answer), and once a hit is
+//   known a box that starts beyond it is not opened (as OrderedMeshWalk). Above each image leaf
+//   the wide tree keeps some of the boxes the image's tree has (and a cluster's box holds its
+//   leaves' boxes), so it leads to every leaf the image's tree leads to;
 // - its box test multiplies by the inverse of the direction instead of dividing by it, and takes
 //   each axis's near and far plane from the direction's sign. Its distances are then within a few
 //   units in the last place of the per-node walk's, and a box is taken as crossed when its entry
@@ -679,8 +679,10 @@ private:
     // `next`, to be walked at once, and pushes the others, in child order but for the one each
     // nearer child displaced from the top. A child popped later is still passed over if it starts
     // beyond the best hit by then, so the order of the pushed ones decides no answer. The nearest
-    // is kept by selecting, not by branching on how the children compare. Answers how many were
-    // crossed, the nearest with them.
+    // is kept by selecting, not by branching on how the children compare. The any-hit walk takes
+    // the first crossed child instead: any hit ends it, so no order decides its answer, and
+    // leaving the children uncompared takes a step off the path from one level to the next.
+    // Answers how many were crossed, the one walked next with them.
     NERITH_RAY_INLINE uint32_t pushNearestOnTop(const S_MESH_RAY_WIDE_NODE& node, uint32_t bits, const float* entries,
                                           int32_t* refs, float* entryAt, NextChild& next) const {
         bits &= uint32_t((uint64_t(1) << node.childCount) - 1u);
@@ -696,7 +698,7 @@ private:
             const int32_t child = node.child[c];
             const float entry = entries[c];
             prefetchChild(child);
-            const bool nearer = entry < topEntry;
+            const bool nearer = !kAny && entry < topEntry;
             refs[count - 1] = pickBits(nearer, topRef, child);
             entryAt[count - 1] = pickBits(nearer, topEntry, entry);
             topRef = pickBits(nearer, child, topRef);
@@ -718,7 +720,7 @@ private:
             __builtin_prefetch(at + 128);
             return;
         }
-        static_assert(sizeof(S_MESH_RAY_WIDE_NODE) <= 7 * 64 + 16, "a wide node spans at most eight lines");
+        static_assert(sizeof(S_MESH_RAY_WIDE_NODE) <= 8 * 64, "a wide node spans at most eight lines");
         const char* at = reinterpret_cast<const char*>(m_wide + child);
         __builtin_prefetch(at);
         __builtin_prefetch(at + 64);

@@ -55,12 +55,15 @@ struct alignas(16) S_MESH_RAY_NODE {
 
 // A node of the wide tree: the boxes of up to sixteen children (table t, lane c at box[t][c] with
 // t = min x, min y, min z, max x, max y, max z; lanes from childCount on are zero) and the children.
-struct alignas(16) S_MESH_RAY_WIDE_NODE {
+// A node fills eight whole cache lines, so that a node never straddles a ninth and the child's
+// address is a shift away from its number.
+struct alignas(64) S_MESH_RAY_WIDE_NODE {
     float box[6][kMeshRayWideChildren];
     int32_t child[kMeshRayWideChildren];
     uint32_t childCount;
-    uint32_t unused[3];
+    uint32_t unused[15];
 };
+static_assert(sizeof(S_MESH_RAY_WIDE_NODE) == 512);
 
 // A leaf of the image's tree.
 struct alignas(16) S_MESH_RAY_LEAF {
