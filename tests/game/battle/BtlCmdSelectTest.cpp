@@ -39,6 +39,19 @@ protected:
     BtlChara* monsterB = nullptr;
 };
 
+// The characters aim their actions through the target selection the context hands out: the
+// mode's command selection. A waiting character's targets are itself alone.
+TEST_F(BtlCmdSelectTest, TheCharactersAimTheirActionsThroughTheModesSelection) {
+    ASSERT_EQ(contextOf(battle)->getTargetSelection(), static_cast<BtlTargetSelection*>(select))
+        << "the mode gave the context no target selection";
+    charas().setActor(members[0]);
+    ASSERT_NE(members[0]->pushAction(BTL_ACTION_WAIT, 0, 0, nullptr, 0), nullptr);
+    members[0]->retargetToSelection();
+    EXPECT_EQ(candidateIds(), std::vector<int32_t>{id(members[0])});
+    EXPECT_EQ(members[0]->getCurrentAction()->getTargetId(), id(members[0]));
+    EXPECT_EQ(charas().getChosenTarget(), members[0]);
+}
+
 TEST_F(BtlCmdSelectTest, GroupsAndFiltersChooseTheCandidates) {
     charas().setActor(members[0]);
     monsterB->setFlag(BTL_FLAG_ALIVE, false);

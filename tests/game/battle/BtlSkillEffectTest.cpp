@@ -78,6 +78,30 @@ TEST_F(BtlSkillEffectTest, TheDefaultCharacterCommandRunsBeforeTheMacroEitherWay
     EXPECT_EQ(events->getEventCount(), 1);
 }
 
+// The characters start their command events through the skill effects the battle hands its
+// context: a pause at the front, the default-character command behind the running events.
+TEST_F(BtlSkillEffectTest, TheCharactersStartTheirEventsThroughTheBattlesSkillEffects) {
+    makeBattle();
+    ASSERT_NE(contextOf(battle)->getSkillEffects(), nullptr) << "the mode gave the context no skill effects";
+    BtlChara* chara = addMonster(10);
+    BtlChara* other = addMonster(11);
+    ASSERT_NE(other, nullptr);
+    EventManager* events = manager->getEventManager();
+    ASSERT_NE(events, nullptr);
+    chara->queueWait100();
+    chara->makeDefaultChara(other);
+    ASSERT_EQ(events->getEventCount(), 2);
+    EventCmdArgList first;
+    ASSERT_TRUE(events->getRunningEvent()->nextCommand(first, false));
+    EXPECT_EQ(first.getCode(), 0x70000001u);
+    EXPECT_EQ(first.getInt(1), 100);
+    events->endEvent();
+    EventCmdArgList second;
+    ASSERT_TRUE(events->getRunningEvent()->nextCommand(second, false));
+    EXPECT_EQ(second.getCode(), btlskill::kSetDefaultCharaCode);
+    EXPECT_EQ(second.getInt(1), other->getBattleId());
+}
+
 TEST_F(BtlSkillEffectTest, APartnerSkillShowsThePartnerOpaqueAtOnce) {
     makeBattle();
     BtlChara* member = addParty(0, 0, 10);

@@ -6,8 +6,12 @@
 # context. The characters (the manager's own files aside), their actions and reactions, the
 # command targets, the skill effects and the battle result reach the battle's characters through
 # the roster the context hands out, and neither include the character manager nor get it.
-# The HUD's parts (the skill menu aside, which asks the manager for its sibling parts) read their
-# layouts through what the view hands out, and neither include the HUD manager nor get it.
+# The characters (their manager too) aim through the target selection and start their skill
+# effect files through the skill-effect player the context hands out: they include neither the
+# command selection nor the skill effects, and call neither.
+# The HUD's parts read their layouts through what the view hands out (the skill menu reads the
+# first menu's cursor through what the manager installs), and neither include the HUD manager
+# nor get it.
 # Each crossing found is printed.
 #
 # Usage: check-layers.sh <source root>
@@ -33,7 +37,10 @@ found=$({
   roster_users="$roster_users src/model/BtlCmdSelect.cpp src/model/BtlSkillEffect.cpp src/model/BattleResult.cpp"
   grep -HnE "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"battle/model/chara/BtlCharaMgr\.h" $roster_users
   grep -HnE -- '(->|\.)getCharaMgr\(\)|BtlCharaMgr::' $roster_users
-  hud_parts=$(ls src/presentation/hud/*.cpp include/battle/presentation/hud/*.h | grep -vE 'BtlHudMgr|BtlHudSkill')
+  grep -rHnE "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"battle/model/(BtlCmdSelect|BtlSkillEffect)\.h" \
+    src/model/chara include/battle/model/chara
+  grep -rHnE -- '(->|\.)getCmdSelect\(\)|BtlCmdSelect::|btlskill::[a-z][A-Za-z]*\(' src/model/chara include/battle/model/chara
+  hud_parts=$(ls src/presentation/hud/*.cpp include/battle/presentation/hud/*.h | grep -vE 'BtlHudMgr')
   grep -HnE "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"battle/presentation/hud/BtlHudMgr\.h" $hud_parts
   grep -HnE -- '(->|\.)getHudMgr\(\)|BtlHudMgr::(k[A-Z]|attachPane)' $hud_parts
 })

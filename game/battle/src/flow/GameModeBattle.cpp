@@ -147,6 +147,8 @@ void GameModeBattle::attachModel() {
     model.etherMgr = m_etherMgr;
     model.damageMgr = m_damageMgr;
     model.cmdSelect = m_cmdSelect;
+    model.targetSelection = m_cmdSelect;
+    model.skillEffects = &m_skillEffects;
     model.fieldActMgr = m_fieldActMgr;
     model.boss = m_boss;
     model.partyList = m_partyList;

@@ -224,3 +224,26 @@ bool playMacro(BattleContext* battle, int32_t macro, BtlChara* chara, bool front
 }
 
 } // namespace btlskill
+
+void BtlSkillEffectFiles::playSkillEffect(bool isMonster, int32_t charaIndex, int32_t skillNumber, int32_t form,
+                                          const char* explicitPath, bool useSkillTable) {
+    btlskill::playSkillEffect(m_battle, isMonster, charaIndex, skillNumber, form, explicitPath, useSkillTable);
+}
+
+bool BtlSkillEffectFiles::playSpecialSkillEffect(int32_t skillNumber) {
+    return btlskill::playSpecialSkillEffect(m_battle, skillNumber);
+}
+
+void BtlSkillEffectFiles::playCommonEffect(BtlChara* chara, int32_t skillId) {
+    btlskill::playCommonEffect(m_battle, chara, skillId);
+}
+
+void BtlSkillEffectFiles::playSkillEffectFile(const std::string& path) { btlskill::playSkillEffectFile(m_battle, path); }
+
+bool BtlSkillEffectFiles::runCommandEvent(std::span<const uint32_t> words, bool front) {
+    return btlskill::runCommandEvent(m_battle, words, front);
+}
+
+bool BtlSkillEffectFiles::playMacro(int32_t macro, BtlChara* chara, bool front, bool runNow) {
+    return btlskill::playMacro(m_battle, macro, chara, front, runNow);
+}

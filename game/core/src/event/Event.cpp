@@ -8,7 +8,7 @@
 
 #include "ambrix/input/Input.h"
 #include "core/event/EventManager.h"
-#include "core/gamemode/GameModeManager.h"
+#include "core/event/EventModeHost.h"
 #include "data/text/TextTable.h"
 #include "event/EventFiles.h"
 #include "event/EventProcessData.h"
@@ -125,6 +125,8 @@ GameModeManager* Event::modeManager() const {
     return m_manager != nullptr ? m_manager->getModeManager() : nullptr;
 }
 
+EventModeHost* Event::modeHost() const { return m_manager != nullptr ? m_manager->getModeHost() : nullptr; }
+
 bool Event::load(const char* path) {
     return loadEventScript(path, m_data);
 }
@@ -146,7 +148,7 @@ bool Event::isMyCommand(const EventCmdArgList& cmd) {
 }
 
 bool Event::claimedByQuery(const EventCmdArgList& cmd) {
-    GameModeManager* modes = modeManager();
+    EventModeHost* modes = modeHost();
     if (modes == nullptr)
         return false;
     EventCmdArgList query({kQueryClaim});
@@ -158,12 +160,12 @@ bool Event::claimedByQuery(const EventCmdArgList& cmd) {
 }
 
 bool Event::send(const EventCmdArgList& cmd) {
-    GameModeManager* modes = modeManager();
+    EventModeHost* modes = modeHost();
     return modes != nullptr && modes->offerEventCommand(cmd);
 }
 
 bool Event::waitOver(const EventCmdArgList& cmd) {
-    GameModeManager* modes = modeManager();
+    EventModeHost* modes = modeHost();
     bool claimed = false;
     const bool over = modes != nullptr && modes->isEventCommandWaitDone(cmd, &claimed);
     if (over)
@@ -177,7 +179,7 @@ bool Event::waitOver(const EventCmdArgList& cmd) {
 }
 
 void Event::request(int32_t layer, int32_t kind, const GAMEMODE_CREATE_DATA& data) {
-    GameModeManager* modes = modeManager();
+    EventModeHost* modes = modeHost();
     if (modes == nullptr)
         return;
     modes->request(layer, kind, data);
@@ -185,7 +187,7 @@ void Event::request(int32_t layer, int32_t kind, const GAMEMODE_CREATE_DATA& dat
 }
 
 bool Event::modeOpen(int32_t type, int32_t layer) const {
-    GameModeManager* modes = modeManager();
+    EventModeHost* modes = modeHost();
     return modes != nullptr && modes->findMode(type, layer) != nullptr;
 }
 
@@ -282,7 +284,7 @@ bool Event::execCommand(const EventCmdArgList& cmd) {
     case 0x75000002: {
         std::vector<int32_t> types;
         getEventModeList(argOr(cmd, 1, -1), types);
-        if (m_manager != nullptr && modeManager() != nullptr)
+        if (m_manager != nullptr && modeHost() != nullptr)
             for (int32_t type : types)
                 m_manager->openEventGameMode(type);
         break;
@@ -357,7 +359,7 @@ bool Event::updateCommand(float dt, const EventCmdArgList& cmd) {
 bool Event::isFinishedNow(float dt, const EventCmdArgList& cmd) {
     const uint32_t code = cmd.getCode();
     EventCommandQueue* queue = getQueue();
-    GameModeManager* modes = modeManager();
+    EventModeHost* modes = modeHost();
     switch (code) {
     case 0x70000001:
         return queue->updateWait(dt);

@@ -11,7 +11,7 @@
 #include "core/event/EventRunLog.h"
 #include "core/gamemode/GameHost.h"
 #include "core/gamemode/GameModeFactory.h"
-#include "core/gamemode/GameModeManager.h"
+#include "core/event/EventModeHost.h"
 #include "core/gamemode/GameModeType.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "core/gamemode/IGameMode.h"
@@ -38,8 +38,8 @@ constexpr uint32_t kCallSubPageIf = 0x77000004u;
 
 } // namespace
 
-EventManager::EventManager(GameModeManager* modeManager)
-    : m_modeManager(modeManager), m_indexTable(std::make_unique<VariIndexTable>()) {
+EventManager::EventManager(GameModeManager* modeManager, EventModeHost* modes)
+    : m_modeManager(modeManager), m_modes(modes), m_indexTable(std::make_unique<VariIndexTable>()) {
     if (g_managerCount < kMaxManagers)
         g_managers[g_managerCount++] = this;
     // The log belongs to whoever made it: a second manager uses the first one's log.
@@ -150,11 +150,11 @@ void EventManager::enqueueEvent(Event* event, int32_t mode) {
         ambrix::MotionController::setLookAtEnabled(true);
         ambrix::MotionController::setLayer4Enabled(true);
         event->onEventStart();
-        if (m_modeManager != nullptr)
-            m_modeManager->notifyEventStart();
+        if (m_modes != nullptr)
+            m_modes->notifyEventStart();
     }
-    if (m_modeManager != nullptr)
-        m_modeManager->notifyEventAdded(getEventCount());
+    if (m_modes != nullptr)
+        m_modes->notifyEventAdded(getEventCount());
 }
 
 // ---- preparing ----
@@ -303,8 +303,8 @@ void EventManager::endEvent() {
     EventRunLog::recordEnd(finished->getEventIndex(), finished->getStartFrame(), finished->getPagesEntered());
     const int32_t finishedIndex = finished->getEventIndex();
     destroyGameObject(finished);
-    if (m_modeManager != nullptr)
-        m_modeManager->notifyEventRemoved(getEventCount());
+    if (m_modes != nullptr)
+        m_modes->notifyEventRemoved(getEventCount());
     if (!m_events.empty())
         return;
 
@@ -319,8 +319,8 @@ void EventManager::endEvent() {
         if (startEventByIndex(followUp, EVENT_QUEUE_FRONT))
             return;
     }
-    if (m_modeManager != nullptr)
-        m_modeManager->notifyEventEnd();
+    if (m_modes != nullptr)
+        m_modes->notifyEventEnd();
     closeEventGameModes();
     ambrix::setEventDisplayFlags(0);
 }
@@ -328,12 +328,12 @@ void EventManager::endEvent() {
 // ---- event game modes ----
 
 void EventManager::openEventGameMode(int32_t type) {
-    if (m_modeManager == nullptr)
+    if (m_modes == nullptr || m_modeManager == nullptr)
         return;
-    IGameMode* mode = m_modeManager->findMode(type, 2);
+    IGameMode* mode = m_modes->findMode(type, 2);
     if (mode == nullptr) {
         mode = createMode(*m_modeManager, GAMEMODE_CREATE_DATA(type));
-        m_modeManager->attachMode(2, mode);
+        m_modes->attachMode(2, mode);
     }
     // A conversation starts over on the running event's messages.
     if (auto* conversation = dynamic_cast<BalloonBucMode*>(mode)) {
@@ -342,7 +342,7 @@ void EventManager::openEventGameMode(int32_t type) {
             conversation->getBalloon().loadEventMessages(running->getEventIndex());
         // A battle talking through its own message event shows those lines in the battle's frame.
         const int32_t battleEvent =
-            getBattleMessageEventIndex(m_modeManager->findModeAnyLayer(GAME_MODE_TYPE_BATTLE, kGameModeAllLayers));
+            getBattleMessageEventIndex(m_modes->findModeAnyLayer(GAME_MODE_TYPE_BATTLE, kGameModeAllLayers));
         if (battleEvent != -1) {
             conversation->getBalloon().loadEventMessages(battleEvent);
             conversation->getBalloon().setFrameOption(true);
@@ -351,11 +351,11 @@ void EventManager::openEventGameMode(int32_t type) {
 }
 
 void EventManager::closeEventGameModes() {
-    if (m_modeManager == nullptr)
+    if (m_modes == nullptr)
         return;
     for (int32_t type = 0; type <= kLastEventModeType; ++type)
-        while (IGameMode* mode = m_modeManager->findMode(type, 2))
-            m_modeManager->destroyMode(2, mode);
+        while (IGameMode* mode = m_modes->findMode(type, 2))
+            m_modes->destroyMode(2, mode);
 }
 
 void EventManager::setAnalyzer(EventAnalyzer* analyzer) { m_analyzer.reset(analyzer); }

@@ -10,7 +10,7 @@
 #include "core/event/Event.h"
 #include "core/event/EventManager.h"
 #include "core/event/EventStateSeams.h"
-#include "core/gamemode/GameModeManager.h"
+#include "core/event/EventModeHost.h"
 #include "core/rules/RewardTable.h"
 #include "data/sound/SoundUtil.h"
 #include "event/SystemSaveQueue.h"
@@ -437,8 +437,8 @@ bool Event::execStateCommand(const EventCmdArgList& cmd) {
         if (code == 0x75000082)
             asked.push(uint32_t(word(cmd, 2, 0)));
         EventQueryResult result;
-        if (GameModeManager* modes = modeManager())
-            modes->queryEventCommand(asked, result);
+        if (EventModeHost* host = modeHost())
+            host->queryEventCommand(asked, result);
         m_data.setVariable(word(cmd, 1, code == 0x75000082 ? -1 : 10), result.words[field]);
         return true;
     }

@@ -118,7 +118,7 @@ GameModeManager::GameModeManager() {
     setEventQueryRunner(&runQueryOnCurrentManager);
     installCharaCameraServices();
     setCameraCrossFadeStarter(&startCrossFadeOnCurrentManager);
-    m_eventManager = createGameObject<EventManager>(this);
+    m_eventManager = createGameObject<EventManager>(this, static_cast<EventModeHost*>(this));
     installPostEffectServices();
     m_postEffectManager = createGameObject<PostEffectManager>();
     if (m_postEffectManager != nullptr)

@@ -22,24 +22,11 @@
 
 namespace {
 
-// Opened since start-up or the last load.
-bool g_menuSeen = false;
-
 constexpr int32_t kMainLayer = 0;
 // The layout system's draw lists the menu renders (0 to 2; 2 on top).
 constexpr int32_t kLayoutDrawLists = 0;
 
 } // namespace
-
-bool isMenuSeen() {
-    return g_menuSeen;
-}
-void setMenuSeen() {
-    g_menuSeen = true;
-}
-void clearMenuSeenFlag() {
-    g_menuSeen = false;
-}
 
 IGameMode* MainMenu::create(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data) {
     auto* caller = reinterpret_cast<IGameMode*>(static_cast<intptr_t>(data.m_value64));

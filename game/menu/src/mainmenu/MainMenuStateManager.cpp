@@ -2,7 +2,7 @@
 #include "menu/mainmenu/MainMenuStateManager.h"
 
 #include "core/gamemode/GameObjectHeap.h"
-#include "menu/mainmenu/MainMenu.h"
+#include "menu/mainmenu/MainMenuSeen.h"
 #include "menu/mainmenu/MainMenuStateBase.h"
 #include "menu/mainmenu/MainMenuStateCommon.h"
 #include "menu/mainmenu/MainMenuStateEmbedded.h"

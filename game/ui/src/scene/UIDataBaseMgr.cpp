@@ -3,15 +3,15 @@
 
 #include <algorithm>
 
-#include "ui/scene/UIDataBase.h"
+#include "ui/scene/UIListedScene.h"
 
-void UIDataBaseMgr::registerScene(UIDataBase* scene) {
+void UIDataBaseMgr::registerScene(UIListedScene* scene) {
     SpinLockGuard guard(&m_lock);
     m_scenes.remove(scene);
     m_scenes.push_back(scene);
 }
 
-void UIDataBaseMgr::unregisterScene(UIDataBase* scene) {
+void UIDataBaseMgr::unregisterScene(UIListedScene* scene) {
     SpinLockGuard guard(&m_lock);
     auto found = std::find(m_scenes.begin(), m_scenes.end(), scene);
     if (found != m_scenes.end())
@@ -22,10 +22,10 @@ void UIDataBaseMgr::updateDirtyPrims() {
     SpinLockGuard guard(&m_lock);
     m_walkedNodes = 0;
     m_walkedAnimations = 0;
-    for (UIDataBase* scene : m_scenes) {
+    for (UIListedScene* scene : m_scenes) {
         scene->updateDirtyPrims();
         m_walkedNodes += scene->getNodeCount();
-        m_walkedAnimations += scene->getAnimSet().size();
+        m_walkedAnimations += scene->getAnimationCount();
     }
     m_walkedScenes = m_scenes.size();
 }
@@ -33,7 +33,7 @@ void UIDataBaseMgr::updateDirtyPrims() {
 size_t UIDataBaseMgr::getNodeCount() const {
     SpinLockGuard guard(&m_lock);
     size_t count = 0;
-    for (const UIDataBase* scene : m_scenes)
+    for (const UIListedScene* scene : m_scenes)
         count += scene->getNodeCount();
     return count;
 }

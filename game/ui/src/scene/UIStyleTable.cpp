@@ -10,7 +10,7 @@
 
 #include "ambrix/language/LanguageSetting.h"
 #include "ui/scene/UIFile.h"
-#include "ui/nodes/UINode.h"
+#include "ui/nodes/UIFileVocabulary.h"
 
 namespace {
 

@@ -381,6 +381,29 @@ TEST_F(ManagerTest, ACommandListOfWordsIsOfferedCommandByCommandUpToItsEnd) {
     EXPECT_EQ(manager->getEventManager()->getRunningCount(), 0);
 }
 
+// The manager hands the event manager it owns itself twice: as the manager the event modes are
+// made for and as the host the events tell and ask the modes through.
+TEST_F(ManagerTest, ItsEventManagerReachesTheModesThroughItAsTheHost) {
+    EventManager* events = manager->getEventManager();
+    ASSERT_NE(events, nullptr);
+    EXPECT_EQ(events->getModeManager(), manager);
+    EXPECT_EQ(events->getModeHost(), static_cast<EventModeHost*>(manager));
+    manager->requestPush(0, data(5, spec("A")));
+    manager->processRequests();
+    take();
+    // An event that waits while a mode of type 5 is open on layer 0 asks the modes through it.
+    events->startLoadedEvent(makeEvent(events, -1, {0x7500001eu, 5u}), EVENT_QUEUE_BACK);
+    take();
+    manager->update(0.01f);
+    take();
+    EXPECT_TRUE(events->isEventRunning()) << "the wait ended while its mode is open";
+    manager->requestPop(0);
+    manager->processRequests();
+    for (int32_t frame = 0; frame < 3 && events->isEventRunning(); ++frame)
+        manager->update(0.01f);
+    EXPECT_FALSE(events->isEventRunning());
+}
+
 TEST_F(ManagerTest, EventCommandsReachTheModes) {
     FakeSpec& a = spec("A");
     FakeSpec& b = spec("B");

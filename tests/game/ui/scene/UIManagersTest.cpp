@@ -10,6 +10,7 @@
 #include "ui/scene/UICommonStyleMgr.h"
 #include "ui/scene/UIDataBase.h"
 #include "ui/scene/UIDataBaseMgr.h"
+#include "ui/scene/UIListedScene.h"
 #include "ui/nodes/UINode.h"
 #include "ui/UIToolkitProbe.h"
 
@@ -44,6 +45,31 @@ TEST(UIDataBaseMgrTest, ScenesAreListedOnceWhileAliveAndRootlessOnesAreSkipped) 
     }
     EXPECT_EQ(UIToolkitProbe::sceneCount(manager), 0u) << "scenes leave the registry when destroyed";
     manager.unregisterScene(nullptr);
+}
+
+// The registry walks whatever lists itself through the listed-scene interface: each frame it has
+// every entry rebuild its changed primitives and sums their nodes and animations.
+TEST(UIDataBaseMgrTest, TheWalkAsksEveryListedEntryForItsRebuildAndCounts) {
+    struct Listed final : UIListedScene {
+        void updateDirtyPrims() override { ++rebuilds; }
+        size_t getNodeCount() const override { return 5; }
+        size_t getAnimationCount() const override { return 3; }
+        int rebuilds = 0;
+    };
+    UIDataBaseMgr manager;
+    Listed a;
+    Listed b;
+    manager.registerScene(&a);
+    manager.registerScene(&b);
+    manager.updateDirtyPrims();
+    EXPECT_EQ(a.rebuilds, 1);
+    EXPECT_EQ(b.rebuilds, 1);
+    EXPECT_EQ(manager.getLastWalkSceneCount(), 2u);
+    EXPECT_EQ(manager.getLastWalkNodeCount(), 10u);
+    EXPECT_EQ(manager.getLastWalkAnimationCount(), 6u);
+    EXPECT_EQ(manager.getNodeCount(), 10u);
+    manager.unregisterScene(&a);
+    manager.unregisterScene(&b);
 }
 
 TEST(UIDataBaseMgrTest, ScenesMadeOnAnotherThreadRegisterWhileTheFrameWalks) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "battle/model/BattleContext.h"
+#include "battle/model/BtlSkillEffect.h"
 #include "battle/model/BtlConstants.h"
 #include "battle/presentation/BattleView.h"
 #include "battle/presentation/stage/BtlPartyEffects.h"
@@ -283,6 +284,8 @@ private:
     bool m_specialSkillPending = false;
     BattleContext m_context;
     BattleView m_view{m_context};
+    // The skill effect files the characters start, on this battle's context.
+    BtlSkillEffectFiles m_skillEffects{&m_context};
     BtlPartyEffects m_partyEffects{m_view};
     int32_t m_releaseCount = 0;
 };

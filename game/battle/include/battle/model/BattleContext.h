@@ -27,6 +27,8 @@ class BtlChara;
 class BtlCharaMgr;
 class BtlCharaRoster;
 class BtlCmdSelect;
+class BtlTargetSelection;
+class BtlSkillEffectPlayer;
 class BtlDamageMgr;
 class BtlEtherMgr;
 class BtlFieldActMgr;
@@ -100,6 +102,12 @@ public:
         BtlEtherMgr* etherMgr = nullptr;
         BtlDamageMgr* damageMgr = nullptr;
         BtlCmdSelect* cmdSelect = nullptr;
+        // The same command targets as the characters use them (the command selection, as the
+        // target selection it implements).
+        BtlTargetSelection* targetSelection = nullptr;
+        // Where the characters start their skill effect files and command events (the battle's
+        // skill effects).
+        BtlSkillEffectPlayer* skillEffects = nullptr;
         BtlFieldActMgr* fieldActMgr = nullptr;
         BtlBoss* boss = nullptr;
         BtlPartyList* partyList = nullptr;
@@ -138,6 +146,8 @@ public:
     BtlEtherMgr* getEtherMgr() const { return m_members.etherMgr; }
     BtlDamageMgr* getDamageMgr() const { return m_members.damageMgr; }
     BtlCmdSelect* getCmdSelect() const { return m_members.cmdSelect; }
+    BtlTargetSelection* getTargetSelection() const { return m_members.targetSelection; }
+    BtlSkillEffectPlayer* getSkillEffects() const { return m_members.skillEffects; }
     BtlFieldActMgr* getFieldActMgr() const { return m_members.fieldActMgr; }
     BtlBoss* getBoss() const { return m_members.boss; }
     BtlPartyList* getPartyList() const { return m_members.partyList; }

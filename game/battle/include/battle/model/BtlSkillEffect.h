@@ -9,14 +9,14 @@
 #include <span>
 #include <string>
 
+#include "battle/model/chara/BtlSkillEffectPlayer.h"
+
 class BtlChara;
 class BattleContext;
 
 namespace btlskill {
 
 inline constexpr int32_t kMacroCount = 254;
-// Makes the named character the default character (partner 1) of the commands that follow.
-inline constexpr uint32_t kSetDefaultCharaCode = 0x78000004u;
 // A party member's special attack: skill number 18 plays macro 29, 31 or 33 for character 0, 1, 2.
 inline constexpr int32_t kSpecialAttackSkill = 18;
 inline constexpr int32_t kSpecialAttackMacro = 29;
@@ -59,3 +59,21 @@ void playCommonEffect(BattleContext* battle, BtlChara* chara, int32_t skillId);
 bool playMacro(BattleContext* battle, int32_t macro, BtlChara* chara, bool front, bool runNow);
 
 } // namespace btlskill
+
+// The skill effect files of one battle, for the characters: each operation is the function above
+// of the same name on the battle's context.
+class BtlSkillEffectFiles final : public BtlSkillEffectPlayer {
+public:
+    explicit BtlSkillEffectFiles(BattleContext* battle) : m_battle(battle) {}
+
+    void playSkillEffect(bool isMonster, int32_t charaIndex, int32_t skillNumber, int32_t form,
+                         const char* explicitPath, bool useSkillTable) override;
+    bool playSpecialSkillEffect(int32_t skillNumber) override;
+    void playCommonEffect(BtlChara* chara, int32_t skillId) override;
+    void playSkillEffectFile(const std::string& path) override;
+    bool runCommandEvent(std::span<const uint32_t> words, bool front) override;
+    bool playMacro(int32_t macro, BtlChara* chara, bool front, bool runNow) override;
+
+private:
+    BattleContext* m_battle;
+};

@@ -7,12 +7,12 @@
 #include "ambrix/field/AXField.h"
 #include "ambrix/render/RenderManager.h"
 #include "battle/model/BattleContext.h"
-#include "battle/model/BtlCmdSelect.h"
+#include "battle/model/chara/BtlTargetSelection.h"
 #include "battle/model/BtlConstants.h"
-#include "battle/model/BtlSkillEffect.h"
 #include "battle/model/BtlSupportChara.h"
 #include "battle/model/chara/BtlCharaRoster.h"
 #include "battle/model/chara/BtlEventExecChara.h"
+#include "battle/model/chara/BtlSkillEffectPlayer.h"
 #include "camera/EventExecCamera.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "core/rules/SkillQueries.h"
@@ -146,7 +146,7 @@ void BtlChara::beginAction() {
     int32_t group = 0;
     int32_t filter = 0;
     action->getTargetType(group, filter);
-    BtlCmdSelect* select = m_battle->getCmdSelect();
+    BtlTargetSelection* select = m_battle->getTargetSelection();
     if (select != nullptr)
         select->build(group, filter);
     if (mgr != nullptr) {
@@ -207,7 +207,7 @@ void BtlChara::collectResistances(std::vector<int32_t>& list) const {
 
 void BtlChara::retargetToSelection() {
     BtlCharaAction* action = getCurrentAction();
-    BtlCmdSelect* select = m_battle != nullptr ? m_battle->getCmdSelect() : nullptr;
+    BtlTargetSelection* select = m_battle != nullptr ? m_battle->getTargetSelection() : nullptr;
     if (action == nullptr || select == nullptr)
         return;
     int32_t group = 0;
@@ -484,11 +484,16 @@ BtlChara* BtlChara::createChildWithHit(int32_t charaNo, bool keepRotation, int32
     return child;
 }
 
+BtlSkillEffectPlayer* BtlChara::skillEffects() const {
+    return m_battle != nullptr ? m_battle->getSkillEffects() : nullptr;
+}
+
 bool BtlChara::requestSkillEffect(int32_t skillNumber, int32_t, const char* path) {
-    if (btlskill::playSpecialSkillEffect(m_battle, skillNumber))
+    BtlSkillEffectPlayer* effects = skillEffects();
+    if (effects == nullptr || effects->playSpecialSkillEffect(skillNumber))
         return true;
     // Every kind but the party plays under its own index as a monster would.
-    btlskill::playSkillEffect(m_battle, getSide() != BTL_SIDE_PARTY, m_index, skillNumber, getForm(), path, true);
+    effects->playSkillEffect(getSide() != BTL_SIDE_PARTY, m_index, skillNumber, getForm(), path, true);
     return true;
 }
 
@@ -502,7 +507,8 @@ void BtlChara::requestPartnerSkillEffect(int32_t partyIndex, int32_t skillNumber
         partner->setModelColorNow(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
         makeDefaultChara(partner);
     }
-    btlskill::playSkillEffect(m_battle, getSide() != BTL_SIDE_PARTY, m_index, skillNumber, getForm(), path, true);
+    if (BtlSkillEffectPlayer* effects = skillEffects())
+        effects->playSkillEffect(getSide() != BTL_SIDE_PARTY, m_index, skillNumber, getForm(), path, true);
 }
 
 void BtlChara::addSupport(BtlSupportChara* support) {

@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "battle/model/BattleContext.h"
-#include "battle/model/BtlCmdSelect.h"
-#include "battle/model/BtlSkillEffect.h"
+#include "battle/model/chara/BtlTargetSelection.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaRoster.h"
 #include "battle/model/chara/BtlEventAnalyzer.h"
 #include "battle/model/chara/BtlFormula.h"
+#include "battle/model/chara/BtlSkillEffectPlayer.h"
 #include "core/event/EventManager.h"
 #include "core/gamemode/GameModeManager.h"
 #include "core/gamemode/GameObjectHeap.h"
@@ -173,7 +173,7 @@ void BtlCharaActionSkill::execute() {
     battle->setBattleVar(44, stageEffect);
 
     std::vector<BtlChara*> targets;
-    if (BtlCmdSelect* select = battle->getCmdSelect()) {
+    if (BtlTargetSelection* select = battle->getTargetSelection()) {
         BtlChara* main = select->resolveTargets(m_targetId, getRange());
         select->copyTargets(targets);
         if (main != nullptr) {
@@ -219,12 +219,13 @@ void BtlCharaActionSkill::execute() {
                                  m_effectiveIndex, getSkillCommonType(m_effectiveSkillId));
         m_owner->payCost(m_effectiveIndex);
         scheduleTimedFollowUps();
-        if (getSkillCommonType(m_effectiveSkillId) != -1)
-            btlskill::playCommonEffect(battle, m_owner, m_effectiveSkillId);
+        BtlSkillEffectPlayer* effects = battle->getSkillEffects();
+        if (getSkillCommonType(m_effectiveSkillId) != -1 && effects != nullptr)
+            effects->playCommonEffect(m_owner, m_effectiveSkillId);
         // A replaced skill also plays one of the chosen skill's own files.
-        if (m_effectiveSkillId != m_chosenSkillId)
+        if (m_effectiveSkillId != m_chosenSkillId && effects != nullptr)
             if (const char* chosenFile = getSkillRandomMacro(m_chosenSkillId))
-                btlskill::playSkillEffectFile(battle, chosenFile);
+                effects->playSkillEffectFile(chosenFile);
         if (m_requestedKind == BTL_ACTION_ASSIST)
             m_owner->requestPartnerSkillEffect(m_partnerIndex, m_effectiveIndex, 0, m_effectFile);
         else
@@ -280,8 +281,8 @@ BtlCharaActionWait::BtlCharaActionWait(BtlChara* owner, BattleContext* battle, b
     : BtlCharaAction(owner, battle, effectFile, actionId), m_guard(guard) {
     if (guard)
         m_wait = BtlEtherFacts::guardWait(owner->getPartyPosition());
-    if (battle != nullptr && battle->getCmdSelect() != nullptr)
-        battle->getCmdSelect()->resolveTargets(owner->getBattleId(), 0);
+    if (battle != nullptr && battle->getTargetSelection() != nullptr)
+        battle->getTargetSelection()->resolveTargets(owner->getBattleId(), 0);
 }
 
 void BtlCharaActionWait::execute() {
@@ -432,7 +433,7 @@ void BtlCharaActionList::run(BtlCharaAction* action) {
     int32_t group = 2;
     int32_t filter = 0;
     action->getTargetType(group, filter);
-    if (BtlCmdSelect* select = m_battle->getCmdSelect())
+    if (BtlTargetSelection* select = m_battle->getTargetSelection())
         select->build(group, filter);
     m_owner->setVar(13, action->getKind());
     m_owner->setVar(14, action->getSkillIndex());

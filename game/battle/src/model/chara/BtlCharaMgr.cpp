@@ -10,7 +10,7 @@
 #include "battle/data/BtlBossTable.h"
 #include "battle/data/BtlPlacementGrid.h"
 #include "battle/model/BattleContext.h"
-#include "battle/model/BtlCmdSelect.h"
+#include "battle/model/chara/BtlTargetSelection.h"
 #include "battle/model/BtlRunStats.h"
 #include "battle/model/BtlSupportChara.h"
 #include "battle/model/chara/BtlChara.h"
@@ -427,7 +427,7 @@ void BtlCharaMgr::removeChara(BtlChara* chara) {
     if (m_battle != nullptr) {
         if (const BtlTurnNotices& turns = m_battle->getTurnNotices(); turns.left)
             turns.left(chara);
-        if (BtlCmdSelect* select = m_battle->getCmdSelect())
+        if (BtlTargetSelection* select = m_battle->getTargetSelection())
             select->forget(chara);
     }
     // A removed part leaves its body; a removed body's parts keep living without its model.

@@ -1,7 +1,7 @@
 // The character manager's group selections, group operations and counts.
 #include <algorithm>
 
-#include "battle/model/BtlCmdSelect.h"
+#include "battle/model/chara/BtlTargetSelection.h"
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
@@ -71,8 +71,8 @@ void BtlCharaMgr::collectCharas(std::vector<BtlChara*>& out, int32_t selection, 
         return;
     const SelectionCode& code = kSelectionCodes[selection];
     const std::vector<BtlChara*>* targetList = nullptr;
-    if (m_battle != nullptr && m_battle->getCmdSelect() != nullptr)
-        targetList = &m_battle->getCmdSelect()->getTargets();
+    if (m_battle != nullptr && m_battle->getTargetSelection() != nullptr)
+        targetList = &m_battle->getTargetSelection()->getTargets();
     for (BtlChara* chara : m_charas) {
         bool match = false;
         if ((code.criteria & kActorSide) && m_actor != nullptr && sameSide(chara, m_actor))

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <climits>
 
-#include "battle/model/BtlCmdSelect.h"
+#include "battle/model/chara/BtlTargetSelection.h"
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlCharaRoster.h"
 #include "battle/model/chara/BtlCharaReaction.h"
@@ -141,7 +141,7 @@ void BtlCharaMonster::decideAction() {
     pushAction(BTL_ACTION_SKILL, getMovementSkillIndex(movement), 0, nullptr, 0);
     BattleContext* battle = getBattle();
     BtlCharaRoster* mgr = battle != nullptr ? battle->getCharaRoster() : nullptr;
-    BtlCmdSelect* select = battle != nullptr ? battle->getCmdSelect() : nullptr;
+    BtlTargetSelection* select = battle != nullptr ? battle->getTargetSelection() : nullptr;
     if (mgr != nullptr)
         mgr->setActor(this);
     BtlChara* target = nullptr;

@@ -1,9 +1,9 @@
 // The battle character's poses and short sequences as battle event command lists built for the
 // character: most address it through event slot 59 (special id 10064) for the list's duration.
-#include "battle/model/BtlSkillEffect.h"
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlEventExecChara.h"
+#include "battle/model/chara/BtlSkillEffectPlayer.h"
 #include "core/gamemode/GameModeManager.h"
 #include "event/EventCmdArgList.h"
 #include "event/EventCommandQueue.h"
@@ -199,7 +199,8 @@ void BtlChara::playMotionScript(BtlMotionScript script) {
         return;
     words.push_back(ECT_END);
     if (run == BtlMotionRun::Queued) {
-        btlskill::runCommandEvent(m_battle, words, false);
+        if (BtlSkillEffectPlayer* effects = skillEffects())
+            effects->runCommandEvent(words, false);
         return;
     }
     GameModeManager* manager = m_battle != nullptr ? m_battle->getManager() : nullptr;

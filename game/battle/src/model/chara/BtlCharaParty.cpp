@@ -7,7 +7,7 @@
 
 #include "battle/data/BtlBossTable.h"
 #include "battle/model/BattleContext.h"
-#include "battle/model/BtlCmdSelect.h"
+#include "battle/model/chara/BtlTargetSelection.h"
 #include "battle/model/BtlRunStats.h"
 #include "battle/model/BtlSupportChara.h"
 #include "battle/model/BtlTurnPlan.h"
@@ -185,7 +185,7 @@ void BtlCharaParty::decideAction() {
     pushAction(BTL_ACTION_SKILL, chooseRandomSkill(), 0, nullptr, 0);
     BattleContext* battle = getBattle();
     BtlCharaRoster* mgr = battle != nullptr ? battle->getCharaRoster() : nullptr;
-    BtlCmdSelect* select = battle != nullptr ? battle->getCmdSelect() : nullptr;
+    BtlTargetSelection* select = battle != nullptr ? battle->getTargetSelection() : nullptr;
     if (mgr != nullptr)
         mgr->setActor(this);
     BtlChara* target = nullptr;

@@ -2,7 +2,7 @@
 #include "battle/model/chara/BtlCharaReaction.h"
 
 #include "battle/model/BattleContext.h"
-#include "battle/model/BtlCmdSelect.h"
+#include "battle/model/chara/BtlTargetSelection.h"
 #include "battle/model/BtlSupportChara.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaRoster.h"
@@ -232,7 +232,7 @@ bool BtlCharaReaction::queueHelp(BattleContext* battle, const BtlHelpOffer& offe
     else if (onSide(acting, side))
         helped = acting;
     else if (targetField == 2) {
-        BtlCmdSelect* select = battle != nullptr ? battle->getCmdSelect() : nullptr;
+        BtlTargetSelection* select = battle != nullptr ? battle->getTargetSelection() : nullptr;
         if (select != nullptr) {
             select->build(0, 0);
             helped = select->getCandidates().empty() ? nullptr : select->getCandidates().front();

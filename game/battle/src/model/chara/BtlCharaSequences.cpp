@@ -1,8 +1,7 @@
 // The battle character's short sequences that run as queued events: pauses, the default
 // character, and the victory, escape and revival files.
-#include "battle/model/BtlSkillEffect.h"
-#include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
+#include "battle/model/chara/BtlSkillEffectPlayer.h"
 #include "event/EventCmdArgList.h"
 
 namespace {
@@ -17,32 +16,41 @@ constexpr int32_t kAutoReviveMacro = 183;
 
 void BtlChara::queueWait1() {
     const uint32_t words[] = {kSequenceTimeWait, 1u, ECT_END};
-    btlskill::runCommandEvent(m_battle, words, false);
+    if (BtlSkillEffectPlayer* effects = skillEffects())
+        effects->runCommandEvent(words, false);
 }
 
 void BtlChara::queueWait100() {
     const uint32_t words[] = {kSequenceTimeWait, 100u, ECT_END};
-    btlskill::runCommandEvent(m_battle, words, true);
+    if (BtlSkillEffectPlayer* effects = skillEffects())
+        effects->runCommandEvent(words, true);
 }
 
 void BtlChara::makeDefaultChara(const BtlChara* chara) {
     if (chara == nullptr)
         return;
     const uint32_t words[] = {btlskill::kSetDefaultCharaCode, uint32_t(chara->getBattleId()), ECT_END};
-    btlskill::runCommandEvent(m_battle, words, false);
+    if (BtlSkillEffectPlayer* effects = skillEffects())
+        effects->runCommandEvent(words, false);
 }
 
 void BtlChara::playVictorySkill() {
-    btlskill::playSkillEffect(m_battle, getSide() != BTL_SIDE_PARTY, m_index, kVictorySkill, getForm(), nullptr, false);
+    if (BtlSkillEffectPlayer* effects = skillEffects())
+        effects->playSkillEffect(getSide() != BTL_SIDE_PARTY, m_index, kVictorySkill, getForm(), nullptr, false);
 }
 
 void BtlChara::playEscapeSkill() {
-    btlskill::playSkillEffect(m_battle, getSide() != BTL_SIDE_PARTY, m_index, kEscapeSkill, getForm(), nullptr, false);
+    if (BtlSkillEffectPlayer* effects = skillEffects())
+        effects->playSkillEffect(getSide() != BTL_SIDE_PARTY, m_index, kEscapeSkill, getForm(), nullptr, false);
 }
 
-void BtlChara::playWinMacro() { btlskill::playMacro(m_battle, kWinMacro, nullptr, true, false); }
+void BtlChara::playWinMacro() {
+    if (BtlSkillEffectPlayer* effects = skillEffects())
+        effects->playMacro(kWinMacro, nullptr, true, false);
+}
 
 void BtlChara::playAutoReviveEffect() {
-    if (getSide() == BTL_SIDE_PARTY)
-        btlskill::playMacro(m_battle, kAutoReviveMacro, this, false, false);
+    BtlSkillEffectPlayer* effects = skillEffects();
+    if (getSide() == BTL_SIDE_PARTY && effects != nullptr)
+        effects->playMacro(kAutoReviveMacro, this, false, false);
 }

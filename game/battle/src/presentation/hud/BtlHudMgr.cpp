@@ -149,6 +149,12 @@ void BtlHudMgr::createParts() {
         m_parts[BTL_HUD_DAMAGE] = createGameObject<BtlHudDamage>(b);
     if (m_parts[BTL_HUD_SKILL] == nullptr)
         m_parts[BTL_HUD_SKILL] = createGameObject<BtlHudSkill>(b);
+    // The skill menu shows the menu kind the first menu's cursor stands on as it opens.
+    if (auto* skills = dynamic_cast<BtlHudSkill*>(m_parts[BTL_HUD_SKILL]))
+        skills->setCommandCursor([this] {
+            const auto* commands = dynamic_cast<const BtlHudCommand*>(getPart(BTL_HUD_COMMAND));
+            return commands != nullptr ? commands->getCursor() : -1;
+        });
     if (m_parts[BTL_HUD_MESSAGE] == nullptr)
         m_parts[BTL_HUD_MESSAGE] = createGameObject<BtlHudMessage>(m_layouts[15]);
     if (m_parts[BTL_HUD_CHAIN] == nullptr)

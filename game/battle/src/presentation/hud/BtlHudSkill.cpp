@@ -8,12 +8,11 @@
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutList.h"
 #include "ambrix/layout/PaneText.h"
-#include "battle/presentation/hud/BtlHudMgr.h"
+#include "battle/presentation/hud/BtlHudLayouts.h"
 #include "battle/model/BtlPartyList.h"
 #include "battle/presentation/BattleView.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/presentation/hud/BtlHudAnim.h"
-#include "battle/presentation/hud/BtlHudCommand.h"
 #include "core/rules/SkillQueries.h"
 #include "data/items/FragmentData.h"
 #include "data/screens/LayoutList.h"
@@ -53,7 +52,7 @@ constexpr int32_t kOverdriveMenu = 3;
 } // namespace
 
 BtlHudSkill::BtlHudSkill(BattleView* battle) : BtlHud(0), m_battle(battle) {
-    BtlHudMgr* hud = battle != nullptr ? battle->getHudMgr() : nullptr;
+    const BtlHudLayouts* hud = battle != nullptr ? battle->getHudLayouts() : nullptr;
     if (hud == nullptr)
         return;
     m_layout = hud->getLayout(kSkillMenuLayout);
@@ -118,7 +117,7 @@ vxgl::scl::CAnimatorBase* BtlHudSkill::getSlotAnimator(int32_t kind, int32_t lay
 }
 
 void BtlHudSkill::setLayoutsEnabled(bool enabled) {
-    BtlHudMgr* hud = m_battle != nullptr ? m_battle->getHudMgr() : nullptr;
+    const BtlHudLayouts* hud = m_battle != nullptr ? m_battle->getHudLayouts() : nullptr;
     if (hud == nullptr)
         return;
     for (int32_t index : {kSkillMenuLayout, kSkillRowLayout})
@@ -136,11 +135,9 @@ bool BtlHudSkill::update(float dt) {
     return BtlHud::update(dt);
 }
 
-void BtlHudSkill::open(BtlHudMgr* hud) {
+void BtlHudSkill::open(BtlHudMgr*) {
     setLayoutsEnabled(true);
-    const auto* commands =
-        hud != nullptr ? dynamic_cast<const BtlHudCommand*>(hud->getPart(BTL_HUD_COMMAND)) : nullptr;
-    m_menuKind = commands != nullptr ? commands->getCursor() : -1;
+    m_menuKind = m_commandCursor ? m_commandCursor() : -1;
     btlhud::setVisible(m_rootPane, true);
     btlhud::setVisible(m_skillSlotPane, false);
     for (vxgl::scl::CPaneBase* arrow : m_arrowPanes)
@@ -423,7 +420,7 @@ void BtlHudSkill::backToFirstMenu() {
 
 void BtlHudSkill::closeSkillList() {
     resetSlotAnimations();
-    close(m_battle != nullptr ? m_battle->getHudMgr() : nullptr);
+    close(nullptr);
 }
 
 void BtlHudSkill::resetSlotAnimations() {

@@ -18,6 +18,7 @@
 #include "event/EventStartRecord.h"
 
 class EventManager;
+class EventModeHost;
 class GameModeManager;
 class SaveDataManager;
 
@@ -72,6 +73,8 @@ public:
 
 private:
     GameModeManager* modeManager() const;
+    // The modes as the event hands them its commands and requests (null without a manager).
+    EventModeHost* modeHost() const;
     // Offers a command built here to the modes (queued, never started at once).
     bool send(const EventCmdArgList& cmd);
     // A wait on the modes: over once the claiming mode reports it done. A wait no one claims

@@ -13,6 +13,7 @@
 #include "core/event/Event.h"
 
 class EventAnalyzer;
+class EventModeHost;
 class GameModeManager;
 class VariIndexTable;
 
@@ -39,7 +40,9 @@ public:
     // trigger kind starts for the operand.
     using EventCheck = bool (*)(int32_t triggerKind, int32_t operand, EventStartRecord& out);
 
-    explicit EventManager(GameModeManager* modeManager);
+    // The game-mode manager it belongs to (handed to the event modes it makes) and the modes as
+    // it tells and asks them (that manager, as the host it implements); either may be null.
+    EventManager(GameModeManager* modeManager, EventModeHost* modes);
     virtual ~EventManager();
     EventManager(const EventManager&) = delete;
     EventManager& operator=(const EventManager&) = delete;
@@ -73,6 +76,7 @@ public:
     // The events queued, the running one included: what the battle's event wait compares.
     int32_t getRunningCount() const { return getEventCount(); }
     GameModeManager* getModeManager() const { return m_modeManager; }
+    EventModeHost* getModeHost() const { return m_modes; }
 
     // Per frame, driven by the game-mode manager.
     bool fetchCommand(EventCmdArgList& out);
@@ -138,6 +142,7 @@ private:
     void prepareAndAnalyze(Event& event);
 
     GameModeManager* m_modeManager;
+    EventModeHost* m_modes;
     std::list<Event*> m_events;
     std::unique_ptr<EventAnalyzer> m_analyzer;
     std::unique_ptr<VariIndexTable> m_indexTable;

@@ -14,7 +14,9 @@
 #include <span>
 #include <vector>
 
+#include "core/event/EventModeHost.h"
 #include "core/gamemode/GameModeCreateData.h"
+#include "core/gamemode/GameModeRequests.h"
 #include "event/EventCmdArgList.h"
 
 class EventManager;
@@ -25,23 +27,6 @@ namespace vxgl {
 class CDX11GraphicsDevice;
 }
 
-enum GameModeRequestKind : int32_t {
-    GAME_MODE_REQUEST_PUSH = 0,
-    GAME_MODE_REQUEST_POP = 1,
-    GAME_MODE_REQUEST_CHANGE = 2,
-    GAME_MODE_REQUEST_CLEAR = 3,
-    GAME_MODE_REQUEST_ADD = 4,
-    GAME_MODE_REQUEST_REMOVE_TYPE = 5,
-};
-
-struct GameModeRequest {
-    int32_t kind = GAME_MODE_REQUEST_PUSH;
-    GAMEMODE_CREATE_DATA data;
-};
-
-inline constexpr int32_t kGameModeLayerCount = 3;
-// A layer argument of this or more means every layer in the find functions.
-inline constexpr int32_t kGameModeAllLayers = 3;
 inline constexpr int32_t kGameModeReserve = 16;
 // The step the animate and update passes use while the fixed step is on.
 inline constexpr float kFixedFrameStep = 1.0f / 60.0f;
@@ -51,7 +36,7 @@ inline constexpr uint32_t kEventCmdWaitBattle = 0x75000073;
 // Character list the title clears and the field modes activate.
 inline constexpr int32_t kEventCharaList = 1;
 
-class GameModeManager {
+class GameModeManager : public EventModeHost {
 public:
     using ModeGroup = std::vector<IGameMode*>;
 
@@ -70,7 +55,7 @@ public:
     virtual void runEventCommands(float dt);
 
     // ---- requests (queued; executed by the next processRequests) ----
-    void request(int32_t layer, int32_t kind, const GAMEMODE_CREATE_DATA& data);
+    void request(int32_t layer, int32_t kind, const GAMEMODE_CREATE_DATA& data) override;
     void requestPush(int32_t layer, const GAMEMODE_CREATE_DATA& data) { request(layer, GAME_MODE_REQUEST_PUSH, data); }
     void requestPop(int32_t layer) { request(layer, GAME_MODE_REQUEST_POP, GAMEMODE_CREATE_DATA()); }
     void requestChange(int32_t layer, const GAMEMODE_CREATE_DATA& data) { request(layer, GAME_MODE_REQUEST_CHANGE, data); }
@@ -82,14 +67,14 @@ public:
     // Executes the queues of layers 0, 1, 2; true when at least one request ran. A call made while
     // the queues are already being executed (from a mode's start, say) does nothing: the running
     // call picks up what was queued.
-    bool processRequests();
+    bool processRequests() override;
 
     // ---- queries ----
-    IGameMode* findMode(int32_t type, int32_t layer) const;
-    IGameMode* findModeAnyLayer(int32_t type, int32_t layer) const;
+    IGameMode* findMode(int32_t type, int32_t layer) const override;
+    IGameMode* findModeAnyLayer(int32_t type, int32_t layer) const override;
     IGameMode* getTopMode(int32_t layer) const;
     bool isLayerEmpty(int32_t layer) const;
-    bool isDebugModeOpen(int32_t layer) const;
+    bool isDebugModeOpen(int32_t layer) const override;
     // Groups on a layer (0 outside 0..2) and the modes of one of them, bottom group first.
     int32_t getGroupCount(int32_t layer) const;
     const ModeGroup* getGroup(int32_t layer, int32_t index) const;
@@ -114,15 +99,15 @@ public:
     bool consumeFixedStep();
 
     // ---- event commands ----
-    bool offerEventCommand(const EventCmdArgList& cmd);
+    bool offerEventCommand(const EventCmdArgList& cmd) override;
     bool offerEventCommandTimed(float dt, const EventCmdArgList& cmd);
     IGameMode* findEventCommandTarget(const EventCmdArgList& cmd);
     // claimed, when given, tells whether anyone claimed the wait: a wait nobody claims is never
     // reported over.
-    bool isEventCommandWaitDone(const EventCmdArgList& cmd, bool* claimed = nullptr);
+    bool isEventCommandWaitDone(const EventCmdArgList& cmd, bool* claimed = nullptr) override;
     // The running event and the post-effect manager are asked first, then the modes; answered is
     // set only when a mode answered.
-    bool queryEventCommand(const EventCmdArgList& cmd, EventQueryResult& result);
+    bool queryEventCommand(const EventCmdArgList& cmd, EventQueryResult& result) override;
     void runCommandList(IEventCmdReader& reader, float dt, bool timed);
     // One step of the events (their commands, the running queue, starts and ends): what the
     // frame runs, also run by callers that want a file they just queued to start at once.
@@ -130,15 +115,15 @@ public:
     // Wraps a word list (commands up to its ECT_END) in a temporary one-page event and offers its
     // commands one by one to the modes, timed with dt or untimed; nothing is queued.
     void dispatchCommandList(std::span<const uint32_t> words, float dt, bool timed);
-    void notifyEventStart();
-    void notifyEventEnd();
-    void notifyEventAdded(int32_t count);
-    void notifyEventRemoved(int32_t count);
+    void notifyEventStart() override;
+    void notifyEventEnd() override;
+    void notifyEventAdded(int32_t count) override;
+    void notifyEventRemoved(int32_t count) override;
 
     // Attaches a mode made by the factory to a layer at once and starts it (null: nothing).
-    void attachMode(int32_t layer, IGameMode* mode);
+    void attachMode(int32_t layer, IGameMode* mode) override;
     // Removes and destroys one mode of a layer's top group.
-    void destroyMode(int32_t layer, IGameMode* mode);
+    void destroyMode(int32_t layer, IGameMode* mode) override;
 
     // ---- registry of live managers ----
     static void registerManager(GameModeManager* manager);

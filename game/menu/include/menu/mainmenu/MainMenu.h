@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "core/gamemode/GameModeBase.h"
+#include "menu/mainmenu/MainMenuSeen.h"
 #include "vxgl/math/Vector.h"
 
 namespace ambrix {
@@ -79,8 +80,3 @@ private:
 // saved game was loaded.
 void installMainMenuMode(bool install);
 
-// Whether the menu was opened since start-up or the last load: the openings of the background and
-// the top menu then start at their end frames. The top menu's state sets it when it enters.
-bool isMenuSeen();
-void setMenuSeen();
-void clearMenuSeenFlag();

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ui/scene/UIAnimSet.h"
+#include "ui/scene/UIListedScene.h"
 #include "ui/scene/UIStyleTable.h"
 #include "vxgl/camera/Camera.h"
 #include "vxgl/shader/ShaderStateTable.h"
@@ -46,7 +47,7 @@ class UITextSlider;
 class UIQuads;
 class UILines;
 
-class UIDataBase {
+class UIDataBase : public UIListedScene {
 public:
     // Every file loads these animations first.
     static constexpr const char* kCommonAnimPath = "Saves/ui/uia_common.xml";
@@ -121,7 +122,7 @@ public:
     void endStencilMask();
     // Rebuilds the primitives of shown nodes whose parameters changed (nothing while another
     // thread resets, loads or cuts the tree); frees render memory.
-    void updateDirtyPrims();
+    void updateDirtyPrims() override;
     void freeRenderMemory();
     std::string dump() const;
 
@@ -157,6 +158,7 @@ public:
 
     UIAnimCtrl* findAnimCtrl(const char* path) const;
     UIAnimSet& getAnimSet() { return m_animations; }
+    size_t getAnimationCount() const override { return m_animations.size(); }
     UIStyleTable& getStyleTable() { return m_styles; }
     // The scene's own style first, then the shared one of UICommonStyleMgr.
     const UIStyleImage* findImageStyle(const std::string& name) const;
@@ -176,7 +178,7 @@ public:
     // Calls of update and render since construction (with or without a root).
     uint32_t getUpdateCount() const { return m_updates; }
     uint32_t getRenderCount() const { return m_renders; }
-    size_t getNodeCount() const;
+    size_t getNodeCount() const override;
 
 private:
     static inline bool s_unclampedFrameTime = false;

@@ -9,7 +9,7 @@
 #include "ambrix/core/AXSingleton.h"
 #include "vxgl/system/SpinLock.h"
 
-class UIDataBase;
+class UIListedScene;
 
 class UIDataBaseMgr final : public ambrix::AXSingleton<UIDataBaseMgr> {
 public:
@@ -17,10 +17,10 @@ public:
     ~UIDataBaseMgr() override = default;
 
     // Removes the scene if it is listed, then appends it.
-    void registerScene(UIDataBase* scene);
+    void registerScene(UIListedScene* scene);
     // Erases the scene's entry; nothing when absent.
-    void unregisterScene(UIDataBase* scene);
-    // UIDataBase::updateDirtyPrims of every listed scene in order (rootless ones do nothing).
+    void unregisterScene(UIListedScene* scene);
+    // updateDirtyPrims of every listed scene in order (rootless ones do nothing).
     void updateDirtyPrims();
     // Nodes of every listed scene.
     size_t getNodeCount() const;
@@ -36,5 +36,5 @@ private:
     size_t m_walkedNodes = 0;
     size_t m_walkedAnimations = 0;
     mutable SpinLock m_lock{0, 0};
-    std::list<UIDataBase*> m_scenes;
+    std::list<UIListedScene*> m_scenes;
 };

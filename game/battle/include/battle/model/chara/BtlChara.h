@@ -25,6 +25,7 @@ class BtlSupportChara;
 class Chara;
 class BattleContext;
 struct BtlDamageRequests;
+class BtlSkillEffectPlayer;
 
 // Character kinds as getSide answers them.
 enum BtlCharaSide : int32_t {
@@ -516,6 +517,9 @@ protected:
     void reviveWith(int32_t amount, int32_t mode);
     // The damage rules of the battle, null when there are none to ask.
     const BtlDamageRequests* damageRequests() const;
+    // Where the character starts its skill effect files and command events; null without a
+    // battle or when the battle has none.
+    BtlSkillEffectPlayer* skillEffects() const;
 
     // Adds the model to the battle's render manager unless another one draws it.
     void joinScene();

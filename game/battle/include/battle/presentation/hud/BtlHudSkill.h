@@ -6,6 +6,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 #include <vector>
 
 #include "battle/presentation/hud/BtlHud.h"
@@ -41,8 +43,13 @@ public:
     explicit BtlHudSkill(BattleView* battle);
 
     bool update(float dt) override;
+    // Opening takes the first menu's cursor as the menu kind it shows.
     void open(BtlHudMgr* hud) override;
     void close(BtlHudMgr* hud) override;
+    // Where the first menu's cursor is read as the menu opens (-1 without one); the HUD manager,
+    // which makes both menus, installs it.
+    using CommandCursor = std::function<int32_t()>;
+    void setCommandCursor(CommandCursor cursor) { m_commandCursor = std::move(cursor); }
 
     // Lists the character's usable skills of the category; answers their count.
     int32_t setupSkillList(BtlChara* chara, int32_t category);
@@ -78,6 +85,7 @@ public:
     vxgl::scl::CAnimatorBase* getFragmentOut() const { return m_fragmentOut; }
 
 private:
+    CommandCursor m_commandCursor;
     struct MenuSlot {
         vxgl::scl::CAnimatorBase* in = nullptr;
         vxgl::scl::CAnimatorBase* cancel = nullptr;

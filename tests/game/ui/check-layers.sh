@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# The UI toolkit's layers: the registry of live scenes walks them through the listed-scene
+# interface and includes no scene; the style tables read their files with the file vocabulary and
+# include no node. Each crossing found is printed.
+#
+# Usage: check-layers.sh <source root>
+set -uo pipefail
+cd "$1/game/ui" || exit 2
+
+found=$({
+  grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"ui/scene/UIDataBase\.h' \
+    src/scene/UIDataBaseMgr.cpp include/ui/scene/UIDataBaseMgr.h include/ui/scene/UIListedScene.h
+  grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"ui/nodes/UI(Node|Image)\.h' \
+    src/scene/UIStyleTable.cpp include/ui/scene/UIStyleTable.h include/ui/nodes/UIFileVocabulary.h \
+    src/nodes/UIFileVocabulary.cpp
+})
+if [ -n "$found" ]; then
+  echo "check-layers: a UI source reaches a layer above its own:"
+  echo "$found"
+  exit 1
+fi
+echo "check-layers: the scene registry and the style tables stay below the scenes and nodes"
