@@ -184,8 +184,10 @@ nerith_shader_program(demo_occlusion_linear_depth material/HorizonBasedOcclusion
 nerith_shader_program(demo_occlusion_half_depth material/HorizonBasedOcclusion.hlsl fragment halfDepthMain)
 nerith_shader_program(demo_occlusion_blur_rows_pixel material/HorizonBasedOcclusion.hlsl fragment blurRowsPixel)
 nerith_shader_program(demo_occlusion_blur_columns_pixel material/HorizonBasedOcclusion.hlsl fragment blurColumnsPixel)
-nerith_shader_program(demo_occlusion_blur material/HorizonBasedOcclusion.hlsl compute blurRowsMain)
-nerith_shader_program(demo_occlusion_blur_columns material/HorizonBasedOcclusion.hlsl compute blurColumnsMain)
+nerith_shader_program(demo_occlusion_blur material/HorizonBasedOcclusion.hlsl compute blurRowsMain EXPLICIT_BINDINGS
+                      DEFINES STORAGE_READS)
+nerith_shader_program(demo_occlusion_blur_columns material/HorizonBasedOcclusion.hlsl compute blurColumnsMain
+                      EXPLICIT_BINDINGS DEFINES STORAGE_READS)
 nerith_shader_program(demo_picture_vertex material/Picture.hlsl vertex vertexMain)
 nerith_shader_program(demo_picture_pixel material/Picture.hlsl fragment pixelMain)
 nerith_shader_program(demo_picture_rate_vertex material/Picture.hlsl vertex vertexMain DEFINES RATE)

@@ -21,7 +21,17 @@
 #include "Material.hlsli"
 #include "../TexelAt.hlsli"
 
-cbuffer HorizonBasedOcclusion : register(b1) {
+// The compute blurs (STORAGE_READS) are compiled with explicit bindings: they read their two
+// inputs as storage images at the texture slots' bindings (16 + N), where the software rasterizer
+// loads a texel with a few address instructions instead of the sampler's fetch with its level
+// look-up. The class makes the targets those passes read for unordered access. Every other
+// resource keeps the binding its register maps to.
+#ifdef STORAGE_READS
+#define BINDING(n) [[vk::binding(n)]]
+#else
+#define BINDING(n)
+#endif
+BINDING(1) cbuffer HorizonBasedOcclusion : register(b1) {
     float4 vResolutionParam;
     float4 vDepthParam;
     float4 vBlurParam;
@@ -33,18 +43,24 @@ cbuffer HorizonBasedOcclusion : register(b1) {
     float4 vRadiusParam2[8];
 };
 
-Texture2D sDepth : register(t0);
-SamplerState sDepthSampler : register(s0);
-Texture2D sNormal : register(t1);
-SamplerState sNormalSampler : register(s1);
-Texture2D sNoise : register(t2);
-SamplerState sNoiseSampler : register(s2);
-Texture2D sExtra : register(t3);
-SamplerState sExtraSampler : register(s3);
+BINDING(16) Texture2D sDepth : register(t0);
+BINDING(160) SamplerState sDepthSampler : register(s0);
+BINDING(17) Texture2D sNormal : register(t1);
+BINDING(161) SamplerState sNormalSampler : register(s1);
+BINDING(18) Texture2D sNoise : register(t2);
+BINDING(162) SamplerState sNoiseSampler : register(s2);
+BINDING(19) Texture2D sExtra : register(t3);
+BINDING(163) SamplerState sExtraSampler : register(s3);
+#ifdef STORAGE_READS
+// The occlusion targets are four 8-bit channels, the view depth one 32-bit float (a storage
+// image's declared format must match its view's).
+[[vk::binding(20)]] [[spv::format_rgba8]] RWTexture2D<float4> sBlur : register(t4);
+[[vk::binding(21)]] [[spv::format_r32f]] RWTexture2D<float> sDepthCs : register(t5);
+#else
 Texture2D sBlur : register(t4);
-SamplerState sBlurSampler : register(s4);
-Texture2D sDepthCs : register(t5);
-RWTexture2D<float4> BlurOutput : register(u0);
+BINDING(164) SamplerState sBlurSampler : register(s4);
+#endif
+BINDING(192) RWTexture2D<float4> BlurOutput : register(u0);
 
 static const uint kMaxRays = 16;
 static const uint kMaxSteps = 16;
@@ -151,6 +167,7 @@ float blurWeight(int k, float dz) {
     return exp2(-float(k * k) * vBlurParam.y - sharp * sharp);
 }
 
+#ifndef STORAGE_READS
 float blurPixel(float2 uv, float2 texel) {
     const float centre = sDepth.SampleLevel(sDepthSampler, uv, 0).r;
     const int radius = min(int(vBlurParam.x), 16);
@@ -172,13 +189,13 @@ float4 blurRowsPixel(OcclusionPixel input) : SV_Target0 {
 float4 blurColumnsPixel(OcclusionPixel input) : SV_Target0 {
     return blurPixel(input.uv, float2(0.0, vResolutionParam.w)).xxxx;
 }
+#endif
 
-// A texel of a texture at the place of an output pixel, scaled to the texture's own size.
-float loadScaled(Texture2D source, int2 pixel) {
-    uint width, height;
-    source.GetDimensions(width, height);
-    const int2 at = int2((float2(pixel) + 0.5) * float2(width, height) * vResolutionParam.zw);
-    return source.Load(int3(clamp(at, int2(0, 0), int2(width, height) - 1), 0)).r;
+#ifdef STORAGE_READS
+// The place of an output pixel in an input of the given size, scaled to it and clamped.
+int2 scaledPlace(int2 pixel, uint2 size) {
+    const int2 at = int2((float2(pixel) + 0.5) * float2(size) * vResolutionParam.zw);
+    return clamp(at, int2(0, 0), int2(size) - 1);
 }
 
 // A compute group blurs 320 pixels of one line, each of its 16 threads (two vectors of the
@@ -200,6 +217,9 @@ static const int kMaxBlurRadius = 16;
 void blurRun(int2 first, int2 along) {
     const int2 last = int2(vResolutionParam.xy) - 1;
     const int radius = min(int(vBlurParam.x), kMaxBlurRadius);
+    uint2 depthSize, blurSize;
+    sDepthCs.GetDimensions(depthSize.x, depthSize.y);
+    sBlur.GetDimensions(blurSize.x, blurSize.y);
     float centre[kRunPixels];
     float sum[kRunPixels];
     float weights[kRunPixels];
@@ -211,13 +231,13 @@ void blurRun(int2 first, int2 along) {
     depths[0] = 0.0;
     occlusions[0] = 0.0;
     [unroll] for (int p = 0; p < kRunPixels; ++p) {
-        centre[p] = loadScaled(sDepthCs, clamp(first + along * p, int2(0, 0), last));
+        centre[p] = sDepthCs[scaledPlace(clamp(first + along * p, int2(0, 0), last), depthSize)];
         sum[p] = 0.0;
         weights[p] = 0.0;
         if (p > 0) {
             const int2 at = clamp(start + along * (p - 1), int2(0, 0), last);
-            depths[p] = loadScaled(sDepthCs, at);
-            occlusions[p] = loadScaled(sBlur, at);
+            depths[p] = sDepthCs[scaledPlace(at, depthSize)];
+            occlusions[p] = sBlur[scaledPlace(at, blurSize)].r;
         }
     }
     // A run wholly past the line's end (the last group of a line longer than the line) has no
@@ -231,8 +251,8 @@ void blurRun(int2 first, int2 along) {
             occlusions[p] = occlusions[p + 1];
         }
         const int2 at = clamp(start + along * (k + radius + kRunPixels - 1), int2(0, 0), last);
-        depths[kRunPixels - 1] = loadScaled(sDepthCs, at);
-        occlusions[kRunPixels - 1] = loadScaled(sBlur, at);
+        depths[kRunPixels - 1] = sDepthCs[scaledPlace(at, depthSize)];
+        occlusions[kRunPixels - 1] = sBlur[scaledPlace(at, blurSize)].r;
         [unroll] for (int p = 0; p < kRunPixels; ++p) {
             const float weight = blurWeight(k, depths[p] - centre[p]);
             sum[p] += occlusions[p] * weight;
@@ -272,3 +292,4 @@ void blurColumnsMain(uint3 group : SV_GroupID, uint3 thread : SV_GroupThreadID) 
     const bool wholeBlock = column - column % kBlockColumns + kBlockColumns <= int(vResolutionParam.x);
     blurRun(wholeBlock ? inBlock : ownColumn, int2(0, 1));
 }
+#endif
