@@ -21,17 +21,12 @@
 #include "Material.hlsli"
 #include "../TexelAt.hlsli"
 
-// The compute blurs (STORAGE_READS) are compiled with explicit bindings: they read their two
-// inputs as storage images at the texture slots' bindings (16 + N), where the software rasterizer
-// loads a texel with a few address instructions instead of the sampler's fetch with its level
-// look-up. The class makes the targets those passes read for unordered access. Every other
-// resource keeps the binding its register maps to.
-#ifdef STORAGE_READS
-#define BINDING(n) [[vk::binding(n)]]
-#else
-#define BINDING(n)
-#endif
-BINDING(1) cbuffer HorizonBasedOcclusion : register(b1) {
+// The occlusion pass and the compute blurs (STORAGE_READS) are compiled with explicit bindings:
+// they read the view depth and the occlusion as storage images at the texture slots' bindings
+// (16 + N), where the software rasterizer loads a texel with a few address instructions instead of
+// the sampler's fetch with its level look-up. The class makes the targets those passes read for
+// unordered access. The other resources take the bindings their registers map to.
+cbuffer HorizonBasedOcclusion : register(b1) {
     float4 vResolutionParam;
     float4 vDepthParam;
     float4 vBlurParam;
@@ -43,24 +38,25 @@ BINDING(1) cbuffer HorizonBasedOcclusion : register(b1) {
     float4 vRadiusParam2[8];
 };
 
-BINDING(16) Texture2D sDepth : register(t0);
-BINDING(160) SamplerState sDepthSampler : register(s0);
-BINDING(17) Texture2D sNormal : register(t1);
-BINDING(161) SamplerState sNormalSampler : register(s1);
-BINDING(18) Texture2D sNoise : register(t2);
-BINDING(162) SamplerState sNoiseSampler : register(s2);
-BINDING(19) Texture2D sExtra : register(t3);
-BINDING(163) SamplerState sExtraSampler : register(s3);
 #ifdef STORAGE_READS
-// The occlusion targets are four 8-bit channels, the view depth one 32-bit float (a storage
+// The view depths are one 32-bit float, the occlusion targets four 8-bit channels (a storage
 // image's declared format must match its view's).
+[[vk::binding(16)]] [[spv::format_r32f]] RWTexture2D<float> sDepth : register(t0);
 [[vk::binding(20)]] [[spv::format_rgba8]] RWTexture2D<float4> sBlur : register(t4);
 [[vk::binding(21)]] [[spv::format_r32f]] RWTexture2D<float> sDepthCs : register(t5);
+[[vk::binding(192)]] RWTexture2D<float4> BlurOutput : register(u0);
 #else
+Texture2D sDepth : register(t0);
+SamplerState sDepthSampler : register(s0);
 Texture2D sBlur : register(t4);
-BINDING(164) SamplerState sBlurSampler : register(s4);
+SamplerState sBlurSampler : register(s4);
 #endif
-BINDING(192) RWTexture2D<float4> BlurOutput : register(u0);
+Texture2D sNormal : register(t1);
+SamplerState sNormalSampler : register(s1);
+Texture2D sNoise : register(t2);
+SamplerState sNoiseSampler : register(s2);
+Texture2D sExtra : register(t3);
+SamplerState sExtraSampler : register(s3);
 
 static const uint kMaxRays = 16;
 static const uint kMaxSteps = 16;
@@ -82,6 +78,7 @@ OcclusionPixel vertexMain(uint id : SV_VertexID) {
     return output;
 }
 
+#ifndef STORAGE_READS
 // The depth passes read their input through a nearest-texel sampler: the same texel is loaded.
 float4 linearDepthMain(OcclusionPixel input) : SV_Target0 {
     const float depth = texelAt(sDepth, input.uv).r;
@@ -90,6 +87,19 @@ float4 linearDepthMain(OcclusionPixel input) : SV_Target0 {
 
 float4 halfDepthMain(OcclusionPixel input) : SV_Target0 {
     return texelAt(sDepth, input.uv).rrrr;
+}
+#endif
+
+// The view depth under a texture coordinate: the texel a nearest-texel read picks (texelAt).
+float depthAt(float2 uv) {
+#ifdef STORAGE_READS
+    uint width, height;
+    sDepth.GetDimensions(width, height);
+    const int2 size = int2(max(width, 1u), max(height, 1u));
+    return sDepth[clamp(int2(floor(uv * float2(size))), int2(0, 0), size - 1)];
+#else
+    return texelAt(sDepth, uv).r;
+#endif
 }
 
 float3 viewAt(float2 uv, float z) {
@@ -104,10 +114,10 @@ float3 surfaceNormal(float2 uv, float3 centre) {
     const float2 texel = vResolutionParam.zw;
     const float2 right = uv + float2(texel.x, 0.0), left = uv - float2(texel.x, 0.0);
     const float2 down = uv + float2(0.0, texel.y), up = uv - float2(0.0, texel.y);
-    const float3 r = viewAt(right, texelAt(sDepth, right).r) - centre;
-    const float3 l = centre - viewAt(left, texelAt(sDepth, left).r);
-    const float3 d = viewAt(down, texelAt(sDepth, down).r) - centre;
-    const float3 u = centre - viewAt(up, texelAt(sDepth, up).r);
+    const float3 r = viewAt(right, depthAt(right)) - centre;
+    const float3 l = centre - viewAt(left, depthAt(left));
+    const float3 d = viewAt(down, depthAt(down)) - centre;
+    const float3 u = centre - viewAt(up, depthAt(up));
     const float3 across = abs(r.z) < abs(l.z) ? r : l;
     const float3 along = abs(d.z) < abs(u.z) ? d : u;
     const float3 normal = cross(along, across);
@@ -119,7 +129,7 @@ float3 surfaceNormal(float2 uv, float3 centre) {
 }
 
 float4 pixelMain(OcclusionPixel input) : SV_Target0 {
-    const float z = texelAt(sDepth, input.uv).r;
+    const float z = depthAt(input.uv);
     const float3 centre = viewAt(input.uv, z);
     const float3 normal = surfaceNormal(input.uv, centre);
     // The noise tiles the output one texel a pixel (vOccParam.zw: the output's size over the noise's).
@@ -146,7 +156,7 @@ float4 pixelMain(OcclusionPixel input) : SV_Target0 {
     uint s = 1;
     for (uint taken = 0; taken < rays * steps; ++taken) {
         const float2 uv = input.uv + direction * (float(s) + jitter.y) * stride * texel;
-        const float3 to = viewAt(uv, texelAt(sDepth, uv).r) - centre;
+        const float3 to = viewAt(uv, depthAt(uv)) - centre;
         const float distance2 = dot(to, to);
         const float rise = saturate(dot(normal, to) * rsqrt(distance2) - bias);
         // A sample on the centre itself adds nothing.
