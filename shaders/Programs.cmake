@@ -179,13 +179,16 @@ nerith_shader_program(demo_effect_anim_pixel material/Effect.hlsl fragment pixel
 nerith_shader_program(demo_height_fog_vertex material/HeightFog.hlsl vertex vertexMain)
 nerith_shader_program(demo_height_fog_pixel material/HeightFog.hlsl fragment pixelMain)
 nerith_shader_program(demo_occlusion_vertex material/HorizonBasedOcclusion.hlsl vertex vertexMain)
-nerith_shader_program(demo_occlusion_pixel material/HorizonBasedOcclusion.hlsl fragment pixelMain)
+nerith_shader_program(demo_occlusion_pixel material/HorizonBasedOcclusion.hlsl fragment pixelMain EXPLICIT_BINDINGS
+                      DEFINES STORAGE_READS)
 nerith_shader_program(demo_occlusion_linear_depth material/HorizonBasedOcclusion.hlsl fragment linearDepthMain)
 nerith_shader_program(demo_occlusion_half_depth material/HorizonBasedOcclusion.hlsl fragment halfDepthMain)
 nerith_shader_program(demo_occlusion_blur_rows_pixel material/HorizonBasedOcclusion.hlsl fragment blurRowsPixel)
 nerith_shader_program(demo_occlusion_blur_columns_pixel material/HorizonBasedOcclusion.hlsl fragment blurColumnsPixel)
-nerith_shader_program(demo_occlusion_blur material/HorizonBasedOcclusion.hlsl compute blurRowsMain)
-nerith_shader_program(demo_occlusion_blur_columns material/HorizonBasedOcclusion.hlsl compute blurColumnsMain)
+nerith_shader_program(demo_occlusion_blur material/HorizonBasedOcclusion.hlsl compute blurRowsMain EXPLICIT_BINDINGS
+                      DEFINES STORAGE_READS)
+nerith_shader_program(demo_occlusion_blur_columns material/HorizonBasedOcclusion.hlsl compute blurColumnsMain
+                      EXPLICIT_BINDINGS DEFINES STORAGE_READS)
 nerith_shader_program(demo_picture_vertex material/Picture.hlsl vertex vertexMain)
 nerith_shader_program(demo_picture_pixel material/Picture.hlsl fragment pixelMain)
 nerith_shader_program(demo_picture_rate_vertex material/Picture.hlsl vertex vertexMain DEFINES RATE)

@@ -21,6 +21,11 @@
 #include "Material.hlsli"
 #include "../TexelAt.hlsli"
 
+// The occlusion pass and the compute blurs (STORAGE_READS) are compiled with explicit bindings:
+// they read the view depth and the occlusion as storage images at the texture slots' bindings
+// (16 + N), where the software rasterizer loads a texel with a few address instructions instead of
+// the sampler's fetch with its level look-up. The class makes the targets those passes read for
+// unordered access. The other resources take the bindings their registers map to.
 cbuffer HorizonBasedOcclusion : register(b1) {
     float4 vResolutionParam;
     float4 vDepthParam;
@@ -33,18 +38,25 @@ cbuffer HorizonBasedOcclusion : register(b1) {
     float4 vRadiusParam2[8];
 };
 
+#ifdef STORAGE_READS
+// The view depths are one 32-bit float, the occlusion targets four 8-bit channels (a storage
+// image's declared format must match its view's).
+[[vk::binding(16)]] [[spv::format_r32f]] RWTexture2D<float> sDepth : register(t0);
+[[vk::binding(20)]] [[spv::format_rgba8]] RWTexture2D<float4> sBlur : register(t4);
+[[vk::binding(21)]] [[spv::format_r32f]] RWTexture2D<float> sDepthCs : register(t5);
+[[vk::binding(192)]] RWTexture2D<float4> BlurOutput : register(u0);
+#else
 Texture2D sDepth : register(t0);
 SamplerState sDepthSampler : register(s0);
+Texture2D sBlur : register(t4);
+SamplerState sBlurSampler : register(s4);
+#endif
 Texture2D sNormal : register(t1);
 SamplerState sNormalSampler : register(s1);
 Texture2D sNoise : register(t2);
 SamplerState sNoiseSampler : register(s2);
 Texture2D sExtra : register(t3);
 SamplerState sExtraSampler : register(s3);
-Texture2D sBlur : register(t4);
-SamplerState sBlurSampler : register(s4);
-Texture2D sDepthCs : register(t5);
-RWTexture2D<float4> BlurOutput : register(u0);
 
 static const uint kMaxRays = 16;
 static const uint kMaxSteps = 16;
@@ -66,6 +78,7 @@ OcclusionPixel vertexMain(uint id : SV_VertexID) {
     return output;
 }
 
+#ifndef STORAGE_READS
 // The depth passes read their input through a nearest-texel sampler: the same texel is loaded.
 float4 linearDepthMain(OcclusionPixel input) : SV_Target0 {
     const float depth = texelAt(sDepth, input.uv).r;
@@ -74,6 +87,19 @@ float4 linearDepthMain(OcclusionPixel input) : SV_Target0 {
 
 float4 halfDepthMain(OcclusionPixel input) : SV_Target0 {
     return texelAt(sDepth, input.uv).rrrr;
+}
+#endif
+
+// The view depth under a texture coordinate: the texel a nearest-texel read picks (texelAt).
+float depthAt(float2 uv) {
+#ifdef STORAGE_READS
+    uint width, height;
+    sDepth.GetDimensions(width, height);
+    const int2 size = int2(max(width, 1u), max(height, 1u));
+    return sDepth[clamp(int2(floor(uv * float2(size))), int2(0, 0), size - 1)];
+#else
+    return texelAt(sDepth, uv).r;
+#endif
 }
 
 float3 viewAt(float2 uv, float z) {
@@ -88,10 +114,10 @@ float3 surfaceNormal(float2 uv, float3 centre) {
     const float2 texel = vResolutionParam.zw;
     const float2 right = uv + float2(texel.x, 0.0), left = uv - float2(texel.x, 0.0);
     const float2 down = uv + float2(0.0, texel.y), up = uv - float2(0.0, texel.y);
-    const float3 r = viewAt(right, texelAt(sDepth, right).r) - centre;
-    const float3 l = centre - viewAt(left, texelAt(sDepth, left).r);
-    const float3 d = viewAt(down, texelAt(sDepth, down).r) - centre;
-    const float3 u = centre - viewAt(up, texelAt(sDepth, up).r);
+    const float3 r = viewAt(right, depthAt(right)) - centre;
+    const float3 l = centre - viewAt(left, depthAt(left));
+    const float3 d = viewAt(down, depthAt(down)) - centre;
+    const float3 u = centre - viewAt(up, depthAt(up));
     const float3 across = abs(r.z) < abs(l.z) ? r : l;
     const float3 along = abs(d.z) < abs(u.z) ? d : u;
     const float3 normal = cross(along, across);
@@ -103,7 +129,7 @@ float3 surfaceNormal(float2 uv, float3 centre) {
 }
 
 float4 pixelMain(OcclusionPixel input) : SV_Target0 {
-    const float z = texelAt(sDepth, input.uv).r;
+    const float z = depthAt(input.uv);
     const float3 centre = viewAt(input.uv, z);
     const float3 normal = surfaceNormal(input.uv, centre);
     // The noise tiles the output one texel a pixel (vOccParam.zw: the output's size over the noise's).
@@ -130,7 +156,7 @@ float4 pixelMain(OcclusionPixel input) : SV_Target0 {
     uint s = 1;
     for (uint taken = 0; taken < rays * steps; ++taken) {
         const float2 uv = input.uv + direction * (float(s) + jitter.y) * stride * texel;
-        const float3 to = viewAt(uv, texelAt(sDepth, uv).r) - centre;
+        const float3 to = viewAt(uv, depthAt(uv)) - centre;
         const float distance2 = dot(to, to);
         const float rise = saturate(dot(normal, to) * rsqrt(distance2) - bias);
         // A sample on the centre itself adds nothing.
@@ -151,6 +177,7 @@ float blurWeight(int k, float dz) {
     return exp2(-float(k * k) * vBlurParam.y - sharp * sharp);
 }
 
+#ifndef STORAGE_READS
 float blurPixel(float2 uv, float2 texel) {
     const float centre = sDepth.SampleLevel(sDepthSampler, uv, 0).r;
     const int radius = min(int(vBlurParam.x), 16);
@@ -172,13 +199,13 @@ float4 blurRowsPixel(OcclusionPixel input) : SV_Target0 {
 float4 blurColumnsPixel(OcclusionPixel input) : SV_Target0 {
     return blurPixel(input.uv, float2(0.0, vResolutionParam.w)).xxxx;
 }
+#endif
 
-// A texel of a texture at the place of an output pixel, scaled to the texture's own size.
-float loadScaled(Texture2D source, int2 pixel) {
-    uint width, height;
-    source.GetDimensions(width, height);
-    const int2 at = int2((float2(pixel) + 0.5) * float2(width, height) * vResolutionParam.zw);
-    return source.Load(int3(clamp(at, int2(0, 0), int2(width, height) - 1), 0)).r;
+#ifdef STORAGE_READS
+// The place of an output pixel in an input of the given size, scaled to it and clamped.
+int2 scaledPlace(int2 pixel, uint2 size) {
+    const int2 at = int2((float2(pixel) + 0.5) * float2(size) * vResolutionParam.zw);
+    return clamp(at, int2(0, 0), int2(size) - 1);
 }
 
 // A compute group blurs 320 pixels of one line, each of its 16 threads (two vectors of the
@@ -200,6 +227,9 @@ static const int kMaxBlurRadius = 16;
 void blurRun(int2 first, int2 along) {
     const int2 last = int2(vResolutionParam.xy) - 1;
     const int radius = min(int(vBlurParam.x), kMaxBlurRadius);
+    uint2 depthSize, blurSize;
+    sDepthCs.GetDimensions(depthSize.x, depthSize.y);
+    sBlur.GetDimensions(blurSize.x, blurSize.y);
     float centre[kRunPixels];
     float sum[kRunPixels];
     float weights[kRunPixels];
@@ -211,13 +241,13 @@ void blurRun(int2 first, int2 along) {
     depths[0] = 0.0;
     occlusions[0] = 0.0;
     [unroll] for (int p = 0; p < kRunPixels; ++p) {
-        centre[p] = loadScaled(sDepthCs, clamp(first + along * p, int2(0, 0), last));
+        centre[p] = sDepthCs[scaledPlace(clamp(first + along * p, int2(0, 0), last), depthSize)];
         sum[p] = 0.0;
         weights[p] = 0.0;
         if (p > 0) {
             const int2 at = clamp(start + along * (p - 1), int2(0, 0), last);
-            depths[p] = loadScaled(sDepthCs, at);
-            occlusions[p] = loadScaled(sBlur, at);
+            depths[p] = sDepthCs[scaledPlace(at, depthSize)];
+            occlusions[p] = sBlur[scaledPlace(at, blurSize)].r;
         }
     }
     // A run wholly past the line's end (the last group of a line longer than the line) has no
@@ -231,8 +261,8 @@ void blurRun(int2 first, int2 along) {
             occlusions[p] = occlusions[p + 1];
         }
         const int2 at = clamp(start + along * (k + radius + kRunPixels - 1), int2(0, 0), last);
-        depths[kRunPixels - 1] = loadScaled(sDepthCs, at);
-        occlusions[kRunPixels - 1] = loadScaled(sBlur, at);
+        depths[kRunPixels - 1] = sDepthCs[scaledPlace(at, depthSize)];
+        occlusions[kRunPixels - 1] = sBlur[scaledPlace(at, blurSize)].r;
         [unroll] for (int p = 0; p < kRunPixels; ++p) {
             const float weight = blurWeight(k, depths[p] - centre[p]);
             sum[p] += occlusions[p] * weight;
@@ -272,3 +302,4 @@ void blurColumnsMain(uint3 group : SV_GroupID, uint3 thread : SV_GroupThreadID) 
     const bool wholeBlock = column - column % kBlockColumns + kBlockColumns <= int(vResolutionParam.x);
     blurRun(wholeBlock ? inBlock : ownColumn, int2(0, 1));
 }
+#endif

@@ -97,9 +97,12 @@ void AmbientOcclusionRenderer::create(vxgl::CDX11GraphicsDevice* device) {
     m_depth = take(getSharedDepthTarget());
     if (!aoIsReadableDepth(m_depth))
         aoDropCounted(m_depth);
-    m_linearDepth = device->createRenderTarget(width, height, 1, kAoLinearDepthFormat, 0, 0);
-    m_halfDepth = device->createRenderTarget(width / 2, height / 2, 1, kAoLinearDepthFormat, 0, 0);
-    m_halfOcclusion = device->createRenderTarget(width / 2, height / 2, 1, format, 0, 0);
+    // The occlusion pass and the compute blurs read the view depths and the half-size occlusion
+    // as storage images (a texel load without the sampler's work), so those are made for
+    // unordered access too.
+    m_linearDepth = device->createRenderTargetEx(width, height, 1, kAoLinearDepthFormat, 0, 0, true, 0, false);
+    m_halfDepth = device->createRenderTargetEx(width / 2, height / 2, 1, kAoLinearDepthFormat, 0, 0, true, 0, false);
+    m_halfOcclusion = device->createRenderTargetEx(width / 2, height / 2, 1, format, 0, 0, true, 0, false);
     m_blur = device->createRenderTargetEx(width, height / 2, 1, format, 0, 0, true, 0, false);
     m_noise = Hbao::createNoiseTexture(device);
     m_final = device->createRenderTargetEx(width, height, 1, format, 0, 0, true, 0, false);

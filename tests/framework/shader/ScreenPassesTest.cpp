@@ -253,7 +253,13 @@ TEST_F(ScreenPassesTest, OcclusionTargetsAndDepthInput) {
         EXPECT_EQ(ao.getFinalOcclusionTarget()->getWidth(), 1280u);
         EXPECT_EQ(ao.getHalfOcclusionTarget()->getWidth(), 640u);
         EXPECT_EQ(ao.getBlurIntermediateTarget()->getHeight(), 360u);
+        // Every target the occlusion pass or a compute blur reads or writes is made for unordered
+        // access: they read theirs as storage images.
         EXPECT_NE(ao.getBlurIntermediateTarget()->getData().unorderedView, nullptr);
+        EXPECT_NE(ao.getFinalOcclusionTarget()->getData().unorderedView, nullptr);
+        EXPECT_NE(ao.getHalfOcclusionTarget()->getData().unorderedView, nullptr);
+        EXPECT_NE(ao.getLinearDepthTarget()->getData().unorderedView, nullptr);
+        EXPECT_NE(ao.getHalfDepthTarget()->getData().unorderedView, nullptr);
         EXPECT_EQ(ao.getSceneColorCopy()->getFormatCode(), 3u);
         Hbao* shader = ao.getShader();
         EXPECT_EQ(shader->getLayer(5).contrast, 3.0f);

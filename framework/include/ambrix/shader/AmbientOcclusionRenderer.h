@@ -62,6 +62,8 @@ public:
     vxgl::CDX11Texture* getNormalInput() const { return m_normal; }
     vxgl::CDX11Texture* getFinalOcclusionTarget() const { return m_final; }
     vxgl::CDX11Texture* getHalfOcclusionTarget() const { return m_halfOcclusion; }
+    vxgl::CDX11Texture* getLinearDepthTarget() const { return m_linearDepth; }
+    vxgl::CDX11Texture* getHalfDepthTarget() const { return m_halfDepth; }
     vxgl::CDX11Texture* getBlurIntermediateTarget() const { return m_blur; }
     vxgl::CDX11Texture* getSceneColorCopy() const { return m_sceneCopy; }
     // The final occlusion target while its passes ran the last time render was called (1 where

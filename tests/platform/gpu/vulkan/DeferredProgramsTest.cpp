@@ -134,11 +134,12 @@ protected:
         return own(view);
     }
     // A shader view of a texture of the given texels (rows of kSize texels of texelBytes each).
-    View* input(uint32_t format, uint32_t texelBytes, const std::vector<uint8_t>& texels) {
+    View* input(uint32_t format, uint32_t texelBytes, const std::vector<uint8_t>& texels,
+                uint32_t bindFlags = kBindShaderResource) {
         Texture2DDesc desc;
         desc.Width = desc.Height = kSize;
         desc.Format = format;
-        desc.BindFlags = kBindShaderResource;
+        desc.BindFlags = bindFlags;
         SubresourceData initial;
         initial.pSysMem = texels.data();
         initial.SysMemPitch = kSize * texelBytes;
@@ -435,14 +436,19 @@ protected:
         m_context->Draw(3, 0);
     }
     // A one-channel float texture of the values, row by row.
-    View* floats(const std::function<float(uint32_t, uint32_t)>& value) {
+    View* floats(const std::function<float(uint32_t, uint32_t)>& value, uint32_t bindFlags = kBindShaderResource) {
         std::vector<uint8_t> texels(kSize * kSize * 4);
         for (uint32_t y = 0; y < kSize; ++y)
             for (uint32_t x = 0; x < kSize; ++x) {
                 const float v = value(x, y);
                 std::memcpy(&texels[(y * kSize + x) * 4], &v, 4);
             }
-        return input(kFormatR32Float, 4, texels);
+        return input(kFormatR32Float, 4, texels, bindFlags);
+    }
+    // A view depth as the occlusion pass reads it: a float texture made for unordered access too
+    // (the pass loads it as a storage image).
+    View* viewDepths(const std::function<float(uint32_t, uint32_t)>& value) {
+        return floats(value, kBindShaderResource | kBindUnorderedAccess);
     }
     // A cleared target of the format and its view.
     std::pair<Texture2D*, View*> clearedTarget(uint32_t format, const std::array<float, 4>& clear = {0, 0, 0, 0}) {
@@ -3480,7 +3486,7 @@ TEST_F(DeferredProgramsTest, TheOcclusionDarkensACreaseAndLeavesAFlatFloorByItsC
     // screen (1 / depth linear in the rows). Layer 0: radius 1.25 (8 pixels at depth 10), at most
     // half the output, 8 rays of 4 steps, a 10-degree bias, no noise. The surface's normal comes
     // from the depth (the crease's walls lean towards its middle; the tilted plane leans back).
-    View* depth = floats([](uint32_t x, uint32_t y) {
+    View* depth = viewDepths([](uint32_t x, uint32_t y) {
         if (x < 24)
             return 1.0f / (0.1f - 0.0008f * (float(y) - 32.0f));
         const float across = std::abs(float(x) - 47.5f);
@@ -3542,7 +3548,7 @@ TEST_F(DeferredProgramsTest, TheOcclusionCountsEverySampleOfTheMarchWhateverThei
     View* normals = halves(0, {128, 128, 255, 255}, {128, 128, 255, 255});
     View* noise = halves(0, {0, 0, 0, 255}, {0, 0, 0, 255});
     const auto occlusionAt20 = [&](uint32_t stepFrom, float steps) {
-        View* depth = floats([stepFrom](uint32_t x, uint32_t) { return x >= stepFrom ? 9.5f : 10.0f; });
+        View* depth = viewDepths([stepFrom](uint32_t x, uint32_t) { return x >= stepFrom ? 9.5f : 10.0f; });
         auto [occlusion, occlusionView] = clearedTarget(kFormatR32Float);
         const Values pixelValues = {{"vResolutionParam", resolution},
                                     {"vViewParam", view},

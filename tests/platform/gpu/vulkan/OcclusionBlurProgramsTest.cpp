@@ -3,6 +3,9 @@
 // Every output pixel is checked against the depth-aware blur worked out here tap by tap: the
 // occlusion and the depth read at the pixel's place scaled to their own sizes, the taps clamped
 // at the line's ends, each weighed by its distance and its depth's difference from the middle.
+// The inputs are made as the occlusion pass makes its targets: the occlusion in four 8-bit
+// channels, the depth in one 32-bit float, both for unordered access (the blurs read them as
+// storage images).
 #include "VulkanExecutorFixture.h"
 #include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuProgram.h"
@@ -67,10 +70,11 @@ Image makeDepth(uint32_t width, uint32_t height) {
     return image;
 }
 
+// Values an 8-bit channel holds exactly (n / 255).
 Image makeOcclusion(uint32_t width, uint32_t height) {
     Image image{width, height, std::vector<float>(size_t(width) * height)};
     for (uint32_t i = 0; i < image.texels.size(); ++i)
-        image.texels[i] = float((i * 7919u) % 101u) / 100.0f;
+        image.texels[i] = float((i * 7919u) % 256u) / 255.0f;
     return image;
 }
 
@@ -85,6 +89,27 @@ protected:
         SubresourceData data;
         data.pSysMem = image.texels.data();
         data.SysMemPitch = image.width * sizeof(float);
+        Texture2D* out = nullptr;
+        EXPECT_EQ(m_device->CreateTexture2D(&desc, &data, &out), kOk);
+        return own(out);
+    }
+    // The occlusion in the red channel of four 8-bit channels (the others hold other values).
+    Texture2D* occlusionTexture(const Image& image, uint32_t bindFlags) {
+        std::vector<uint8_t> bytes(image.texels.size() * 4);
+        for (size_t i = 0; i < image.texels.size(); ++i) {
+            bytes[4 * i] = uint8_t(std::lround(image.texels[i] * 255.0f));
+            bytes[4 * i + 1] = uint8_t(i * 31u);
+            bytes[4 * i + 2] = 255;
+            bytes[4 * i + 3] = uint8_t(i);
+        }
+        Texture2DDesc desc;
+        desc.Width = image.width;
+        desc.Height = image.height;
+        desc.Format = kFormatR8G8B8A8Unorm;
+        desc.BindFlags = bindFlags;
+        SubresourceData data;
+        data.pSysMem = bytes.data();
+        data.SysMemPitch = image.width * 4;
         Texture2D* out = nullptr;
         EXPECT_EQ(m_device->CreateTexture2D(&desc, &data, &out), kOk);
         return own(out);
@@ -138,8 +163,8 @@ protected:
         // Texels the blur never writes keep a value no blur gives.
         const Image untouched{width, height, std::vector<float>(size_t(width) * height, -7.0f)};
         Texture2D* output = texture(untouched, kBindShaderResource | kBindUnorderedAccess);
-        View* inputs[2] = {view(texture(occlusion, kBindShaderResource), false),
-                           view(texture(depth, kBindShaderResource), false)};
+        View* inputs[2] = {view(occlusionTexture(occlusion, kBindShaderResource | kBindUnorderedAccess), false),
+                           view(texture(depth, kBindShaderResource | kBindUnorderedAccess), false)};
         View* outputs[1] = {view(output, true)};
         m_context->CSSetShader(shader);
         m_context->CSSetShaderResources(4, 2, inputs);
