@@ -1052,3 +1052,20 @@ TEST(DemoArtTest, TheWallpaperListsCursorFramesTheChosenRowBetweenItsNeighbours)
         }
     }
 }
+
+// The mission panel's client portrait while no mission is shown (an empty tab) is entry 15 of the
+// portrait list: it shows nothing, where a client's entry shows a face (a question mark tile stood
+// there and read as a picture gone missing).
+TEST(DemoArtTest, TheMissionPanelsPortraitOfNoClientIsClear) {
+    std::string error;
+    Canvas none, client;
+    ASSERT_TRUE(demodata::art::layoutPicture("tex_msn_chara_icon_15", &none, &error)) << error;
+    ASSERT_TRUE(demodata::art::layoutPicture("tex_msn_chara_icon_00", &client, &error)) << error;
+    ASSERT_GT(none.width(), 0u);
+    size_t drawn = 0;
+    for (uint32_t y = 0; y < none.height(); ++y)
+        for (uint32_t x = 0; x < none.width(); ++x)
+            drawn += none.at(x, y).a != 0 ? 1 : 0;
+    EXPECT_EQ(drawn, 0u);
+    EXPECT_EQ(client.at(client.width() / 2, client.height() / 2).a, 255) << "a client's portrait shows a face";
+}

@@ -92,3 +92,34 @@ TEST(DemoScreenLayoutTest, TheRaisingAppsParameterNamesStandBetweenThePanelsEdge
         EXPECT_EQ(name->textScale, scale);
     }
 }
+
+// The journal's and the hide-and-seek list's cursor: a bar behind the newest entry and behind the
+// cursor's row, in the picture the phone's other lists highlight their rows with, and as wide as
+// the row's text at least. The round icon frame stood there, stretched to a thin ring whose pointed
+// ends cut through the row's first and last letters.
+TEST(DemoScreenLayoutTest, ThePhoneListsCursorIsTheRowBarBehindTheWholeText) {
+    const layoutfile::LayoutDescription* jukeboxRow = findLayout("17_jukebox_VL");
+    ASSERT_NE(jukeboxRow, nullptr);
+    const layoutfile::LayoutPaneDescription* rowBar = findPane(*jukeboxRow, "select_hilight");
+    ASSERT_NE(rowBar, nullptr);
+    struct Case {
+        const char* layout;
+        std::string highlight, text;
+    };
+    const Case cases[] = {{"17_gossip", "gossip_hot_list_on", "Txt_gossip_hot_on"},
+                          {"17_gossip_SL", "gossip_list_on", "Txt_gossip_list_on"},
+                          {"17_hide_and_seek", "has_hot_list_on", "Txt_has_hot_on"},
+                          {"17_hide_and_seek_SL", "has_list_on", "Txt_has_list_on"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.layout);
+        const layoutfile::LayoutDescription* d = findLayout(c.layout);
+        ASSERT_NE(d, nullptr);
+        const layoutfile::LayoutPaneDescription* highlight = findPane(*d, c.highlight);
+        const layoutfile::LayoutPaneDescription* text = findPane(*d, c.text);
+        ASSERT_NE(highlight, nullptr);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(highlight->texture, rowBar->texture);
+        EXPECT_LE(leftOf(*highlight), leftOf(*text));
+        EXPECT_GE(rightOf(*highlight), rightOf(*text));
+    }
+}

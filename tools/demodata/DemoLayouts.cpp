@@ -601,7 +601,10 @@ layoutfile::LayoutDescription phoneListMainLayout(const std::string& prefix, con
     layoutfile::LayoutDescription d;
     d.panes = {{"Root_" + std::string(tag), 0, false},
                {"Pic_" + prefix + "_panel", 1, false, 360, 680, 0x11, 1, {}, 0.0f, 0.0f, "phone_list_frame"},
-               {prefix + "_hot_list_on", 1, false, kPhoneListWidth, 44, 0x11, 1, {}, 0.0f, 280.0f, "phone_icon_frame"},
+               // The cursor's bar behind the newest entry and behind a list row: the phone's row
+               // highlight, as its other lists have (the round icon frame, stretched over a row,
+               // narrowed to points at its ends and cut through the row's first and last letters).
+               {prefix + "_hot_list_on", 1, false, kPhoneListWidth, 44, 0x11, 1, {}, 0.0f, 280.0f, "phone_row_hilight"},
                placedTextBox("Txt_" + prefix + "_hot_on", 320, kLineHeight, 0.0f, 280.0f),
                placedTextBox("Txt_" + prefix + "_hot_off", 320, kLineHeight, 0.0f, 280.0f),
                placedTextBox("Txt_right_title", 320, kLineHeight, 0.0f, -20.0f),
@@ -638,8 +641,8 @@ layoutfile::LayoutDescription phoneListRowLayout(const std::string& name, const 
     // places each copy's root itself).
     d.panes = {{"Root_" + name, 0, false, kPhoneListWidth, kPhoneListRowHeight, 0, 1, {}, -4000.0f, 0.0f},
                // The highlight shows on the cursor's row only (the window shows it there).
-               {prefix + "_list_on", 1, true, kPhoneListWidth, kPhoneListRowHeight - 4, 0x11, 1, {}, kMiddleX, kMiddleY,
-                "phone_icon_frame"},
+               {prefix + "_list_on", 1, true, kPhoneListWidth, kPhoneListRowHeight, 0x11, 1, {}, kMiddleX, kMiddleY,
+                "phone_row_hilight"},
                {prefix + "_list_off", 0, false},
                placedTextBox("Txt_" + prefix + "_list_on", 320, kLineHeight, kMiddleX, kMiddleY),
                placedTextBox("Txt_" + prefix + "_list_off", 320, kLineHeight, kMiddleX, kMiddleY)};
@@ -1147,7 +1150,7 @@ DemoTextures texturesOf(const std::string& layout) {
         return {pictures, {}};
     }
     if (layout.rfind("17_gossip", 0) == 0 || layout.rfind("17_hide_and_seek", 0) == 0)
-        return {{"phone_list_frame", "phone_icon_frame"}, {"cmn_cursor"}};
+        return {{"phone_list_frame", "phone_icon_frame", "phone_row_hilight"}, {"cmn_cursor"}};
     if (layout == "17_jukebox_VL")
         return {{"phone_row_hilight", "phone_play_mark", "phone_icon_frame", "phone_new_mark"},
                 {"cmn_cursor"}};

@@ -1528,10 +1528,12 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
         *out = canvas;
         return true;
     }
-    // The missions' clients by portrait number; number 15 (no mission shown) is the muted mark.
+    // The missions' clients by portrait number; number 15, which the panel shows while no mission
+    // is (an empty tab), is clear: nobody stands where there is no client (a question mark there
+    // read as a picture gone missing).
     if (name.rfind("tex_msn_chara_icon_", 0) == 0) {
         const uint32_t n = trailingNumber(name);
-        *out = n == 15 ? icon("tex_msn_chara_icon_unknown", 64) : portrait(64, n);
+        *out = n == 15 ? Canvas(64, 64) : portrait(64, n);
         return true;
     }
     if (name.rfind("17_tc_char_icon", 0) == 0) {
