@@ -533,6 +533,56 @@ TEST_F(PathSearchTest, CallsFromSeveralWorkersAtOnceLeaveTheEngineWhole) {
     EXPECT_EQ(handle->engine()->fragments().bytesInUse(), idleBytes) << "every path and request given back";
 }
 
+// A path whose fragments run out while it is built is given back whole, and the holder's path with
+// it; with none left for the path object the holder keeps its path. The route found afterwards is
+// the first one again.
+TEST_F(PathSearchTest, APathBuildThatRunsOutOfFragmentsGivesEveryFragmentBack) {
+    CPathEngineHandle* handle = create(roomsInput());
+    ASSERT_NE(handle, nullptr);
+    CFragmentAllocator& fragments = handle->engine()->fragments();
+    const auto sameRoute = [](const std::vector<NodeRow>& a, const std::vector<NodeRow>& b) {
+        return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const NodeRow& p, const NodeRow& q) {
+                   return p.x == q.x && p.y == q.y && p.cell == q.cell && p.link == q.link;
+               });
+    };
+    CPathTracker tracker;
+    ASSERT_TRUE(handle->findPath(&tracker, {50.0f, 50.0f}, 0, {550.0f, 150.0f}, 0));
+    const std::vector<NodeRow> first = nodesOf(tracker);
+    ASSERT_EQ(first.size(), 8u);
+    ASSERT_EQ(fragments.bytesInUse(), 9u * 32u); // the path object and its nodes, 8 to a chunk
+
+    // Every free chunk taken: the new path finds 7 free fragments beside the old path's 9.
+    std::vector<void*> raw;
+    for (void* chunk = fragments.takeChunk(); chunk != nullptr; chunk = fragments.takeChunk())
+        raw.push_back(chunk);
+    ASSERT_FALSE(raw.empty());
+    handle->findPath(&tracker, {50.0f, 50.0f}, 0, {550.0f, 150.0f}, 0);
+    EXPECT_EQ(tracker.getPath(), nullptr);
+    EXPECT_EQ(fragments.bytesInUse(), 0u);
+    EXPECT_EQ(fragments.chunksInUse(), int32_t(raw.size()));
+
+    // The two chunks given back hold a path again; the 7 fragments left are then taken, so the
+    // next search has none for its path object and leaves the holder's path alone.
+    ASSERT_TRUE(handle->findPath(&tracker, {50.0f, 50.0f}, 0, {550.0f, 150.0f}, 0));
+    EXPECT_TRUE(sameRoute(nodesOf(tracker), first));
+    std::vector<void*> fillers;
+    for (void* p = fragments.allocate(32); p != nullptr; p = fragments.allocate(32))
+        fillers.push_back(p);
+    EXPECT_EQ(fillers.size(), 7u);
+    const S_PATH* kept = tracker.getPath();
+    handle->findPath(&tracker, {50.0f, 50.0f}, 0, {550.0f, 150.0f}, 0);
+    EXPECT_EQ(tracker.getPath(), kept);
+    EXPECT_TRUE(sameRoute(nodesOf(tracker), first));
+
+    for (void* p : fillers)
+        fragments.free(p);
+    for (void* chunk : raw)
+        fragments.giveChunk(chunk);
+    ASSERT_TRUE(handle->findPath(&tracker, {50.0f, 50.0f}, 0, {550.0f, 150.0f}, 0));
+    EXPECT_TRUE(sameRoute(nodesOf(tracker), first));
+    EXPECT_EQ(fragments.bytesInUse(), 9u * 32u);
+}
+
 TEST_F(PathSearchTest, WorkAreaGrantAndLifetime) {
     const std::vector<uint8_t> image = nerithpath::buildPathData(roomsInput());
     const auto* header = reinterpret_cast<const S_PATH_DATA_HEADER*>(image.data());

@@ -1,6 +1,7 @@
 // The link-graph search and the turning of its node chain into a path.
 #include "vxgl/path/DijkstraProcessor.h"
 
+#include <algorithm>
 #include <bit>
 #include <cfloat>
 #include <cmath>
@@ -43,6 +44,9 @@ void CDijkstraProcessor::attach(CPathEngine* engine, S_PATH_SEARCH_NODE* nodes, 
     m_key = reinterpret_cast<float*>(scratch + 3 * nodeCount);
     m_heapSize = 0;
     m_task = nullptr;
+    // Outside a search every node's place is -1 but those of the entries left in the heap, which
+    // begin clears one by one.
+    std::fill_n(m_heapIndex, size_t(std::max(nodeCount, 0)), -1);
 }
 
 inline void CDijkstraProcessor::lowerCost(int32_t node, float cost) {
@@ -153,6 +157,20 @@ int32_t CDijkstraProcessor::linkCell(int32_t link, int32_t side) const {
     return side == 0 ? mesh.link(link).cell0 : mesh.link(link).cell1;
 }
 
+// Writes value into count slots, Group at a time through one copy of a local block: the compiler
+// turns each copy into whole vector stores (a 12-byte node a slot at a time takes five narrow
+// stores, and a plain fill of floats stays one float a store at this optimisation level).
+template <size_t Group, typename T> static void fillGroups(T* out, size_t count, const T& value) {
+    T group[Group];
+    std::fill_n(group, Group, value);
+    auto* bytes = reinterpret_cast<unsigned char*>(out);
+    size_t i = 0;
+    for (; i + Group <= count; i += Group, bytes += sizeof(group))
+        std::memcpy(bytes, group, sizeof(group));
+    for (; i < count; ++i)
+        out[i] = value;
+}
+
 bool CDijkstraProcessor::prepare(S_PATH_FIND_TASK& task, CPathTracker* holder, S_POINT2 start,
                                  int32_t startFloor, S_POINT2 goal, int32_t goalFloor) const {
     const CPathMesh& mesh = m_engine->mesh();
@@ -175,11 +193,15 @@ bool CDijkstraProcessor::prepare(S_PATH_FIND_TASK& task, CPathTracker* holder, S
 
 void CDijkstraProcessor::begin(S_PATH_FIND_TASK* task) {
     m_task = task;
-    for (int32_t i = 0; i < m_nodeCount; ++i) {
-        m_nodes[i] = {0.0f, FLT_MAX, -1, kNoSide, 0};
-        m_heapIndex[i] = -1;
-        m_key[i] = FLT_MAX;
-    }
+    // Every node reached by nothing yet: distance 0, cost FLT_MAX, no previous node, no side, open.
+    const size_t count = size_t(std::max(m_nodeCount, 0));
+    fillGroups<4>(m_nodes, count, S_PATH_SEARCH_NODE{0.0f, FLT_MAX, -1, kNoSide, 0});
+    fillGroups<8>(m_key, count, FLT_MAX);
+    // Only the entries still in the heap have a place: the others left it when they were taken.
+    const S_OPEN_ENTRY* const heap = m_heap;
+    int32_t* const heapIndex = m_heapIndex;
+    for (int32_t i = 0, left = m_heapSize; i < left; ++i)
+        heapIndex[heap[i].node()] = -1;
     m_heapSize = 0;
     m_goalCorridor = -1;
     if (task != nullptr) {
