@@ -2004,8 +2004,10 @@ TEST_F(DeferredProgramsTest, TheHeightFogRebuildsEachPixelsWorldHeightFromTheDep
     // One layer of fog: below height 3, thickening by 0.5 a unit, blue at half strength; no
     // fade-in. The texture-coordinate offset moves the depth and the colour reads alike, by a
     // quarter of the screen (16 texels) in the second draw; the ray stays the pixel's own. The
-    // third draw gives the same fog as layer 2, after a layer 0 whose range would fog more but
-    // whose colour has no strength (alpha 0), so it leaves the colour as it is.
+    // third draw gives the same fog as layer 1, after a layer 0 whose range would fog more but
+    // whose colour has no strength (alpha 0), so it leaves the colour as it is. The fog has two
+    // layers: in the fourth draw the tables' last two entries, red at full strength over the
+    // whole range, are not the fog's and leave the first draw's fog as it is.
     const std::vector<float> projectionToView = {a, b, 1, 1};
     struct Case {
         float shift;
@@ -2016,7 +2018,8 @@ TEST_F(DeferredProgramsTest, TheHeightFogRebuildsEachPixelsWorldHeightFromTheDep
         {0.0f, {3, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 1, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {0.25f, {3, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 1, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         // Each layer's pair takes a row of four (the constants' packing).
-        {0.0f, {9, 2, 0, 0, 0, 0, 0, 0, 3, 0.5f, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0.5f, 0, 0, 0, 0}},
+        {0.0f, {9, 2, 0, 0, 3, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 1, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {0.0f, {3, 0.5f, 0, 0, 0, 0, 0, 0, 9, 2, 0, 0, 9, 2}, {0, 0, 1, 0.5f, 0, 0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1}},
     };
     for (const Case& fog : cases) {
         const float shift = fog.shift;
