@@ -31,10 +31,13 @@ status=0
 if [ "${CI:-}" = true ] || [ "${NERITH_FUZZ_SMOKE:-0}" = 1 ]; then
   bash "$root/scripts/fuzz.sh" || status=1
 fi
-# Diagnostics of the code under test go to the test log only when a test fails.
+# Diagnostics of the code under test go to the test log only when a test fails. One test more
+# than there are cores: several game runs are paced by what they check (the display's pace, a
+# slow frame rate, an open that stalls) and hold a slot for tens of seconds while their core
+# idles; on two cores the tests took 467 s so against 515 s with one test a core.
 rm -f "$build_dir/Testing/Temporary/LastTestsFailed.log"
 (cd "$build_dir" &&
-  NERITH_DEBUG_OUTPUT=${NERITH_DEBUG_OUTPUT:-off} ctest --output-on-failure -j "$(nproc)" --timeout 300) ||
+  NERITH_DEBUG_OUTPUT=${NERITH_DEBUG_OUTPUT:-off} ctest --output-on-failure -j "$(($(nproc) + 1))" --timeout 300) ||
   status=1
 
 if [ -n "$playthrough_pid" ]; then

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -216,14 +218,26 @@ TEST(ImageCompareTest, RegionChecksAreReadFromTheirWrittenForm) {
     EXPECT_EQ(check.tolerance, 20);
     EXPECT_EQ(check.count, 3u);
 
-    for (const char* bad :
-         {"", "panel", "panel 10,20 30x40", "panel 10;20 30x40 uniform 3", "panel 10,20 0x40 uniform 3",
-          "panel 10,20 30x uniform 3", "panel -1,20 3x4 uniform 3", "panel 1,2 3x4 colour 12345 3",
-          "panel 1,2 3x4 colour 1234567 3", "panel 1,2 3x4 colour zz0000 3",
-          "panel 1,2 3x4 colour 102030 256", "panel 1,2 3x4 colour 102030", "text 1,2 3x4 bright 0 100",
-          "text 1,2 3x4 bright 5", "text 1,2 3x4 bright 5 100 7", "flat 1,2 3x4 uniform",
-          "flat 1,2 3x4 round 3", "gold 1,2 3x4 near ffd880 20", "gold 1,2 3x4 near ffd880 20 0",
-          "gold 1,2 3x4 near ffd880 300 2"}) {
+    for (const char* bad : {"",
+                            "panel",
+                            "panel 10,20 30x40",
+                            "panel 10;20 30x40 uniform 3",
+                            "panel 10,20 0x40 uniform 3",
+                            "panel 10,20 30x uniform 3",
+                            "panel -1,20 3x4 uniform 3",
+                            "panel 1,2 3x4 colour 12345 3",
+                            "panel 1,2 3x4 colour 1234567 3",
+                            "panel 1,2 3x4 colour zz0000 3",
+                            "panel 1,2 3x4 colour 102030 256",
+                            "panel 1,2 3x4 colour 102030",
+                            "text 1,2 3x4 bright 0 100",
+                            "text 1,2 3x4 bright 5",
+                            "text 1,2 3x4 bright 5 100 7",
+                            "flat 1,2 3x4 uniform",
+                            "flat 1,2 3x4 round 3",
+                            "gold 1,2 3x4 near ffd880 20",
+                            "gold 1,2 3x4 near ffd880 20 0",
+                            "gold 1,2 3x4 near ffd880 300 2"}) {
         why.clear();
         EXPECT_FALSE(imagecompare::parseRegionCheck(bad, &check, &why)) << bad;
         EXPECT_FALSE(why.empty()) << bad;
@@ -366,6 +380,52 @@ TEST_F(ImageCompareToolTest, AFailedRegionOrAMissingExpectedPictureFailsBesideTh
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("the sizes differ: actual 12x8, expected 6x4"), std::string::npos)
         << run.output;
+}
+
+// The check that no two expected pictures are one picture: the others within the tolerance and
+// outliers are named, another size is another picture, nothing is written, and a picture that
+// cannot be read fails the check rather than passing as "not the same".
+TEST_F(ImageCompareToolTest, SameNamesTheOtherPicturesWithinTheToleranceAndWritesNothing) {
+    const Image panel = panelWithText();
+    Image near = panel; // two pixels 3 levels off: the same picture at a tolerance of 3
+    near.set(0, 0, {23, 30, 60});
+    near.set(5, 3, {20, 33, 60});
+    Image moved(6, 4, {20, 30, 60}); // the text block one pixel to the left: 4 pixels differ
+    for (uint32_t y = 1; y < 3; ++y)
+        for (uint32_t x = 2; x < 4; ++x)
+            moved.set(x, y, {240, 240, 230});
+    write("panel.png", panel);
+    write("near.png", near);
+    write("moved.png", moved);
+    write("frame.png", frameOfPanel()); // 12x8: its pixels are never compared
+    const std::string tool = std::string(NERITH_IMAGECOMPARE_TOOL) + " same ";
+    const std::string others = " " + path("near.png") + " " + path("moved.png") + " " + path("frame.png");
+
+    auto run = runTool(tool + "--tolerance 3 " + path("panel.png") + others);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_EQ(run.output, "same: " + path("near.png") + "\n");
+
+    run = runTool(tool + "--tolerance 2 --max-outliers 1 " + path("panel.png") + others);
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "");
+    // Enough outliers allowed, the moved text is the same picture too.
+    run = runTool(tool + "--tolerance 3 --max-outliers 4 " + path("panel.png") + others);
+    EXPECT_EQ(run.status, 1) << run.output;
+    EXPECT_NE(run.output.find("same: " + path("moved.png")), std::string::npos) << run.output;
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(m_folder.path()), {}), 4); // nothing written
+
+    std::FILE* broken = std::fopen(path("broken.png").c_str(), "wb");
+    ASSERT_NE(broken, nullptr);
+    std::fputs("not a picture", broken);
+    std::fclose(broken);
+    run = runTool(tool + path("panel.png") + " " + path("broken.png") + " " + path("moved.png"));
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("a picture cannot be read: " + path("broken.png")), std::string::npos)
+        << run.output;
+    for (const std::string& bad :
+         {tool + path("panel.png"), tool + "--shrink 2 " + path("panel.png") + others,
+          tool + path("none.png") + others})
+        EXPECT_EQ(runTool(bad).status, 2) << bad;
 }
 
 TEST_F(ImageCompareToolTest, TheRegionsAndShrinkCommandsAndBadCommandLines) {

@@ -31,19 +31,41 @@ void Image::set(uint32_t x, uint32_t y, Colour colour) {
     p[2] = colour.b;
 }
 
-bool readPng(const std::string& path, Image* image, std::string* why) {
-    png_image png{};
-    png.version = PNG_IMAGE_VERSION;
-    if (png_image_begin_read_from_file(&png, path.c_str()) == 0) {
-        *why = path + ": " + png.message;
+namespace {
+
+// Reads the header into png; on a failure png is freed and why says what is wrong.
+bool beginRead(const std::string& path, png_image* png, std::string* why) {
+    *png = png_image{};
+    png->version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(png, path.c_str()) == 0) {
+        *why = path + ": " + png->message;
         return false;
     }
-    if (png.width == 0 || png.height == 0 || png.width > kMaxSide || png.height > kMaxSide) {
-        *why = path + ": a picture of " + std::to_string(png.width) + "x" + std::to_string(png.height) +
+    if (png->width == 0 || png->height == 0 || png->width > kMaxSide || png->height > kMaxSide) {
+        *why = path + ": a picture of " + std::to_string(png->width) + "x" + std::to_string(png->height) +
                " pixels, outside 1.." + std::to_string(kMaxSide) + " a side";
-        png_image_free(&png);
+        png_image_free(png);
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool readPngSize(const std::string& path, uint32_t* width, uint32_t* height, std::string* why) {
+    png_image png;
+    if (!beginRead(path, &png, why))
+        return false;
+    *width = png.width;
+    *height = png.height;
+    png_image_free(&png);
+    return true;
+}
+
+bool readPng(const std::string& path, Image* image, std::string* why) {
+    png_image png;
+    if (!beginRead(path, &png, why))
+        return false;
     // Read with alpha and drop it here: without an alpha channel in the output, libpng would
     // compose the colours over a background instead of keeping them.
     png.format = PNG_FORMAT_RGBA;

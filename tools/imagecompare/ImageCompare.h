@@ -33,6 +33,9 @@ struct Image {
 constexpr uint32_t kMaxSide = 16384;
 
 bool readPng(const std::string& path, Image* image, std::string* why);
+// The picture's size from its header alone, checked as readPng checks it (the pixels are not
+// decoded: a caller that only wants pictures of one size skips the others cheaply).
+bool readPngSize(const std::string& path, uint32_t* width, uint32_t* height, std::string* why);
 bool writePng(const std::string& path, const Image& image, std::string* why);
 
 // Each pixel of the result is the mean of a factor x factor block (rounded); columns and rows

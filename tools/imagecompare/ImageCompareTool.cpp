@@ -16,6 +16,12 @@
 //     Checks the regions only.
 //   nerith-imagecompare shrink <in.png> <factor> <out.png>
 //     Writes the picture shrunk by the factor (each pixel the mean of a factor x factor block).
+//   nerith-imagecompare same [--tolerance T] [--max-outliers N] <picture.png> <other.png>...
+//     Names each other picture that is the same picture as the first: one that compare would pass
+//     as the first's actual picture within that tolerance and those outliers ("same: <other>" a
+//     line). Another size is another picture, known from its header alone. The first is decoded
+//     once for all the others, and nothing is written: this is the check that no two expected
+//     pictures show states a run could not be told apart by. Exit status 1 when one is the same.
 //
 // Exit status: 0 when everything asked holds, 1 when something does not, 2 on a bad command line
 // or a picture that cannot be read.
@@ -37,7 +43,9 @@ int usage(const char* problem) {
                  "usage: nerith-imagecompare compare [--tolerance T] [--max-outliers N] [--shrink F] "
                  "[--region SPEC]... [--out DIR] <actual.png> <expected.png>\n"
                  "       nerith-imagecompare regions [--region SPEC]... <picture.png>\n"
-                 "       nerith-imagecompare shrink <in.png> <factor> <out.png>\n",
+                 "       nerith-imagecompare shrink <in.png> <factor> <out.png>\n"
+                 "       nerith-imagecompare same [--tolerance T] [--max-outliers N] <picture.png> "
+                 "<other.png>...\n",
                  problem);
     return 2;
 }
@@ -223,6 +231,59 @@ int shrinkCommand(int argc, char** argv) {
     return 0;
 }
 
+int sameCommand(int argc, char** argv) {
+    imagecompare::CompareOptions options;
+    options.worstListed = 0;
+    std::vector<std::string> paths;
+    for (int i = 0; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option.rfind("--", 0) != 0) {
+            paths.push_back(option);
+            continue;
+        }
+        if (i + 1 >= argc)
+            return usage((option + " needs a value").c_str());
+        const char* value = argv[++i];
+        if (option == "--tolerance") {
+            if (!parseCount(value, &options.tolerance) || options.tolerance > 255)
+                return usage("--tolerance takes 0..255");
+        } else if (option == "--max-outliers") {
+            if (!parseCount(value, &options.maxOutliers))
+                return usage("--max-outliers takes a count");
+        } else {
+            return usage(("unknown option " + option).c_str());
+        }
+    }
+    if (paths.size() < 2)
+        return usage("same takes a picture and at least one other");
+    Image picture;
+    std::string why;
+    if (!imagecompare::readPng(paths[0], &picture, &why)) {
+        std::printf("the picture cannot be read: %s\n", why.c_str());
+        return 2;
+    }
+    bool unreadable = false;
+    bool same = false;
+    for (size_t i = 1; i < paths.size(); ++i) {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        Image other;
+        const bool sized = imagecompare::readPngSize(paths[i], &width, &height, &why);
+        if (sized && (width != picture.width || height != picture.height))
+            continue;
+        if (!sized || !imagecompare::readPng(paths[i], &other, &why)) {
+            std::printf("a picture cannot be read: %s\n", why.c_str());
+            unreadable = true;
+            continue;
+        }
+        if (imagecompare::compare(other, picture, options).passed) {
+            std::printf("same: %s\n", paths[i].c_str());
+            same = true;
+        }
+    }
+    return unreadable ? 2 : same ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -235,5 +296,7 @@ int main(int argc, char** argv) {
         return regionsCommand(argc - 2, argv + 2);
     if (command == "shrink")
         return shrinkCommand(argc - 2, argv + 2);
+    if (command == "same")
+        return sameCommand(argc - 2, argv + 2);
     return usage(("unknown command " + command).c_str());
 }

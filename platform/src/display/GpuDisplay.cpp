@@ -80,6 +80,10 @@ bool writeDisplayPng(const std::string& path, const uint8_t* texels, uint32_t wi
         return false;
     }
     png_init_io(png, file);
+    // A dump is read back once (by the picture tests, or by a person) and then thrown away or
+    // packed anew: zlib's fastest level deflates a game frame in about a seventh of the default
+    // level's time, into a file about a fifth larger.
+    png_set_compression_level(png, 1);
     png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);

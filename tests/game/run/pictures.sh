@@ -191,21 +191,32 @@ done
 # that stands elsewhere or a page that did not change, so one of the two checks nothing. "The same"
 # is within the picture's own tolerance and outliers: a run that showed the other state would pass
 # its comparison (two pictures a few levels apart everywhere are one picture to a person too).
-mkdir -p "$temp/same"
-dimensions() { head -c 24 "$1" | tail -c 8 | od -An -tx1; }
+# One nerith-imagecompare call a picture decodes it once against all the others and writes
+# nothing (a compare of each pair wrote two pictures a pair, most of these tests' time).
 for i in "${!names[@]}"; do
   name=${names[$i]}
   mine="$pictures/$name.png"
   [ -f "$mine" ] || continue
+  others=()
   for other in "$pictures"/*.png; do
     case "$other" in "$mine" | *.actual.png | *.diff.png) continue ;; esac
-    [ "$(dimensions "$mine")" = "$(dimensions "$other")" ] || continue
-    if "$compare" compare --tolerance "${tolerances[$i]}" --max-outliers "${outliers[$i]}" --out "$temp/same" \
-      "$other" "$mine" > /dev/null 2>&1; then
-      echo "FAILED: $name.png is the same picture as $(basename "$other"): the two states cannot be told apart"
-      failed+=("$name")
-    fi
+    others+=("$other")
   done
+  [ ${#others[@]} -gt 0 ] || continue
+  same=$("$compare" same --tolerance "${tolerances[$i]}" --max-outliers "${outliers[$i]}" "$mine" "${others[@]}")
+  case $? in
+    0) ;;
+    1)
+      while read -r word other; do
+        [ "$word" = "same:" ] || continue
+        echo "FAILED: $name.png is the same picture as $(basename "$other"): the two states cannot be told apart"
+      done <<< "$same"
+      failed+=("$name") ;;
+    *)
+      echo "$same"
+      echo "FAILED: $name.png could not be checked against the other expected pictures"
+      failed+=("$name") ;;
+  esac
 done
 
 made_with="$pictures/mesa-version.txt"
