@@ -96,7 +96,7 @@ std::map<float, std::vector<float>> fordRows(int32_t map) {
 } // namespace
 
 // Each row of a ford's stones stands in the drawn water, edge to edge from one bank to the other:
-// both ends of every stone are wet, the ground just beyond the row's two ends is dry, and no gap
+// every stone is wet to its corners, the bank is reached just beyond the row's two ends, and no gap
 // between stones is wider than a step.
 TEST(DemoFordWaterTest, TheStonesStandInTheDrawnWaterFromBankToBank) {
     const DrawnWater& water = drawnWater();
@@ -107,18 +107,29 @@ TEST(DemoFordWaterTest, TheStonesStandInTheDrawnWaterFromBankToBank) {
             SCOPED_TRACE(testing::Message() << "map " << map << ", the row " << across << " across");
             ASSERT_GE(along.size(), 2u);
             for (size_t i = 0; i < along.size(); ++i) {
-                for (float edge : {along[i] - kHalf + kInset, along[i], along[i] + kHalf - kInset}) {
-                    const Corner p = onFord(map, edge, across);
-                    EXPECT_TRUE(water.covers(p.x, p.z)) << "stone " << i << " is out of the water at " << edge;
-                }
+                // Its middle, its ends and its corners (the banks cross the ford at a slant).
+                for (float edge : {along[i] - kHalf + kInset, along[i], along[i] + kHalf - kInset})
+                    for (float side : {-kHalf + kInset, 0.0f, kHalf - kInset}) {
+                        const Corner p = onFord(map, edge, across + side);
+                        EXPECT_TRUE(water.covers(p.x, p.z))
+                            << "stone " << i << " is out of the water at " << edge << ", " << side << " aside";
+                    }
                 if (i > 0) {
                     EXPECT_LE(along[i] - along[i - 1] - 2.0f * kHalf, kWidestGap) << "after stone " << i - 1;
                 }
             }
-            const Corner before = onFord(map, along.front() - kHalf - kBeyond, across);
-            const Corner after = onFord(map, along.back() + kHalf + kBeyond, across);
-            EXPECT_FALSE(water.covers(before.x, before.z)) << "water left before the first stone";
-            EXPECT_FALSE(water.covers(after.x, after.z)) << "water left after the last stone";
+            // Just beyond each end of the row the bank is reached, across the stone's width at
+            // least on one side (the bank crosses the row at a slant).
+            const auto dryBeside = [&](float at) {
+                for (float side : {-kHalf + kInset, 0.0f, kHalf - kInset}) {
+                    const Corner p = onFord(map, at, across + side);
+                    if (!water.covers(p.x, p.z))
+                        return true;
+                }
+                return false;
+            };
+            EXPECT_TRUE(dryBeside(along.front() - kHalf - kBeyond)) << "water left before the first stone";
+            EXPECT_TRUE(dryBeside(along.back() + kHalf + kBeyond)) << "water left after the last stone";
         }
     }
 }
