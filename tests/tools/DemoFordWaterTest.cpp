@@ -96,8 +96,8 @@ std::map<float, std::vector<float>> fordRows(int32_t map) {
 } // namespace
 
 // Each row of a ford's stones stands in the drawn water, edge to edge from one bank to the other:
-// every stone is wet to its corners, the bank is reached just beyond the row's two ends, and no gap
-// between stones is wider than a step.
+// every stone is wet (a side row's to its corners), the bank is reached just beyond the row's two
+// ends, and no gap between stones is wider than a step.
 TEST(DemoFordWaterTest, TheStonesStandInTheDrawnWaterFromBankToBank) {
     const DrawnWater& water = drawnWater();
     constexpr float kHalf = 0.5f * demodata::kDemoFordStoneSide;
@@ -107,9 +107,11 @@ TEST(DemoFordWaterTest, TheStonesStandInTheDrawnWaterFromBankToBank) {
             SCOPED_TRACE(testing::Message() << "map " << map << ", the row " << across << " across");
             ASSERT_GE(along.size(), 2u);
             for (size_t i = 0; i < along.size(); ++i) {
-                // Its middle, its ends and its corners (the banks cross the ford at a slant).
+                // Its middle and its ends, and for the side rows its corners too (the banks cross
+                // the ford at a slant; the middle row is the walk's way straight over).
+                const float aside = across == 0.0f ? 0.0f : kHalf - kInset;
                 for (float edge : {along[i] - kHalf + kInset, along[i], along[i] + kHalf - kInset})
-                    for (float side : {-kHalf + kInset, 0.0f, kHalf - kInset}) {
+                    for (float side : {-aside, 0.0f, aside}) {
                         const Corner p = onFord(map, edge, across + side);
                         EXPECT_TRUE(water.covers(p.x, p.z))
                             << "stone " << i << " is out of the water at " << edge << ", " << side << " aside";

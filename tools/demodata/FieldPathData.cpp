@@ -69,16 +69,18 @@ std::vector<std::array<float, 2>> demoFordStonePlaces(int32_t map) {
     const auto place = [map](float along, float across) {
         return map == 0 ? std::array<float, 2>{along, across} : std::array<float, 2>{across, along};
     };
-    // The wet stretches of a row, in order: where the water reaches across the whole width of a
-    // stone there (the banks cross the ford at a slant, so one side of a stone may reach the bank
-    // before its middle does).
+    // The wet stretches of a row, in order: for the side rows, where the water reaches across the
+    // whole width of a stone there (the banks cross the ford at a slant, so one side of a stone may
+    // reach the bank before its middle does).
     constexpr float kSideInset = 5.0f;
     const auto wetRuns = [&](float across) {
         std::vector<std::array<float, 2>> runs;
         bool inWater = false;
         for (float along = -kReach; along <= kReach; along += kStep) {
             bool wet = true;
-            for (const float side : {-1.0f, 0.0f, 1.0f}) {
+            // The middle row, the way a walk straight over takes, keeps to its own line.
+            const float reach = across == 0.0f ? 0.0f : 1.0f;
+            for (const float side : {-reach, 0.0f, reach}) {
                 const std::array<float, 2> at =
                     place(along, across + side * (0.5f * kDemoFordStoneSide - kSideInset));
                 wet = wet && demoWaterBankDistance(at[0], at[1]) < 0.0f;
