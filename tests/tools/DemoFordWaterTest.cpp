@@ -3,9 +3,11 @@
 // out of it, the ford's stepping stones and the ending's trigger box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <vector>
 
 #include "DemoTables.h"
@@ -75,38 +77,86 @@ const DrawnWater& drawnWater() {
     return water;
 }
 
-// A point on map 0's or map 1's ford line (along x on map 0, along z on map 1).
-Corner onFord(int32_t map, float along) { return map == 0 ? Corner{along, 0.0f} : Corner{0.0f, along}; }
+// A point on a line of map 0's or map 1's ford (along x on map 0, along z on map 1), across from
+// its middle line.
+Corner onFord(int32_t map, float along, float across = 0.0f) {
+    return map == 0 ? Corner{along, across} : Corner{across, along};
+}
+
+// The ford's stones as rows down the ford: the places along each row, by its place across.
+std::map<float, std::vector<float>> fordRows(int32_t map) {
+    std::map<float, std::vector<float>> rows;
+    for (const auto& stone : demodata::demoFordStonePlaces(map))
+        rows[map == 0 ? stone[1] : stone[0]].push_back(map == 0 ? stone[0] : stone[1]);
+    for (auto& [across, along] : rows)
+        std::sort(along.begin(), along.end());
+    return rows;
+}
 
 } // namespace
 
-// Each ford's stones stand in the drawn water, edge to edge from one bank to the other: both ends
-// of every stone are wet, the ground just beyond the row's two ends is dry, and no gap between
-// stones is wider than a step.
+// Each row of a ford's stones stands in the drawn water, edge to edge from one bank to the other:
+// every stone is wet (a side row's to its corners), the bank is reached just beyond the row's two
+// ends, and no gap between stones is wider than a step.
 TEST(DemoFordWaterTest, TheStonesStandInTheDrawnWaterFromBankToBank) {
     const DrawnWater& water = drawnWater();
     constexpr float kHalf = 0.5f * demodata::kDemoFordStoneSide;
     constexpr float kInset = 5.0f, kBeyond = 40.0f, kWidestGap = 30.0f;
     for (int32_t map : {0, 1}) {
-        SCOPED_TRACE(map);
-        const std::vector<std::array<float, 2>> stones = demodata::demoFordStonePlaces(map);
-        ASSERT_GE(stones.size(), 2u);
-        std::vector<float> along;
-        for (const auto& stone : stones)
-            along.push_back(map == 0 ? stone[0] : stone[1]);
-        for (size_t i = 0; i < along.size(); ++i) {
-            for (float edge : {along[i] - kHalf + kInset, along[i], along[i] + kHalf - kInset}) {
-                const Corner p = onFord(map, edge);
-                EXPECT_TRUE(water.covers(p.x, p.z)) << "stone " << i << " is out of the water at " << edge;
+        for (const auto& [across, along] : fordRows(map)) {
+            SCOPED_TRACE(testing::Message() << "map " << map << ", the row " << across << " across");
+            ASSERT_GE(along.size(), 2u);
+            for (size_t i = 0; i < along.size(); ++i) {
+                // Its middle and its ends, and for the side rows its corners too (the banks cross
+                // the ford at a slant; the middle row is the walk's way straight over).
+                const float aside = across == 0.0f ? 0.0f : kHalf - kInset;
+                for (float edge : {along[i] - kHalf + kInset, along[i], along[i] + kHalf - kInset})
+                    for (float side : {-aside, 0.0f, aside}) {
+                        const Corner p = onFord(map, edge, across + side);
+                        EXPECT_TRUE(water.covers(p.x, p.z))
+                            << "stone " << i << " is out of the water at " << edge << ", " << side << " aside";
+                    }
+                if (i > 0) {
+                    EXPECT_LE(along[i] - along[i - 1] - 2.0f * kHalf, kWidestGap) << "after stone " << i - 1;
+                }
             }
-            if (i > 0) {
-                EXPECT_LE(along[i] - along[i - 1] - 2.0f * kHalf, kWidestGap) << "after stone " << i - 1;
-            }
+            // Just beyond each end of the row the bank is reached, across the stone's width at
+            // least on one side (the bank crosses the row at a slant).
+            const auto dryBeside = [&](float at) {
+                for (float side : {-kHalf + kInset, 0.0f, kHalf - kInset}) {
+                    const Corner p = onFord(map, at, across + side);
+                    if (!water.covers(p.x, p.z))
+                        return true;
+                }
+                return false;
+            };
+            EXPECT_TRUE(dryBeside(along.front() - kHalf - kBeyond)) << "water left before the first stone";
+            EXPECT_TRUE(dryBeside(along.back() + kHalf + kBeyond)) << "water left after the last stone";
         }
-        const Corner before = onFord(map, along.front() - kHalf - kBeyond);
-        const Corner after = onFord(map, along.back() + kHalf + kBeyond);
-        EXPECT_FALSE(water.covers(before.x, before.z)) << "water left before the first stone";
-        EXPECT_FALSE(water.covers(after.x, after.z)) << "water left after the last stone";
+    }
+}
+
+// The stones show the whole of the crossing the floor lets a walk take: in rows side by side, less
+// than a stone's side apart, they reach from one of the ford's edges to the other, and none stands
+// off it.
+TEST(DemoFordWaterTest, TheStonesAreAsWideAsTheFord) {
+    constexpr float kHalf = 0.5f * demodata::kDemoFordStoneSide;
+    constexpr float kWidestGap = demodata::kDemoFordStoneSide, kEdge = 1.0f;
+    for (int32_t map : {0, 1}) {
+        SCOPED_TRACE(map);
+        std::vector<float> across;
+        for (const auto& [place, along] : fordRows(map))
+            across.push_back(place);
+        ASSERT_FALSE(across.empty());
+        EXPECT_NEAR(across.front() - kHalf, -demodata::kDemoFordHalfWidth, kEdge) << "the stones end short of one edge";
+        EXPECT_NEAR(across.back() + kHalf, demodata::kDemoFordHalfWidth, kEdge) << "the stones end short of the other";
+        for (size_t i = 1; i < across.size(); ++i)
+            EXPECT_LE(across[i] - across[i - 1] - 2.0f * kHalf, kWidestGap) << "between rows " << i - 1 << " and " << i;
+        // The floor keeps the 2 m squares the outer rows stand on, and leaves out those beside them.
+        for (const float side : {-1.0f, 1.0f}) {
+            const Corner on = onFord(map, 0.0f, side * (demodata::kDemoFordHalfWidth - kHalf));
+            EXPECT_TRUE(demodata::demoMapSquareIsWalkable(map, on.x, on.z));
+        }
     }
 }
 
@@ -114,7 +164,7 @@ TEST(DemoFordWaterTest, TheStonesStandInTheDrawnWaterFromBankToBank) {
 // water, so the banks the player meets are where the water is seen to begin.
 TEST(DemoFordWaterTest, TheNavigationFloorLeavesOutTheSquaresTheDrawnWaterCovers) {
     const DrawnWater& water = drawnWater();
-    constexpr float kCell = 200.0f, kFordHalfWidth = 200.0f;
+    constexpr float kCell = 200.0f, kFordHalfWidth = demodata::kDemoFordHalfWidth;
     for (int32_t map : {0, 1}) {
         SCOPED_TRACE(map);
         int32_t wet = 0;
@@ -143,7 +193,8 @@ TEST(DemoFordWaterTest, TheEndingBoxMeetsTheWayAheadOnDryGround) {
         EXPECT_FALSE(water.covers(0.0f, float(z))) << "in the water at " << z;
         EXPECT_TRUE(demodata::demoMapSquareIsWalkable(1, 100.0f, float(z))) << z;
     }
-    const std::vector<std::array<float, 2>> stones = demodata::demoFordStonePlaces(1);
-    ASSERT_FALSE(stones.empty());
-    EXPECT_GT(stones.front()[1] - 0.5f * demodata::kDemoFordStoneSide, float(demodata::kDemoEndingFar));
+    // The way ahead goes up the ford's middle row.
+    const std::vector<float> middle = fordRows(1)[0.0f];
+    ASSERT_FALSE(middle.empty());
+    EXPECT_GT(middle.front() - 0.5f * demodata::kDemoFordStoneSide, float(demodata::kDemoEndingFar));
 }

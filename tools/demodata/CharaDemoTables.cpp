@@ -2,13 +2,14 @@
 // school NPCs (character ids 0 to 247) and on to the costume screen's stand (604), a row for
 // every base id with one model and motion set each, the figure's weapon sets, the base motions and a
 // few emissive groups.
-// Every base but the stand's, the field enemies' (a shade of their own) and those of the field's
-// things (the item box, the save point, the map door and the making station) shares character 0's
-// model set (DemoModels.cpp), so each character and each costume the game shows has a body to
-// draw; the tables not named here are empty. Beside them, the player base's dynamics validity
-// file, loose in each language folder.
+// Every base but the stand's, the monsters' (the beast), the field enemies' (a shade of their own)
+// and those of the field's things (the item box, the save point, the map door and the making
+// station) shares character 0's model set (DemoModels.cpp), so each character and each costume
+// the game shows has a body to draw; the tables not named here are empty. Beside them, the player
+// base's dynamics validity file, loose in each language folder.
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "CharaTables.h"
 #include "PeripheralTables.h"
@@ -59,6 +60,11 @@ constexpr size_t kFieldThingCount = sizeof kFieldThings / sizeof kFieldThings[0]
 // the enemies' bases but 108 as a costume's model, and a base a costume names would dress whoever
 // wears that costume (the talk's NPC among them) as the enemy.
 constexpr int kFieldEnemyBase = kDemoFieldEnemyCharas[0];
+// The one base the battle's monsters share: the beast. The monsters' character ids (100 + the
+// monster number) are bases the costume table names as one character's costumes (100 to 103), so
+// a monster standing on its own id would put the beast on the costume screen; 104 is named by no
+// costume.
+constexpr int kMonsterBase = 104;
 
 std::string baseTagOf(int baseId) {
     const char* name = getTagName(TagGroup::CharaBase, baseId, "");
@@ -124,6 +130,9 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
     };
     const auto isFieldThing = [&](int id) { return thingOfChara(id) != nullptr; };
     const auto isThingBase = [&](int base) { return base == standBase || thingOfBase(base) != nullptr; };
+    // The bases a character row stands on. A costume on any other base (a costume's own model, or
+    // a character id whose row stands on another base) dresses its wearer from the base row alone.
+    std::vector<bool> owned(size_t(kCharaBaseTagCount), false);
     for (int id = 0; id <= standChara; ++id) {
         // The monsters are the beast of the battle models on their own motion set; the stand and
         // the field's things are themselves; everybody else is the demo figure (the characters
@@ -133,10 +142,13 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
         const FieldThing* thing = thingOfChara(id);
         const int base = id == standChara  ? standBase
                          : fieldEnemy       ? kFieldEnemyBase
+                         : monster          ? kMonsterBase
                          : thing != nullptr ? thingBases[thing - kFieldThings]
                          : isThingBase(id)  ? 0
                          : id == 0          ? kPlayerBase
                                             : id;
+        if (base >= 0 && base < kCharaBaseTagCount)
+            owned[size_t(base)] = true;
         // Heights and radii in field units (centimetres), as the models are built: the figure
         // stands 170 tall, the beast 67 tall and 106 long. Foot, body, face and head are shares
         // of the height; the camera's height and radius frame the whole body.
@@ -182,7 +194,7 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
                 row.set("FMdepth", thing->collisionDepth);
             continue;
         }
-        const bool monster = isDemoMonsterChara(base);
+        const bool monster = base == kMonsterBase;
         // The field's enemies wear the shade's model set, so a player tells them from the people.
         const bool fieldEnemy = base == kFieldEnemyBase;
         TableXml& row = tables.base(monster ? "Chara100" : fieldEnemy ? kDemoFieldEnemyFolder : "Chara000",
@@ -192,11 +204,17 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
         // figure's motions are in motion set 0 alone: the player's bases (its uniform and every
         // costume with a model of its own) take that set, so the player walks in every costume.
         bool playerBase = base == kPlayerBase;
-        for (const DemoCostumeLook& look : kDemoCostumeLooks)
-            if (look.model == base) {
-                row.set("defaultTexture", look.texture);
-                playerBase = true;
+        bool look = false;
+        for (const DemoCostumeLook& costumeLook : kDemoCostumeLooks)
+            if (costumeLook.model == base) {
+                row.set("defaultTexture", costumeLook.texture);
+                playerBase = look = true;
             }
+        // A character id whose row stands on another base (a monster's, a field enemy's) has no
+        // row to take clothes from: without a texture of the base's the model set's own, the
+        // player's clothes, would dress whoever wears that base as a costume.
+        if (!look && !monster && !fieldEnemy && base <= standChara && !owned[size_t(base)])
+            row.set("defaultTexture", kDemoOtherFigureTexture);
         row
             .set("FMrad", "0.3")
             .set("FMhig", "1.6")
@@ -210,7 +228,7 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
     // Every base on the figure's model holds its weapons as the model's nodes: weapon 0 shows the
     // sword, weapon 1 the staff, and a character holding none (-1) shows neither.
     for (int base = 0; base < kCharaBaseTagCount; ++base) {
-        if (isThingBase(base) || isDemoMonsterChara(base) || base == kFieldEnemyBase)
+        if (isThingBase(base) || base == kMonsterBase || base == kFieldEnemyBase)
             continue;
         auto& weapons = tables[charatables::CHARA_WEAPON];
         weapons.row().set("BaseTag", baseTagOf(base)).set("WeaponNo", -1);

@@ -391,6 +391,11 @@ void addBody(modelfile::Geometry& geometry, const std::string& shader) {
 // row is pinned (skinned to palette entry 0, the root bone, so it stays where it rests in the
 // root's frame); the two lower rows swing, held to their rest lengths by the column and row
 // chains and kept straight by vertical bend and shear springs. Sixty sub-steps a second.
+// A cape is light for its size: the air damps its swing (drag across the sheet 1.5 a second, along
+// it 1.5), and pin springs hold the segment under each pinned point to the back's line, so the
+// swing a quick turn gives it dies within a third of a second and walking leaves it trailing a
+// little behind. With next to no drag and no pin springs the sheet, once swung, kept swinging for
+// seconds, up over the shoulders and through the body.
 std::vector<uint8_t> demoCapeRecord(modelfile::ModelFile& file) {
     constexpr int kColumns = kCapeColumns, kRows = kCapeRows;
     modelfile::ClothRecord cape;
@@ -435,15 +440,16 @@ std::vector<uint8_t> demoCapeRecord(modelfile::ModelFile& file) {
     putWord(0x00, 0);           // root bone
     putWord(0x20, 0xFFFFFFFFu); // palette list entry 0: the model's palette
     putFloat(0x24, 1.0f);       // gravity scale
-    putFloat(0x28, 0.02f);      // air drag
-    putFloat(0x2C, 0.01f);      // tangential drag
-    putFloat(0x34, 0.5f);       // vertical bend
+    putFloat(0x28, 0.1f);       // air drag
+    putFloat(0x2C, 0.05f);      // tangential drag
+    putFloat(0x34, 2.0f);       // vertical bend
     putFloat(0x38, 0.5f);       // shear
     putFloat(0x3C, 1.1f);       // stretch limit
     putFloat(0x40, 0.5f);       // slide factor
     putFloat(0x44, 60.0f);      // step rate
     const uint16_t multiplier = 1;
     std::memcpy(cape.head.data() + 0x48, &multiplier, 2);
+    cape.head[0x4B] = 1;        // pin springs
     putFloat(0x4C, 0.5f);         // pre-roll time
     putFloat(0x50, 1.0f / 30.0f); // pre-roll step
     putFloat(0x5C, 1.0f);         // loop relaxation

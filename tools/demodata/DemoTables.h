@@ -207,8 +207,12 @@ std::vector<std::vector<std::array<float, 4>>> demoRiverPoints();
 // square, or one on the map's ford over the water.
 bool demoMapSquareIsWalkable(int32_t map, float x, float z);
 // The side of a ford's stepping stone (field units) and the places (x, z) of the stones that mark
-// the ford of map 0 or 1 over the water, in a row down the ford's middle from bank to bank.
+// the ford of map 0 or 1 over the water: rows down the ford from bank to bank, side by side from
+// one of its edges to the other.
 inline constexpr float kDemoFordStoneSide = 100.0f;
+// The ford's half width (field units) either side of its line: the floor lets a walk cross the
+// water there, and the stones cover it.
+inline constexpr float kDemoFordHalfWidth = 200.0f;
 std::vector<std::array<float, 2>> demoFordStonePlaces(int32_t map);
 // The box (field units about map 1's entry point, x either side and z ahead) whose entering
 // starts the ending: across the way ahead to the map's two lanterns (15 m either side, 25 m

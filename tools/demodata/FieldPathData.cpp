@@ -34,7 +34,7 @@ constexpr float kCornerZ = -0.5f * kRows * kCellSize;
 constexpr float kWallHeight = 400.0f;
 
 // The ford's half width, either side of its line through the entry point.
-constexpr float kFordHalfWidth = 200.0f;
+constexpr float kFordHalfWidth = kDemoFordHalfWidth;
 
 } // namespace
 
@@ -45,30 +45,79 @@ bool demoMapSquareIsWalkable(int32_t map, float x, float z) {
     return std::fabs(across) <= kFordHalfWidth || demoWaterBankDistance(x, z) >= 0.0f;
 }
 
-// The stones stand evenly down the ford's middle, at most a little more than their side apart,
-// the first with its near edge on the water's first bank and the last with its far edge on the
-// other, so the whole row stands in the water and reads as one way over from bank to bank.
+// The stones stand in rows down the ford, evenly across it from one of its edges to the other,
+// so the way of stones is as wide as the way the floor lets a walk cross (a single row down the
+// middle showed a crossing a quarter of the ford's width). Down each row they stand evenly, at
+// most a little more than their side apart, the first with its near edge on the water's first
+// bank and the last with its far edge on the other, so the whole row stands in the water and reads
+// as one way over from bank to bank.
 std::vector<std::array<float, 2>> demoFordStonePlaces(int32_t map) {
     constexpr float kStep = 10.0f;
     constexpr float kStoneSpacing = kDemoFordStoneSide + 25.0f;
     constexpr float kReach = 0.5f * kColumns * kCellSize;
-    // The stretch of the ford's middle line that lies in the water.
-    float first = kReach, last = -kReach;
-    for (float along = -kReach; along <= kReach; along += kStep) {
-        if (demoWaterBankDistance(map == 0 ? along : 0.0f, map == 0 ? 0.0f : along) < 0.0f) {
-            first = std::min(first, along);
-            last = std::max(last, along);
+    // Evenly from one edge to the other, at most spacing apart: the stones' middles, the outer
+    // ones half a side in.
+    const auto evenly = [](float lowEdge, float highEdge, float spacing) {
+        const float from = lowEdge + 0.5f * kDemoFordStoneSide;
+        const float to = highEdge - 0.5f * kDemoFordStoneSide;
+        const int32_t gaps = std::max(1, int32_t(std::ceil((to - from) / spacing)));
+        std::vector<float> middles;
+        for (int32_t i = 0; i <= gaps; ++i)
+            middles.push_back(from + (to - from) * float(i) / float(gaps));
+        return middles;
+    };
+    const auto place = [map](float along, float across) {
+        return map == 0 ? std::array<float, 2>{along, across} : std::array<float, 2>{across, along};
+    };
+    // The wet stretches of a row, in order: for the side rows, where the water reaches across the
+    // whole width of a stone there (the banks cross the ford at a slant, so one side of a stone may
+    // reach the bank before its middle does).
+    constexpr float kSideInset = 5.0f;
+    const auto wetRuns = [&](float across) {
+        std::vector<std::array<float, 2>> runs;
+        bool inWater = false;
+        for (float along = -kReach; along <= kReach; along += kStep) {
+            bool wet = true;
+            // The middle row, the way a walk straight over takes, keeps to its own line.
+            const float reach = across == 0.0f ? 0.0f : 1.0f;
+            for (const float side : {-reach, 0.0f, reach}) {
+                const std::array<float, 2> at =
+                    place(along, across + side * (0.5f * kDemoFordStoneSide - kSideInset));
+                wet = wet && demoWaterBankDistance(at[0], at[1]) < 0.0f;
+            }
+            if (wet && !inWater)
+                runs.push_back({along, along});
+            if (wet)
+                runs.back()[1] = along;
+            inWater = wet;
         }
+        return runs;
+    };
+    // The middle line's water, from its first wet point to its last; each row crosses the same
+    // stream: its stretch that overlaps the middle's most.
+    float first = kReach, last = -kReach;
+    for (const std::array<float, 2>& run : wetRuns(0.0f)) {
+        first = std::min(first, run[0]);
+        last = std::max(last, run[1]);
     }
     std::vector<std::array<float, 2>> places;
     if (last - first < kDemoFordStoneSide)
         return places;
-    const float from = first + 0.5f * kDemoFordStoneSide;
-    const float to = last - 0.5f * kDemoFordStoneSide;
-    const int32_t gaps = std::max(1, int32_t(std::ceil((to - from) / kStoneSpacing)));
-    for (int32_t i = 0; i <= gaps; ++i) {
-        const float along = from + (to - from) * float(i) / float(gaps);
-        places.push_back(map == 0 ? std::array<float, 2>{along, 0.0f} : std::array<float, 2>{0.0f, along});
+    // Across, the rows stand a little wider apart than down them: a walk goes along the rows.
+    for (const float across : evenly(-kFordHalfWidth, kFordHalfWidth, kDemoFordStoneSide + 50.0f)) {
+        std::array<float, 2> row{0.0f, -1.0f};
+        float overlap = 0.0f;
+        for (const std::array<float, 2>& run : wetRuns(across)) {
+            const float shared = std::min(run[1], last) - std::max(run[0], first);
+            if (shared > overlap) {
+                overlap = shared;
+                row = run;
+            }
+        }
+        if (row[1] - row[0] < kDemoFordStoneSide)
+            continue;
+        for (const float along : evenly(row[0], row[1], kStoneSpacing))
+            places.push_back(place(along, across));
     }
     return places;
 }

@@ -145,11 +145,17 @@ std::vector<nerithfieldscene::PlacedKind> demoPlacement() {
 }
 
 // A map's placed objects: the lanterns and the tower, and on maps 0 and 1 the stepping stones that
-// show where the ford crosses the water (the way the navigation floor keeps over it).
+// show where the ford crosses the water (the way the navigation floor keeps over it). The battle
+// stage has no tower: 30 m out along the battle camera's view, it stood as a bare pillar behind
+// the monsters, cut off by the top of the frame.
 std::vector<nerithfieldscene::PlacedKind> demoMapPlacement(int32_t map) {
     std::vector<nerithfieldscene::PlacedKind> kinds = demoPlacement();
-    if (map != 0 && map != 1)
+    if (map != 0 && map != 1) {
+        kinds.erase(std::remove_if(kinds.begin(), kinds.end(),
+                                   [](const nerithfieldscene::PlacedKind& kind) { return kind.name == "tower"; }),
+                    kinds.end());
         return kinds;
+    }
     nerithfieldscene::PlacedKind stones;
     stones.name = "ford_stone";
     stones.modelSections[0] = kFordStoneKind * kObjectKindSections;

@@ -329,7 +329,7 @@ TEST_F(DemoMotionsTest, TheDemoCapeIsAClothSheetThatHangsAndSteps) {
         EXPECT_FLOAT_EQ(cape->getSubstepRate(), 60.0f);
         EXPECT_EQ(cape->getBendSpringCount(), 2u) << "one down each column's middle point";
         EXPECT_EQ(cape->getShearSpringCount(), 1u) << "the upper free cell";
-        EXPECT_EQ(cape->getPinSpringCount(), 0u);
+        EXPECT_EQ(cape->getPinSpringCount(), 2u) << "each pinned point holds the segment below it";
 
         const uint64_t before = cape->getSubstepCount();
         for (int frame = 0; frame < 30; ++frame)
@@ -385,6 +385,63 @@ TEST_F(DemoMotionsTest, TheDemoCapeIsAClothSheetThatHangsAndSteps) {
     }
     // The copy goes with the object: nothing of it outlives the object in the data's heap.
     EXPECT_EQ(modelHeap.allocator.getUsedBlockCount(), blocksOfTheData);
+}
+
+// A player turning about on the field (half a turn in 16 frames, 0.2 rad a frame, walking on at
+// 4 m/s) swings the cape out; it never flies up over the shoulders, a third of a second after the
+// turn it hangs behind the back again without swinging through the body, and as the walk goes on
+// it trails a little behind: no flat sheet standing out from the back.
+TEST_F(DemoMotionsTest, TheDemoCapeFallsBackSoonAfterAQuickTurn) {
+    vxgl::CClothModelObject object;
+    std::vector<Matrix4> bones;
+    ASSERT_NO_FATAL_FAILURE(setUpInBindPose(object, bones));
+    vxgl::ClothObjectSet* set = object.getClothObjectSet();
+    ASSERT_NE(set, nullptr);
+    auto* cape = dynamic_cast<vxgl::CClothObject*>(set->getObject(vxgl::kClothKindCloth, 0));
+    ASSERT_NE(cape, nullptr);
+    constexpr float kDt = 1.0f / 60.0f, kTurnStep = 0.2f, kWalkStep = 400.0f * kDt;
+    float heading = 0.0f;
+    Vector3 place(0.0f, 0.0f, 0.0f);
+    const auto frame = [&](bool walking) {
+        if (walking)
+            place = place + Vector3(std::sin(heading), 0.0f, std::cos(heading)) * kWalkStep;
+        Matrix4 turn, world;
+        Matrix4::rotationAxis(&turn, Vector3(0.0f, 1.0f, 0.0f), heading);
+        Matrix4::translate(&world, turn, place);
+        object.resetBindPose();
+        object.updateWorldMatrices(&world);
+        set->stepAll(kDt);
+    };
+    // In the root's frame (the figure faces +z, the cape hangs behind it): how far below the
+    // pinned row the lowest row hangs, as a share of the cape's length (1 straight down, below 0
+    // above the shoulders), and how far behind the back it is.
+    const float length = cape->getNeighbor(0).restDown + cape->getNeighbor(2).restDown;
+    const auto drop = [&] {
+        const Vector4* p = cape->getPositions();
+        return (p[0][1] - p[4][1] + p[1][1] - p[5][1]) / (2.0f * length);
+    };
+    const auto depth = [&] { return (cape->getPositions()[4][2] + cape->getPositions()[5][2]) / 2.0f; };
+    const float restDepth = (cape->getRestPosition(4)[2] + cape->getRestPosition(5)[2]) / 2.0f;
+    for (int i = 0; i < 60; ++i)
+        frame(false);
+    EXPECT_GT(drop(), 0.95f) << "at rest";
+    float lowest = 1.0f, lowestAfter = 1.0f, foremost = -1e9f;
+    for (int i = 0; i < 16 + 150; ++i) {
+        const bool turning = i < 16;
+        if (turning)
+            heading += kTurnStep;
+        frame(true);
+        lowest = std::min(lowest, drop());
+        if (i >= 16 + 20) {
+            lowestAfter = std::min(lowestAfter, drop());
+            foremost = std::max(foremost, depth());
+        }
+    }
+    EXPECT_GT(lowest, 0.2f) << "the cape flew up over the shoulders";
+    EXPECT_GT(lowestAfter, 0.8f) << "from a third of a second after the turn on";
+    EXPECT_LT(foremost, restDepth + 2.0f) << "swinging forward through the body";
+    EXPECT_GT(drop(), 0.85f) << "walking on, the cape trails behind, it does not stand out";
+    EXPECT_LT(depth(), restDepth) << "walking on, the air pushes it back";
 }
 
 // The ribbon is a Verlet cloth (cloth number 10000) the set accepts: its top row pinned where it

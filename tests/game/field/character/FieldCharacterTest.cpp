@@ -352,6 +352,39 @@ TEST_F(FieldVariationTest, TheDemoFieldsEnemiesWearAModelOfTheirOwn) {
     costume::removeCostumeServices();
 }
 
+// Every model the costume table names is the people's figure: a costume on a battle monster's
+// base would show the beast on the costume screen. The monsters' characters keep the beast, and
+// a costume's base that no character row stands on carries a texture of its own, so its wearer is
+// not dressed in the player's clothes.
+TEST_F(FieldVariationTest, EveryDemoCostumeIsTheFigureAndTheMonstersStayTheBeast) {
+    charatest::CharaTableSet tables;
+    ASSERT_TRUE(demodata::buildCharaTables(tables));
+    load(tables);
+    const CharaDataTable* data = CharaDataTable::getInstance();
+    ASSERT_NE(data, nullptr);
+    const auto modelOfBase = [&](int32_t base) {
+        const CharaBaseRow* row = data->findBaseRow(base);
+        return row != nullptr ? row->Directory + "/" + row->Model : std::string();
+    };
+    const std::string figure = modelOfBase(getCharaBaseId(1));
+    ASSERT_EQ(figure, "Chara000/chara000");
+    for (int32_t costumeIndex = 0; costumeIndex < costume::kCostumeCount; ++costumeIndex) {
+        const costume::CostumeRow* row = costume::getCostumeRow(costumeIndex);
+        ASSERT_NE(row, nullptr);
+        for (int32_t base : {row->normalModel, row->intermediateModel, row->fullModel}) {
+            SCOPED_TRACE(testing::Message() << "costume " << costumeIndex << " base " << base);
+            EXPECT_EQ(modelOfBase(base), figure);
+            const CharaBaseRow* baseRow = data->findBaseRow(base);
+            if (baseRow != nullptr && base <= 604 && findCharaIdByBase(base) < 0)
+                EXPECT_FALSE(baseRow->defaultTexture.empty()) << "no clothes of its own";
+        }
+    }
+    for (int32_t monster : {100, 101, 102, 103, 105, 160, 164}) {
+        SCOPED_TRACE(monster);
+        EXPECT_EQ(modelOfBase(getCharaBaseId(monster)), "Chara100/chara100");
+    }
+}
+
 // The contact test of an encounter measures from the player's feet joint: the foot share of its
 // database row raises it above the model's root (height 100, foot 0.2: 20 up).
 TEST_F(FieldVariationTest, TouchingAnEnemyIsMeasuredFromThePlayersFeet) {

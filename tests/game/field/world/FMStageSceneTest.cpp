@@ -248,6 +248,36 @@ TEST_F(FMStageSceneTest, TheDemoMapsHeightFieldBecomesTheTerrainBodyLevelWithThe
     EXPECT_NE(dynamic_cast<const vxgl::CCollisionObjectList*>(floor->getAttachedResource()), nullptr);
 }
 
+// The demo battle stage is open ground: the field maps' tower, 30 m out along the battle camera's
+// view, is not placed there (it stood as a bare pillar behind the monsters); map 0 keeps it.
+TEST_F(FMStageSceneTest, TheDemoBattleStagePlacesNoTower) {
+    demodata::DemoDataSet demo;
+    demodata::writeFieldScenes(demo);
+    const auto namesOn = [&](int32_t map) {
+        const std::string tag = getFieldMapTag(map);
+        const std::string folder = tag.rfind("FIELDMAP_", 0) == 0 ? tag.substr(9) : tag;
+        std::string stored = "\\Data\\x64\\Field\\" + folder + "\\" + folder + ".ambrix.gz";
+        std::transform(stored.begin(), stored.end(), stored.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        const auto entry = std::find_if(demo.entries().begin(), demo.entries().end(),
+                                        [&](const demodata::DemoDataSet::Entry& e) { return e.input.name == stored; });
+        EXPECT_NE(entry, demo.entries().end()) << stored;
+        if (entry == demo.entries().end())
+            return std::vector<std::string>();
+        writeFile("Data/x64/" + fs::mainContainerPath(tag), entry->input.data);
+        EXPECT_TRUE(m_stage.loadFieldById(map)) << folder;
+        std::vector<std::string> names = m_stage.getField() != nullptr ? m_stage.getField()->getObjectNames()
+                                                                       : std::vector<std::string>();
+        m_stage.release();
+        return names;
+    };
+    constexpr int32_t kBattleStage = 336;
+    ASSERT_EQ(getFieldMapTag(kBattleStage), std::string("FIELDMAP_BF_POINT00"));
+    const std::vector<std::string> map0 = namesOn(0), stage = namesOn(kBattleStage);
+    EXPECT_NE(std::find(map0.begin(), map0.end(), "tower"), map0.end()) << "map 0 keeps its tower";
+    EXPECT_FALSE(stage.empty()) << "the stage's lanterns";
+    EXPECT_EQ(std::find(stage.begin(), stage.end(), "tower"), stage.end());
+}
+
 // A placed object that notes the camera's eye each time the field steps it.
 class EyeNotingObject : public ambrix::AXFieldObject {
 public:
