@@ -145,17 +145,21 @@ nerith_shader_program(demo_grass_vertex material/Grass.hlsl vertex vertexMain)
 nerith_shader_program(demo_grass_pixel material/Grass.hlsl fragment pixelMain)
 nerith_shader_program(demo_grass_gbuffer_pixel material/Grass.hlsl fragment gbufferPixelMain)
 nerith_shader_program(demo_deferred_shading_vertex material/DeferredShading.hlsl vertex vertexMain)
-nerith_shader_program(demo_deferred_shading_pixel material/DeferredShading.hlsl fragment pixelMain)
-nerith_shader_program(demo_deferred_shading_refraction_pixel material/DeferredShading.hlsl fragment pixelMain DEFINES REFRACTION)
-nerith_shader_program(demo_deferred_shading_character_pixel material/DeferredShading.hlsl fragment pixelMain DEFINES CHARACTER)
+# The lighting programs read the normal and the glow as storage images (explicit bindings).
+nerith_shader_program(demo_deferred_shading_pixel material/DeferredShading.hlsl fragment pixelMain EXPLICIT_BINDINGS
+                      DEFINES STORAGE_READS)
+nerith_shader_program(demo_deferred_shading_refraction_pixel material/DeferredShading.hlsl fragment pixelMain
+                      EXPLICIT_BINDINGS DEFINES STORAGE_READS REFRACTION)
+nerith_shader_program(demo_deferred_shading_character_pixel material/DeferredShading.hlsl fragment pixelMain
+                      EXPLICIT_BINDINGS DEFINES STORAGE_READS CHARACTER)
 # The lighting programs for maps of fewer shadow cascades (the programs above read all four).
 foreach(cascades 1 2 3)
   nerith_shader_program(demo_deferred_shading_pixel_cascades_${cascades} material/DeferredShading.hlsl fragment pixelMain
-                        DEFINES SHADOW_CASCADES=${cascades})
+                        EXPLICIT_BINDINGS DEFINES STORAGE_READS SHADOW_CASCADES=${cascades})
   nerith_shader_program(demo_deferred_shading_refraction_pixel_cascades_${cascades} material/DeferredShading.hlsl fragment
-                        pixelMain DEFINES REFRACTION SHADOW_CASCADES=${cascades})
+                        pixelMain EXPLICIT_BINDINGS DEFINES STORAGE_READS REFRACTION SHADOW_CASCADES=${cascades})
   nerith_shader_program(demo_deferred_shading_character_pixel_cascades_${cascades} material/DeferredShading.hlsl fragment
-                        pixelMain DEFINES CHARACTER SHADOW_CASCADES=${cascades})
+                        pixelMain EXPLICIT_BINDINGS DEFINES STORAGE_READS CHARACTER SHADOW_CASCADES=${cascades})
 endforeach()
 nerith_shader_program(demo_merge_reflection_vertex material/MergeReflection.hlsl vertex vertexMain)
 nerith_shader_program(demo_merge_reflection_pixel material/MergeReflection.hlsl fragment pixelMain)

@@ -45,8 +45,21 @@ cbuffer DeferredShading : register(b1) {
 Texture2D sDepth : register(t4);
 Texture2D sGBuffer0 : register(t5);
 Texture2D sGBuffer1 : register(t6);
+#ifdef STORAGE_READS
+// Compiled with explicit bindings, the normal (four 16-bit unsigned normalised channels) and the
+// glow (four 16-bit floats) are read as storage images at their texture slots' bindings (16 + N):
+// the software rasterizer loads such a texel with a few address instructions instead of the
+// sampler's fetch. The render resources make those two targets for unordered access; a storage
+// image's declared format must match its view's. The albedo and specular targets keep the display
+// colour format, which has no storage format to declare, and the depth cannot be a storage image.
+[[vk::binding(23)]] [[spv::format_rgba16]] RWTexture2D<float4> sGBuffer2 : register(t7);
+[[vk::binding(24)]] [[spv::format_rgba16f]] RWTexture2D<float4> sGBuffer3 : register(t8);
+#define GBUFFER_STORAGE_AT(input, texel) input[(texel).xy]
+#else
 Texture2D sGBuffer2 : register(t7);
 Texture2D sGBuffer3 : register(t8);
+#define GBUFFER_STORAGE_AT(input, texel) input.Load(texel)
+#endif
 Texture2D sIndirect : register(t12);
 Texture2D sOcclusion : register(t13);
 
@@ -101,7 +114,7 @@ LightingPixel vertexMain(uint id : SV_VertexID) {
 
 float4 pixelMain(LightingPixel input) : SV_Target0 {
     const int3 texel = int3(input.position.xy, 0);
-    const float3 normal = unpackGBufferNormal(sGBuffer2.Load(texel));
+    const float3 normal = unpackGBufferNormal(GBUFFER_STORAGE_AT(sGBuffer2, texel));
     if (dot(normal, normal) == 0.0)
         return float4(0.0, 0.0, 0.0, 1.0);
     const float4 stored = sGBuffer0.Load(texel);
@@ -122,7 +135,7 @@ float4 pixelMain(LightingPixel input) : SV_Target0 {
 #endif
     const float3 lit =
         direct + sIndirect.Load(texel).rgb * occlusion + physicallyBasedMapSpecular(normal) +
-        sGBuffer3.Load(texel).rgb +
+        GBUFFER_STORAGE_AT(sGBuffer3, texel).rgb +
         (world.w != 0.0 ? clusterLights(texel.xy, depth, position, albedo.rgb, specular, normal, eyeDirection) : 0.0);
 #ifdef REFRACTION
     uint width = 0;

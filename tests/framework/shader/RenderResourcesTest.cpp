@@ -99,7 +99,11 @@ TEST_F(RenderResourcesTest, TablesProgramsAndClusterBuffersOfTheScreen) {
         EXPECT_EQ(target->getFormatCode(), c.format) << c.entry;
         EXPECT_EQ(target->getMipCount(), c.mips) << c.entry;
     }
-    EXPECT_NE(getRenderTargetA(0)->getData().unorderedView, nullptr) << "entry 0 with unordered access";
+    // Entry 0, and the normal (2) and glow (3) the lighting programs load as storage images, are
+    // made for unordered access; the others are not.
+    for (int32_t entry = 0; entry < 8; ++entry)
+        EXPECT_EQ(getRenderTargetA(entry)->getData().unorderedView != nullptr, entry == 0 || entry == 2 || entry == 3)
+            << "entry " << entry << " with unordered access";
     EXPECT_EQ(getRenderTargetA(10)->getSamplerWord() & 0x3F, 1u | 1u << 2 | 2u << 4) << "addressing (1, 1, 2)";
     EXPECT_FLOAT_EQ(getRenderTargetA(10)->getLodBias(), -16.0f);
     for (int32_t mip = 0; mip < 6; ++mip) {

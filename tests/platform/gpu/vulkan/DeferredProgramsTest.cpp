@@ -23,6 +23,7 @@
 #include <map>
 #include <set>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,17 @@ float channelHalf(const std::vector<uint8_t>& texel, int c) {
                                                   : std::ldexp(float((bits & 0x3FFu) | 0x400u),
                                                                int((bits >> 10) & 0x1Fu) - 25);
     return (bits & 0x8000u) != 0 ? -magnitude : magnitude;
+}
+
+// The 16-bit float of a value of the normal range or 0 (the mantissa rounded to nearest).
+uint16_t halfBits(float value) {
+    if (value == 0.0f)
+        return 0;
+    int exponent = 0;
+    const float mantissa = std::frexp(std::fabs(value), &exponent);
+    const uint32_t fraction = uint32_t(std::lround((mantissa * 2.0f - 1.0f) * 1024.0f));
+    const uint32_t bits = (uint32_t(exponent - 1 + 15) << 10) + fraction;
+    return uint16_t((value < 0.0f ? 0x8000u : 0u) | bits);
 }
 
 class DeferredProgramsTest : public vulkantest::VulkanExecutorFixture {
@@ -150,6 +162,21 @@ protected:
         EXPECT_EQ(m_device->CreateShaderResourceView(made, nullptr, &view), kOk);
         return own(view);
     }
+    // The G-buffer's normal and glow inputs as the render resources make them: made for unordered
+    // access too (the lighting programs load them as storage images). Each glow texel is one
+    // 16-bit float colour.
+    View* normals(const std::vector<uint8_t>& texels) {
+        return input(kFormatR16G16B16A16Unorm, 8, texels, kBindShaderResource | kBindUnorderedAccess);
+    }
+    View* glows(const std::array<float, 3>& colour) {
+        std::vector<uint8_t> texels(kSize * kSize * 8);
+        for (uint32_t i = 0; i < kSize * kSize; ++i)
+            for (int c = 0; c < 4; ++c) {
+                const uint16_t bits = halfBits(c < 3 ? colour[size_t(c)] : 1.0f);
+                std::memcpy(&texels[8 * i + 2 * size_t(c)], &bits, 2);
+            }
+        return input(kFormatR16G16B16A16Float, 8, texels, kBindShaderResource | kBindUnorderedAccess);
+    }
     Texture2D* drawClusterLighting(uint8_t specularLevel, View* const lists[4], const Values& values);
     Texture2D* drawClusterPool(uint8_t specularLevel, const std::vector<uint16_t>& indices,
                                const std::vector<float>& positions, const std::vector<float>& attributes,
@@ -192,7 +219,7 @@ protected:
         }
         return {input(kFormatR32Float, 4, depth),
                 {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
-                 input(kFormatR16G16B16A16Unorm, 8, normal)}};
+                 normals(normal)}};
     }
     // A shadow cascade's target at one light depth everywhere, or (square) with a caster at light
     // depth 0.25 over x 8..23, y 8..23 and that depth elsewhere.
@@ -855,7 +882,7 @@ TEST_F(DeferredProgramsTest, TheLightingPassLightsEachSurfaceByTheDirectionalAnd
     }
     View* depthView = input(kFormatR32Float, 4, depth);
     View* inputs[3] = {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
-                       input(kFormatR16G16B16A16Unorm, 8, normal)};
+                       normals(normal)};
     Texture2D* scene = target(kFormatR8G8B8A8Unorm);
     View* sceneView = targetView(scene);
     const float clear[4] = {0.5f, 0.5f, 0.5f, 0.5f};
@@ -864,15 +891,20 @@ TEST_F(DeferredProgramsTest, TheLightingPassLightsEachSurfaceByTheDirectionalAnd
     // ambient light is 0.1 and no ambient map is bound. The ambient row is a set of scalars: once
     // all zero, once as the engine writes it without a map (no single map, the specular maps'
     // scale 0.8, the occlusion rates of full light), which must add no light of its own. The
-    // indirect pass's light (the sixth input, at t12) is added as it stands: none, then (40, 20, 10).
+    // indirect pass's light (the sixth input, at t12) is added as it stands: none, then (40, 20, 10);
+    // so is the glow (the fourth G-buffer input, at t8) where one is bound: (0.125, 0.25, 0) adds
+    // (31.9, 63.75, 0).
     struct Case {
         std::vector<float> ambient, occlusion;
         std::array<uint8_t, 4> indirect;
+        std::optional<std::array<float, 3>> glow;
         std::array<int, 3> lit;
     };
-    for (const Case& c : {Case{{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 0}, {140, 70, 35}},
-                          Case{{0, 0.8f, 0, 0}, {1, 0, 1, 0}, {0, 0, 0, 0}, {140, 70, 35}},
-                          Case{{0, 0.8f, 0, 0}, {1, 0, 1, 0}, {40, 20, 10, 255}, {180, 90, 45}}}) {
+    for (const Case& c :
+         {Case{{0, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 0}, std::nullopt, {140, 70, 35}},
+          Case{{0, 0.8f, 0, 0}, {1, 0, 1, 0}, {0, 0, 0, 0}, std::nullopt, {140, 70, 35}},
+          Case{{0, 0.8f, 0, 0}, {1, 0, 1, 0}, {40, 20, 10, 255}, std::nullopt, {180, 90, 45}},
+          Case{{0, 0.8f, 0, 0}, {1, 0, 1, 0}, {40, 20, 10, 255}, std::array{0.125f, 0.25f, 0.0f}, {212, 154, 45}}}) {
         const std::vector<float>& ambient = c.ambient;
         const std::vector<float>& occlusion = c.occlusion;
         SCOPED_TRACE("vAmbParam y " + std::to_string(ambient[1]) + ", indirect red " + std::to_string(c.indirect[0]));
@@ -908,6 +940,8 @@ TEST_F(DeferredProgramsTest, TheLightingPassLightsEachSurfaceByTheDirectionalAnd
         m_context->PSSetShader(ps);
         m_context->PSSetShaderResources(4, 1, &depthView);
         m_context->PSSetShaderResources(5, 3, inputs);
+        View* glow = c.glow ? glows(*c.glow) : nullptr;
+        m_context->PSSetShaderResources(8, 1, &glow);
         m_context->PSSetShaderResources(12, 1, &indirect);
         SamplerState* samplers[3] = {m_sampler, m_sampler, m_sampler};
         m_context->PSSetSamplers(0, 3, samplers);
@@ -947,7 +981,7 @@ TEST_F(DeferredProgramsTest, TheOcclusionDarkensTheAlbedoAndItsIndirectLightAsFa
     }
     View* depthView = input(kFormatR32Float, 4, depth);
     View* inputs[3] = {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
-                       input(kFormatR16G16B16A16Unorm, 8, normal)};
+                       normals(normal)};
     View* indirect = input(kFormatR8G8B8A8Unorm, 4, indirectTexels);
     View* occlusion = input(kFormatR8G8B8A8Unorm, 4, occluded);
     Texture2D* scene = target(kFormatR8G8B8A8Unorm);
@@ -1140,7 +1174,7 @@ TEST_F(DeferredProgramsTest, TheCharactersLightingTakesTheRampTexelOfTheLightsHa
     }
     View* depthView = input(kFormatR32Float, 4, depth);
     View* inputs[3] = {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
-                       input(kFormatR16G16B16A16Unorm, 8, normal)};
+                       normals(normal)};
     View* shadowView = input(kFormatR32Float, 4, shadow);
     // A two-row ramp in red: row 1, the material's, in four hard bands; row 0 bright all along.
     View* ramp = texture(4, 2, {0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu, 0xFF00000Au, 0xFF00005Au,
@@ -2776,7 +2810,7 @@ TEST_F(DeferredProgramsTest, TheRiversLightingShowsTheSceneCopyThroughTheWaterMo
     }
     View* depthView = input(kFormatR32Float, 4, depth);
     View* inputs[3] = {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
-                       input(kFormatR16G16B16A16Unorm, 8, normal)};
+                       normals(normal)};
     View* sceneCopy = input(kFormatR8G8B8A8Unorm, 4, copy);
     Texture2D* scene = target(kFormatR8G8B8A8Unorm);
     View* sceneView = targetView(scene);
@@ -3146,7 +3180,7 @@ Texture2D* DeferredProgramsTest::drawClusterLighting(uint8_t specularLevel, View
     }
     View* depthView = input(kFormatR32Float, 4, depth);
     View* inputs[3] = {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
-                       input(kFormatR16G16B16A16Unorm, 8, normal)};
+                       normals(normal)};
     Texture2D* scene = target(kFormatR8G8B8A8Unorm);
     View* sceneView = targetView(scene);
     const float clear[4] = {0, 0, 0, 0};
