@@ -58,8 +58,8 @@ struct ExecutorCounters {
     // Colour copies made of depth images for shader reads, on a device that cannot filter their
     // format: one each time a read follows a change of the depth.
     uint64_t depthCopies = 0;
-    // Targets whose work ran in a frame outside NERITH_GPU_RENDER_FRAMES (the frame before did not
-    // write them), each counted once.
+    // Targets whose work ran in a frame outside NERITH_GPU_RENDER_FRAMES (they were not written
+    // steadily before it), each counted once.
     uint64_t targetsCarried = 0;
 };
 ExecutorCounters executorCounters(const Device& device);

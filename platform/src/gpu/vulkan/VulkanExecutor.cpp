@@ -42,6 +42,11 @@ private:
 // frame runs. A field frame so made differs from the one every frame makes by 2 or 3 levels of a
 // channel at most, as it does with a third lead frame; with one, the pairs are a frame behind.
 constexpr uint64_t kLeadFrames = 2;
+// A target counts as written steadily once this many frames in a row (or every other frame) wrote
+// it. A target written on change only, such as the text of a number that counts down, is written
+// in short bursts: were a burst's last write left out, the target would keep an older picture (or
+// none) until it changes again, which the lead frames cannot mend as they do not write it.
+constexpr uint32_t kSteadyWrites = 8;
 // Upload memory comes in chunks of at least this size.
 constexpr VkDeviceSize kChunkBytes = 8u << 20;
 // Streamed constant, vertex and index data is placed at this alignment (every device's
@@ -1584,22 +1589,24 @@ VkBufferView VulkanExecutor::bufferView(VulkanResource& mirror, VkFormat format,
 // ---- Frames left out ---------------------------------------------------------------------------
 
 // A frame NERITH_GPU_RENDER_FRAMES leaves out still runs the work into a target written now and
-// then: such a target (a layout's picture, a capture, a look-up table) is drawn once and shown for
-// many frames after, and the listed frames must see what it would hold if every frame ran. A
-// target written steadily is left to the listed frames and the frames before them: one written
-// frame after frame, or every other frame (one of a pair that takes turns, a volume updated at
-// half rate) since at least two writes before; the lead frames before a listed frame write each
-// such target again. The answer holds for the rest of the frame, so a clear and the draws after
-// it agree.
+// then: such a target (a layout's picture, a text drawn when it changes, a capture, a look-up
+// table) is drawn once or a few times and shown for many frames after, and the listed frames must
+// see what it would hold if every frame ran. A target written steadily is left to the listed
+// frames and the frames before them: one written frame after frame, or every other frame (one of a
+// pair that takes turns, a volume updated at half rate), in each of the last kSteadyWrites frames
+// it was decided in; the lead frames before a listed frame write each such target again. The
+// answer holds for the rest of the frame, so a clear and the draws after it agree.
 bool VulkanExecutor::decideTarget(VulkanResource& mirror) {
     const uint64_t frame = m_presents + 1;
     if (mirror.decidedFrame != frame) {
         mirror.decidedFrame = frame;
         const uint64_t written = mirror.writtenFrame;
-        const bool steady = written != 0 &&
-                            (written + 1 == frame ||
-                             (written + 2 == frame && mirror.priorWrittenFrame != 0 &&
-                              mirror.priorWrittenFrame + 2 >= written));
+        const bool continues = written != 0 &&
+                               (written + 1 == frame ||
+                                (written + 2 == frame && mirror.priorWrittenFrame != 0 &&
+                                 mirror.priorWrittenFrame + 2 >= written));
+        mirror.steadyWrites = continues ? std::min(mirror.steadyWrites + 1, kSteadyWrites) : 0;
+        const bool steady = mirror.steadyWrites >= kSteadyWrites;
         mirror.runsInFrame = m_active || !steady;
         mirror.priorWrittenFrame = written;
     }

@@ -121,6 +121,9 @@ public:
     uint64_t writtenFrame = 0;
     uint64_t priorWrittenFrame = 0;
     uint64_t decidedFrame = 0;
+    // The frames in a row (up to the executor's bound) in which it was written again one or two
+    // frames after the write before.
+    uint32_t steadyWrites = 0;
     bool runsInFrame = false;
     bool stale = false;
     bool carried = false;

@@ -585,14 +585,15 @@ TEST_F(StreamedDrawTest, DrawsOfProgramsWithoutCodeAreSkippedAndCounted) {
     reflectionOnly->Release();
 }
 
-// NERITH_GPU_RENDER_FRAMES=8: frames 6 to 8 run, 1 to 5 are left out. The fixture's target is
-// cleared and drawn in frame 1 only and shown in frame 8; a second target is drawn every frame;
-// a third takes a copy of the first in frame 2, a fourth one of the second (stale, as its work
-// was left out) in frame 3.
+// NERITH_GPU_RENDER_FRAMES=16: frames 14 to 16 run, 1 to 13 are left out; a target counts as
+// written steadily once 8 frames in a row wrote it. The fixture's target is cleared and drawn in
+// frame 1 only and shown in frame 16; a second target is drawn every frame; a third takes a copy of
+// the first in frame 2, a fourth one of the second (stale, as its work was left out) in frame 10.
 class LeftOutFramesTest : public StreamedDrawTest {
 protected:
-    ScopedVariable frames{"NERITH_GPU_RENDER_FRAMES", "8"};
+    ScopedVariable frames{"NERITH_GPU_RENDER_FRAMES", "16"};
     void present() { gpu->device->internals().executor->present(true); }
+    static constexpr uint32_t kListed = 16;
 };
 
 TEST_F(LeftOutFramesTest, ATargetDrawnOnceInAFrameLeftOutHoldsItsPictureInTheListedFrame) {
@@ -606,9 +607,9 @@ TEST_F(LeftOutFramesTest, ATargetDrawnOnceInAFrameLeftOutHoldsItsPictureInTheLis
     View* everyFrameView = nullptr;
     ASSERT_EQ(gpu->device->CreateRenderTargetView(everyFrame, nullptr, &everyFrameView), kOk);
     uint64_t skippedBefore = 0;
-    for (uint32_t frame = 1; frame <= 8; ++frame) {
+    for (uint32_t frame = 1; frame <= kListed; ++frame) {
         // The second target: cleared to a colour of the frame and drawn over its left half.
-        const float shade = float(frame) / 8.0f;
+        const float shade = float(frame) / float(kListed);
         const float colour[4] = {0, shade, 0, 1};
         gpu->context->OMSetRenderTargets(1, &everyFrameView, nullptr);
         gpu->context->ClearRenderTargetView(everyFrameView, black);
@@ -616,9 +617,9 @@ TEST_F(LeftOutFramesTest, ATargetDrawnOnceInAFrameLeftOutHoldsItsPictureInTheLis
         gpu->context->Draw(6, 0);
         if (frame == 2)
             gpu->context->CopyResource(copy, target);
-        if (frame == 3)
+        if (frame == 10)
             gpu->context->CopyResource(staleCopy, everyFrame);
-        if (frame == 3) {
+        if (frame == 10) {
             // What the CPU reads in a frame left out is what the device drew.
             EXPECT_EQ(pixel(4, 8), (std::vector<uint8_t>{255, 0, 0, 255}));
             skippedBefore = gpu->counters().drawsLeftOut;
@@ -632,17 +633,17 @@ TEST_F(LeftOutFramesTest, ATargetDrawnOnceInAFrameLeftOutHoldsItsPictureInTheLis
         << "the copy made in frame 2";
     EXPECT_EQ(test.texel(copy, 0, 28, 8), (std::vector<uint8_t>{0, 0, 0, 255}));
     // The copy of what frames left out did not draw was left out too: the CPU copied the clear
-    // its bytes hold, not the device's picture of frame 1.
+    // its bytes hold, not the device's picture of frame 9.
     EXPECT_EQ(test.texel(staleCopy, 0, 4, 8), (std::vector<uint8_t>{0, 0, 0, 255}));
-    // The target drawn every frame ran in frame 1 (nothing wrote it before) and from frame 6 on;
-    // frames 2 to 5 were left out.
+    // The target drawn every frame ran in frames 1 to 8 (not yet written 8 frames in a row) and
+    // from frame 14 on; frames 9 to 13 were left out.
     EXPECT_EQ(test.texel(everyFrame, 0, 4, 8), (std::vector<uint8_t>{0, 255, 0, 255}));
     EXPECT_EQ(test.texel(everyFrame, 0, 28, 8), (std::vector<uint8_t>{0, 0, 0, 255}));
-    EXPECT_EQ(skippedBefore, 2u) << "frames 2 and 3 left out the target drawn every frame";
-    EXPECT_EQ(gpu->counters().drawsLeftOut, 4u);
+    EXPECT_EQ(skippedBefore, 2u) << "frames 9 and 10 left out the target drawn every frame";
+    EXPECT_EQ(gpu->counters().drawsLeftOut, 5u);
     EXPECT_EQ(gpu->counters().drawsSkipped, 0u) << "work left out is no draw the executor could not make";
-    EXPECT_EQ(gpu->counters().drawsExecuted, 1u + 1u + 3u);
-    EXPECT_EQ(gpu->counters().targetsCarried, 3u) << "the picture, the copy and the first frame of the other";
+    EXPECT_EQ(gpu->counters().drawsExecuted, 1u + 8u + 3u);
+    EXPECT_EQ(gpu->counters().targetsCarried, 3u) << "the picture, the copy and the first frames of the other";
     EXPECT_TRUE(test.validationErrors().empty());
     everyFrameView->Release();
     everyFrame->Release();
@@ -650,13 +651,39 @@ TEST_F(LeftOutFramesTest, ATargetDrawnOnceInAFrameLeftOutHoldsItsPictureInTheLis
     staleCopy->Release();
 }
 
-// NERITH_GPU_RENDER_FRAMES=12: frames 10 to 12 run. One target is drawn in the odd frames, as one
-// of a pair taking turns is: its first two draws run, later ones in frames left out do not, and
+// A target drawn only when what it shows changes (a number's text counting down) is drawn in a
+// few frames in a row, then left alone: the last of those draws, in a frame left out, is what the
+// listed frame must show, as the lead frames do not draw it again.
+TEST_F(LeftOutFramesTest, AShortRunOfDrawsEndingInAFrameLeftOutShowsItsLastDraw) {
+    Texture2D* burst = gpu->texture(kWidth, kHeight, kFormatR8G8B8A8Unorm, kBindRenderTarget);
+    View* burstView = nullptr;
+    ASSERT_EQ(gpu->device->CreateRenderTargetView(burst, nullptr, &burstView), kOk);
+    const float black[4] = {0, 0, 0, 1};
+    const float colours[3][4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    for (uint32_t frame = 1; frame <= kListed; ++frame) {
+        if (frame >= 3 && frame <= 5) {
+            gpu->context->OMSetRenderTargets(1, &burstView, nullptr);
+            gpu->context->ClearRenderTargetView(burstView, black);
+            writeVertices(quad(0, kWidth, kHeight, colours[frame - 3]));
+            gpu->context->Draw(6, 0);
+        }
+        present();
+    }
+    GpuTest test(gpu->device);
+    EXPECT_EQ(test.texel(burst, 0, 4, 8), (std::vector<uint8_t>{0, 0, 255, 255})) << "drawn in frame 5";
+    EXPECT_EQ(gpu->counters().drawsLeftOut, 0u);
+    EXPECT_TRUE(test.validationErrors().empty());
+    burstView->Release();
+    burst->Release();
+}
+
+// NERITH_GPU_RENDER_FRAMES=24: frames 22 to 24 run. One target is drawn in the odd frames, as one
+// of a pair taking turns is: its first nine draws run, later ones in frames left out do not, and
 // the lead frames draw it again (as they draw the other of such a pair). Another is drawn only in
 // frames 2 and 4 and shown after: both of its draws run.
 class EveryOtherFrameTest : public StreamedDrawTest {
 protected:
-    ScopedVariable frames{"NERITH_GPU_RENDER_FRAMES", "12"};
+    ScopedVariable frames{"NERITH_GPU_RENDER_FRAMES", "24"};
 };
 
 TEST_F(EveryOtherFrameTest, ATargetDrawnEveryOtherFrameIsLeftToTheLeadFramesAndAPairOfDrawsIsNot) {
@@ -668,10 +695,10 @@ TEST_F(EveryOtherFrameTest, ATargetDrawnEveryOtherFrameIsLeftToTheLeadFramesAndA
     ASSERT_EQ(gpu->device->CreateRenderTargetView(pair, nullptr, &pairView), kOk);
     const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
     std::vector<uint64_t> executedAfter;
-    for (uint32_t frame = 1; frame <= 12; ++frame) {
+    for (uint32_t frame = 1; frame <= 24; ++frame) {
         const uint64_t before = gpu->counters().drawsExecuted;
         if (frame % 2 == 1) {
-            const float shade[4] = {0, float(frame) / 16.0f, 0, 1};
+            const float shade[4] = {0, float(frame) / 32.0f, 0, 1};
             gpu->context->OMSetRenderTargets(1, &alternateView, nullptr);
             writeVertices(quad(0, kWidth, kHeight, shade));
             gpu->context->Draw(6, 0);
@@ -684,13 +711,14 @@ TEST_F(EveryOtherFrameTest, ATargetDrawnEveryOtherFrameIsLeftToTheLeadFramesAndA
         executedAfter.push_back(gpu->counters().drawsExecuted - before);
         gpu->device->internals().executor->present(true);
     }
-    // Frames 1 to 12: the alternate target's draws in 1 and 3 run, 5, 7 and 9 are left out, 11
-    // runs; the pair's in 2 and 4 both run.
-    EXPECT_EQ(executedAfter, (std::vector<uint64_t>{1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 1, 0}));
+    // Frames 1 to 24: the alternate target's draws in 1 to 17 run (the second turn of a pair
+    // starts its count), 19 and 21 are left out, 23 runs; the pair's in 2 and 4 both run.
+    EXPECT_EQ(executedAfter, (std::vector<uint64_t>{1, 1, 1, 1, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0,
+                                                    1, 0, 0, 0, 0, 0, 1, 0}));
     GpuTest test(gpu->device);
     EXPECT_EQ(test.texel(pair, 0, 4, 8), (std::vector<uint8_t>{255, 0, 0, 255})) << "drawn in frame 2";
     EXPECT_EQ(test.texel(pair, 0, 28, 8), (std::vector<uint8_t>{0, 255, 0, 255})) << "drawn in frame 4";
-    EXPECT_EQ(test.texel(alternate, 0, 4, 8)[1], uint8_t(std::lround(11.0 / 16.0 * 255.0))) << "drawn in frame 11";
+    EXPECT_EQ(test.texel(alternate, 0, 4, 8)[1], uint8_t(std::lround(23.0 / 32.0 * 255.0))) << "drawn in frame 23";
     EXPECT_TRUE(test.validationErrors().empty());
     alternateView->Release();
     pairView->Release();
