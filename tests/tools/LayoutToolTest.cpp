@@ -416,6 +416,41 @@ std::vector<const Descriptions*> everyDemoLayoutList() {
             &demodata::fragmentLayoutDescriptions()};
 }
 
+// The library's item page: an item's description wraps onto a second line, which the box must
+// hold above the two sections under it (where the item is found and who drops it). A pane's place
+// is taken from its parent's middle, so the boxes are compared on the screen.
+TEST(LayoutToolTest, TheLibraryItemDescriptionHasTwoLinesAboveItsSections) {
+    const auto& library = demodata::libraryLayoutDescriptions();
+    const auto screen = std::find_if(library.begin(), library.end(), [](const auto& e) { return e.first == "21_database"; });
+    ASSERT_NE(screen, library.end());
+    const layoutfile::LayoutDescription& d = screen->second;
+    struct Box {
+        float top = 0.0f, bottom = 0.0f, height = 0.0f;
+    };
+    auto box = [&](const std::string& name) {
+        const auto pane = std::find_if(d.panes.begin(), d.panes.end(), [&](const auto& p) { return p.name == name; });
+        EXPECT_NE(pane, d.panes.end()) << name;
+        if (pane == d.panes.end())
+            return Box{};
+        float y = pane->y;
+        for (std::string child = name;;) {
+            const auto up = std::find_if(d.parents.begin(), d.parents.end(), [&](const auto& e) { return e.first == child; });
+            if (up == d.parents.end())
+                break;
+            const auto parent = std::find_if(d.panes.begin(), d.panes.end(), [&](const auto& p) { return p.name == up->second; });
+            if (parent == d.panes.end())
+                break;
+            y += parent->y;
+            child = up->second;
+        }
+        return Box{y + pane->height / 2.0f, y - pane->height / 2.0f, float(pane->height)};
+    };
+    const Box name = box("txt_itm_name"), description = box("txt_itm_exp");
+    EXPECT_GE(description.height, 2.0f * name.height);
+    for (const char* below : {"subject_06", "subject_07", "txt_name_03_01_00", "txt_name_03_02_00"})
+        EXPECT_LE(box(below).top, description.bottom) << below;
+}
+
 // Every text box of the demo set's layouts has a size: a box of no size makes no text target, so
 // whatever the screen writes into it would never be drawn. The damage display's templates carry
 // their number panes, groups and animations.

@@ -721,20 +721,6 @@ layoutfile::LayoutDescription galleryLayout() {
     return d;
 }
 
-uint8_t paneKindOf(const std::string& name) {
-    if (name.rfind("txt", 0) == 0)
-        return 2;
-    return name.rfind("Null", 0) == 0 ? 0 : 1;
-}
-
-// A pane of the table chat or the raising window by its name; its texts are one row each.
-layoutfile::LayoutPaneDescription paneOf(const std::string& name) {
-    const uint8_t kind = paneKindOf(name);
-    if (kind == 2)
-        return textBox(name, kRowTextWidth, kRowTextHeight);
-    return {name, kind, false};
-}
-
 // The phone's table chat: the selection (top menu and group select), one chat of six two-sided
 // row slots, the talk-topic header window, and the topic list's area and row.
 // The top menu on the upper part of the phone's screen: a panel with the chat's name at the top

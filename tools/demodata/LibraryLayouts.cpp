@@ -211,8 +211,11 @@ void placeOtherPages(layoutfile::LayoutDescription& d) {
         {3, "detail_03_00",
          {{"icn_itm_type_00", 64, 64, -320.0f, 220.0f}, {"txt_itm_num", kNumber, kLine, -200.0f, 220.0f},
           {"txt_itm_name", kWide, kLine, 120.0f, 220.0f}, {"itm_icn_dammy", 96, 96, -280.0f, 100.0f},
-          {"txt_itm_exp", 720, kLine, 0.0f, 0.0f}, {"detail_03_01", 0, 0, -200.0f, -80.0f},
-          {"detail_03_02", 0, 0, 200.0f, -80.0f}}},
+          // The description takes two lines (the items' texts wrap at the box's width, its lines
+          // centred on the box's middle), and the two sections start below its second line: with
+          // one line of room the wrapped line ran over the sections' headings.
+          {"txt_itm_exp", 720, 2 * kLine, 0.0f, 0.0f}, {"detail_03_01", 0, 0, -200.0f, -140.0f},
+          {"detail_03_02", 0, 0, 200.0f, -140.0f}}},
         {4, "detail_04",
          {{"glossary_capture", 320, 180, -200.0f, 100.0f},
           {"txt_glossary_num", kNumber, kLine, -200.0f, 220.0f}, {"txt_glossary_name", kWide, kLine, 120.0f, 220.0f},
