@@ -9,6 +9,7 @@
 #include "vxgl/dx11/GraphicsContext.h"
 #include "vxgl/dx11/ShaderObjects.h"
 #include "vxgl/dx11/VertexDeclaration.h"
+#include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/shader/StageProgramBinding.h"
 
 #include "platform/gpu/GpuProgram.h"
@@ -42,7 +43,7 @@ const S_PARAM_SET_DESC kDesc = {nullptr, 0, 6, kRows};
 constexpr uint32_t kOffsets[] = {0, 16, 20, 24, 28, 32};
 constexpr uint32_t kDrawSlot = 1;
 
-std::vector<uint8_t> program(int stage) {
+std::vector<uint8_t> programBytes(int stage) {
     platform::gpu::ProgramBuilder builder(stage);
     builder.constantBuffer("Frame", 64, 0).variable("mFrame", 0, 64);
     builder.constantBuffer("Draw", 48, kDrawSlot);
@@ -60,10 +61,10 @@ protected:
         ASSERT_TRUE(startRecorder());
         bindRenderTarget();
         m_executing = makeContext();
-        const std::vector<uint8_t> vs = program(0);
-        const std::vector<uint8_t> ps = program(4);
-        m_vs = keep(vxgl::createVertexShader(m_services.get(), vs.data(), vs.size()));
-        m_ps = keep(vxgl::createPixelShader(m_services.get(), ps.data(), ps.size()));
+        const std::vector<uint8_t> vs = programBytes(0);
+        const std::vector<uint8_t> ps = programBytes(4);
+        m_vs = program(vs, &vxgl::createVertexShader);
+        m_ps = program(ps, &vxgl::createPixelShader);
         ASSERT_TRUE(m_vs != nullptr && m_ps != nullptr);
         m_declaration = new vxgl::CDX11VertexDeclaration(nullptr, dx11test::kBasicElements, 2,
                                                          vxgl::hashVertexElements(dx11test::kBasicElements, 2));
@@ -104,38 +105,50 @@ protected:
         }
     }
 
-    // Uploads the block's changed rows through the recorder, runs the words on the executing
-    // context and draws there; answers the bytes of the vertex and pixel programs' "Draw" buffers.
+    // Uploads the block's changed rows through the recorder, then draws what was recorded.
     std::pair<std::vector<uint8_t>, std::vector<uint8_t>> uploadAndDraw(CShaderParamBlock* block) {
         const uint32_t* from = m_recorder->getCursor();
         block->upload(m_recorder, block->dirtyMask & block->usedMask);
         block->dirtyMask = 0;
-        std::vector<uint32_t> words = wordsSince(from);
-        EXPECT_TRUE(vxgl::executeDisplayList(*m_executing, words.data(), words.data() + words.size()));
         m_executing->setVertexShader(m_vs);
         m_executing->setPixelShader(m_ps);
+        return drawRecorded(from);
+    }
+
+    // Runs the words recorded since `from` on the executing context and draws there; answers the
+    // bytes the vertex and pixel stages drew with at b1.
+    std::pair<std::vector<uint8_t>, std::vector<uint8_t>> drawRecorded(const uint32_t* from) {
+        std::vector<uint32_t> words = wordsSince(from);
+        EXPECT_TRUE(vxgl::executeDisplayList(*m_executing, words.data(), words.data() + words.size()));
         m_executing->setVertexDeclaration(m_declaration);
         m_executing->setVertexBuffer(0, m_stream, 24, 0, 1);
         m_test->clearDraws();
         m_executing->draw(vxgl::PRIMITIVE_TRIANGLE_LIST, 0, 3);
         EXPECT_EQ(m_test->draws().size(), 1u);
-        return {drawBuffer(m_vs, 0), drawBuffer(m_ps, 4)};
+        return {drawnBuffer(0), drawnBuffer(4)};
     }
 
-    // The bytes of the program's "Draw" buffer, which the draw must have had bound at b1.
-    std::vector<uint8_t> drawBuffer(vxgl::CDX11ShaderConstTable* shader, int stage) {
-        for (uint32_t i = 0; i < shader->getBlockCount(); ++i) {
-            const vxgl::S_CONSTANT_BLOCK& block = shader->getBlocks()[i];
-            if (uint32_t(block.slot) != kDrawSlot)
-                continue;
-            if (!m_test->draws().empty()) {
-                EXPECT_EQ(m_test->draws().back().constantBuffers[stage][kDrawSlot], block.buffer->id())
-                    << "stage " << stage << " drew with another buffer at b1";
+    // The bytes of the buffer the last draw had bound at b1 of the stage: the "Draw" block of one
+    // of the programs made here (a draw may keep another program's buffer while nothing changed).
+    std::vector<uint8_t> drawnBuffer(int stage) {
+        if (m_test->draws().empty())
+            return {};
+        const uint64_t bound = m_test->draws().back().constantBuffers[stage][kDrawSlot];
+        for (vxgl::CDX11ShaderConstTable* shader : m_programs)
+            for (uint32_t i = 0; i < shader->getBlockCount(); ++i) {
+                const vxgl::S_CONSTANT_BLOCK& block = shader->getBlocks()[i];
+                if (uint32_t(block.slot) == kDrawSlot && block.buffer->id() == bound)
+                    return m_test->subresourceBytes(block.buffer, 0);
             }
-            return m_test->subresourceBytes(block.buffer, 0);
-        }
-        ADD_FAILURE() << "no block at b1";
+        ADD_FAILURE() << "stage " << stage << " drew with no program's buffer at b1";
         return {};
+    }
+
+    template <typename T> T* program(const std::vector<uint8_t>& bytes, T* (*create)(vxgl::CDX11DeviceServices*, const void*, size_t)) {
+        T* shader = keep(create(m_services.get(), bytes.data(), bytes.size()));
+        if (shader != nullptr)
+            m_programs.push_back(shader);
+        return shader;
     }
 
     static uint32_t wordAt(const std::vector<uint8_t>& bytes, uint32_t row) {
@@ -151,6 +164,7 @@ protected:
     vxgl::CDX11VertexDeclaration* m_declaration = nullptr;
     vxgl::CDX11VertexStream* m_stream = nullptr;
     std::vector<vxgl::CStageProgramBinding*> m_bindings;
+    std::vector<vxgl::CDX11ShaderConstTable*> m_programs;
 };
 
 TEST_F(StageConstantRowsTest, IntegerRowsReachTheVertexProgramAsFloatRowsAndThePixelProgramsDo) {
@@ -189,6 +203,57 @@ TEST_F(StageConstantRowsTest, IntegerRowsReachTheVertexProgramAsFloatRowsAndTheP
         EXPECT_EQ(wordAt(pixel, ROW_VERTEX_INT), 0u);
         EXPECT_EQ(wordAt(pixel, ROW_VERTEX_FLOAT), 0u);
     }
+    expectNoValidationErrors();
+}
+
+// Two shaders whose own tables both keep an integer row at the same place of b1 take turns, as
+// the passes of a frame do: the first one's value must be in both stages' buffers again when it
+// draws again, though its own table did not change in between.
+TEST_F(StageConstantRowsTest, AShadersUnchangedRowsAreInItsBuffersAfterAnotherShaderDrewOverThem) {
+    vxgl::CShaderStateManager* manager = vxgl::CShaderStateManager::create(m_recorder, &m_allocator);
+    ASSERT_NE(manager, nullptr);
+    // Neither shader uses a general row.
+    manager->getBlock(vxgl::CShaderStateManager::BLOCK_GENERAL)->selectRows(0);
+    struct Drawer {
+        OwnedBlock table{&kDesc};
+        vxgl::CDX11ShaderConstTable* programs[2] = {};
+        vxgl::CStageProgramBinding* bindings[2] = {};
+    };
+    Drawer drawers[2];
+    for (Drawer& drawer : drawers) {
+        const std::vector<uint8_t> vs = programBytes(0);
+        const std::vector<uint8_t> ps = programBytes(4);
+        drawer.programs[0] = program(vs, &vxgl::createVertexShader);
+        drawer.programs[1] = program(ps, &vxgl::createPixelShader);
+        for (int stage : {vxgl::SHADER_STAGE_VERTEX, vxgl::SHADER_STAGE_PIXEL}) {
+            const int32_t base = manager->getRegisterBase(stage, nullptr);
+            vxgl::CStageProgramBinding* binding = vxgl::createStageProgramBinding(
+                uint32_t(base) + drawer.table->stageRowCounts[stage], drawer.programs[stage], &m_allocator);
+            ASSERT_NE(binding, nullptr);
+            m_bindings.push_back(binding);
+            ASSERT_TRUE(manager->bindSystemRows(stage, binding, nullptr));
+            ASSERT_TRUE(binding->bindRows(stage, drawer.table.get(), uint32_t(base), ~uint64_t(0)));
+            drawer.bindings[stage] = binding;
+        }
+    }
+    drawers[0].table->setInt(ROW_BOTH_INT, 64);
+    drawers[1].table->setInt(ROW_BOTH_INT, 7);
+    for (const int turn : {0, 1, 0, 1}) {
+        Drawer& drawer = drawers[turn];
+        const uint32_t* from = m_recorder->getCursor();
+        manager->setBlockSlot(vxgl::CShaderStateManager::kSystemBlockCount, drawer.table.get());
+        manager->setVertexProgram(drawer.bindings[0]);
+        manager->setPixelProgram(drawer.bindings[1]);
+        manager->commit();
+        const auto [vertex, pixel] = drawRecorded(from);
+        SCOPED_TRACE(turn);
+        EXPECT_EQ(wordAt(vertex, ROW_BOTH_INT), turn == 0 ? 64u : 7u);
+        EXPECT_EQ(wordAt(pixel, ROW_BOTH_INT), turn == 0 ? 64u : 7u);
+    }
+    manager->setBlockSlot(vxgl::CShaderStateManager::kSystemBlockCount, nullptr);
+    manager->setVertexProgram(nullptr);
+    manager->setPixelProgram(nullptr);
+    manager->release();
     expectNoValidationErrors();
 }
 
