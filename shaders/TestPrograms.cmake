@@ -8,6 +8,9 @@ nerith_shader_program(conformance_flat_colour test/ConformancePixel.hlsl fragmen
 nerith_shader_program(conformance_three_targets test/ConformancePixel.hlsl fragment threeTargets)
 nerith_shader_program(conformance_compute test/ConformanceCompute.hlsl compute main)
 nerith_shader_program(conformance_stream_out test/ConformanceStreamOut.hlsl geometry main)
+nerith_shader_program(conformance_count_vertex test/ConformanceCount.hlsl vertex vertexMain)
+nerith_shader_program(conformance_count_from_vertex test/ConformanceCount.hlsl fragment vertexCount)
+nerith_shader_program(conformance_count_from_pixel test/ConformanceCount.hlsl fragment pixelCount)
 
 # The light propagation benchmark (bench/gpu/lpv_propagation_bench): the propagation program's
 # stores alone.

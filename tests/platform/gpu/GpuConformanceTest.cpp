@@ -199,11 +199,12 @@ protected:
         return bytes;
     }
 
-    // Binds the conformance vertex program, an input layout, the vertices as a triangle list, the
-    // pixel program and a viewport over the whole kSize x kSize target.
-    void bindTriangles(const std::vector<Vertex>& vertices, const char* pixelProgram) {
-        Shader* vertex = program(0, "conformance_vertex");
-        const std::span<const uint8_t> bytes = shaderprograms::test::findProgram("conformance_vertex");
+    // Binds the vertex program (the conformance one unless named), an input layout, the vertices
+    // as a triangle list, the pixel program and a viewport over the whole kSize x kSize target.
+    void bindTriangles(const std::vector<Vertex>& vertices, const char* pixelProgram,
+                       const char* vertexProgram = "conformance_vertex") {
+        Shader* vertex = program(0, vertexProgram);
+        const std::span<const uint8_t> bytes = shaderprograms::test::findProgram(vertexProgram);
         const InputElementDesc elements[] = {
             {"POSITION", 0, kFormatR32G32B32Float, 0, 0, kInputPerVertex, 0},
             {"COLOR", 0, kFormatR32G32B32A32Float, 0, 12, kInputPerVertex, 0},
@@ -581,6 +582,42 @@ TEST_P(GpuConformanceTest, TrianglesCoverThePixelsTheTopLeftRuleGives) {
         for (bool pixel : mask)
             covered += pixel ? 1 : 0;
         EXPECT_EQ(covered, c.covered);
+    }
+    expectDrawsOnDevice(2);
+}
+
+TEST_P(GpuConformanceTest, AnIntegerConstantReachesThePixelsFromTheVertexProgramAsFromThePixelOne) {
+    // The count 64 at byte 64 of b1 (after a matrix) and the scale 0.2 at byte 80, in the vertex
+    // stage's buffer (handed on as flat interpolants) or in the pixel stage's; the other stage's
+    // buffer holds zeros. Either way every pixel is (64, 51, 0, 255).
+    std::vector<uint8_t> constants(96, 0);
+    const int32_t count = 64;
+    const float scale = 0.2f;
+    std::memcpy(&constants[64], &count, 4);
+    std::memcpy(&constants[80], &scale, 4);
+    const std::vector<uint8_t> zeros(96, 0);
+    const float black[4] = {0, 0, 0, 0};
+    for (const bool fromVertex : {true, false}) {
+        SCOPED_TRACE(fromVertex ? "from the vertex program" : "from the pixel program");
+        Texture2D* target = texture(kSize, kSize, kFormatR8G8B8A8Unorm, kBindRenderTarget);
+        View* view = renderTarget(target);
+        m_immediate->ClearRenderTargetView(view, black);
+        m_immediate->OMSetRenderTargets(1, &view, nullptr);
+        const std::vector<Vertex> vertices = quad(0, 0, float(kSize), float(kSize), 0.5f, black);
+        bindTriangles(vertices, fromVertex ? "conformance_count_from_vertex" : "conformance_count_from_pixel",
+                      "conformance_count_vertex");
+        Buffer* vertexConstants = buffer(96, kBindConstantBuffer, (fromVertex ? constants : zeros).data());
+        Buffer* pixelConstants = buffer(96, kBindConstantBuffer, (fromVertex ? zeros : constants).data());
+        m_immediate->VSSetConstantBuffers(1, 1, &vertexConstants);
+        m_immediate->PSSetConstantBuffers(1, 1, &pixelConstants);
+        m_test->clearDraws();
+        m_immediate->Draw(uint32_t(vertices.size()), 0);
+        ASSERT_EQ(m_test->draws().size(), 1u);
+        EXPECT_EQ(m_test->draws()[0].constantBuffers[0][1], vertexConstants->id());
+        EXPECT_EQ(m_test->draws()[0].constantBuffers[4][1], pixelConstants->id());
+        if (!rasterizes())
+            continue; // the recorder draws nothing
+        EXPECT_EQ(readBack(target), repeated({64, 51, 0, 255}, kSize * kSize));
     }
     expectDrawsOnDevice(2);
 }

@@ -147,6 +147,48 @@ TEST_F(DrawingContextTest, ConstantUploadsOnlyDirtySlotsOncePerDraw) {
     expectNoValidationErrors();
 }
 
+TEST_F(DrawingContextTest, AProgramNeedingMoreAtASlotThanIsBoundThereGetsItsOwnBufferThoughItsFirstBlockIsNotSlot0) {
+    // Two vertex programs whose only block is at b1: the first takes 32 bytes there, the second
+    // 272. After a draw with the first, the second needs more than the buffer bound at b1 holds,
+    // so that slot is uploaded into the second program's own buffer and bound, with no constant
+    // written in between.
+    const auto programAtSlot1 = [&](uint32_t size) {
+        const std::vector<uint8_t> bytes = platform::gpu::ProgramBuilder(0)
+                                               .constantBuffer("Draw", size, 1)
+                                               .variable("vFirst", 0, 16)
+                                               .variable("nLast", size - 16, 4)
+                                               .input("POSITION", 0, 0)
+                                               .input("TEXCOORD", 0, 1)
+                                               .build();
+        return vxgl::createVertexShader(m_services.get(), bytes.data(), bytes.size());
+    };
+    vxgl::CDX11HLVertexShader* small = programAtSlot1(32);
+    vxgl::CDX11HLVertexShader* large = programAtSlot1(272);
+    ASSERT_TRUE(small != nullptr && large != nullptr);
+    ASSERT_EQ(large->getBlockCount(), 1u);
+    bindAll();
+    const uint32_t count = 48;
+    const uint32_t last = vxgl::makeConstantHandle(1, 256, 1);
+    m_context->writeConstant32(0, last, count);
+    m_context->setVertexShader(small);
+    m_context->draw(vxgl::PRIMITIVE_TRIANGLE_LIST, 0, 3);
+    m_context->setVertexShader(large);
+    m_test->clearDraws();
+    m_context->draw(vxgl::PRIMITIVE_TRIANGLE_LIST, 0, 3);
+    ASSERT_EQ(m_test->draws().size(), 1u);
+    EXPECT_EQ(m_test->draws()[0].constantBuffers[0][1], large->getBlocks()[0].buffer->id());
+    const auto bytes = m_test->subresourceBytes(large->getBlocks()[0].buffer, 0);
+    ASSERT_GE(bytes.size(), 260u);
+    uint32_t uploaded = 0;
+    std::memcpy(&uploaded, bytes.data() + 256, 4);
+    EXPECT_EQ(uploaded, count);
+    EXPECT_EQ(m_context->getConstantDirtyMask(0), 0u);
+    m_context->setVertexShader(m_vertexShader);
+    small->release();
+    large->release();
+    expectNoValidationErrors();
+}
+
 TEST_F(DrawingContextTest, ConstantWritesOutsideTheShadowAreDropped) {
     bindAll();
     m_context->draw(vxgl::PRIMITIVE_TRIANGLE_LIST, 0, 3);

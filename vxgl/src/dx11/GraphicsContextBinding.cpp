@@ -46,11 +46,14 @@ void CDX11GraphicsContext::dropDraw(DroppedDraw reason) {
 }
 
 void CDX11GraphicsContext::checkConstantBufferSizes(int stage, const CDX11ShaderConstTable* shader) {
-    // Entry i of the program's table pairs with slot i: programs list their blocks in slot order.
-    const uint32_t count = std::min(shader->getBlockCount(), uint32_t(kConstantSlots));
-    for (uint32_t i = 0; i < count; ++i)
-        if (m_boundSizes[stage][i] < uint32_t(shader->getBlocks()[i].size))
-            m_dirtyMasks[stage] |= 1u << i;
+    // Each block is checked against what is bound at its own slot: a program's blocks are in slot
+    // order but need not start at slot 0 (one that declares only b1 has b1 as its first block).
+    const S_CONSTANT_BLOCK* blocks = shader->getBlocks();
+    for (uint32_t i = 0; i < shader->getBlockCount(); ++i) {
+        const auto slot = uint32_t(blocks[i].slot);
+        if (slot < uint32_t(kConstantSlots) && m_boundSizes[stage][slot] < uint32_t(blocks[i].size))
+            m_dirtyMasks[stage] |= 1u << slot;
+    }
 }
 
 void CDX11GraphicsContext::flushConstantBuffers(int stage, const CDX11ShaderConstTable* shader) {
