@@ -99,29 +99,54 @@ bool writeOrSay(const std::string& path, const Image& picture, const char* what)
     return true;
 }
 
+// Walks a command's arguments: a plain one is a path; each "--name value" pair goes to take, which
+// answers 0, or the status to end with (usage's for a bad option or value).
+template <typename Take>
+int walkArguments(int argc, char** argv, std::vector<std::string>* paths, Take take) {
+    for (int i = 0; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option.rfind("--", 0) != 0) {
+            paths->push_back(option);
+            continue;
+        }
+        if (i + 1 >= argc)
+            return usage((option + " needs a value").c_str());
+        if (const int status = take(option, argv[++i]); status != 0)
+            return status;
+    }
+    return 0;
+}
+
+// The options every comparing command takes. Answers false for another option; sets *status to
+// usage's for a bad value, else to 0.
+bool takeCompareOption(const std::string& option, const char* value, imagecompare::CompareOptions* options,
+                       int* status) {
+    *status = 0;
+    if (option == "--tolerance") {
+        if (!parseCount(value, &options->tolerance) || options->tolerance > 255)
+            *status = usage("--tolerance takes 0..255");
+        return true;
+    }
+    if (option == "--max-outliers") {
+        if (!parseCount(value, &options->maxOutliers))
+            *status = usage("--max-outliers takes a count");
+        return true;
+    }
+    return false;
+}
+
 int compareCommand(int argc, char** argv) {
     imagecompare::CompareOptions options;
     uint32_t factor = 1;
     std::vector<imagecompare::RegionCheck> regions;
     std::string out;
     std::vector<std::string> paths;
-    for (int i = 0; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (option.rfind("--", 0) != 0) {
-            paths.push_back(option);
-            continue;
-        }
-        if (i + 1 >= argc)
-            return usage((option + " needs a value").c_str());
-        const char* value = argv[++i];
+    const int walked = walkArguments(argc, argv, &paths, [&](const std::string& option, const char* value) {
+        int status = 0;
         std::string why;
-        if (option == "--tolerance") {
-            if (!parseCount(value, &options.tolerance) || options.tolerance > 255)
-                return usage("--tolerance takes 0..255");
-        } else if (option == "--max-outliers") {
-            if (!parseCount(value, &options.maxOutliers))
-                return usage("--max-outliers takes a count");
-        } else if (option == "--shrink") {
+        if (takeCompareOption(option, value, &options, &status))
+            return status;
+        if (option == "--shrink") {
             if (!parseCount(value, &factor) || factor == 0 || factor > 64)
                 return usage("--shrink takes 1..64");
         } else if (option == "--region") {
@@ -133,7 +158,10 @@ int compareCommand(int argc, char** argv) {
         } else {
             return usage(("unknown option " + option).c_str());
         }
-    }
+        return 0;
+    });
+    if (walked != 0)
+        return walked;
     if (paths.size() != 2)
         return usage("compare takes an actual and an expected picture");
     const std::string& actualPath = paths[0];
@@ -235,25 +263,14 @@ int sameCommand(int argc, char** argv) {
     imagecompare::CompareOptions options;
     options.worstListed = 0;
     std::vector<std::string> paths;
-    for (int i = 0; i < argc; ++i) {
-        const std::string option = argv[i];
-        if (option.rfind("--", 0) != 0) {
-            paths.push_back(option);
-            continue;
-        }
-        if (i + 1 >= argc)
-            return usage((option + " needs a value").c_str());
-        const char* value = argv[++i];
-        if (option == "--tolerance") {
-            if (!parseCount(value, &options.tolerance) || options.tolerance > 255)
-                return usage("--tolerance takes 0..255");
-        } else if (option == "--max-outliers") {
-            if (!parseCount(value, &options.maxOutliers))
-                return usage("--max-outliers takes a count");
-        } else {
-            return usage(("unknown option " + option).c_str());
-        }
-    }
+    const int walked = walkArguments(argc, argv, &paths, [&](const std::string& option, const char* value) {
+        int status = 0;
+        if (takeCompareOption(option, value, &options, &status))
+            return status;
+        return usage(("unknown option " + option).c_str());
+    });
+    if (walked != 0)
+        return walked;
     if (paths.size() < 2)
         return usage("same takes a picture and at least one other");
     Image picture;
