@@ -346,7 +346,7 @@ TEST_F(GameModeBattleTest, ARestartKeepsTheCharactersAndRestartsTheTimeline) {
     EXPECT_FALSE(model->isRotCurvePlaying());
     EXPECT_FALSE(model->isScaling());
     EXPECT_EQ(postEffects->getListedCount(), 0);
-    EXPECT_TRUE(battle->getLiveMgr()->isInHistory(7)) << "the repeat history outlasts a restart";
+    EXPECT_FALSE(battle->getLiveMgr()->isInHistory(7)) << "a restart empties the repeat history";
     EXPECT_EQ(charas().getCount(), count);
     float wait = 1000.0f;
     for (const BtlTimelineEntry* entry : battle->getTimeline()->getEntries()) {

@@ -595,9 +595,12 @@ void GameModeBattle::restartBattle() {
         m_etherMgr->setChainFlag(false);
     if (m_partyList != nullptr)
         m_partyList->reset();
-    // The commentary's shown line is cut short; its repeat history lasts the whole battle.
-    if (m_liveMgr != nullptr)
+    // The next phase opens with a fresh commentary: the shown line is cut short and the repeat
+    // history emptied, so a line said in the last phase may be said again at once.
+    if (m_liveMgr != nullptr) {
         m_liveMgr->reset();
+        m_liveMgr->initHistory();
+    }
     if (m_charaMgr != nullptr) {
         m_charaMgr->setupAfterRestart();
         m_charaMgr->restoreAttachedEffects();
