@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <functional>
 #include <vector>
 
 #include "DemoDataTables.h"
@@ -162,6 +161,53 @@ TEST_F(StateCommandTest, EachStateCodeReachesTheEventAndChangesWhatItNames) {
     setEventGrowthUnlocks(EventGrowthUnlocks{});
     UserDataItem::reset();
     UserDataKnowledge::reset();
+}
+
+// Answers the three value queries with one word each in its own field, and keeps what it was asked.
+class ValueMode final : public EventExecGameModeBase {
+public:
+    using EventExecGameModeBase::EventExecGameModeBase;
+    bool isMyCommand(const EventCmdArgList&) override { return false; }
+    bool isMyWaitCommand(const EventCmdArgList&) override { return false; }
+    bool isMyQueryCommand(const EventCmdArgList& cmd) override {
+        return cmd.getCode() >= 0x76000019u && cmd.getCode() <= 0x7600001bu;
+    }
+    bool execCommand(const EventCmdArgList&) override { return true; }
+    bool updateCommand(float, const EventCmdArgList&) override { return true; }
+    bool execQuery(const EventCmdArgList& cmd, EventQueryResult& result) override {
+        asked.push_back(cmd.words());
+        result.words[0] = 1;
+        result.words[1] = 2;
+        result.words[2] = 3;
+        return true;
+    }
+    std::vector<Words> asked;
+};
+
+TEST_F(StateCommandTest, ValueCommandsAskTheModesAndKeepTheirOwnFieldOfTheAnswer) {
+    auto* mode = createGameObject<ValueMode>(manager, 40);
+    manager->attachMode(1, mode);
+    const struct {
+        Words words;
+        int32_t variable;
+        int32_t expected;
+        Words asked; // the query as the modes saw it
+    } rows[] = {
+        {{0x75000050u, 5}, 5, 2, {0x76000019u}},
+        {{0x75000052u, 6}, 6, 1, {0x7600001au}},
+        {{0x75000082u, 7, 4}, 7, 3, {0x7600001bu, 4}},
+        {{0x75000050u}, 10, 2, {0x76000019u}}, // no variable given: variable 10
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(ExecMode::hex(row.words[0]));
+        mode->asked.clear();
+        Event* event = run(row.words);
+        ASSERT_NE(event, nullptr);
+        EXPECT_EQ(event->getData().getVariable(row.variable), row.expected);
+        ASSERT_EQ(mode->asked.size(), 1u);
+        EXPECT_EQ(mode->asked[0], row.asked);
+        events->endEvent();
+    }
 }
 
 // Codes without an effect of their own, and those whose state nothing in the game holds yet, are
