@@ -496,6 +496,16 @@ protected:
             std::memcpy(&texels[i * 4], (i % kSize < split ? left : right).data(), 4);
         return input(kFormatR8G8B8A8Unorm, 4, texels);
     }
+    // halves' two colours as a G-buffer normal input: each 8-bit channel widened to 16 bits.
+    View* normalHalves(uint32_t split, const std::array<uint8_t, 4>& left, const std::array<uint8_t, 4>& right) {
+        std::vector<uint8_t> texels(kSize * kSize * 8);
+        for (uint32_t i = 0; i < kSize * kSize; ++i)
+            for (int c = 0; c < 4; ++c) {
+                const uint16_t wide = uint16_t((i % kSize < split ? left : right)[size_t(c)] * 257u);
+                std::memcpy(&texels[8 * i + 2 * size_t(c)], &wide, 2);
+            }
+        return normals(texels);
+    }
     static float floatAt(const std::vector<uint8_t>& texel, int c = 0) {
         float value = -1;
         if (texel.size() >= size_t(c + 1) * 4)
@@ -3819,7 +3829,7 @@ TEST_F(DeferredProgramsTest, TheIndirectPassBlendsByTheWorldNormalsTurnTowardsTh
     // The camera's world-to-projection, the inverse the vertex program takes back to the world.
     const std::vector<float> worldToView = {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, -10, 1};
     View* depth = floats([](uint32_t, uint32_t) { return -5.0f; });
-    View* normals = halves(32, {255, 128, 128, 255}, {128, 255, 128, 255});
+    View* normals = normalHalves(32, {255, 128, 128, 255}, {128, 255, 128, 255});
     View* albedo = halves(0, {200, 100, 50, 255}, {200, 100, 50, 255});
     View* reflectance = halves(0, {0, 0, 0, 255}, {0, 0, 0, 255});
     View* ambientMap = cube({0xFF404040, 0xFF404040, 0xFFFFFFFF, 0xFF404040, 0xFF404040, 0xFF404040});
@@ -3958,7 +3968,7 @@ TEST_F(DeferredProgramsTest, TheIndirectPassAddsTheVolumesBounceLightArrivingAga
     for (const Case& c : {Case{"normal +z", 1, true}, Case{"normal -z", -1, true}, Case{"switch off", 1, false}}) {
         SCOPED_TRACE(c.what);
         const uint8_t z = c.normalZ > 0 ? 255 : 0;
-        View* normals = halves(0, {128, 128, z, 255}, {128, 128, z, 255});
+        View* normals = normalHalves(0, {128, 128, z, 255}, {128, 128, z, 255});
         auto [indirect, view] = clearedTarget(kFormatR8G8B8A8Unorm);
         const float on = std::bit_cast<float>(uint32_t(c.on ? 1 : 0));
         drawScreen("demo_write_indirect_vertex", "demo_write_indirect_pixel",
