@@ -40,7 +40,17 @@ cbuffer WriteIndirect : register(b1) {
 #include "LightPropagationTable.hlsli"
 
 Texture2D sDepth : register(t0);
+#ifdef STORAGE_READS
+// The pixel program (STORAGE_READS) is compiled with explicit bindings and reads the G-buffer's
+// normal as a storage image at its texture slot's binding (16 + 1): on a software rasterizer a
+// storage image's load is a few address instructions where a texture's goes through the sampler's
+// fetch. The normal target is made for unordered access (four 16-bit unsigned normalised channels,
+// the format the declaration names). The other resources take the bindings their registers map
+// to.
+[[vk::binding(17)]] [[spv::format_rgba16]] RWTexture2D<float4> sNormal : register(t1);
+#else
 Texture2D sNormal : register(t1);
+#endif
 Texture2D sColor : register(t2);
 Texture2D sGBuffer2 : register(t3);
 Texture3D sLPV : register(t4);
@@ -103,7 +113,11 @@ float3 volumeIrradiance(float4 box, float3 normal) {
 // The depth and the G-buffer inputs are screen-sized: each pixel loads its own texel.
 float4 pixelMain(IndirectPixel input) : SV_Target0 {
     const int3 texel = int3(input.position.xy, 0);
+#ifdef STORAGE_READS
+    const float3 normal = normalize(sNormal[texel.xy].xyz * 2.0 - 1.0);
+#else
     const float3 normal = normalize(sNormal.Load(texel).xyz * 2.0 - 1.0);
+#endif
     const float4 colour = sColor.Load(texel);
     const float reflectance = sGBuffer2.Load(texel).a;
     const float depth = sDepth.Load(texel).r;

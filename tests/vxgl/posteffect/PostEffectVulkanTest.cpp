@@ -596,6 +596,42 @@ TEST_F(PostEffectVulkanTest, TheGlowSpreadsWhatLiesAboveItsThresholdAtItsAddRate
     EXPECT_EQ(wrong, 0) << "channels changed round the grey square";
 }
 
+TEST_F(PostEffectVulkanTest, TheGlowSpreadsEachColourOfTheLightIntoItsOwnChannel) {
+    // A square of one colour on black: the glow beside it has that colour's channels alone, through
+    // every step of the chain (the bright pass, the levels, their row and column filters, the
+    // gathering and the last step).
+    constexpr uint32_t kX = 16, kY = 16, kSide = 4;
+    vxgl::CPostEffect* effect = load(posteffectfile::scenePackage(false));
+    ASSERT_NE(effect, nullptr);
+    const struct {
+        const char* colour;
+        Channel lit;
+        Channel dark;
+    } cases[] = {{"red", RED, BLUE}, {"blue", BLUE, RED}, {"green", GREEN, RED}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.colour);
+        std::vector<uint8_t> picture(size_t(kWidth) * kHeight * 4, 0);
+        for (uint32_t y = kY; y < kY + kSide; ++y)
+            for (uint32_t x = kX; x < kX + kSide; ++x)
+                picture[(size_t(y) * kWidth + x) * 4 + c.lit] = 255;
+        upload(m_scene, picture.data(), kWidth * 4);
+        vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+        ASSERT_NE(container, nullptr);
+        EXPECT_TRUE(container->setTexture("texEffectScene", effectLayer()));
+        const float threshold = 0.5f, rate = 1.0f;
+        EXPECT_TRUE(container->setValue("fHdrThreshold", &threshold, sizeof threshold));
+        EXPECT_TRUE(container->setValue("fGlowAddRate", &rate, sizeof rate));
+        const std::vector<uint8_t> out = run(effect, 0, container);
+        container->release();
+        ASSERT_EQ(out.size(), picture.size());
+        for (uint32_t d : {0u, 2u}) {
+            const size_t beside = (size_t(kY + 1) * kWidth + kX + kSide + d) * 4;
+            EXPECT_GT(int(out[beside + c.lit]), 0) << "distance " << d;
+            EXPECT_EQ(int(out[beside + c.dark]), 0) << "distance " << d;
+        }
+    }
+}
+
 TEST_F(PostEffectVulkanTest, TheBloomAndTheGlowStopAtThePicturesEdges) {
     // A white square against the right edge on black: the light it spreads fades towards the
     // left, and none comes round to the left edge, which lies next to it only in a picture that

@@ -441,9 +441,10 @@ protected:
         m_context->Draw(uint32_t(vertices.size() * 4 / stride), 0);
     }
     // Draws the screen's triangle from the vertex ids alone (no vertex buffer), as the full-screen
-    // passes do.
+    // passes do; each input is read through the point sampler unless samplers names its own.
     void drawScreen(const char* vertexName, const char* pixelName, const Values& vertexValues,
-                    const Values& pixelValues, const std::vector<View*>& targets, const std::vector<View*>& inputs) {
+                    const Values& pixelValues, const std::vector<View*>& targets, const std::vector<View*>& inputs,
+                    const std::vector<SamplerState*>& samplers = {}) {
         Shader* vs = program(0, vertexName);
         Shader* ps = program(4, pixelName);
         ASSERT_TRUE(vs != nullptr && ps != nullptr);
@@ -458,8 +459,11 @@ protected:
         m_context->VSSetShader(vs);
         m_context->PSSetShader(ps);
         m_context->PSSetShaderResources(0, uint32_t(inputs.size()), inputs.data());
-        const std::vector<SamplerState*> samplers(inputs.size(), m_sampler);
-        m_context->PSSetSamplers(0, uint32_t(samplers.size()), samplers.data());
+        std::vector<SamplerState*> bound(inputs.size(), m_sampler);
+        for (size_t i = 0; i < samplers.size() && i < bound.size(); ++i)
+            if (samplers[i] != nullptr)
+                bound[i] = samplers[i];
+        m_context->PSSetSamplers(0, uint32_t(bound.size()), bound.data());
         m_context->Draw(3, 0);
     }
     // A one-channel float texture of the values, row by row.
@@ -491,6 +495,16 @@ protected:
         for (uint32_t i = 0; i < kSize * kSize; ++i)
             std::memcpy(&texels[i * 4], (i % kSize < split ? left : right).data(), 4);
         return input(kFormatR8G8B8A8Unorm, 4, texels);
+    }
+    // halves' two colours as a G-buffer normal input: each 8-bit channel widened to 16 bits.
+    View* normalHalves(uint32_t split, const std::array<uint8_t, 4>& left, const std::array<uint8_t, 4>& right) {
+        std::vector<uint8_t> texels(kSize * kSize * 8);
+        for (uint32_t i = 0; i < kSize * kSize; ++i)
+            for (int c = 0; c < 4; ++c) {
+                const uint16_t wide = uint16_t((i % kSize < split ? left : right)[size_t(c)] * 257u);
+                std::memcpy(&texels[8 * i + 2 * size_t(c)], &wide, 2);
+            }
+        return normals(texels);
     }
     static float floatAt(const std::vector<uint8_t>& texel, int c = 0) {
         float value = -1;
@@ -3815,7 +3829,7 @@ TEST_F(DeferredProgramsTest, TheIndirectPassBlendsByTheWorldNormalsTurnTowardsTh
     // The camera's world-to-projection, the inverse the vertex program takes back to the world.
     const std::vector<float> worldToView = {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, -10, 1};
     View* depth = floats([](uint32_t, uint32_t) { return -5.0f; });
-    View* normals = halves(32, {255, 128, 128, 255}, {128, 255, 128, 255});
+    View* normals = normalHalves(32, {255, 128, 128, 255}, {128, 255, 128, 255});
     View* albedo = halves(0, {200, 100, 50, 255}, {200, 100, 50, 255});
     View* reflectance = halves(0, {0, 0, 0, 255}, {0, 0, 0, 255});
     View* ambientMap = cube({0xFF404040, 0xFF404040, 0xFFFFFFFF, 0xFF404040, 0xFF404040, 0xFF404040});
@@ -3886,7 +3900,8 @@ TEST_F(DeferredProgramsTest, TheIndirectPassAddsTheVolumesBounceLightArrivingAga
     desc.Width = desc.Height = kSide;
     desc.Depth = kDepth;
     desc.Format = kFormatR16G16B16A16Float;
-    desc.BindFlags = kBindShaderResource;
+    // Open to unordered access, as the light propagation makes its volumes.
+    desc.BindFlags = kBindShaderResource | kBindUnorderedAccess;
     SubresourceData initial;
     initial.pSysMem = cells.data();
     initial.SysMemPitch = kSide * sizeof(Half);
@@ -3900,6 +3915,13 @@ TEST_F(DeferredProgramsTest, TheIndirectPassAddsTheVolumesBounceLightArrivingAga
     ASSERT_EQ(m_device->CreateShaderResourceView(volumeTexture, &viewDesc, &volume), kOk);
     own(volume);
 
+    // The volume's sampler as the engine sets it: filtered, clamped at the volume's sides.
+    SamplerDesc linear;
+    linear.Filter = kFilterMinMagMipLinear;
+    linear.AddressU = linear.AddressV = linear.AddressW = kAddressClamp;
+    SamplerState* volumeSampler = nullptr;
+    ASSERT_EQ(m_device->CreateSamplerState(&linear, &volumeSampler), kOk);
+    own(volumeSampler);
     const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const std::vector<float> worldToVolume = {1, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0, 0.5f, 0, 1};
     View* depth = floats([](uint32_t, uint32_t) { return 0.6f; });
@@ -3912,6 +3934,31 @@ TEST_F(DeferredProgramsTest, TheIndirectPassAddsTheVolumesBounceLightArrivingAga
     auto irradiance = [&](const Sh& sh, float normalZ) {
         return std::max(sh[0] * lobe0 - sh[3] * normalZ * lobe1, 0.0f);
     };
+    // The first colour's harmonics under a pixel, filtered as the volume's sampler filters them
+    // (linear between the eight cells about the pixel's place, indices held inside the volume): a
+    // pixel's place is no cell's centre, so a look-up of the nearest cell alone is off by several
+    // levels at the lit and the dark cell.
+    auto filtered = [&](uint32_t px, uint32_t py) {
+        const float clipX = (float(px) + 0.5f) / (kSize / 2) - 1, clipY = 1 - (float(py) + 0.5f) / (kSize / 2);
+        const float at[3] = {clipX * kSide - 0.5f, (0.5f * clipY + 0.5f) * kSide - 0.5f,
+                             std::clamp(0.6f * kSlices, 0.5f, kSlices - 0.5f) - 0.5f};
+        const int32_t last[3] = {int32_t(kSide) - 1, int32_t(kSide) - 1, int32_t(kDepth) - 1};
+        Sh sum = {};
+        for (int corner = 0; corner < 8; ++corner) {
+            int32_t index[3];
+            float weight = 1;
+            for (int axis = 0; axis < 3; ++axis) {
+                const float below = std::floor(at[axis]);
+                const bool above = (corner >> axis & 1) != 0;
+                index[axis] = std::clamp(int32_t(below) + (above ? 1 : 0), 0, last[axis]);
+                weight *= above ? at[axis] - below : 1 - (at[axis] - below);
+            }
+            const Half& h = cell(uint32_t(index[0]), uint32_t(index[1]), uint32_t(index[2]));
+            for (int c = 0; c < 4; ++c)
+                sum[c] += weight * float(h[c]);
+        }
+        return sum;
+    };
     constexpr float kScale = 0.5f;
     struct Case {
         const char* what;
@@ -3921,7 +3968,7 @@ TEST_F(DeferredProgramsTest, TheIndirectPassAddsTheVolumesBounceLightArrivingAga
     for (const Case& c : {Case{"normal +z", 1, true}, Case{"normal -z", -1, true}, Case{"switch off", 1, false}}) {
         SCOPED_TRACE(c.what);
         const uint8_t z = c.normalZ > 0 ? 255 : 0;
-        View* normals = halves(0, {128, 128, z, 255}, {128, 128, z, 255});
+        View* normals = normalHalves(0, {128, 128, z, 255}, {128, 128, z, 255});
         auto [indirect, view] = clearedTarget(kFormatR8G8B8A8Unorm);
         const float on = std::bit_cast<float>(uint32_t(c.on ? 1 : 0));
         drawScreen("demo_write_indirect_vertex", "demo_write_indirect_pixel",
@@ -3936,7 +3983,8 @@ TEST_F(DeferredProgramsTest, TheIndirectPassAddsTheVolumesBounceLightArrivingAga
                     {"vAmbDifScl", {0.25f, 0.25f, 0.25f, 1}},
                     {"mTrsW2LPV", worldToVolume},
                     {"nLPV3DDepth", {std::bit_cast<float>(int32_t(kSlices))}}},
-                   {view}, {depth, normals, albedo, reflectance, volume, white});
+                   {view}, {depth, normals, albedo, reflectance, volume, white},
+                   {nullptr, nullptr, nullptr, nullptr, volumeSampler});
         struct Pixel {
             uint32_t x, y;
             const Sh* sh; // null: outside the volume
@@ -3944,7 +3992,7 @@ TEST_F(DeferredProgramsTest, TheIndirectPassAddsTheVolumesBounceLightArrivingAga
         };
         for (const Pixel& p : {Pixel{52, 40, &lit, "the lit cell"}, Pixel{60, 40, &dark, "the dark cell"},
                                Pixel{52, 8, &even, "an even cell"}, Pixel{12, 40, nullptr, "outside the volume"}}) {
-            const float e = c.on && p.sh != nullptr ? irradiance(*p.sh, c.normalZ) : 0.0f;
+            const float e = c.on && p.sh != nullptr ? irradiance(filtered(p.x, p.y), c.normalZ) : 0.0f;
             const std::vector<uint8_t> got = texel(indirect, p.x, p.y);
             ASSERT_EQ(got.size(), 4u);
             for (int k = 0; k < 3; ++k)
