@@ -15,3 +15,7 @@ nerith_shader_program(conformance_count_from_pixel test/ConformanceCount.hlsl fr
 # The light propagation benchmark (bench/gpu/lpv_propagation_bench): the propagation program's
 # stores alone.
 nerith_shader_program(lpv_bench_stores test/LightPropagationStores.hlsl compute main EXPLICIT_BINDINGS)
+
+# The Vulkan executor's tests (tests/platform/gpu/vulkan/VulkanExecutorTest): a shader view read as
+# a storage image.
+nerith_shader_program(executor_storage_read test/StorageRead.hlsl fragment main EXPLICIT_BINDINGS)

@@ -43,22 +43,28 @@ cbuffer DeferredShading : register(b1) {
 
 // The inputs are screen-sized: each pixel loads its own texel, no sampler is read.
 Texture2D sDepth : register(t4);
-Texture2D sGBuffer0 : register(t5);
-Texture2D sGBuffer1 : register(t6);
 #ifdef STORAGE_READS
-// Compiled with explicit bindings, the normal (four 16-bit unsigned normalised channels) and the
-// glow (four 16-bit floats) are read as storage images at their texture slots' bindings (16 + N):
-// the software rasterizer loads such a texel with a few address instructions instead of the
-// sampler's fetch. The render resources make those two targets for unordered access; a storage
-// image's declared format must match its view's. The albedo and specular targets keep the display
-// colour format, which has no storage format to declare, and the depth cannot be a storage image.
+// Compiled with explicit bindings, the G-buffer inputs are read as storage images at their texture
+// slots' bindings (16 + N): the software rasterizer loads such a texel with a few address
+// instructions instead of the sampler's fetch. The render resources make those targets for
+// unordered access; a storage image's declared format must match its view's. The albedo and the
+// specular colour are in the display colour format, blue first, which no storage format names:
+// the device views them red first over the same bytes, so their red and blue come swapped and
+// BLUE_FIRST_AT swaps them back. The normal has four 16-bit unsigned normalised channels, the glow
+// four 16-bit floats. The depth cannot be a storage image.
+[[vk::binding(21)]] [[spv::format_rgba8]] RWTexture2D<float4> sGBuffer0 : register(t5);
+[[vk::binding(22)]] [[spv::format_rgba8]] RWTexture2D<float4> sGBuffer1 : register(t6);
 [[vk::binding(23)]] [[spv::format_rgba16]] RWTexture2D<float4> sGBuffer2 : register(t7);
 [[vk::binding(24)]] [[spv::format_rgba16f]] RWTexture2D<float4> sGBuffer3 : register(t8);
 #define GBUFFER_STORAGE_AT(input, texel) input[(texel).xy]
+#define BLUE_FIRST_AT(input, texel) input[(texel).xy].bgra
 #else
+Texture2D sGBuffer0 : register(t5);
+Texture2D sGBuffer1 : register(t6);
 Texture2D sGBuffer2 : register(t7);
 Texture2D sGBuffer3 : register(t8);
 #define GBUFFER_STORAGE_AT(input, texel) input.Load(texel)
+#define BLUE_FIRST_AT(input, texel) input.Load(texel)
 #endif
 Texture2D sIndirect : register(t12);
 Texture2D sOcclusion : register(t13);
@@ -117,10 +123,10 @@ float4 pixelMain(LightingPixel input) : SV_Target0 {
     const float3 normal = unpackGBufferNormal(GBUFFER_STORAGE_AT(sGBuffer2, texel));
     if (dot(normal, normal) == 0.0)
         return float4(0.0, 0.0, 0.0, 1.0);
-    const float4 stored = sGBuffer0.Load(texel);
+    const float4 stored = BLUE_FIRST_AT(sGBuffer0, texel);
     const float occlusion = albedoOcclusion(texel.xy);
     const float4 albedo = float4(stored.rgb * occlusion, stored.a);
-    const float3 specular = sGBuffer1.Load(texel).rgb;
+    const float3 specular = BLUE_FIRST_AT(sGBuffer1, texel).rgb;
     const float depth = sDepth.Load(texel).r;
     const float4 world = input.worldAt + depth * mP2W[2];
     const float3 position = world.w != 0.0 ? world.xyz / world.w : 0.0;

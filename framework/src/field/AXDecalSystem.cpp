@@ -61,20 +61,21 @@ void releaseObject(T*& object) {
 }
 
 // The blend state of one shader draw over the three G-buffer targets: blending on or off, the
-// source and destination factors (for colour and alpha alike), the colour write mask and the
-// operation.
+// source and destination factors (for colour and alpha alike), each target's colour write mask
+// and the operation.
 struct DecalBlend {
     bool enable;
     uint32_t source;
     uint32_t destination;
-    uint32_t writeMask;
+    uint32_t writeMasks[3];
     uint32_t operation;
 };
 // The decals lay their colour over the albedo by its alpha (source alpha, one less source alpha)
-// in the colour channels only: the targets' own alpha is kept, and what the program writes with
-// alpha 0 (the specular and normal targets) leaves a target as it was.
-constexpr DecalBlend kDecalShaderBlend = {true, 4, 5, 7, 0};
-constexpr DecalBlend kEditShaderBlend = {true, 2, 2, 15, 0};
+// in the colour channels only: the target's own alpha is kept. What the program writes into the
+// specular and normal targets has alpha 0, which would leave them as they were: their writes are
+// masked off, so the device neither blends nor stores them for each covered pixel.
+constexpr DecalBlend kDecalShaderBlend = {true, 4, 5, {7, 0, 0}, 0};
+constexpr DecalBlend kEditShaderBlend = {true, 2, 2, {15, 15, 15}, 0};
 
 uint32_t blendWord(const DecalBlend& b) {
     return (b.operation & 15) | (b.operation & 15) << 4 | (b.source & 15) << 8 | (b.source & 15) << 12 |
@@ -479,9 +480,9 @@ void AXDecalSystem::drawShader(vxgl::CScene& scene, vxgl::CPhysicallyBasedGBuffe
     shader->setDepthInput(sceneDepth());
     shader->setGBufferInputs(inputs, kGBufferInputs);
     for (uint32_t target = 0; target < kGBufferInputs; ++target) {
+        const uint32_t mask = mode.writeMasks[target];
         rc.setBlendEnable(target, mode.enable);
-        rc.setColorWriteMask(target, (mode.writeMask & 1) != 0, (mode.writeMask & 2) != 0, (mode.writeMask & 4) != 0,
-                             (mode.writeMask & 8) != 0);
+        rc.setColorWriteMask(target, (mask & 1) != 0, (mask & 2) != 0, (mask & 4) != 0, (mask & 8) != 0);
     }
     rc.setBlendMode(blendWord(mode));
     scene.setCurrentShader(shader);

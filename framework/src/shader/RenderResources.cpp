@@ -117,10 +117,11 @@ void createTargets(vxgl::CDX11GraphicsDevice* device, uint32_t width, uint32_t h
     const uint32_t halfWidth = std::max(1u, width / 2);
     const uint32_t halfHeight = std::max(1u, height / 2);
     const int32_t formatsA[8] = {colour, colour, kFormat65, kFormatHalf4, kFormatBgra8, colour, colour, kFormat65};
-    // Targets 0, 2 and 3 are made for unordered access: the lighting programs read the normal (2)
-    // and the glow (3) as storage images, a texel load without the sampler's work.
+    // Targets 0 to 3 are made for unordered access: the lighting programs read the albedo (0), the
+    // specular colour (1), the normal (2) and the glow (3) as storage images, a texel load without
+    // the sampler's work.
     for (int32_t i = 0; i < 8; ++i) {
-        const bool unorderedAccess = i == 0 || i == 2 || i == 3;
+        const bool unorderedAccess = i <= 3;
         r.tableA[i] = device->createRenderTargetEx(width, height, 1, formatsA[i], 0, 0, unorderedAccess, 0, false);
         setAddressing(r.tableA[i], 0, 0, 0);
     }

@@ -582,7 +582,8 @@ TEST_F(AXDecalSystemTest, TheEditPassCopiesTheGBufferAndDrawsBothShadersOverAStr
         const std::string text = joined(lines);
         EXPECT_EQ(countStarting(lines, "DRAW(0x4) 0x0 0x4"), rects.size() + 1) << text;
         // The decals draw blended by their alpha (source alpha, one less source alpha) into the
-        // three targets' colour channels, their alpha kept: the state in force at the first draw.
+        // albedo's colour channels, its alpha kept, and write nothing into the specular and normal
+        // targets (the program leaves them as they are): the state in force at the first draw.
         std::string blendMode;
         std::vector<std::string> writeMasks;
         for (const std::string& line : lines) {
@@ -594,7 +595,7 @@ TEST_F(AXDecalSystemTest, TheEditPassCopiesTheGBufferAndDrawsBothShadersOverAStr
                 writeMasks.push_back(line);
         }
         EXPECT_EQ(blendMode, "BLEND_MODE(0xFF) 0x554400") << text;
-        EXPECT_EQ(writeMasks, (Lines{"COLOR_WRITE_MASK(0x700)", "COLOR_WRITE_MASK(0x701)", "COLOR_WRITE_MASK(0x702)"}))
+        EXPECT_EQ(writeMasks, (Lines{"COLOR_WRITE_MASK(0x700)", "COLOR_WRITE_MASK(0x1)", "COLOR_WRITE_MASK(0x2)"}))
             << text;
         EXPECT_EQ(countStarting(lines, "2D_RECT"), 0u) << text;
         EXPECT_EQ(countStarting(lines, "PUSH_RENDER_TARGETS 0x103"), 1u) << "three G-buffer targets, no clear";

@@ -173,8 +173,9 @@ public:
             if (storage && !unorderedAccess && (bindFlagsOf(*view->resource()) & kBindUnorderedAccess) == 0)
                 return false;
             // Draws read one view of a texture again and again: the last one answers without
-            // working its description out anew.
-            const uint32_t kind = storage ? 2 : 0;
+            // working its description out anew. A shader view read as a storage image is kind 3
+            // (an unordered-access view of the same image is kind 2): see imageView.
+            const uint32_t kind = storage ? (unorderedAccess ? 2 : 3) : 0;
             VulkanResource::ReadView& last = mirror->lastRead;
             const bool shadow = mirror->shadow != VK_NULL_HANDLE;
             if (last.view == VK_NULL_HANDLE || last.viewId != view->id() || last.kind != kind || last.shadow != shadow)
@@ -1467,7 +1468,8 @@ bool VulkanExecutor::prepareShadow(VulkanResource& mirror) {
 }
 
 VkImageView VulkanExecutor::imageView(VulkanResource& mirror, const ViewDesc& desc, uint32_t kind, bool attachment) {
-    // kind: 0 shader resource, 1 target, 2 unordered access.
+    // kind: 0 shader resource, 1 target, 2 unordered access, 3 a shader view read as a storage
+    // image.
     VkImageViewType type = VK_IMAGE_VIEW_TYPE_2D;
     uint32_t baseMip = desc.MostDetailedMip;
     uint32_t mipCount = 1;
@@ -1526,8 +1528,13 @@ VkImageView VulkanExecutor::imageView(VulkanResource& mirror, const ViewDesc& de
         format.format = mirror.shadowFormat;
         format.aspect = VK_IMAGE_ASPECT_COLOR_BIT;
     }
-    if (attachment || kind == 2)
+    if (attachment || kind >= 2)
         format.swizzle = {};
+    // A program declares the format of a storage image it reads, and SPIR-V names no blue-first
+    // one: a blue-first 8-bit image read so is viewed red-first over the same bytes (the image is
+    // made with a mutable format), and the program reads its red and blue swapped.
+    if (kind == 3 && format.format == VK_FORMAT_B8G8R8A8_UNORM)
+        format.format = VK_FORMAT_R8G8B8A8_UNORM;
     if (attachment && isDepthFormat(mirror.format))
         format.aspect = imageAspects(mirror.format);
     else if (!attachment && format.aspect == (VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT))
@@ -1548,7 +1555,7 @@ VkImageView VulkanExecutor::imageView(VulkanResource& mirror, const ViewDesc& de
     // A view's usage: what its format supports among the image's (sRGB views take no storage).
     VkImageViewUsageCreateInfo usage{};
     usage.sType = VK_STRUCTURE_TYPE_IMAGE_VIEW_USAGE_CREATE_INFO;
-    usage.usage = kind == 2 ? VK_IMAGE_USAGE_STORAGE_BIT
+    usage.usage = kind >= 2 ? VK_IMAGE_USAGE_STORAGE_BIT
                             : (kind == 1 ? (isDepthFormat(mirror.format) ? VK_IMAGE_USAGE_DEPTH_STENCIL_ATTACHMENT_BIT
                                                                          : VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT)
                                          : VK_IMAGE_USAGE_SAMPLED_BIT);

@@ -168,6 +168,14 @@ protected:
     View* normals(const std::vector<uint8_t>& texels) {
         return input(kFormatR16G16B16A16Unorm, 8, texels, kBindShaderResource | kBindUnorderedAccess);
     }
+    // The albedo and specular inputs as the render resources make them: the device colour format
+    // (8-bit, blue first), made for unordered access (the lighting programs load them as storage
+    // images). The texels are given red first and stored blue first.
+    View* colours(std::vector<uint8_t> texels) {
+        for (size_t i = 0; i + 3 < texels.size(); i += 4)
+            std::swap(texels[i], texels[i + 2]);
+        return input(kFormatB8G8R8A8Unorm, 4, texels, kBindShaderResource | kBindUnorderedAccess);
+    }
     View* glows(const std::array<float, 3>& colour) {
         std::vector<uint8_t> texels(kSize * kSize * 8);
         for (uint32_t i = 0; i < kSize * kSize; ++i)
@@ -218,7 +226,7 @@ protected:
             std::memcpy(&normal[8 * i], up, 8);
         }
         return {input(kFormatR32Float, 4, depth),
-                {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
+                {colours(albedo), colours(specular),
                  normals(normal)}};
     }
     // A shadow cascade's target at one light depth everywhere, or (square) with a caster at light
@@ -895,7 +903,7 @@ TEST_F(DeferredProgramsTest, TheLightingPassLightsEachSurfaceByTheDirectionalAnd
         }
     }
     View* depthView = input(kFormatR32Float, 4, depth);
-    View* inputs[3] = {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
+    View* inputs[3] = {colours(albedo), colours(specular),
                        normals(normal)};
     Texture2D* scene = target(kFormatR8G8B8A8Unorm);
     View* sceneView = targetView(scene);
@@ -994,7 +1002,7 @@ TEST_F(DeferredProgramsTest, TheOcclusionDarkensTheAlbedoAndItsIndirectLightAsFa
         std::memcpy(&depth[4 * i], &half, 4);
     }
     View* depthView = input(kFormatR32Float, 4, depth);
-    View* inputs[3] = {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
+    View* inputs[3] = {colours(albedo), colours(specular),
                        normals(normal)};
     View* indirect = input(kFormatR8G8B8A8Unorm, 4, indirectTexels);
     View* occlusion = input(kFormatR8G8B8A8Unorm, 4, occluded);
@@ -1187,7 +1195,7 @@ TEST_F(DeferredProgramsTest, TheCharactersLightingTakesTheRampTexelOfTheLightsHa
         std::memcpy(&shadow[4 * i], x >= 8 && x < 24 && y >= 8 && y < 24 ? &caster : &open, 4);
     }
     View* depthView = input(kFormatR32Float, 4, depth);
-    View* inputs[3] = {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
+    View* inputs[3] = {colours(albedo), colours(specular),
                        normals(normal)};
     View* shadowView = input(kFormatR32Float, 4, shadow);
     // A two-row ramp in red: row 1, the material's, in four hard bands; row 0 bright all along.
@@ -2823,7 +2831,7 @@ TEST_F(DeferredProgramsTest, TheRiversLightingShowsTheSceneCopyThroughTheWaterMo
         std::memcpy(&copy[4 * i], behind, 4);
     }
     View* depthView = input(kFormatR32Float, 4, depth);
-    View* inputs[3] = {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
+    View* inputs[3] = {colours(albedo), colours(specular),
                        normals(normal)};
     View* sceneCopy = input(kFormatR8G8B8A8Unorm, 4, copy);
     Texture2D* scene = target(kFormatR8G8B8A8Unorm);
@@ -3193,7 +3201,7 @@ Texture2D* DeferredProgramsTest::drawClusterLighting(uint8_t specularLevel, View
         std::memcpy(&normal[8 * i], up, 8);
     }
     View* depthView = input(kFormatR32Float, 4, depth);
-    View* inputs[3] = {input(kFormatR8G8B8A8Unorm, 4, albedo), input(kFormatR8G8B8A8Unorm, 4, specular),
+    View* inputs[3] = {colours(albedo), colours(specular),
                        normals(normal)};
     Texture2D* scene = target(kFormatR8G8B8A8Unorm);
     View* sceneView = targetView(scene);

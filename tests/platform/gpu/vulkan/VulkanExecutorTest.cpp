@@ -11,6 +11,7 @@
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
 #include "shaderprograms/ShaderPrograms.h"
+#include "shaderprograms/TestShaderPrograms.h"
 #include "ScopedVariable.h"
 
 #include <gtest/gtest.h>
@@ -811,6 +812,62 @@ TEST_F(StreamedDrawTest, DrawsThatChangeTheirTextureEachShowTheirOwn) {
         textures[t]->Release();
     }
     for (Object* object : std::initializer_list<Object*>{mipViews[0], mipViews[1], mipped, staging, sampler, copy})
+        object->Release();
+}
+
+// A shader view read as a storage image: a program declares the storage format it reads, and no
+// declared format is blue first, so a blue-first 8-bit image is viewed red first over the same bytes
+// and the program sees its channels in the order they lie (red and blue swapped); a red-first image
+// reads as it is. The same view sampled as a texture between those draws still reads its colours.
+TEST_F(StreamedDrawTest, AShaderViewReadAsAStorageImageShowsAnEightBitImagesChannelsInTheOrderItsBytesLie) {
+    const std::span<const uint8_t> bytes = shaderprograms::test::findProgram("executor_storage_read");
+    ASSERT_FALSE(bytes.empty());
+    Shader* storageRead = nullptr;
+    ASSERT_EQ(gpu->device->CreateShader(4, bytes.data(), bytes.size(), &storageRead), kOk);
+    Shader* copy = makeProgram(gpu->device, 4, "primitive2d_copy");
+    SamplerState* sampler = nullptr;
+    SamplerDesc point;
+    ASSERT_EQ(gpu->device->CreateSamplerState(&point, &sampler), kOk);
+    // The same four bytes in both: in the blue-first image they are blue 10, green 20, red 200.
+    std::vector<uint8_t> texels(kWidth * kHeight * 4);
+    for (size_t i = 0; i < texels.size(); i += 4) {
+        const uint8_t lying[4] = {10, 20, 200, 255};
+        std::memcpy(&texels[i], lying, 4);
+    }
+    const SubresourceData data{texels.data(), kWidth * 4, 0};
+    Texture2D* images[2] = {
+        gpu->texture(kWidth, kHeight, kFormatB8G8R8A8Unorm, kBindShaderResource | kBindUnorderedAccess,
+                     kUsageDefault, 1, &data),
+        gpu->texture(kWidth, kHeight, kFormatR8G8B8A8Unorm, kBindShaderResource | kBindUnorderedAccess,
+                     kUsageDefault, 1, &data)};
+    View* views[2] = {};
+    for (int i = 0; i < 2; ++i)
+        ASSERT_EQ(gpu->device->CreateShaderResourceView(images[i], nullptr, &views[i]), kOk);
+    const float white[4] = {1, 1, 1, 1};
+    auto draw = [&](float left, float right, Shader* program, View* view) {
+        writeVertices(quad(left, right, kHeight, white));
+        gpu->context->PSSetShader(program);
+        gpu->context->PSSetShaderResources(0, 1, &view);
+        gpu->context->PSSetSamplers(0, 1, &sampler);
+        gpu->context->Draw(6, 0);
+    };
+    draw(0, 8, storageRead, views[0]);
+    draw(8, 16, copy, views[0]);
+    draw(16, 24, storageRead, views[0]);
+    draw(24, 32, storageRead, views[1]);
+    EXPECT_EQ(gpu->counters().drawsExecuted, 4u);
+    EXPECT_EQ(pixel(3, 8), (std::vector<uint8_t>{10, 20, 200, 255})) << "blue first, read as storage";
+    EXPECT_EQ(pixel(11, 8), (std::vector<uint8_t>{200, 20, 10, 255})) << "blue first, sampled";
+    EXPECT_EQ(pixel(19, 8), (std::vector<uint8_t>{10, 20, 200, 255})) << "blue first, read as storage again";
+    EXPECT_EQ(pixel(27, 8), (std::vector<uint8_t>{10, 20, 200, 255})) << "red first, read as storage";
+    const std::vector<std::string>& errors = GpuTest(gpu->device).validationErrors();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+
+    View* none = nullptr;
+    gpu->context->PSSetShaderResources(0, 1, &none);
+    gpu->context->PSSetShader(pixelProgram);
+    for (Object* object : std::initializer_list<Object*>{views[0], views[1], images[0], images[1], sampler, copy,
+                                                          storageRead})
         object->Release();
 }
 
