@@ -11,7 +11,6 @@
 #include <strings.h>
 
 #include "ui/scene/UIAnimCtrl.h"
-#include "ui/nodes/UIImage.h"
 #include "ui/widgets/UIMenu.h"
 #include "ui/text/UIText.h"
 #include "ui/nodes/UITraverser.h"
@@ -281,8 +280,8 @@ void UINode::updateLocalMatrix() {
     Vector3 offset(0.0f, 0.0f, 0.0f);
     if (m_posRatio.x() != 0.0f || m_posRatio.y() != 0.0f)
         if (UINode* image = findAncestorOfKind(UI_NODE_KIND_IMAGE))
-            if (const UIImage* sized = image->asImage())
-                offset = Vector3(sized->getWidth() * m_posRatio.x(), sized->getHeight() * m_posRatio.y(), 0.0f);
+            if (float width = 0.0f, height = 0.0f; image->getPlacementSize(width, height))
+                offset = Vector3(width * m_posRatio.x(), height * m_posRatio.y(), 0.0f);
     Matrix4::composeScaleEulerTranslation(&m_local, s, r, p + offset);
 }
 

@@ -86,6 +86,11 @@ public:
 
     int32_t getKind() const override { return UI_NODE_KIND_IMAGE; }
     UIImage* asImage() override { return this; }
+    bool getPlacementSize(float& width, float& height) const override {
+        width = getWidth();
+        height = getHeight();
+        return true;
+    }
     void copyFrom(const UINode& source) override;
     void cloneFrom(const UINode& source) override;
     void update(float dt) override;

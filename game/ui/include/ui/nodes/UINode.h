@@ -75,6 +75,9 @@ public:
     // Frees the node's render resources (they are rebuilt when next drawn).
     virtual void freeRenderMemory() {}
     virtual int32_t getKind() const { return UI_NODE_KIND_NODE; }
+    // The size children placed by a ratio of it take (an image's width and height); false for a
+    // node of no size.
+    virtual bool getPlacementSize(float& width, float& height) const { return false; }
     virtual UIImage* asImage() { return nullptr; }
     virtual UIText* asText() { return nullptr; }
     virtual UIMenu* asMenu() { return nullptr; }
