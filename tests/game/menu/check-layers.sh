@@ -2,7 +2,8 @@
 # The menu library's layers: the main menu's state manager makes the states below the menu mode and
 # reads whether the menu was seen from its own unit, so it includes no main menu mode. The support
 # equipment screen's windows that read the teams (background, formation, list, skill) read them
-# through the team view the screen hands them, and include no screen. Each crossing found is
+# through the team view the screen hands them, and include no screen. The extras model viewer and
+# the pages' shared operations include no gallery, which creates the viewer. Each crossing found is
 # printed.
 #
 # Usage: check-layers.sh <source root>
@@ -13,6 +14,9 @@ found=$({
   grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"menu/mainmenu/MainMenu\.h' \
     src/mainmenu/MainMenuStateManager.cpp include/menu/mainmenu/MainMenuStateManager.h \
     src/mainmenu/MainMenuSeen.cpp include/menu/mainmenu/MainMenuSeen.h
+  grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"menu/extra/gallery/ExtraGalleryStates\.h' \
+    src/extra/viewer/*.cpp include/menu/extra/viewer/*.h \
+    src/extra/gallery/ExtraGalleryPages.cpp include/menu/extra/gallery/ExtraGalleryPages.h
   for w in BG Formation List Skill; do
     grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"menu/support/SupportEquipScreen\.h|\bSupportEquipScreen\b' \
       "src/support/SupportEquipWin$w.cpp" "include/menu/support/SupportEquipWin$w.h"
@@ -23,4 +27,4 @@ if [ -n "$found" ]; then
   echo "$found"
   exit 1
 fi
-echo "check-layers: the main menu's state manager stays below the menu mode, the support windows below their screen"
+echo "check-layers: the main menu's state manager stays below the menu mode, the support windows below their screen, the extras viewer below the galleries"
