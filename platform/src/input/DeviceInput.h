@@ -25,10 +25,6 @@ struct DeviceSnapshot {
     DevicePad pads[kMaxDevicePads];
 };
 
-// Whether device input runs and takes SDL's events on the calling thread (handing the desktop
-// windows theirs).
-bool pumpsOnThisThread();
-
 // The reader's state for the frame that begins: every key and pad button takes the next change
 // its events brought since the last frame (none left: it stays as it is), so a press and release
 // between two frames give this frame the press and the next the release. False (and nothing

@@ -17,7 +17,6 @@
 #include <SDL.h>
 #include <SDL_vulkan.h>
 
-#include "../input/DeviceInput.h"
 #include "../system/SdlSubsystems.h"
 #include "platform/input/Input.h"
 #include "platform/window/Signals.h"
@@ -43,6 +42,8 @@ struct DesktopSlot {
 
 std::mutex g_desktopLock; // everything below but g_videoRunning
 std::atomic<bool> g_videoRunning{false};
+// The thread device input pumps SDL's events on (handing the windows theirs); none while it stops.
+std::atomic<std::thread::id> g_deviceInputPumpThread{};
 std::thread::id g_desktopThread;
 DesktopSlot g_desktop[kMaxWindows];
 // SDL windows whose records were destroyed on another thread, destroyed at the next pump.
@@ -514,12 +515,14 @@ void pumpDesktop() {
         g_boxChanged.notify_all();
     }
     // Device input running on this thread takes the events and hands them over.
-    if (!g_videoRunning.load() || input::pumpsOnThisThread())
+    if (!g_videoRunning.load() || g_deviceInputPumpThread.load() == std::this_thread::get_id())
         return;
     SDL_Event event;
     while (SDL_PollEvent(&event) == 1)
         takeDesktopEvent(event);
 }
+
+void setDeviceInputPumpThread(std::thread::id thread) { g_deviceInputPumpThread.store(thread); }
 
 void takeDesktopEvent(const SDL_Event& event) {
     if (!onDesktopThread())

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <vulkan/vulkan.h>
@@ -91,6 +92,10 @@ void pumpDesktop();
 // One SDL event: window events and key events of the desktop windows become their messages, a
 // quit request a close request, a display change the new screen size. Others are left alone.
 void takeDesktopEvent(const SDL_Event& event);
+// Device input says, as it starts on a thread, that it takes SDL's events there and hands the
+// desktop windows theirs through takeDesktopEvent (an empty id as it stops); the desktop's pump
+// then leaves the queue alone on that thread.
+void setDeviceInputPumpThread(std::thread::id thread);
 
 // What the window layer offers the desktop (Window.cpp): the record's client area placed at
 // (x, y) and sized (width, height), as the desktop moved or sized it, and its visibility. Neither

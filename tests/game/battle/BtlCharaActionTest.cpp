@@ -1,6 +1,6 @@
 // Character actions: the factory's kinds, the skill wait formula and its bounds, guard waits, the
 // escape chances, and an action begun by its character feeding the timeline.
-#include "battle/model/chara/BtlCharaAction.h"
+#include "battle/model/chara/BtlCharaActions.h"
 
 #include <gtest/gtest.h>
 
@@ -79,9 +79,25 @@ TEST_F(BtlCharaActionTest, TheFactoryBuildsKnownKindsAndRefusesTheRest) {
     chara->pushAction(BTL_ACTION_ESCAPE, 0, 0, nullptr, 2);
     EXPECT_EQ(chara->getCurrentAction()->getActionId(), 2);
     EXPECT_EQ(chara->getLastAction()->getActionId(), 1);
-    EXPECT_FALSE(chara->getActionQueue().runById(9));
-    EXPECT_TRUE(chara->getActionQueue().runById(1));
+    EXPECT_FALSE(chara->runActionById(9));
+    EXPECT_TRUE(chara->runActionById(1));
     EXPECT_EQ(chara->getActionQueue().size(), 1u);
+}
+
+// The character holds its actions through their base only: the kinds come from the factory the
+// battle hands out in its context, and a character on a context without one queues nothing.
+TEST_F(BtlCharaActionTest, TheBattleHandsItsCharactersTheFactoryOfItsKindsOfAction) {
+    EXPECT_EQ(contextOf(battle)->getActionFactory(), &makeBtlCharaAction);
+    BtlCharaAction* skill = chara->pushAction(BTL_ACTION_SKILL, 0, 0, nullptr, 3);
+    EXPECT_NE(dynamic_cast<BtlCharaActionSkill*>(skill), nullptr);
+    chara->popAction();
+
+    BattleContext bare;
+    BtlChara* loose = createGameObject<BtlChara>(&bare);
+    for (int32_t kind : {BTL_ACTION_SKILL, BTL_ACTION_WAIT, BTL_ACTION_CHANGE, BTL_ACTION_ESCAPE})
+        EXPECT_EQ(loose->pushAction(kind, 0, 0, nullptr, 1), nullptr) << kind;
+    EXPECT_TRUE(loose->getActionQueue().isEmpty());
+    destroyGameObject(loose);
 }
 
 TEST_F(BtlCharaActionTest, AMonsterRunningAQueuedActionByIdStandsBackAtHomeFirst) {
@@ -91,11 +107,11 @@ TEST_F(BtlCharaActionTest, AMonsterRunningAQueuedActionByIdStandsBackAtHomeFirst
     const Vector3 moved(home.getX() + 200.0f, home.getY(), home.getZ() - 150.0f);
     m->setModelPosition(moved);
     // No matching action: nothing moves.
-    EXPECT_FALSE(m->getActionQueue().runById(7));
+    EXPECT_FALSE(m->runActionById(7));
     EXPECT_FLOAT_EQ(m->getModelPosition().getX(), moved.getX());
     // A plain wait does not move its owner, so the place it ends at is the pose reset's.
     m->appendAction(BTL_ACTION_WAIT, 0, 0, nullptr, 7);
-    ASSERT_TRUE(m->getActionQueue().runById(7));
+    ASSERT_TRUE(m->runActionById(7));
     EXPECT_FLOAT_EQ(m->getModelPosition().getX(), home.getX());
     EXPECT_FLOAT_EQ(m->getModelPosition().getZ(), home.getZ());
     // A party member keeps its place.
@@ -104,7 +120,7 @@ TEST_F(BtlCharaActionTest, AMonsterRunningAQueuedActionByIdStandsBackAtHomeFirst
     ASSERT_NE(member->getModel(), nullptr);
     member->setModelPosition(moved);
     member->appendAction(BTL_ACTION_WAIT, 0, 0, nullptr, 7);
-    ASSERT_TRUE(member->getActionQueue().runById(7));
+    ASSERT_TRUE(member->runActionById(7));
     EXPECT_FLOAT_EQ(member->getModelPosition().getX(), moved.getX());
 }
 
@@ -197,7 +213,7 @@ TEST_F(BtlCharaActionTest, ASureEscapeEndsTheBattleAndCountsTheAttempt) {
     battle->getHudMgr()->load();
     chara->setParam(7, 200);
     chara->pushAction(BTL_ACTION_ESCAPE, 100, 0, nullptr, 0);
-    chara->getActionQueue().run(chara->getCurrentAction());
+    chara->runAction(chara->getCurrentAction());
     EXPECT_EQ(battle->getBattleVar(22), 1);
     EXPECT_EQ(battle->getBattleVar(3), 1);
     EXPECT_EQ(battle->checkResult(), 3);
@@ -419,7 +435,7 @@ TEST_F(BtlCharaActionTest, AFailedEscapePausesAtTheFrontAndAPlainWaitBehindTheQu
         battle->setBattleVar(3, 0);
         battle->setBattleVar(22, 0);
         chara->pushAction(BTL_ACTION_ESCAPE, 1000, 0, nullptr, 0);
-        chara->getActionQueue().run(chara->getCurrentAction());
+        chara->runAction(chara->getCurrentAction());
         failed = battle->getBattleVar(22) == 0;
     }
     ASSERT_TRUE(failed);
@@ -434,7 +450,7 @@ TEST_F(BtlCharaActionTest, AFailedEscapePausesAtTheFrontAndAPlainWaitBehindTheQu
 
     const int32_t queued = events->getEventCount();
     chara->pushAction(BTL_ACTION_WAIT, 0, 0, nullptr, 0);
-    chara->getActionQueue().run(chara->getCurrentAction());
+    chara->runAction(chara->getCurrentAction());
     ASSERT_EQ(events->getEventCount(), queued + 1);
     // Behind the others: the running event is still the pause of 100.
     ASSERT_TRUE(firstCommand(cmd));
@@ -530,7 +546,7 @@ protected:
         action->setTargetId(target->getBattleId());
         if (auto* skill = dynamic_cast<BtlCharaActionSkill*>(action))
             skill->setPartnerIndex(partner);
-        actor->getActionQueue().run(action);
+        actor->runAction(action);
         actor->getActionQueue().popFront();
     }
     soundtest::CountingHeap m_soundHeap;

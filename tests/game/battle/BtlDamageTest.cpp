@@ -11,7 +11,7 @@
 #include "BattleTestSupport.h"
 #include "battle/model/BattleContext.h"
 #include "battle/model/BtlCmdSelect.h"
-#include "battle/model/chara/BtlCharaAction.h"
+#include "battle/model/chara/BtlCharaActions.h"
 #include "battle/model/BtlDamageMgr.h"
 #include "battle/model/BtlEtherMgr.h"
 #include "battle/model/BtlFieldActMgr.h"
@@ -721,7 +721,7 @@ TEST_F(BtlDamageTest, AFieldActionTakesEveryFighterThroughTheCommandSelectionAnd
 }
 
 TEST_F(BtlDamageTest, TheSkillEventAnalyserCountsTheHitMarkers) {
-    BtlEventAnalyzer analyzer(BtlCharaAction::referenceModels(contextOf(battle)));
+    BtlEventAnalyzer analyzer(BtlCharaActionSkill::referenceModels(contextOf(battle)));
     EXPECT_EQ(analyzer.getCount(), 0);
     const std::vector<std::vector<uint32_t>> commands = {
         {0x73000001u, 10000u, 0u}, {0x73000001u, 10000u, 1u}, {0x73000001u, 10001u, 4u}, {0x73000002u, 10000u, 0u}};

@@ -9,6 +9,9 @@
 # The characters (their manager too) aim through the target selection and start their skill
 # effect files through the skill-effect player the context hands out: they include neither the
 # command selection nor the skill effects, and call neither.
+# The characters hold their actions through the action's base and queue (BtlCharaAction.h) and
+# get the kinds from the factory the context hands out: no character file and neither the base
+# nor the queue includes the kinds of action (BtlCharaActions.h) or names one.
 # The HUD's parts read their layouts through what the view hands out (the skill menu reads the
 # first menu's cursor through what the manager installs), and neither include the HUD manager
 # nor get it.
@@ -40,6 +43,9 @@ found=$({
   grep -rHnE "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"battle/model/(BtlCmdSelect|BtlSkillEffect)\.h" \
     src/model/chara include/battle/model/chara
   grep -rHnE -- '(->|\.)getCmdSelect\(\)|BtlCmdSelect::|btlskill::[a-z][A-Za-z]*\(' src/model/chara include/battle/model/chara
+  chara_files=$(ls src/model/chara/BtlChara*.cpp include/battle/model/chara/BtlChara*.h | grep -vE 'BtlCharaActions\.')
+  grep -HnE "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"battle/model/chara/BtlCharaActions\.h" $chara_files
+  grep -HnE -- 'BtlCharaAction(Skill|Wait|Change|Escape)\b|makeBtlCharaAction\(' $chara_files
   hud_parts=$(ls src/presentation/hud/*.cpp include/battle/presentation/hud/*.h | grep -vE 'BtlHudMgr')
   grep -HnE "^[[:space:]]*#[[:space:]]*include[[:space:]]+\"battle/presentation/hud/BtlHudMgr\.h" $hud_parts
   grep -HnE -- '(->|\.)getHudMgr\(\)|BtlHudMgr::(k[A-Z]|attachPane)' $hud_parts

@@ -391,6 +391,32 @@ TEST_F(DesktopWindowTest, ForegroundDevicesReadNothingWhileTheDesktopHasTakenThe
     resetScriptedInput();
 }
 
+// Device input started on the desktop's thread takes SDL's events there and hands the windows
+// theirs: the desktop's own pump, which runs first in the message pump, leaves the queue to it, so
+// a key pushed to SDL reaches the device's key state.
+TEST_F(DesktopWindowTest, DeviceInputOnTheDesktopsThreadTakesSdlsEventsBeforeTheDesktopDoes) {
+    ASSERT_NE(make(320, 240), nullptr);
+    resetScriptedInput();
+    unsetenv("NERITH_INPUT_SCRIPT");
+    ASSERT_TRUE(startDeviceInput());
+    IDirectInput8* input = nullptr;
+    ASSERT_EQ(DirectInput8Create(nullptr, kDirectInputVersion, &input), kDiOk);
+    IDirectInputDevice8* keyboard = nullptr;
+    ASSERT_EQ(input->CreateDevice(GUID_SysKeyboard, &keyboard), kDiOk);
+    ASSERT_EQ(keyboard->SetDataFormat(&c_dfDIKeyboard), kDiOk);
+    ASSERT_EQ(keyboard->Acquire(), kDiOk);
+    ASSERT_TRUE(pushDeviceKeyEvent(40, true)); // Enter
+    drain();
+    beginInputFrame();
+    uint8_t keys[kKeyStateBytes] = {};
+    EXPECT_EQ(keyboard->GetDeviceState(kKeyStateBytes, keys), kDiOk);
+    EXPECT_NE(keys[kKeyEnter], 0);
+    keyboard->Release();
+    input->Release();
+    stopDeviceInput();
+    resetScriptedInput();
+}
+
 // A full-screen program hides the cursor (ShowCursor(false)): SDL hides it over the windows while
 // the display count is below 0 and shows it again once the count is back at 0.
 TEST_F(DesktopWindowTest, TheCursorFollowsShowCursorsDisplayCount) {

@@ -9,7 +9,7 @@
 #include "battle/model/BtlBoss.h"
 #include "battle/model/BtlCmdSelect.h"
 #include "battle/model/chara/BtlChara.h"
-#include "battle/model/chara/BtlCharaAction.h"
+#include "battle/model/chara/BtlCharaActions.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/presentation/BattleView.h"
 #include "battle/presentation/camera/BtlCamera.h"

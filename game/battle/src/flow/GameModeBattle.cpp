@@ -19,6 +19,7 @@
 #include "battle/model/BtlSkillEffect.h"
 #include "battle/model/BtlTimeline.h"
 #include "battle/model/BtlTreasure.h"
+#include "battle/model/chara/BtlCharaActions.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/presentation/camera/BtlCamera.h"
@@ -149,6 +150,7 @@ void GameModeBattle::attachModel() {
     model.cmdSelect = m_cmdSelect;
     model.targetSelection = m_cmdSelect;
     model.skillEffects = &m_skillEffects;
+    model.actionFactory = &makeBtlCharaAction;
     model.fieldActMgr = m_fieldActMgr;
     model.boss = m_boss;
     model.partyList = m_partyList;

@@ -6,7 +6,7 @@
 #include "battle/model/BtlSupportChara.h"
 #include "battle/model/BattleContext.h"
 #include "battle/model/chara/BtlChara.h"
-#include "battle/model/chara/BtlCharaAction.h"
+#include "battle/model/chara/BtlCharaActions.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "data/sound/SeRequest.h"
 
@@ -82,7 +82,7 @@ bool BtlHelpMgr::fire(int32_t helpMode) {
         if (auto* skill = dynamic_cast<BtlCharaActionSkill*>(action))
             skill->setPartnerIndex(e->support != nullptr ? e->support->getSupportId() : -1);
     }
-    if (!e->owner->getActionQueue().runById(helpMode))
+    if (!e->owner->runActionById(helpMode))
         return false;
     if (e->support != nullptr)
         e->support->resetCharge();

@@ -7,7 +7,7 @@
 #include <iterator>
 
 #include "ambrix/input/Input.h"
-#include "core/event/EventManager.h"
+#include "core/event/EventQueueHost.h"
 #include "core/event/EventModeHost.h"
 #include "data/text/TextTable.h"
 #include "event/EventFiles.h"
@@ -116,16 +116,22 @@ GAMEMODE_CREATE_DATA makeClockCalendarRequest(int32_t hour, int32_t minute) {
     return data;
 }
 
-Event::Event(EventManager* manager) : Event(EventStartRecord{}, manager) {}
+namespace {
+Event::QueueLookup g_firstQueue = nullptr;
+} // namespace
 
-Event::Event(const EventStartRecord& key, EventManager* manager)
-    : m_key(key), m_manager(manager != nullptr ? manager : EventManager::getFirst()) {}
+void Event::setFirstQueueLookup(QueueLookup lookup) { g_firstQueue = lookup; }
+
+Event::Event(EventQueueHost* queue) : Event(EventStartRecord{}, queue) {}
+
+Event::Event(const EventStartRecord& key, EventQueueHost* queue)
+    : m_key(key), m_queue(queue != nullptr ? queue : g_firstQueue != nullptr ? g_firstQueue() : nullptr) {}
 
 GameModeManager* Event::modeManager() const {
-    return m_manager != nullptr ? m_manager->getModeManager() : nullptr;
+    return m_queue != nullptr ? m_queue->getModeManager() : nullptr;
 }
 
-EventModeHost* Event::modeHost() const { return m_manager != nullptr ? m_manager->getModeHost() : nullptr; }
+EventModeHost* Event::modeHost() const { return m_queue != nullptr ? m_queue->getModeHost() : nullptr; }
 
 bool Event::load(const char* path) {
     return loadEventScript(path, m_data);
@@ -227,8 +233,8 @@ bool Event::execCommand(const EventCmdArgList& cmd) {
         m_data.rewindPage();
         break;
     case 0x77000003:
-        if (m_manager != nullptr)
-            m_manager->startEventByNumber(a);
+        if (m_queue != nullptr)
+            m_queue->startEventByNumber(a);
         break;
     case 0x75000005:
         jump(a);
@@ -284,9 +290,9 @@ bool Event::execCommand(const EventCmdArgList& cmd) {
     case 0x75000002: {
         std::vector<int32_t> types;
         getEventModeList(argOr(cmd, 1, -1), types);
-        if (m_manager != nullptr && modeHost() != nullptr)
+        if (m_queue != nullptr && modeHost() != nullptr)
             for (int32_t type : types)
-                m_manager->openEventGameMode(type);
+                m_queue->openEventGameMode(type);
         break;
     }
     case 0x7500001b: {

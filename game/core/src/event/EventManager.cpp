@@ -32,6 +32,8 @@ EventManager* g_managers[kMaxManagers] = {};
 int32_t g_managerCount = 0;
 EventManager::EventCheck g_eventCheck = nullptr;
 
+EventQueueHost* firstManager() { return EventManager::getFirst(); }
+
 constexpr int32_t kLastEventModeType = 52;
 constexpr uint32_t kCallSubPage = 0x77000001u;
 constexpr uint32_t kCallSubPageIf = 0x77000004u;
@@ -42,6 +44,7 @@ EventManager::EventManager(GameModeManager* modeManager, EventModeHost* modes)
     : m_modeManager(modeManager), m_modes(modes), m_indexTable(std::make_unique<VariIndexTable>()) {
     if (g_managerCount < kMaxManagers)
         g_managers[g_managerCount++] = this;
+    Event::setFirstQueueLookup(&firstManager);
     // The log belongs to whoever made it: a second manager uses the first one's log.
     if (EventMessageLogManager::getInstance() == nullptr) {
         EventMessageLogManager::create();

@@ -1,11 +1,12 @@
 // The event skip (which commands survive, how the replacement event is built and started) and the
 // variable character index operations of the event manager.
+#include "core/event/EventManager.h"
+
 #include <algorithm>
 #include <iterator>
 #include <vector>
 
 #include "core/event/Event.h"
-#include "core/event/EventManager.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "core/picture/IpuManager.h"
 #include "event/EventData.h"
@@ -54,7 +55,7 @@ bool skipIsCode(uint32_t word) { return isEventCommandCode(word); }
 void appendKeptWords(const std::vector<uint32_t>& words, size_t from, bool& keep, std::vector<uint32_t>& out) {
     for (size_t i = from; i < words.size(); ++i) {
         if (skipIsCode(words[i]))
-            keep = Event::isKeptOnSkip(words[i]);
+            keep = EventManager::isKeptOnSkip(words[i]);
         if (keep)
             out.push_back(words[i]);
     }
@@ -62,14 +63,14 @@ void appendKeptWords(const std::vector<uint32_t>& words, size_t from, bool& keep
 
 bool pageHoldsKeptCode(const EventSequenceData& page) {
     for (uint32_t word : page.getWords())
-        if (skipIsCode(word) && Event::isKeptOnSkip(word))
+        if (skipIsCode(word) && EventManager::isKeptOnSkip(word))
             return true;
     return false;
 }
 
 } // namespace
 
-bool Event::isKeptOnSkip(uint32_t code) {
+bool EventManager::isKeptOnSkip(uint32_t code) {
     for (const uint32_t* entry = kSkipKeepCodes; *entry != kSkipKeepEnd; ++entry)
         if (*entry == code)
             return true;
@@ -127,7 +128,7 @@ Event* EventManager::splitKeptCommands(EventSequenceData& page0, Event& found) {
                 }
             }
         } else if (skipIsCode(word)) {
-            keep = Event::isKeptOnSkip(word);
+            keep = EventManager::isKeptOnSkip(word);
         }
         if (keep)
             kept.push_back(word);

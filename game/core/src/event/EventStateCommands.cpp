@@ -8,7 +8,7 @@
 
 #include "ambrix/render/RenderManager.h"
 #include "core/event/Event.h"
-#include "core/event/EventManager.h"
+#include "core/event/EventQueueHost.h"
 #include "core/event/EventStateSeams.h"
 #include "core/event/EventModeHost.h"
 #include "core/rules/RewardTable.h"
@@ -186,7 +186,7 @@ void Event::startSystemSave() {
         SystemData::setFlagRecord0(true);
         SystemData::mergeFromGame();
     }
-    if (m_manager == nullptr)
+    if (m_queue == nullptr)
         return;
     delete m_saveJob;
     m_saveJob = new SaveDataManager(modeManager());
@@ -515,8 +515,8 @@ bool Event::execStateCommand(const EventCmdArgList& cmd) {
             calendar->setActive(flag(cmd, 1, true));
         return true;
     case 0x75000085:
-        if (m_manager != nullptr)
-            m_manager->setSkipAllowed(flag(cmd, 1, false) ? 1 : 0);
+        if (m_queue != nullptr)
+            m_queue->setSkipAllowed(flag(cmd, 1, false) ? 1 : 0);
         return true;
     case 0x77160018:
         unlockGrowth(m_key.eventIndex, word(cmd, 1, 0));

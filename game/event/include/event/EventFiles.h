@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "event/Balloon.h"
+#include "event/BalloonMessageRecord.h"
 #include "event/EventData.h"
 
 // Message records carry their own text: the balloon does not look it up in the text table.

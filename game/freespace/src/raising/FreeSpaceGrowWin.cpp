@@ -14,7 +14,7 @@
 #include "data/sound/SeRequest.h"
 #include "data/text/TextTable.h"
 #include "freespace/MonsterRaisingPanes.h"
-#include "freespace/raising/FreeSpaceGrowManager.h"
+#include "freespace/raising/FreeSpaceGrowHost.h"
 #include "freespace/raising/FreeSpaceGrowState.h"
 #include "freespace/raising/FreeSpaceGrowWinMonsterMove.h"
 #include "freespace/screen/FSPadConStrID.h"
@@ -74,7 +74,7 @@ int32_t growGaugeVariant(int32_t current, int32_t target, int32_t l) {
     return l < target ? 3 : 0;
 }
 
-FreeSpaceGrowWin::FreeSpaceGrowWin(FreeSpaceGrowManager* manager) : m_manager(manager) {}
+FreeSpaceGrowWin::FreeSpaceGrowWin(FreeSpaceGrowHost* manager) : m_manager(manager) {}
 
 FreeSpaceGrowWin::~FreeSpaceGrowWin() {
     m_movement.reset();

@@ -3,7 +3,7 @@
 
 #include "SupportEquipSteps.h"
 #include "ambrix/layout/AXLayout.h"
-#include "menu/support/SupportEquipScreen.h"
+#include "menu/support/SupportEquipTeamView.h"
 #include "screenlayout/PaneBase.h"
 
 using namespace support_steps;
@@ -23,7 +23,7 @@ bool isBgPartyIndex(int32_t index) {
 
 } // namespace
 
-SupportEquipWinBG::SupportEquipWinBG(SupportEquipScreen* owner) : m_owner(owner) {
+SupportEquipWinBG::SupportEquipWinBG(const SupportEquipTeamView* owner) : m_owner(owner) {
     m_layout = ambrix::AXLayout::create();
     if (m_layout == nullptr)
         return;

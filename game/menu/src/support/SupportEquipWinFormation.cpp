@@ -11,7 +11,7 @@
 #include "data/battle/SkillData.h"
 #include "data/battle/SupportMember.h"
 #include "event/chara/CharaDataTable.h"
-#include "menu/support/SupportEquipScreen.h"
+#include "menu/support/SupportEquipTeamView.h"
 #include "menu/support/SupportEquipWinSkill.h"
 #include "save/party/PartyMember.h"
 #include "save/party/UserDataParty.h"

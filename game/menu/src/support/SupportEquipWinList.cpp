@@ -8,7 +8,7 @@
 #include "ambrix/layout/AXLayoutList.h"
 #include "ambrix/layout/PaneText.h"
 #include "data/battle/SupportMember.h"
-#include "menu/support/SupportEquipScreen.h"
+#include "menu/support/SupportEquipTeamView.h"
 #include "screenlayout/PaneBase.h"
 
 using namespace support_steps;

@@ -7,7 +7,7 @@
 #include "data/screens/LayoutList.h"
 #include "data/battle/SkillData.h"
 #include "data/battle/SupportMember.h"
-#include "menu/support/SupportEquipScreen.h"
+#include "menu/support/SupportEquipTeamView.h"
 
 using namespace support_steps;
 

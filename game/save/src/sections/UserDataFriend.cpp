@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "data/story/FriendData.h"
-#include "save/sections/FriendQuery.h"
 #include "save/saveload/GameSaveSections.h"
 #include "save/archive/SaveSectionServices.h"
 #include "save/sections/UserDataEvent.h"
@@ -55,8 +54,12 @@ FriendBounds boundsOf(int32_t f) {
     }
     if (!isGameDataLoaded() || FriendData::findInstance() == nullptr)
         return bounds;
-    bounds.initialValue = FriendQuery::get().getDefaultPoints(f);
-    bounds.maximum = FriendQuery::get().getPointLimit(f);
+    // The friend table's starting points and the limit of the latest passed event, read from the
+    // table itself: the section sits below the friendship questions, which read it.
+    const FriendPointRecord& record = FriendData::findInstance()->getPoint(f);
+    bounds.initialValue = float(uint32_t(record.defaultPoints));
+    bounds.maximum =
+        float(uint32_t(record.currentLimit([](int32_t eventId) { return UserDataEvent::isExecuted(eventId); })));
     return bounds;
 }
 

@@ -19,12 +19,12 @@ constexpr float kFanDegToRad = 0.017453292f;
 
 } // namespace
 
-UIFan::UIFan(UIDataBase* owner) : UINode(owner) {}
+UIFan::UIFan(UINodeScene* owner) : UINode(owner) {}
 UIFan::~UIFan() { releasePrimitive(); }
 
 void UIFan::releasePrimitive() { m_primitive.reset(); }
 
-void UIFan::loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) {
+void UIFan::loadXml(UINodeScene& scene, const tinyxml2::XMLElement& element) {
     UINode::loadXml(scene, element);
     UIFanParam& p = m_param;
     if (const char* name = element.Attribute("style")) {

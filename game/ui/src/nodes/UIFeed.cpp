@@ -16,8 +16,8 @@ constexpr int32_t kFeedLoadScope = -1;
 
 } // namespace
 
-UIFeed::UIFeed(UIDataBase* owner) : UINode(owner) {
-    if (owner == nullptr || !owner->testUserFlags(kSceneMakesFeeds))
+UIFeed::UIFeed(UINodeScene* owner) : UINode(owner) {
+    if (owner == nullptr || !owner->getDataBase()->testUserFlags(kSceneMakesFeeds))
         return;
     m_sprite = std::make_unique<ambrix::AXPrimSprite2D>();
     ambrix::AXResourceHandle* handle = ambrix::findResource(kTexturePath);

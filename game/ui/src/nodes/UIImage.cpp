@@ -11,7 +11,6 @@
 #include "ambrix/layout/AXPrimShapes2D.h"
 #include "ambrix/resource/AXResourceHandle.h"
 #include "ambrix/resource/TypedLoaders.h"
-#include "ui/scene/UIDataBase.h"
 #include "ui/nodes/UIRenderer.h"
 #include "ui/scene/UIStyleTable.h"
 #include "vxgl/system/Log.h"
@@ -50,7 +49,7 @@ const char* blendName(int32_t kind) {
 
 // ---- the record ----
 
-void UINodeParam::loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element, bool templateCopy) {
+void UINodeParam::loadXml(UINodeScene& scene, const tinyxml2::XMLElement& element, bool templateCopy) {
     if (const char* name = element.Attribute("style")) {
         style = scene.findImageStyle(name);
         if (style == nullptr)
@@ -105,7 +104,7 @@ void UINodeParam::loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element
 
 // ---- the node ----
 
-UIImage::UIImage(UIDataBase* owner) : UINode(owner) {}
+UIImage::UIImage(UINodeScene* owner) : UINode(owner) {}
 
 UIImage::~UIImage() = default;
 
@@ -130,7 +129,7 @@ void UIImage::cloneFrom(const UINode& source) {
     setImageParam(m_param);
 }
 
-void UIImage::loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) {
+void UIImage::loadXml(UINodeScene& scene, const tinyxml2::XMLElement& element) {
     UINode::loadXml(scene, element);
     m_param.loadXml(scene, element, testFlags(kFlagTemplateCopy));
     // The short forms scenes written in code use: "size" = "w,h" and "image" = the number.

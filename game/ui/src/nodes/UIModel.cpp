@@ -27,11 +27,11 @@ void setUIModelCharacterMaker(UIModelCharacterMaker maker) { g_maker = maker; }
 
 UIModelCharacterMaker getUIModelCharacterMaker() { return g_maker; }
 
-UIModel::UIModel(UIDataBase* owner) : UINode(owner), m_renderManager(std::make_unique<ambrix::RenderManager>()) {
+UIModel::UIModel(UINodeScene* owner) : UINode(owner), m_renderManager(std::make_unique<ambrix::RenderManager>()) {
     m_renderManager->initialize(nullptr, kRenderCapacity);
     // The character is seen through the scene's own camera.
     if (owner != nullptr)
-        m_renderManager->cameraBlock = &owner->getCamera().getBlock();
+        m_renderManager->cameraBlock = &owner->getDataBase()->getCamera().getBlock();
     m_renderManager->getLightSet().setAmbient(Vector4(1.0f, 1.0f, 1.0f, 1.0f), -1);
     // Fog record 0 of the model's own frame (the one its passes read): the plain kind from 0 to 1
     // in white.
@@ -44,7 +44,7 @@ UIModel::~UIModel() {
     m_renderManager.reset();
 }
 
-void UIModel::loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) {
+void UIModel::loadXml(UINodeScene& scene, const tinyxml2::XMLElement& element) {
     if (const char* tag = element.Attribute("chara_tag")) {
         m_charaId = findTagByScan(TagGroup::Chara, tag);
         if (m_charaId != -1 && g_maker != nullptr && !m_character)
@@ -92,7 +92,7 @@ void UIModel::draw(UIRendererBase& renderer) {
 
 // ---- model nodes ----
 
-void UIModelNode::loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) {
+void UIModelNode::loadXml(UINodeScene& scene, const tinyxml2::XMLElement& element) {
     UINode::loadXml(scene, element);
     if (const char* name = element.Attribute("node_name"))
         m_nodeName = name;

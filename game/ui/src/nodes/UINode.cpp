@@ -11,8 +11,6 @@
 #include <strings.h>
 
 #include "ui/scene/UIAnimCtrl.h"
-#include "ui/scene/UIDataBase.h"
-#include "ui/nodes/UIImage.h"
 #include "ui/widgets/UIMenu.h"
 #include "ui/text/UIText.h"
 #include "ui/nodes/UITraverser.h"
@@ -28,7 +26,7 @@ UINode* findInSubtree(UINode* node, const std::string& name, int32_t hash, int32
         if (name == ".")
             return node;
         if (name == "TOP_ROOT")
-            return node->getScene() != nullptr ? node->getScene()->getRoot() : nullptr;
+            return node->getNodeScene() != nullptr ? node->getNodeScene()->getRoot() : nullptr;
         if (name == "ROOT") {
             for (UINode* up = node->getParent(); up != nullptr; up = up->getParent())
                 if (up->getName() == "root")
@@ -51,7 +49,7 @@ constexpr float kFileRadToDeg = 57.29578f;
 
 } // namespace
 
-UINode::UINode(UIDataBase* owner) : m_owner(owner) { UINode::updateLocalMatrix(); }
+UINode::UINode(UINodeScene* owner) : m_owner(owner) { UINode::updateLocalMatrix(); }
 
 void UINode::copyFrom(const UINode& source) {
     m_position = source.m_position;
@@ -91,7 +89,7 @@ void UINode::copyTemplate(UINode* root, const char* path) {
     setFlags(kFlagTemplateCopy, true);
 }
 
-void UINode::loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) {
+void UINode::loadXml(UINodeScene& scene, const tinyxml2::XMLElement& element) {
     for (const char* attribute : {"copy", "copy2", "copy3"})
         if (const char* path = element.Attribute(attribute))
             copyTemplate(scene.getRoot(), path);
@@ -282,8 +280,8 @@ void UINode::updateLocalMatrix() {
     Vector3 offset(0.0f, 0.0f, 0.0f);
     if (m_posRatio.x() != 0.0f || m_posRatio.y() != 0.0f)
         if (UINode* image = findAncestorOfKind(UI_NODE_KIND_IMAGE))
-            if (const UIImage* sized = image->asImage())
-                offset = Vector3(sized->getWidth() * m_posRatio.x(), sized->getHeight() * m_posRatio.y(), 0.0f);
+            if (float width = 0.0f, height = 0.0f; image->getPlacementSize(width, height))
+                offset = Vector3(width * m_posRatio.x(), height * m_posRatio.y(), 0.0f);
     Matrix4::composeScaleEulerTranslation(&m_local, s, r, p + offset);
 }
 

@@ -4,7 +4,7 @@
 #include "ambrix/layout/AXPrimShapes2D.h"
 #include "ui/nodes/UIRenderer.h"
 
-UILines::UILines(UIDataBase* owner) : UINode(owner), m_primitive(std::make_unique<ambrix::AXPrimLines2D>()) {}
+UILines::UILines(UINodeScene* owner) : UINode(owner), m_primitive(std::make_unique<ambrix::AXPrimLines2D>()) {}
 UILines::~UILines() = default;
 
 void UILines::draw(UIRendererBase& renderer) {
@@ -17,7 +17,7 @@ void UILines::draw(UIRendererBase& renderer) {
     m_primitive->draw(renderer.getContext());
 }
 
-UIQuads::UIQuads(UIDataBase* owner) : UINode(owner), m_primitive(std::make_unique<ambrix::AXPrimQuads2D>()) {}
+UIQuads::UIQuads(UINodeScene* owner) : UINode(owner), m_primitive(std::make_unique<ambrix::AXPrimQuads2D>()) {}
 UIQuads::~UIQuads() = default;
 
 void UIQuads::draw(UIRendererBase& renderer) {

@@ -4,7 +4,7 @@
 #include "ambrix/layout/AXPrimShapes2D.h"
 #include "ui/nodes/UIRenderer.h"
 
-UISprite::UISprite(UIDataBase* owner) : UINode(owner), m_sprite(std::make_unique<ambrix::AXPrimSprite2D>()) {}
+UISprite::UISprite(UINodeScene* owner) : UINode(owner), m_sprite(std::make_unique<ambrix::AXPrimSprite2D>()) {}
 
 UISprite::~UISprite() = default;
 

@@ -140,7 +140,7 @@ float UIAnimBindModel::getDuration() const {
 
 // ---- the controller ----
 
-void UIAnimCtrl::loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) {
+void UIAnimCtrl::loadXml(UINodeScene& scene, const tinyxml2::XMLElement& element) {
     if (const char* name = element.Attribute("name"))
         setName(name);
     m_loop = uiReadBool(element, "loop", m_loop);

@@ -31,7 +31,7 @@ int32_t alignFromName(const char* name) {
 
 } // namespace
 
-UIText::UIText(UIDataBase* owner) : UINode(owner), m_text(new (std::nothrow) JText(kMainFontIndex)) {}
+UIText::UIText(UINodeScene* owner) : UINode(owner), m_text(new (std::nothrow) JText(kMainFontIndex)) {}
 
 UIText::~UIText() { delete m_text; }
 
@@ -100,7 +100,7 @@ int32_t UIText::getBlendKind() const {
     return m_text != nullptr ? uiBlendKindFromWord(m_text->getBlend()) : UI_BLEND_AVE;
 }
 
-void UIText::loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) {
+void UIText::loadXml(UINodeScene& scene, const tinyxml2::XMLElement& element) {
     UINode::loadXml(scene, element);
     m_menuItemColorCancel = uiReadBool(element, "menu_item_color_cancel", m_menuItemColorCancel);
     if (m_text == nullptr)

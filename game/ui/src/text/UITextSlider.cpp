@@ -17,7 +17,7 @@ float fadeRatio(float time, float length) { return length > 0.0f ? std::clamp(ti
 
 } // namespace
 
-void UITextSlider::loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) {
+void UITextSlider::loadXml(UINodeScene& scene, const tinyxml2::XMLElement& element) {
     UINode::loadXml(scene, element);
     m_param.slideAreaWidth = element.FloatAttribute("slide_area_width", m_param.slideAreaWidth);
     m_param.waitBefore = element.FloatAttribute("step00_wait_time", m_param.waitBefore);

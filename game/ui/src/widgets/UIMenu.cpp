@@ -104,7 +104,7 @@ void UI_MENU_CREATE_DATA::setFromStyle(const UIStyleMenu* menuStyle) {
     }
 }
 
-UIMenu::UIMenu(UIDataBase* owner) : UINode(owner) {}
+UIMenu::UIMenu(UINodeScene* owner) : UINode(owner) {}
 
 void UIMenu::copyFrom(const UINode& source) {
     UINode::copyFrom(source);
@@ -126,7 +126,7 @@ void UIMenu::cloneFrom(const UINode& source) {
     initialize(m_data);
 }
 
-void UIMenu::loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) {
+void UIMenu::loadXml(UINodeScene& scene, const tinyxml2::XMLElement& element) {
     UINode::loadXml(scene, element);
     const bool prefilled = testFlags(kFlagTemplateCopy);
     const char* styleName = element.Attribute("style");

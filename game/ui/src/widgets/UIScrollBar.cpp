@@ -45,7 +45,7 @@ void UIScrollBar::cloneFrom(const UINode& source) {
     layout();
 }
 
-void UIScrollBar::loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) {
+void UIScrollBar::loadXml(UINodeScene& scene, const tinyxml2::XMLElement& element) {
     UINode::loadXml(scene, element);
     if (const char* name = element.Attribute("style"))
         m_params.style = scene.findScrollBarStyle(name);

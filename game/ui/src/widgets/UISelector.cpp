@@ -15,10 +15,10 @@ constexpr int32_t kResultCancel = 1;
 
 } // namespace
 
-UISelector::UISelector(UIDataBase* owner) : UINode(owner), m_pad(std::make_unique<PadConStrID>()) {}
+UISelector::UISelector(UINodeScene* owner) : UINode(owner), m_pad(std::make_unique<PadConStrID>()) {}
 UISelector::~UISelector() = default;
 
-void UISelector::loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) {
+void UISelector::loadXml(UINodeScene& scene, const tinyxml2::XMLElement& element) {
     UINode::loadXml(scene, element);
     m_options.clear();
     for (const tinyxml2::XMLElement* list = element.FirstChildElement("option_list"); list != nullptr;

@@ -723,6 +723,17 @@ void VulkanExecutor::onDeviceOnly(VulkanResource& mirror, uint32_t subresource) 
     mirror.sides[subresource] = Side::Device;
 }
 
+// The executor's side of a resource: made with its executor, it hands the CPU's accesses to it and
+// retires into it as the resource goes.
+VulkanResource::VulkanResource(std::shared_ptr<VulkanExecutor> owner, Resource& of, std::vector<Side> initial)
+    : resource(of), executor(std::move(owner)), sides(std::move(initial)) {}
+
+VulkanResource::~VulkanResource() { executor->retire(*this); }
+
+void VulkanResource::cpuAccess(Resource&, uint32_t subresource, Access access) {
+    executor->cpuAccess(*this, subresource, access);
+}
+
 void VulkanExecutor::retire(VulkanResource& mirror) {
     ExecutorLock guard(m_lock, &m_epoch);
     Retired retired{};

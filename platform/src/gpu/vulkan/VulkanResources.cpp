@@ -1,7 +1,6 @@
-// Format mapping and the Vulkan executor's side of each resource.
+// Format mapping. (The executor's side of each resource tells its executor of the CPU's access
+// and of its end: those members are the executor's, in VulkanExecutor.cpp.)
 #include "VulkanResources.h"
-
-#include "VulkanExecutor.h"
 
 namespace platform::gpu::vulkan {
 
@@ -165,15 +164,6 @@ VulkanFormat vulkanViewFormat(uint32_t format, VkFormat imageFormat) {
         view.swizzle = {VK_COMPONENT_SWIZZLE_ZERO, VK_COMPONENT_SWIZZLE_ZERO, VK_COMPONENT_SWIZZLE_ZERO,
                         VK_COMPONENT_SWIZZLE_R};
     return view;
-}
-
-VulkanResource::VulkanResource(std::shared_ptr<VulkanExecutor> owner, Resource& of, std::vector<Side> initial)
-    : resource(of), executor(std::move(owner)), sides(std::move(initial)) {}
-
-VulkanResource::~VulkanResource() { executor->retire(*this); }
-
-void VulkanResource::cpuAccess(Resource&, uint32_t subresource, Access access) {
-    executor->cpuAccess(*this, subresource, access);
 }
 
 } // namespace platform::gpu::vulkan

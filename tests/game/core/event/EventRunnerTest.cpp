@@ -61,6 +61,21 @@ TEST_F(RunnerTest, AnEventByIndexRunsItsPreProcessMainAndPostProcessPages) {
               "event EVENT_CE01_010: started at frame 1, ended at frame 1 (pages 998 0 999)");
 }
 
+// An event made without a queue takes the first event manager of the program as its queue, and
+// what it carries out for the queue (here the skip permission) reaches that manager.
+TEST_F(RunnerTest, AnEventMadeWithoutAQueueRunsInTheFirstManager) {
+    EventManager* first = EventManager::getFirst();
+    ASSERT_NE(first, nullptr);
+    Event* event = modetest::makeEvent(nullptr, -1, {});
+    EXPECT_EQ(event->getQueueHost(), first);
+    const int32_t allowed = first->getSkipAllowed();
+    first->setSkipAllowed(1);
+    EXPECT_TRUE(event->execCommand(EventCmdArgList({0x75000085u, 0})));
+    EXPECT_EQ(first->getSkipAllowed(), 0);
+    first->setSkipAllowed(allowed);
+    destroyGameObject(event);
+}
+
 TEST_F(RunnerTest, FileEventsAndUnmarkedEventsGetNoPostProcessPage) {
     setProcessLists({{}, {{}, {kC, ECT_END}}});
     writeScript(1, {{kB, ECT_END}});

@@ -8,6 +8,7 @@
 
 #include "../phone/PhoneTestSupport.h"
 #include "freespace/raising/FreeSpaceGrowData.h"
+#include "freespace/raising/FreeSpaceGrowHost.h"
 #include "freespace/raising/FreeSpaceGrowManager.h"
 #include "freespace/raising/FreeSpaceGrowState.h"
 #include "freespace/raising/FreeSpaceGrowWin.h"
@@ -116,6 +117,45 @@ protected:
     }
     static int32_t savedState() { return UserDataSNS::getGameState(); }
 };
+
+// The window asks its app only as the host it is handed: on a host that is no raising app, its
+// start hands the host the state it makes (reading the host's reset request) and opens on the
+// introduction of a save without a raising.
+TEST_F(GrowWinTest, AWindowStartsOnAHostOfItsOwnAndHandsItTheStateItMakes) {
+    loadGrow();
+    ASSERT_TRUE(open(GAME_MODE_TYPE_FREE_SPACE));
+    struct Host final : freespace::FreeSpaceGrowHost {
+        ~Host() { delete state; }
+        void setState(freespace::FreeSpaceGrowState* made) override {
+            ++handed;
+            state = made;
+        }
+        const freespace::GrowQuestionData* pickQuestion() const override { return nullptr; }
+        const freespace::GrowMessageData* pickNormalMessage() const override { return nullptr; }
+        const freespace::GrowMessageData* getEvolutionMessage() const override { return nullptr; }
+        const freespace::GrowEndingData* getEnding() const override { return nullptr; }
+        int32_t getMonsterTag() const override { return state != nullptr ? state->getMonsterTag() : -1; }
+        void getParams(std::vector<int32_t>&) const override {}
+        void addParams(const std::vector<int32_t>&) override {}
+        void setGameState(int32_t) override {}
+        bool isComplete() const override { return false; }
+        void setResetRequest(bool request) override { reset = request; }
+        bool* resetRequestFlag() override { return &reset; }
+        Camera* getOwnerCamera() override { return nullptr; }
+        EffectManager* getOwnerEffectManager() override { return nullptr; }
+        freespace::FreeSpaceGrowState* state = nullptr;
+        int32_t handed = 0;
+        bool reset = false;
+    } host;
+    {
+        FreeSpaceGrowWin window(&host);
+        window.start();
+        EXPECT_EQ(host.handed, 1);
+        ASSERT_NE(host.state, nullptr);
+        EXPECT_EQ(window.getGameState(), 0);
+        EXPECT_EQ(window.getMode(), FreeSpaceGrowWin::kIntro);
+    }
+}
 
 TEST_F(GrowWinTest, ACancelDuringTheOpeningLeavesWithoutARaising) {
     loadGrow();

@@ -37,6 +37,7 @@
 #include "event/chara/CharaDataTable.h"
 #include "menu/support/SupportEquipExit.h"
 #include "menu/support/SupportEquipScreen.h"
+#include "menu/support/SupportEquipTeamView.h"
 #include "menu/support/SupportEquipWinBG.h"
 #include "menu/support/SupportEquipWinFormation.h"
 #include "menu/support/SupportEquipWinList.h"
@@ -396,6 +397,31 @@ TEST_F(SupportEquipScreenTest, DecisionsEditTheTeamsAndTheListMarks) {
         for (int32_t n = 0; n < 3; ++n)
             EXPECT_EQ(stored(n), c.after[size_t(n)]) << c.what << ", stored team " << n;
     }
+}
+
+// The windows read the teams only through the view they are handed: a list on a view that is no
+// screen marks each member's row with the teams the view names.
+TEST_F(SupportEquipScreenTest, AListMarksTheTeamsOfTheViewItIsHanded) {
+    struct View final : SupportEquipTeamView {
+        int32_t getPartyIndex() const override { return 0; }
+        const Team& getAvailableMembers() const override { return available; }
+        int32_t getCursorMember() const override { return available.front(); }
+        const Team& getCurrentTeam() const override { return teams[0]; }
+        const Team& getTeam(int32_t n) const override { return n >= 0 && n < 3 ? teams[size_t(n)] : empty; }
+        Team available{0, 1, 2};
+        support_team::Teams teams{Team{1, -1, -1, -1}, Team{-1, -1, -1, -1}, Team{2, 1, -1, -1}};
+        Team empty;
+    } view;
+    SupportEquipWinList list(&view);
+    list.initialize();
+    EXPECT_EQ(list.getTop(), 0);
+    for (int32_t member : view.available)
+        for (int32_t k = 0; k < 3; ++k) {
+            ASSERT_NE(list.getRowLayout(member), nullptr) << member;
+            EXPECT_EQ(visible(list.getRowLayout(member), numbered("Swt_equip_icon_01_%02d", k).c_str()),
+                      support_team::findSlot(view.teams[size_t(k)], member) >= 0)
+                << "member " << member << ", team " << k;
+        }
 }
 
 TEST_F(SupportEquipScreenTest, FormationSlotsFollowSwitchesAndRemovals) {

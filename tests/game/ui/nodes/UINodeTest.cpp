@@ -1,6 +1,10 @@
 // The UI node tree: path lookup with its special components, attaching and detaching, clones and
 // deletion, built in code on an empty scene.
 #include <gtest/gtest.h>
+#include <tinyxml2.h>
+
+#include <string>
+#include <vector>
 
 #include "ui/scene/UIDataBase.h"
 #include "ui/nodes/UIImage.h"
@@ -224,3 +228,73 @@ TEST_F(UINodeTransformTest, CullModesFallBackToTheParentsAndOffAtTheRoot) {
 }
 
 } // namespace
+
+namespace {
+
+// A scene as the nodes see it, which is no UIDataBase: it records what a node asks and makes its
+// nodes through a real scene.
+class RecordingNodeScene final : public UINodeScene {
+public:
+    UIDataBase* getDataBase() override { return &real; }
+    UINode* getRoot() const override { return real.getRoot(); }
+    bool loadInto(const char* path, UINode*) override {
+        calls.push_back(std::string("load ") + path);
+        return false;
+    }
+    UINode* cloneTree(UINode*, UINode*) override {
+        calls.push_back("clone tree");
+        return nullptr;
+    }
+    void cloneChildren(UINode*, UINode*) override { calls.push_back("clone children"); }
+    void buildChildren(UINode*, const tinyxml2::XMLElement& element) override {
+        calls.push_back(std::string("build ") + element.Name());
+    }
+    UIText* newText() override {
+        calls.push_back("text");
+        return real.newText();
+    }
+    const UIStyleImage* findImageStyle(const std::string& name) const override { return real.findImageStyle(name); }
+    const UIStyleImageList* findImageListStyle(const std::string& name) const override {
+        return real.findImageListStyle(name);
+    }
+    const UIStyleMenu* findMenuStyle(const std::string& name) const override { return real.findMenuStyle(name); }
+    const UIStyleScrollBar* findScrollBarStyle(const std::string& name) const override {
+        return real.findScrollBarStyle(name);
+    }
+    UIAnimSet& getAnimSet() override { return real.getAnimSet(); }
+
+    UIDataBase real;
+    std::vector<std::string> calls;
+};
+
+} // namespace
+
+// A node loads and builds itself through the scene it is handed: a further file, copies of other
+// subtrees, its child elements and a text child all reach that scene, and the node names as its
+// scene the one that scene answers for.
+TEST(UINodeSceneTest, ANodeLoadsAndBuildsThroughTheSceneItIsHanded) {
+    RecordingNodeScene scene;
+    scene.real.reset(true);
+    UINode* source = scene.real.createNodeOfKind(UI_NODE_KIND_NODE);
+    source->setName("source");
+    source->attachTo(scene.real.getRoot(), true);
+    UINode* node = scene.real.createNodeOfKind(UI_NODE_KIND_NODE);
+    node->attachTo(scene.real.getRoot(), true);
+    UINode loose(&scene);
+    EXPECT_EQ(loose.getNodeScene(), &scene);
+    EXPECT_EQ(loose.getScene(), &scene.real);
+
+    tinyxml2::XMLDocument doc;
+    ASSERT_EQ(doc.Parse("<node name=\"n\" load=\"more.xml\" clone_child_tree=\"source\" clone_tree=\"source\"/>"),
+              tinyxml2::XML_SUCCESS);
+    node->loadXml(scene, *doc.RootElement());
+    EXPECT_EQ(node->getName(), "n");
+    EXPECT_EQ(scene.calls, (std::vector<std::string>{"load more.xml", "clone children", "clone tree", "build node"}));
+
+    scene.calls.clear();
+    UIText* text = loose.addTextChild("line", true);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(scene.calls, std::vector<std::string>{"text"});
+    EXPECT_EQ(text->getParent(), &loose);
+    scene.real.deleteNode(text);
+}

@@ -22,8 +22,10 @@
 #include "battle/model/chara/BtlTurnNotices.h"
 #include "vxgl/math/Vector.h"
 
+class BattleContext;
 class BtlBoss;
 class BtlChara;
+class BtlCharaAction;
 class BtlCharaMgr;
 class BtlCharaRoster;
 class BtlCmdSelect;
@@ -47,6 +49,10 @@ class EffectManager;
 class EventExecCamera;
 class GameModeManager;
 class PostEffectManager;
+
+// Makes a battle character's action of a kind (BtlCharaActions.h's makeBtlCharaAction): owner,
+// battle, kind, parameter, effect file, action id; null for a kind it does not make.
+using BtlActionFactory = BtlCharaAction* (*)(BtlChara*, BattleContext*, int32_t, int32_t, const char*, int32_t);
 
 // What the rules ask of the battle mode; the mode answers. A context without services (a test's)
 // answers "nothing happens".
@@ -108,6 +114,9 @@ public:
         // Where the characters start their skill effect files and command events (the battle's
         // skill effects).
         BtlSkillEffectPlayer* skillEffects = nullptr;
+        // What makes the actions the characters queue (the battle's kinds of action); without it
+        // a character queues nothing.
+        BtlActionFactory actionFactory = nullptr;
         BtlFieldActMgr* fieldActMgr = nullptr;
         BtlBoss* boss = nullptr;
         BtlPartyList* partyList = nullptr;
@@ -148,6 +157,7 @@ public:
     BtlCmdSelect* getCmdSelect() const { return m_members.cmdSelect; }
     BtlTargetSelection* getTargetSelection() const { return m_members.targetSelection; }
     BtlSkillEffectPlayer* getSkillEffects() const { return m_members.skillEffects; }
+    BtlActionFactory getActionFactory() const { return m_members.actionFactory; }
     BtlFieldActMgr* getFieldActMgr() const { return m_members.fieldActMgr; }
     BtlBoss* getBoss() const { return m_members.boss; }
     BtlPartyList* getPartyList() const { return m_members.partyList; }

@@ -624,6 +624,36 @@ bool BtlChara::isInState(int32_t mask) const {
     return true;
 }
 
+void BtlChara::runAction(BtlCharaAction* action) {
+    if (action == nullptr || m_battle == nullptr)
+        return;
+    m_battle->undimScene();
+    if (BtlCharaRoster* mgr = m_battle->getCharaRoster()) {
+        mgr->setActor(this);
+        mgr->setTarget(mgr->findByBattleId(action->getTargetId()));
+    }
+    int32_t group = 2;
+    int32_t filter = 0;
+    action->getTargetType(group, filter);
+    if (BtlTargetSelection* select = m_battle->getTargetSelection())
+        select->build(group, filter);
+    setVar(13, action->getKind());
+    setVar(14, action->getSkillIndex());
+    action->execute();
+}
+
+bool BtlChara::runActionById(int32_t actionId) {
+    BtlCharaAction* action = m_actionQueue.take(actionId);
+    if (action == nullptr)
+        return false;
+    // A monster answering out of turn (a reaction) starts from its own place and pose.
+    if (getSide() == BTL_SIDE_MONSTER)
+        resetPose(true);
+    runAction(action);
+    destroyGameObject(action);
+    return true;
+}
+
 BtlCharaAction* BtlChara::pushAction(int32_t kind, int32_t parameter, int32_t variant, const char* effectFile,
                                      int32_t actionId) {
     return m_actionQueue.pushFront(kind, parameter, variant, effectFile, actionId);

@@ -218,7 +218,7 @@ bool BtlCharaMgr::runQueuedAction(int32_t actionId) {
     // A walk over a copy: an action may create or queue characters.
     const std::vector<BtlChara*> charas = m_charas;
     for (BtlChara* chara : charas)
-        if (contains(chara) && chara->getActionQueue().runById(actionId))
+        if (contains(chara) && chara->runActionById(actionId))
             return true;
     return false;
 }

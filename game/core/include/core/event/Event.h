@@ -1,13 +1,14 @@
 // One story event while it runs: an executor that owns the event's script, knows which event it
-// is and which event manager runs it, hands its commands out one by one, and itself runs the
-// commands that concern the event as a whole: page control, labels and jumps, waits and opening
-// game modes. It also claims and carries out the commands that change saved game state, sound,
-// time and weather (EventStateCommands.cpp); each finishes at once, except the wait on a system
-// save. Four of them name state the game holds nowhere yet (the save-point mode's state words,
+// is and which event queue runs it (the queue's host, which the event manager implements), hands
+// its commands out one by one, and itself runs the commands that concern the event as a whole:
+// page control, labels and jumps, waits and opening game modes. It also claims and carries out
+// the commands that change saved game state, sound, time and weather (EventStateCommands.cpp);
+// each finishes at once, except the wait on a system save. Four of them name state the game holds nowhere yet (the save-point mode's state words,
 // the scene's two switch bytes, a value of the field stage's environment block) and finish
 // without effect. Every other command goes on to the executors of the game modes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -17,8 +18,8 @@
 #include "event/EventExec.h"
 #include "event/EventStartRecord.h"
 
-class EventManager;
 class EventModeHost;
+class EventQueueHost;
 class GameModeManager;
 class SaveDataManager;
 
@@ -27,12 +28,22 @@ class SaveDataManager;
 // when both are 0.
 GAMEMODE_CREATE_DATA makeClockCalendarRequest(int32_t hour, int32_t minute);
 
+// Sub-page calls nested deeper than this are refused (a page calling itself would grow the
+// page stack without end).
+inline constexpr size_t kEventPageStackLimit = 64;
+
 class Event : public EventExec {
 public:
-    // Without a manager the event takes the first one registered in the program.
-    explicit Event(EventManager* manager);
-    Event(const EventStartRecord& key, EventManager* manager);
+    // Without a queue the event takes the one the installed lookup answers (the first event
+    // manager registered in the program), or none.
+    explicit Event(EventQueueHost* queue);
+    Event(const EventStartRecord& key, EventQueueHost* queue);
     ~Event() override;
+
+    // Installed by the event manager as the first one is made: where an event made without a
+    // queue finds one.
+    using QueueLookup = EventQueueHost* (*)();
+    static void setFirstQueueLookup(QueueLookup lookup);
 
     // An empty hook creators call right after construction.
     virtual void onCreated() {}
@@ -52,8 +63,6 @@ public:
     }
     bool nextCommand(EventCmdArgList& out, bool advance);
     bool isFinished() const { return !m_data.hasPage(); }
-    // The command is kept when an event is skipped (the keep table, and the end word).
-    static bool isKeptOnSkip(uint32_t code);
     void clearPages() { m_data.clearPages(); }
     void update(float dt) { m_data.update(dt); }
 
@@ -61,7 +70,7 @@ public:
     int32_t getConditionNo() const { return m_key.conditionNo; }
     int32_t getProcessNo() const { return m_key.processNo; }
     const EventStartRecord& getKey() const { return m_key; }
-    EventManager* getManager() const { return m_manager; }
+    EventQueueHost* getQueueHost() const { return m_queue; }
     EventData& getData() { return m_data; }
     bool isUnmarked() const { return m_unmarked; }
     bool isPostProcessStarted() const { return m_postProcessStarted; }
@@ -73,7 +82,7 @@ public:
 
 private:
     GameModeManager* modeManager() const;
-    // The modes as the event hands them its commands and requests (null without a manager).
+    // The modes as the event hands them its commands and requests (null without a queue).
     EventModeHost* modeHost() const;
     // Offers a command built here to the modes (queued, never started at once).
     bool send(const EventCmdArgList& cmd);
@@ -100,7 +109,7 @@ private:
     bool m_unmarked = false;
     bool m_postProcessStarted = false;
     EventData m_data;
-    EventManager* m_manager;
+    EventQueueHost* m_queue;
     std::vector<int32_t> m_pagesEntered;
     int32_t m_startFrame = -1;
     SaveDataManager* m_saveJob = nullptr;

@@ -3,7 +3,7 @@
 // commands, drives the running event every frame together with the game-mode manager, opens and
 // closes the event game modes of layer 2, ends events and starts the event that follows one, and
 // tells the game modes when events start and end. It owns the variable character index table and,
-// while a battle runs, the battle's event analyser.
+// while a battle runs, the battle's event analyser. Its events reach it as their queue host (EventQueueHost.h).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "core/event/Event.h"
+#include "core/event/EventQueueHost.h"
 
 class EventAnalyzer;
 class EventModeHost;
@@ -30,11 +31,8 @@ enum EventQueueMode : int32_t {
 inline constexpr int32_t kEventTriggerFollowUp = 11;
 // Follow-up events that may start within one frame; a longer chain goes on in the next frame.
 inline constexpr int32_t kEventFollowUpsPerFrame = 8;
-// Sub-page calls nested deeper than this are refused (a page calling itself would grow the
-// page stack without end).
-inline constexpr size_t kEventPageStackLimit = 64;
 
-class EventManager {
+class EventManager : public EventQueueHost {
 public:
     // The event check as the manager asks it: true, with the event's record, when an event of the
     // trigger kind starts for the operand.
@@ -47,7 +45,8 @@ public:
     EventManager(const EventManager&) = delete;
     EventManager& operator=(const EventManager&) = delete;
 
-    // The first manager registered in the program; null when none exists.
+    // The first manager registered in the program; null when none exists. The events made without
+    // a queue take it (the manager installs the lookup as it is made).
     static EventManager* getFirst();
     // Installed by the event check (none: no event follows another).
     static void setEventCheck(EventCheck check);
@@ -65,7 +64,7 @@ public:
     // Takes an event built and given its pages by the caller (null: false).
     bool startLoadedEvent(Event* event, int32_t mode);
     // The named event part "parts/<name>.ebd", in front of the running event.
-    bool startEventByNumber(int32_t part);
+    bool startEventByNumber(int32_t part) override;
     void enqueueEvent(Event* event, int32_t mode);
 
     Event* getRunningEvent() const { return m_events.empty() ? nullptr : m_events.front(); }
@@ -75,8 +74,8 @@ public:
     int32_t getEventCount() const { return int32_t(m_events.size()); }
     // The events queued, the running one included: what the battle's event wait compares.
     int32_t getRunningCount() const { return getEventCount(); }
-    GameModeManager* getModeManager() const { return m_modeManager; }
-    EventModeHost* getModeHost() const { return m_modes; }
+    GameModeManager* getModeManager() const override { return m_modeManager; }
+    EventModeHost* getModeHost() const override { return m_modes; }
 
     // Per frame, driven by the game-mode manager.
     bool fetchCommand(EventCmdArgList& out);
@@ -93,7 +92,7 @@ public:
     void endEvent();
 
     // Finds or builds a mode of the type on layer 2 at once.
-    void openEventGameMode(int32_t type);
+    void openEventGameMode(int32_t type) override;
     // Destroys every mode of layer 2 (types 0 to 52).
     void closeEventGameModes();
 
@@ -109,7 +108,7 @@ public:
     void prepareEvent(Event& event);
 
     int32_t getSkipAllowed() const { return m_skipAllowed; }
-    void setSkipAllowed(int32_t value) { m_skipAllowed = value; }
+    void setSkipAllowed(int32_t value) override { m_skipAllowed = value; }
     bool isSkipping() const { return m_skipping; }
     void setSkipping(bool flag) { m_skipping = flag; }
 
@@ -118,6 +117,8 @@ public:
     // main page run at once in a replacement event started at the front. True when a replacement
     // started or a skip is already in progress.
     bool skipEvent();
+    // The command is kept when an event is skipped (the keep table, and the end word).
+    static bool isKeptOnSkip(uint32_t code);
     // The replacement built from the kept commands of page 0 of the event from its cursor on
     // (not queued; the caller owns it), or null when nothing is left to keep.
     Event* splitKeptCommands(EventSequenceData& page0, Event& found);

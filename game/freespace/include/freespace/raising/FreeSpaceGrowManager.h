@@ -8,6 +8,7 @@
 
 #include "core/gamemode/LocalGameMode.h"
 #include "freespace/raising/FreeSpaceGrowData.h"
+#include "freespace/raising/FreeSpaceGrowHost.h"
 
 class Camera;
 class EffectManager;
@@ -17,7 +18,7 @@ namespace freespace {
 class FreeSpaceGrowState;
 class FreeSpaceGrowWin;
 
-class FreeSpaceGrowManager : public LocalGameModeBase {
+class FreeSpaceGrowManager : public LocalGameModeBase, public FreeSpaceGrowHost {
 public:
     explicit FreeSpaceGrowManager(LocalGameModeBase* parent);
     ~FreeSpaceGrowManager() override;
@@ -28,29 +29,27 @@ public:
     bool update(float dt) override;
     bool draw() override;
 
-    // The window's start hands over the state it made (owned from then on).
-    void setState(FreeSpaceGrowState* state);
     FreeSpaceGrowState* getState() const { return m_state; }
     FreeSpaceGrowWin* getWindow() const { return m_window; }
 
-    // Forwarded to the state; null or neutral answers without one.
-    const GrowQuestionData* pickQuestion() const;
-    const GrowMessageData* pickNormalMessage() const;
-    const GrowMessageData* getEvolutionMessage() const;
-    const GrowEndingData* getEnding() const;
-    int32_t getMonsterTag() const;
-    void getParams(std::vector<int32_t>& out) const;
-    void addParams(const std::vector<int32_t>& changes);
-    void setGameState(int32_t state);
-    bool isComplete() const;
+    // ---- what the window asks (the host it is handed); forwarded to the state ----
+    void setState(FreeSpaceGrowState* state) override;
+    const GrowQuestionData* pickQuestion() const override;
+    const GrowMessageData* pickNormalMessage() const override;
+    const GrowMessageData* getEvolutionMessage() const override;
+    const GrowEndingData* getEnding() const override;
+    int32_t getMonsterTag() const override;
+    void getParams(std::vector<int32_t>& out) const override;
+    void addParams(const std::vector<int32_t>& changes) override;
+    void setGameState(int32_t state) override;
+    bool isComplete() const override;
 
-    void setResetRequest(bool request) { m_resetRequest = request; }
+    void setResetRequest(bool request) override { m_resetRequest = request; }
     bool getResetRequest() const { return m_resetRequest; }
-    bool* resetRequestFlag() { return &m_resetRequest; }
+    bool* resetRequestFlag() override { return &m_resetRequest; }
 
-    // The phone's camera and effect manager (made on first call); null outside the phone.
-    Camera* getOwnerCamera();
-    EffectManager* getOwnerEffectManager();
+    Camera* getOwnerCamera() override;
+    EffectManager* getOwnerEffectManager() override;
 
 private:
     FreeSpaceGrowState* m_state = nullptr;

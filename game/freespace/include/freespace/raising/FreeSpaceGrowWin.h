@@ -25,7 +25,7 @@ class CPaneBase;
 namespace freespace {
 
 class FSPadConStrID;
-class FreeSpaceGrowManager;
+class FreeSpaceGrowHost;
 class FreeSpaceGrowWinMonsterMove;
 class LayoutGrowMovePane;
 
@@ -55,7 +55,7 @@ public:
     static constexpr int32_t kMenuCount = 4;
     static constexpr std::array<int32_t, kMenuCount> kMenuItems = {2, 3, 1, 1};
 
-    explicit FreeSpaceGrowWin(FreeSpaceGrowManager* manager);
+    explicit FreeSpaceGrowWin(FreeSpaceGrowHost* manager);
     ~FreeSpaceGrowWin();
     FreeSpaceGrowWin(const FreeSpaceGrowWin&) = delete;
     FreeSpaceGrowWin& operator=(const FreeSpaceGrowWin&) = delete;
@@ -135,7 +135,7 @@ private:
     void enterEndingClose();
     int32_t updateEndingClose(float);
 
-    FreeSpaceGrowManager* m_manager;
+    FreeSpaceGrowHost* m_manager;
     UtilMode<FreeSpaceGrowWin> m_modes{this};
     std::unique_ptr<ambrix::AXLayout> m_layout;
     std::unique_ptr<FSPadConStrID> m_pad;

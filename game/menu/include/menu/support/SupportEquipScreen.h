@@ -12,6 +12,7 @@
 
 #include "core/smallmode/SupportEquipMain.h"
 #include "core/gamemode/UtilMode.h"
+#include "menu/support/SupportEquipTeamView.h"
 #include "menu/support/SupportTeams.h"
 #include "screenlayout/PaneBase.h"
 
@@ -27,7 +28,7 @@ namespace ambrix {
 class AXLayoutSystem;
 }
 
-class SupportEquipScreen final : public SupportEquipMain {
+class SupportEquipScreen final : public SupportEquipMain, public SupportEquipTeamView {
 public:
     enum Mode : int32_t { kModeOpening, kModeIntro, kModeEditing, kModeExitQuestion, kModeClosing, kModeOut };
 
@@ -47,14 +48,12 @@ public:
     void update(float dt) override;
     void render() override;
 
-    // ---- queries of the windows ----
-    int32_t getPartyIndex() const { return m_partyIndex; }
-    const std::vector<int32_t>& getAvailableMembers() const { return m_available; }
-    // The available member at the pad cursor; -1 when no member is available.
-    int32_t getCursorMember() const;
-    const std::vector<int32_t>& getCurrentTeam() const { return m_teams[size_t(m_partyIndex)]; }
-    // Team n; an empty team outside 0..2.
-    const std::vector<int32_t>& getTeam(int32_t n) const;
+    // ---- queries of the windows (the team view they are handed) ----
+    int32_t getPartyIndex() const override { return m_partyIndex; }
+    const std::vector<int32_t>& getAvailableMembers() const override { return m_available; }
+    int32_t getCursorMember() const override;
+    const std::vector<int32_t>& getCurrentTeam() const override { return m_teams[size_t(m_partyIndex)]; }
+    const std::vector<int32_t>& getTeam(int32_t n) const override;
     vxgl::scl::S_FLOAT_VECTOR4 getListChangePosition() const;
 
     // ---- team operations (the current team unless one is named) ----

@@ -13,13 +13,13 @@ class CAnimatorBase;
 class CPaneBase;
 } // namespace vxgl::scl
 
-class SupportEquipScreen;
+class SupportEquipTeamView;
 
 class SupportEquipWinBG {
 public:
     static constexpr int32_t kStepCount = 4;
 
-    explicit SupportEquipWinBG(SupportEquipScreen* owner);
+    explicit SupportEquipWinBG(const SupportEquipTeamView* owner);
     ~SupportEquipWinBG();
     SupportEquipWinBG(const SupportEquipWinBG&) = delete;
     SupportEquipWinBG& operator=(const SupportEquipWinBG&) = delete;
@@ -53,7 +53,7 @@ private:
     void updateStep();
 
     ambrix::AXLayout* m_layout = nullptr;
-    SupportEquipScreen* m_owner;
+    const SupportEquipTeamView* m_owner;
     vxgl::scl::CAnimatorBase* m_in = nullptr;
     vxgl::scl::CAnimatorBase* m_out = nullptr;
     int32_t m_step = -1;

@@ -16,14 +16,14 @@ namespace vxgl::scl {
 class CAnimatorBase;
 }
 
-class SupportEquipScreen;
+class SupportEquipTeamView;
 
 class SupportEquipWinFormation {
 public:
     static constexpr int32_t kSlotCount = 4;
     static constexpr int32_t kTeamLabelCount = 3;
 
-    explicit SupportEquipWinFormation(SupportEquipScreen* owner) : m_owner(owner) {}
+    explicit SupportEquipWinFormation(const SupportEquipTeamView* owner) : m_owner(owner) {}
     ~SupportEquipWinFormation();
     SupportEquipWinFormation(const SupportEquipWinFormation&) = delete;
     SupportEquipWinFormation& operator=(const SupportEquipWinFormation&) = delete;
@@ -83,7 +83,7 @@ private:
     void setPicture(vxgl::scl::CPaneBase* pane, const char* format, int32_t number);
 
     ambrix::AXLayout* m_layout = nullptr;
-    SupportEquipScreen* m_owner;
+    const SupportEquipTeamView* m_owner;
     vxgl::scl::CPaneBase* m_panes[kPaneCount] = {};
     std::vector<vxgl::scl::CPaneBase*> m_slotBases;
     std::vector<vxgl::scl::CPaneBase*> m_slotPictures;

@@ -17,7 +17,7 @@ class CAnimatorBase;
 class CPaneBase;
 } // namespace vxgl::scl
 
-class SupportEquipScreen;
+class SupportEquipTeamView;
 
 class SupportEquipWinList {
 public:
@@ -44,7 +44,7 @@ public:
         kRowsOut
     };
 
-    explicit SupportEquipWinList(SupportEquipScreen* owner) : m_owner(owner) {}
+    explicit SupportEquipWinList(const SupportEquipTeamView* owner) : m_owner(owner) {}
     ~SupportEquipWinList();
     SupportEquipWinList(const SupportEquipWinList&) = delete;
     SupportEquipWinList& operator=(const SupportEquipWinList&) = delete;
@@ -96,7 +96,7 @@ private:
     ambrix::AXLayout* m_listLayout = nullptr;
     ambrix::AXLayout* m_rowLayout = nullptr;
     ambrix::AXLayoutList* m_rows = nullptr;
-    SupportEquipScreen* m_owner;
+    const SupportEquipTeamView* m_owner;
     std::vector<Row> m_rowsData;
     int32_t m_state = kIdle;
     std::vector<int32_t> m_members;

@@ -14,13 +14,13 @@ class CAnimatorBase;
 class CPaneBase;
 } // namespace vxgl::scl
 
-class SupportEquipScreen;
+class SupportEquipTeamView;
 
 class SupportEquipWinSkill {
 public:
     static constexpr int32_t kFirstSupportSkill = 96;
 
-    explicit SupportEquipWinSkill(SupportEquipScreen* owner) : m_owner(owner) {}
+    explicit SupportEquipWinSkill(const SupportEquipTeamView* owner) : m_owner(owner) {}
     ~SupportEquipWinSkill();
     SupportEquipWinSkill(const SupportEquipWinSkill&) = delete;
     SupportEquipWinSkill& operator=(const SupportEquipWinSkill&) = delete;
@@ -44,7 +44,7 @@ private:
     ambrix::AXLayout* m_slotLayout = nullptr;
     ambrix::AXLayout* m_itemLayout = nullptr;
     ambrix::AXLayoutList* m_list = nullptr;
-    SupportEquipScreen* m_owner;
+    const SupportEquipTeamView* m_owner;
     vxgl::scl::CPaneBase* m_root = nullptr;
     vxgl::scl::CPaneBase* m_icon = nullptr;
     vxgl::scl::CPaneBase* m_name = nullptr;

@@ -17,7 +17,7 @@
 #include "event/chara/CharaRegistry.h"
 #include "core/picture/IpuManager.h"
 #include "menu/extra/core/ExtraCore.h"
-#include "menu/extra/gallery/ExtraGalleryStates.h"
+#include "menu/extra/gallery/ExtraGalleryPages.h"
 #include "menu/extra/menu/ExtraMenuPages.h"
 #include "menu/extra/viewer/ExtraLighting.h"
 #include "ui/widgets/UIMenu.h"

@@ -51,7 +51,7 @@ public:
     // vertices of the shared 2D pool.
     static constexpr int32_t kMaxDivisions = 4096;
 
-    explicit UIFan(UIDataBase* owner);
+    explicit UIFan(UINodeScene* owner);
     ~UIFan() override;
 
     int32_t getKind() const override { return UI_NODE_KIND_FAN; }
@@ -61,7 +61,7 @@ public:
     void update(float) override { rebuildPrimitive(); }
     void updateDirtyPrim() override { rebuildPrimitive(); }
     void draw(UIRendererBase& renderer) override;
-    void loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) override;
+    void loadXml(UINodeScene& scene, const tinyxml2::XMLElement& element) override;
     int32_t getBlendKind() const override { return m_param.blendKind; }
 
     // Copies the parameters, takes the texture the style names when it changed and asks for a

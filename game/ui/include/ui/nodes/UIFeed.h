@@ -18,7 +18,7 @@ public:
     static constexpr uint32_t kSceneMakesFeeds = 1;
     static constexpr uint32_t kSceneDrawsFeeds = 2;
 
-    explicit UIFeed(UIDataBase* owner);
+    explicit UIFeed(UINodeScene* owner);
     ~UIFeed() override;
     int32_t getKind() const override { return UI_NODE_KIND_FEED; }
     UIFeed* asFeed() override { return this; }

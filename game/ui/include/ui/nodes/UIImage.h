@@ -65,7 +65,7 @@ struct UINodeParam {
 
     // Reads the record's attributes; templateCopy keeps the sizes, filtering and addressing a
     // template gave instead of taking the style's.
-    void loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element, bool templateCopy);
+    void loadXml(UINodeScene& scene, const tinyxml2::XMLElement& element, bool templateCopy);
 };
 
 class UIImage final : public UINode {
@@ -81,11 +81,16 @@ public:
     // The style images fall back to when their own cannot be found.
     static constexpr const char* kDefaultStyle = "default_image";
 
-    explicit UIImage(UIDataBase* owner);
+    explicit UIImage(UINodeScene* owner);
     ~UIImage() override;
 
     int32_t getKind() const override { return UI_NODE_KIND_IMAGE; }
     UIImage* asImage() override { return this; }
+    bool getPlacementSize(float& width, float& height) const override {
+        width = getWidth();
+        height = getHeight();
+        return true;
+    }
     void copyFrom(const UINode& source) override;
     void cloneFrom(const UINode& source) override;
     void update(float dt) override;
@@ -93,7 +98,7 @@ public:
     void updateDirtyPrim() override { rebuildPrimitive(); }
     void freeRenderMemory() override;
     void updateLocalMatrix() override;
-    void loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) override;
+    void loadXml(UINodeScene& scene, const tinyxml2::XMLElement& element) override;
     int32_t getBlendKind() const override { return m_param.blendKind; }
 
     // ---- the record ----

@@ -59,7 +59,7 @@ public:
     static constexpr float kFogStart = 0.0f;
     static constexpr float kFogEnd = 1.0f;
 
-    explicit UIModel(UIDataBase* owner);
+    explicit UIModel(UINodeScene* owner);
     ~UIModel() override;
 
     int32_t getKind() const override { return UI_NODE_KIND_MODEL; }
@@ -68,7 +68,7 @@ public:
     void update(float dt) override;
     void draw(UIRendererBase& renderer) override;
     // Makes the character first, so that model nodes below can find its bones.
-    void loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) override;
+    void loadXml(UINodeScene& scene, const tinyxml2::XMLElement& element) override;
 
     // The model node of that name; -1 without a character or such a node.
     int32_t findNodeIndex(const char* name) const;
@@ -86,7 +86,7 @@ private:
 
 class UIModelNode final : public UINode {
 public:
-    explicit UIModelNode(UIDataBase* owner) : UINode(owner) {}
+    explicit UIModelNode(UINodeScene* owner) : UINode(owner) {}
 
     int32_t getKind() const override { return UI_NODE_KIND_MODEL_NODE; }
     UIModelNode* asModelNode() override { return this; }
@@ -94,7 +94,7 @@ public:
     void cloneFrom(const UINode& source) override;
     // The bone's matrix, then the node's own local matrix.
     void updateLocalMatrix() override;
-    void loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) override;
+    void loadXml(UINodeScene& scene, const tinyxml2::XMLElement& element) override;
 
     // Looks the node name up in the parent model's character; nothing when the parent is no model.
     void resolveNode();

@@ -1,8 +1,9 @@
-// A node of a UI scene (UIDataBase): a named element of a first-child / next-sibling tree with a
-// position, rotation and scale (each with an animation part), a tint, a visibility and behaviour
-// flag word and mask modes for masked drawing. Node kinds (text, image, menu, ...) derive from it
-// and override the per-frame steps; screens reach nodes by slash-separated paths and the scene
-// walks subtrees with traversers (UITraverser).
+// A node of a UI scene (UIDataBase, which the node knows as the UINodeScene it is handed): a
+// named element of a first-child / next-sibling tree with a position, rotation and scale (each
+// with an animation part), a tint, a visibility and behaviour flag word and mask modes for masked
+// drawing. Node kinds (text, image, menu, ...) derive from it and override the per-frame steps;
+// screens reach nodes by slash-separated paths and the scene walks subtrees with traversers
+// (UITraverser).
 //
 // Each render the scene brings the world matrices, effective colours and cull modes up to date
 // from the root; a node that is not shown keeps its subtree's old values.
@@ -13,6 +14,7 @@
 
 #include "ui/nodes/ColorRGBA8.h"
 #include "ui/nodes/UIFileVocabulary.h"
+#include "ui/nodes/UINodeScene.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Vector.h"
 
@@ -20,7 +22,6 @@ namespace tinyxml2 {
 class XMLElement;
 }
 
-class UIDataBase;
 class UITraverser;
 class UIRendererBase;
 class UIImage;
@@ -55,7 +56,7 @@ public:
     static constexpr uint32_t kFlagCloneChildrenRefused = 0x10000;
     static constexpr uint32_t kFlagInsideWidgetTemplate = 0x20000;
 
-    explicit UINode(UIDataBase* owner);
+    explicit UINode(UINodeScene* owner);
     virtual ~UINode() = default;
     UINode(const UINode&) = delete;
     UINode& operator=(const UINode&) = delete;
@@ -74,6 +75,9 @@ public:
     // Frees the node's render resources (they are rebuilt when next drawn).
     virtual void freeRenderMemory() {}
     virtual int32_t getKind() const { return UI_NODE_KIND_NODE; }
+    // The size children placed by a ratio of it take (an image's width and height); false for a
+    // node of no size.
+    virtual bool getPlacementSize(float& width, float& height) const { return false; }
     virtual UIImage* asImage() { return nullptr; }
     virtual UIText* asText() { return nullptr; }
     virtual UIMenu* asMenu() { return nullptr; }
@@ -94,7 +98,7 @@ public:
     // Builds the local matrix from the transform values (see the source for the two forms).
     virtual void updateLocalMatrix();
     // Reads the common attributes and builds the child nodes of the element.
-    virtual void loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element);
+    virtual void loadXml(UINodeScene& scene, const tinyxml2::XMLElement& element);
     // The kind names of the subtree, children indented by two spaces.
     virtual std::string dump(int32_t indent) const;
     virtual int32_t getBlendKind() const { return UI_BLEND_NON; }
@@ -114,7 +118,10 @@ public:
     int32_t getChildCount() const;
     // The node's place among its parent's children; -1 without a parent.
     int32_t getChildIndex() const;
-    UIDataBase* getScene() const { return m_owner; }
+    // The scene the node belongs to, as the code above the nodes uses it; null without one.
+    UIDataBase* getScene() const { return m_owner != nullptr ? m_owner->getDataBase() : nullptr; }
+    // The same scene as the nodes load and build through it.
+    UINodeScene* getNodeScene() const { return m_owner; }
     // Unlinks the node, then makes it the first or last child of parent (null: stays detached).
     UINode* attachTo(UINode* parent, bool asLast);
     // A new text node of this node's scene linked under it (its last child when asLast, else its
@@ -241,7 +248,7 @@ private:
     UINode* m_nextSibling = nullptr;
     Matrix4 m_local = Matrix4::identity();
     Matrix4 m_world = Matrix4::identity();
-    UIDataBase* m_owner;
+    UINodeScene* m_owner;
     std::string m_name = "none";
     int32_t m_nameHash = 0;
     uint32_t m_flags = kFlagVisible | kFlagAnimate | kFlagInput;

@@ -15,7 +15,7 @@ class AXPrimQuads2D;
 
 class UILines final : public UINode {
 public:
-    explicit UILines(UIDataBase* owner);
+    explicit UILines(UINodeScene* owner);
     ~UILines() override;
     int32_t getKind() const override { return UI_NODE_KIND_LINES; }
     UILines* asLines() override { return this; }
@@ -31,7 +31,7 @@ private:
 
 class UIQuads final : public UINode {
 public:
-    explicit UIQuads(UIDataBase* owner);
+    explicit UIQuads(UINodeScene* owner);
     ~UIQuads() override;
     int32_t getKind() const override { return UI_NODE_KIND_QUADS; }
     UIQuads* asQuads() override { return this; }

@@ -13,7 +13,7 @@ class AXPrimSprite2D;
 
 class UISprite final : public UINode {
 public:
-    explicit UISprite(UIDataBase* owner);
+    explicit UISprite(UINodeScene* owner);
     ~UISprite() override;
 
     int32_t getKind() const override { return UI_NODE_KIND_SPRITE; }

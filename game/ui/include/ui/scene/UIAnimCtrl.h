@@ -104,7 +104,7 @@ private:
 
 class UIAnimCtrl final : public UINode {
 public:
-    explicit UIAnimCtrl(UIDataBase* owner) : UINode(owner) {}
+    explicit UIAnimCtrl(UINodeScene* owner) : UINode(owner) {}
 
     int32_t getKind() const override { return UI_NODE_KIND_ANIM_CTRL; }
     UIAnimCtrl* asAnimCtrl() override { return this; }
@@ -115,7 +115,7 @@ public:
     void cloneFrom(const UINode& source) override;
     // Reads the controller's own attributes and its "bind_node" children, rewinds, and plays when
     // "play" is set.
-    void loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) override;
+    void loadXml(UINodeScene& scene, const tinyxml2::XMLElement& element) override;
 
     // Starts from the current time; with applyNow every binding is applied at once.
     void play(bool applyNow = false);

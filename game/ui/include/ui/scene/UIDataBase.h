@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ui/scene/UIAnimSet.h"
+#include "ui/nodes/UINodeScene.h"
 #include "ui/scene/UIListedScene.h"
 #include "ui/scene/UIStyleTable.h"
 #include "vxgl/camera/Camera.h"
@@ -47,7 +48,7 @@ class UITextSlider;
 class UIQuads;
 class UILines;
 
-class UIDataBase : public UIListedScene {
+class UIDataBase : public UIListedScene, public UINodeScene {
 public:
     // Every file loads these animations first.
     static constexpr const char* kCommonAnimPath = "Saves/ui/uia_common.xml";
@@ -89,11 +90,12 @@ public:
     // Reads a further scene file's "root" element into node with the common node reader; false
     // (node unchanged) when the file cannot be read, or when it is already being read further up
     // (a file loading itself) or the files nest deeper than kMaxLoadDepth.
-    bool loadInto(const char* path, UINode* node);
+    bool loadInto(const char* path, UINode* node) override;
     void release();
     bool isLoaded() const { return m_root != nullptr; }
     const std::string& getPath() const { return m_path; }
-    UINode* getRoot() const { return m_root; }
+    UINode* getRoot() const override { return m_root; }
+    UIDataBase* getDataBase() override { return this; }
 
     // The steps the owner calls each frame; without a root they do nothing.
     virtual void update(float dt);
@@ -128,7 +130,7 @@ public:
 
     // The factory: a new unattached node of the class, listed with the scene; the caller links it.
     UINode* newNode();
-    UIText* newText();
+    UIText* newText() override;
     UIImage* newImage();
     UIMenu* newMenu();
     UIMenuItem* newMenuItem();
@@ -148,23 +150,23 @@ public:
     UINode* createNodeByName(const char* elementName);
     // Copies node's subtree as the last child of parent (null: unattached); null when parent is
     // node itself or lies below it, or when the copy would exceed kMaxNodes.
-    UINode* cloneTree(UINode* node, UINode* parent);
-    void cloneChildren(UINode* node, UINode* parent);
+    UINode* cloneTree(UINode* node, UINode* parent) override;
+    void cloneChildren(UINode* node, UINode* parent) override;
     // Removes node and its subtree from the tree and destroys them.
     void deleteNode(UINode* node);
     // The child elements of a node element: node kinds become children, "command" elements run.
-    void buildChildren(UINode* node, const tinyxml2::XMLElement& element);
+    void buildChildren(UINode* node, const tinyxml2::XMLElement& element) override;
     void runCommand(UINode* node, const tinyxml2::XMLElement& element);
 
     UIAnimCtrl* findAnimCtrl(const char* path) const;
-    UIAnimSet& getAnimSet() { return m_animations; }
+    UIAnimSet& getAnimSet() override { return m_animations; }
     size_t getAnimationCount() const override { return m_animations.size(); }
     UIStyleTable& getStyleTable() { return m_styles; }
     // The scene's own style first, then the shared one of UICommonStyleMgr.
-    const UIStyleImage* findImageStyle(const std::string& name) const;
-    const UIStyleImageList* findImageListStyle(const std::string& name) const;
-    const UIStyleMenu* findMenuStyle(const std::string& name) const;
-    const UIStyleScrollBar* findScrollBarStyle(const std::string& name) const;
+    const UIStyleImage* findImageStyle(const std::string& name) const override;
+    const UIStyleImageList* findImageListStyle(const std::string& name) const override;
+    const UIStyleMenu* findMenuStyle(const std::string& name) const override;
+    const UIStyleScrollBar* findScrollBarStyle(const std::string& name) const override;
 
     uint32_t setUserFlags(uint32_t bits, bool on);
     bool testUserFlags(uint32_t bits) const { return (m_userFlags & bits) != 0; }

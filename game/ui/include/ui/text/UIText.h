@@ -17,7 +17,7 @@ public:
     // Shown for a "string_id" that names no text.
     static constexpr const char* kInvalidStringId = "INVALID STRING-ID";
 
-    explicit UIText(UIDataBase* owner);
+    explicit UIText(UINodeScene* owner);
     ~UIText() override;
 
     int32_t getKind() const override { return UI_NODE_KIND_TEXT; }
@@ -27,7 +27,7 @@ public:
     void updateDirtyPrim() override;
     void draw(UIRendererBase& renderer) override;
     void freeRenderMemory() override;
-    void loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) override;
+    void loadXml(UINodeScene& scene, const tinyxml2::XMLElement& element) override;
     int32_t getBlendKind() const override;
 
     // The words of a text-table id; an id without text clears them.

@@ -22,13 +22,13 @@ class UITextSlider final : public UINode {
 public:
     enum Step : int32_t { kWaitBefore = 0, kSlide = 1, kWaitAfter = 2, kFadeOut = 3, kFadeIn = 4 };
 
-    explicit UITextSlider(UIDataBase* owner) : UINode(owner) {}
+    explicit UITextSlider(UINodeScene* owner) : UINode(owner) {}
 
     int32_t getKind() const override { return UI_NODE_KIND_TEXT_SLIDER; }
     UITextSlider* asTextSlider() override { return this; }
     void copyFrom(const UINode& source) override;
     void update(float dt) override;
-    void loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) override;
+    void loadXml(UINodeScene& scene, const tinyxml2::XMLElement& element) override;
 
     // Sets the step and restarts its time.
     void setStep(int32_t step);

@@ -62,7 +62,7 @@ struct UI_MENU_CREATE_DATA {
 // A row of a menu: the node the screen gave it and the looks of its texts per row state.
 class UIMenuItem final : public UINode {
 public:
-    explicit UIMenuItem(UIDataBase* owner) : UINode(owner) {}
+    explicit UIMenuItem(UINodeScene* owner) : UINode(owner) {}
     int32_t getKind() const override { return UI_NODE_KIND_MENU_ITEM; }
     UIMenuItem* asMenuItem() override { return this; }
 
@@ -95,7 +95,7 @@ public:
     static constexpr int32_t kCancelCaptionId = 0x400040;
     static constexpr int32_t kPageCaptionId = 0x400041;
 
-    explicit UIMenu(UIDataBase* owner);
+    explicit UIMenu(UINodeScene* owner);
 
     int32_t getKind() const override { return UI_NODE_KIND_MENU; }
     UIMenu* asMenu() override { return this; }
@@ -103,7 +103,7 @@ public:
     void handleInput(float dt) override;
     void copyFrom(const UINode& source) override;
     void cloneFrom(const UINode& source) override;
-    void loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) override;
+    void loadXml(UINodeScene& scene, const tinyxml2::XMLElement& element) override;
 
     // Builds the inner parts from the template node's children, or without one from the file.
     void buildFromTemplate(UINode* templateNode, const char* templateFile);

@@ -27,13 +27,13 @@ public:
     static constexpr const char* kBaseName = "_base";
     static constexpr const char* kSliderName = "_slider";
 
-    explicit UIScrollBar(UIDataBase* owner) : UINode(owner) {}
+    explicit UIScrollBar(UINodeScene* owner) : UINode(owner) {}
 
     int32_t getKind() const override { return UI_NODE_KIND_SCROLL_BAR; }
     UIScrollBar* asScrollBar() override { return this; }
     void copyFrom(const UINode& source) override;
     void cloneFrom(const UINode& source) override;
-    void loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) override;
+    void loadXml(UINodeScene& scene, const tinyxml2::XMLElement& element) override;
 
     // Takes the whole record (the style included) and lays the bar out at once.
     void setParams(const UIScrollParams& params);

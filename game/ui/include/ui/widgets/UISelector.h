@@ -15,7 +15,7 @@ class PadConStrID;
 
 class UISelector final : public UINode {
 public:
-    explicit UISelector(UIDataBase* owner);
+    explicit UISelector(UINodeScene* owner);
     ~UISelector() override;
 
     int32_t getKind() const override { return UI_NODE_KIND_SELECTOR; }
@@ -23,7 +23,7 @@ public:
     void handleInput(float dt) override;
     // The copy keeps pointing at the source's option nodes.
     void cloneFrom(const UINode& source) override;
-    void loadXml(UIDataBase& scene, const tinyxml2::XMLElement& element) override;
+    void loadXml(UINodeScene& scene, const tinyxml2::XMLElement& element) override;
 
     // Null for a negative column, a column past the lists or a row past that list.
     UINode* getOption(int32_t column, int32_t row) const;

@@ -419,6 +419,13 @@ public:
     void popLastAction() { m_actionQueue.popBack(); }
     BtlCharaAction* getCurrentAction() const { return m_actionQueue.front(); }
     BtlCharaAction* getLastAction() const { return m_actionQueue.back(); }
+    // Runs one of this character's actions: the scene undimmed, this character the roster's actor
+    // and the action's target its target, the target selection built for the action, the action's
+    // kind and skill index in variables 13 and 14, then the action itself. The caller keeps it.
+    void runAction(BtlCharaAction* action);
+    // Runs, destroys and removes the first queued action with that id (a monster answering out of
+    // turn first resets its place and pose); false when none has it.
+    bool runActionById(int32_t actionId);
     void retargetCurrentAction(int32_t battleId);
     // The command selection is built for the current action's targets and its main target
     // becomes the action's target (and the manager's chosen target).
