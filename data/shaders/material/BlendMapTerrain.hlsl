@@ -70,9 +70,10 @@ TerrainPixel vertexMain(MaterialVertex input) {
 }
 
 // The normal of the flat face under the pixel, turned towards the eye: the cross product of the
-// screen derivatives of the line to the eye is that of the world position's (both negated).
+// screen derivatives of the line to the eye is that of the world position's (both negated). It is
+// left at its length: packGBuffer makes it a unit normal.
 float3 faceNormalTowardsEye(float3 toEye) {
-    const float3 normal = normalize(cross(ddx(toEye), ddy(toEye)));
+    const float3 normal = cross(ddx(toEye), ddy(toEye));
     return dot(normal, toEye) < 0.0 ? -normal : normal;
 }
 
