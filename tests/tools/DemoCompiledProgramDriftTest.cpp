@@ -184,10 +184,13 @@ TEST(CompiledProgramDrift, TheDemoTerrainProgramsKeepTheirConstantsInOneBufferTh
         std::vector<std::pair<const char*, uint32_t>> constants;
     };
     const Case cases[] = {
-        {demodata::kDemoTerrainVertexProgram, 0, {{"mW2P", 16}, {"mL2W", 12}, {"scale", 4}, {"texsize0", 4}, {"bmsize", 4}}},
-        {demodata::kDemoTerrainPixelProgram, 4, {{"vEye", 4}, {"texsizeFar", 4}}},
-        {demodata::kDemoTerrainCoverPixelProgram, 4, {{"vEye", 4}, {"texsizeFar", 4}}},
-        // The pre-render's colour needs no constant.
+        {demodata::kDemoTerrainVertexProgram,
+         0,
+         {{"mW2P", 16}, {"mL2W", 12}, {"scale", 4}, {"texsize0", 4}, {"bmsize", 4}, {"vEye", 4}, {"texsizeFar", 4}}},
+        // The pixel programs read no constant: the vertex program hands on the eye and the specular
+        // colour.
+        {demodata::kDemoTerrainPixelProgram, 4, {}},
+        {demodata::kDemoTerrainCoverPixelProgram, 4, {}},
         {demodata::kDemoTerrainPreRenderPixelProgram, 4, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);

@@ -16,6 +16,10 @@
 #include "LayoutFromDescription.h"
 #include "ambrix/env/EnvData.h"
 
+namespace terrainfile {
+struct TerrainDesc;
+}
+
 namespace charatables {
 struct CharaTableSet;
 }
@@ -198,6 +202,9 @@ void writeFieldOccluders(DemoDataSet& set);
 // The main scene containers of the demo field maps with their floors (RES:Field/<folder>/
 // <folder>.ambrix.gz).
 void writeFieldScenes(DemoDataSet& set);
+// The demo maps' ground before it is written: map 0's blend-map terrain, or the cover terrain of
+// map 1 and the battle stage.
+terrainfile::TerrainDesc demoGroundTerrainDesc(bool cover);
 // How far a point of maps 0 and 1 (field units) lies from the nearest bank of their stream and
 // brook: negative in the water.
 float demoWaterBankDistance(float x, float z);

@@ -284,7 +284,9 @@ texfile::Texture demoBlendMap() {
 // indexed from the chunk's own first vertex), with a grass layer and a dirt layer. The blend-map
 // terrain also carries the blend map that puts the dirt on the square and the path and draws its
 // main batches with the G-buffer state; the cover terrain shows the grass layer alone.
-std::vector<uint8_t> demoGroundTerrain(bool cover) {
+} // namespace
+
+terrainfile::TerrainDesc demoGroundTerrainDesc(bool cover) {
     terrainfile::TerrainDesc desc = terrainfile::gridTerrain(kTerrainLeavesPerSide, kTerrainCell, cover);
     // The maps' containers have fifteen sections, whose terrain shader is read as the physically
     // based one: the terrain names that kind.
@@ -335,6 +337,12 @@ std::vector<uint8_t> demoGroundTerrain(bool cover) {
                     batch.flags |= vxgl::S_TERRAIN_BATCH::kExternalTexture0;
             }
         }
+        // Every batch of a chunk strips the same cell. The cover terrain's main pass draws the
+        // batches from the second to the end bound, which would lay the one opaque layer over the
+        // same pixels four times: its main pass takes the second batch alone. (The blend-map
+        // terrain's pre-render and main passes each take one batch by their split bounds.)
+        if (cover)
+            desc.chunks[c].endBound = 2;
     }
     // Grass repeating every 4 m, dirt every 3 m.
     desc.layers.assign(2, vxgl::S_TERRAIN_LAYER{});
@@ -361,7 +369,13 @@ std::vector<uint8_t> demoGroundTerrain(bool cover) {
         blend.textures.push_back(demoBlendMap());
         desc.textureSet2 = texfile::writeTextureFile(blend);
     }
-    return terrainfile::writeTerrainFile(desc);
+    return desc;
+}
+
+namespace {
+
+std::vector<uint8_t> demoGroundTerrain(bool cover) {
+    return terrainfile::writeTerrainFile(demoGroundTerrainDesc(cover));
 }
 
 std::vector<nerithfieldscene::PlacedLight> demoLights() {

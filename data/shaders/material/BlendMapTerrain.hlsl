@@ -13,6 +13,13 @@
 // has no blend map, so the blend would weigh the second layer by nothing, and its two reads are
 // left out.
 //
+// The main passes' pixel programs read no constant: a constant read in a pixel program is dear on
+// a device that runs pixels in vectors, so the vertex program hands on what they need. The eye
+// and the specular colour are the same at every vertex; the specular colour goes on unchanged
+// (not interpolated), and the eye as the line from the point to it, which is linear in the world
+// position and so interpolates exactly: its screen derivatives are those of the world position,
+// negated, which leaves the face's normal the same.
+//
 // The terrain shader checks the places of all its rows, the system rows among them, in one
 // constant buffer of each stage (its register tables), so the programs keep every constant in the
 // one buffer below; the table takes byte offset 0 for "no place", so the first register holds
@@ -42,7 +49,8 @@ struct TerrainPixel {
     float4 position : SV_Position;
     float4 layerUv : TEXCOORD0;
     float2 blendUv : TEXCOORD1;
-    float3 world : TEXCOORD2;
+    float3 toEye : TEXCOORD2;
+    nointerpolation float3 specular : TEXCOORD3;
 };
 
 float2 repeatEvery(float2 place, float2 size) {
@@ -56,8 +64,17 @@ TerrainPixel vertexMain(MaterialVertex input) {
     output.position = mul(float4(world, 1.0), mW2P);
     output.layerUv = float4(repeatEvery(world.xz, texsize0.xy), repeatEvery(world.xz, texsize0.wz));
     output.blendUv = world.xz * bmsize.xy + bmsize.zw;
-    output.world = world;
+    output.toEye = vEye.xyz - world;
+    output.specular = texsizeFar.rgb;
     return output;
+}
+
+// The normal of the flat face under the pixel, turned towards the eye: the cross product of the
+// screen derivatives of the line to the eye is that of the world position's (both negated). It is
+// left at its length: packGBuffer makes it a unit normal.
+float3 faceNormalTowardsEye(float3 toEye) {
+    const float3 normal = cross(ddx(toEye), ddy(toEye));
+    return dot(normal, toEye) < 0.0 ? -normal : normal;
 }
 
 float4 terrainAlbedo(TerrainPixel input) {
@@ -78,15 +95,15 @@ GBufferOutput pixelMain(TerrainPixel input) {
     // The same triangles drew the pre-render target under the same view, so the texel at this
     // pixel holds the colour the layers blend to here.
     const float4 colour = sTerrainColour.Load(int3(input.position.xy, 0));
-    return packGBuffer(colour, texsizeFar.rgb, faceNormal(input.world));
+    return packGBuffer(colour, input.specular, faceNormalTowardsEye(input.toEye));
 }
 #elif defined(COVER)
 GBufferOutput pixelMain(TerrainPixel input) {
     const float4 colour = sLayer0.Sample(sLayer0Sampler, input.layerUv.xy);
-    return packGBuffer(colour, texsizeFar.rgb, faceNormal(input.world));
+    return packGBuffer(colour, input.specular, faceNormalTowardsEye(input.toEye));
 }
 #else
 GBufferOutput pixelMain(TerrainPixel input) {
-    return packGBuffer(terrainAlbedo(input), texsizeFar.rgb, faceNormal(input.world));
+    return packGBuffer(terrainAlbedo(input), input.specular, faceNormalTowardsEye(input.toEye));
 }
 #endif

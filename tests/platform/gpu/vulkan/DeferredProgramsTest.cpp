@@ -1626,7 +1626,9 @@ protected:
     // which the camera does not see. The terrain's world matrix moves it 0.25 along x; the camera
     // looks down (world x to clip x, world z to clip y, depth 0.5), so it covers clip x -0.25..0.75
     // and y -0.5..0.5: pixels 24..55 across and rows 16..47.
-    void drawTerrainSquare(const char* pixelName, std::span<View* const> textures, Texture2D* (&targets)[5]) {
+    // The eye stands 10 above the square's centre, or 10 below it (eyeBelow).
+    void drawTerrainSquare(const char* pixelName, std::span<View* const> textures, Texture2D* (&targets)[5],
+                           bool eyeBelow = false) {
         View* views[5];
         for (int i = 0; i < 5; ++i) {
             targets[i] = target(kGBufferFormats[i]);
@@ -1640,8 +1642,12 @@ protected:
                                      {"scale", {1, 1, 1, 0.1f}},
                                      {"texsize0", {0.5f, 0.5f, 0.5f, 0.5f}},
                                      // The blend map spans world x and z from -1 to 1.
-                                     {"bmsize", {0.5f, 0.5f, 0.5f, 0.5f}}};
-        const Values pixelValues = {{"vEye", {0, 10, 0, 1}}, {"texsizeFar", {0.2f, 0.4f, 0.6f, 0}}};
+                                     {"bmsize", {0.5f, 0.5f, 0.5f, 0.5f}},
+                                     // The vertex program hands the eye and the specular colour on:
+                                     // the pixel programs read no constant.
+                                     {"vEye", {0.25f, eyeBelow ? -10.0f : 10.0f, 0, 1}},
+                                     {"texsizeFar", {0.2f, 0.4f, 0.6f, 0}}};
+        const Values pixelValues = {};
         const char* vertexName = "demo_terrain_vertex";
         Shader* vs = program(0, vertexName);
         Shader* ps = program(4, pixelName);
@@ -1677,15 +1683,15 @@ protected:
         m_context->Draw(4, 0);
     }
 
-    // The G-buffer's specular colour (the material's "texsizeFar") and the normal up, towards the eye,
-    // at a pixel of the terrain.
-    void expectTerrainSpecularAndNormal(Texture2D* (&targets)[5], uint32_t x, uint32_t y) {
+    // The G-buffer's specular colour (the material's "texsizeFar") and the normal towards the eye (up,
+    // or down for an eye below the square) at a pixel of the terrain.
+    void expectTerrainSpecularAndNormal(Texture2D* (&targets)[5], uint32_t x, uint32_t y, bool eyeBelow = false) {
         const std::vector<uint8_t> specular = texel(targets[1], x, y);
         EXPECT_NEAR(specular[0], 51, 1);
         EXPECT_NEAR(specular[2], 153, 1);
         const std::vector<uint8_t> normal = texel(targets[2], x, y);
         EXPECT_NEAR(channel16(normal, 0), 32768, 2);
-        EXPECT_NEAR(channel16(normal, 1), 65535, 2);
+        EXPECT_NEAR(channel16(normal, 1), eyeBelow ? 0 : 65535, 2);
         EXPECT_NEAR(channel16(normal, 2), 32768, 2);
         EXPECT_EQ(channel16(normal, 3), 65535u);
     }
@@ -1724,6 +1730,19 @@ TEST_F(TerrainProgramsTest, TheTerrainBlendsItsLayersByTheBlendMapIntoTheGBuffer
     }
     // Where the square stood before its world matrix moved it, nothing.
     EXPECT_EQ(channel16(texel(targets[2], 18, 32), 3), 0u);
+    expectNoValidationErrors();
+}
+
+TEST_F(TerrainProgramsTest, TheTerrainsNormalFacesTheEyeOnEitherSideOfTheGround) {
+    const std::array<View*, 3> layers = terrainLayers();
+    for (const char* pixel : {"demo_terrain_pixel", "demo_terrain_cover_pixel"})
+        for (const bool eyeBelow : {false, true}) {
+            SCOPED_TRACE(std::string(pixel) + (eyeBelow ? ", eye below" : ", eye above"));
+            Texture2D* targets[5];
+            ASSERT_NO_FATAL_FAILURE(drawTerrainSquare(pixel, layers, targets, eyeBelow));
+            for (const uint32_t x : {28u, 48u})
+                expectTerrainSpecularAndNormal(targets, x, 32, eyeBelow);
+        }
     expectNoValidationErrors();
 }
 
