@@ -227,6 +227,9 @@ void CShaderParamBlock::recordRowArray(CDX11SynergisticGraphicsContext* context,
         recordStageConstantArray(context, stage, location, 16, 0, std::min<uint32_t>(r.boundCount[stage], count),
                                  elements);
     }
+    if (r.pixelCopyLocation != 0)
+        recordStageConstantArray(context, SHADER_STAGE_VERTEX, r.pixelCopyLocation, 16, 0,
+                                 std::min<uint32_t>(r.pixelCopyLocation >> 16 & 0xFFF, count), elements);
 }
 
 } // namespace vxgl

@@ -255,7 +255,8 @@ public:
     static void writeRowRegisters(CDX11SynergisticGraphicsContext* context, const S_PARAM_ROW& row, int stage);
     // A pixel-stage row's copy into the vertex program's pixel-stage block: all its elements there.
     static void writeRowPixelCopy(CDX11SynergisticGraphicsContext* context, const S_PARAM_ROW& row);
-    // An array of float4 for row n to every stage that has a location for it.
+    // An array of float4 for row n to every stage that has a location for it (and to its place in
+    // the vertex program's pixel-stage block).
     void recordRowArray(CDX11SynergisticGraphicsContext* context, uint32_t n, uint32_t count,
                         const float* elements) const;
 
