@@ -3762,13 +3762,11 @@ TEST_F(DeferredProgramsTest, TheMergeAddsTheReflectionOverTheWholeScreenByItsWei
     View* depth = floats([](uint32_t, uint32_t) { return 0.0f; });
     const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const std::vector<float> eyeAtTen = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1};
-    drawScreen("demo_merge_reflection_vertex", "demo_merge_reflection_pixel", {},
-               {{"mP2W", identity},
-                {"mV2W", eyeAtTen},
-                {"vMerge", {1, 0, 1, 0}},
-                {"vAmbParam", {0, 0.8f, 0, 0}},
-                {"vAmbSpcScl", {1, 0.5f, 0.25f, 1}}},
-               {view},
+    // The merge's rows go to the vertex program's pixel-stage block, as the engine writes them; the
+    // ambient scales stay the pixel program's.
+    const Values mergeRows = {{"mP2W", identity}, {"mV2W", eyeAtTen}, {"vMerge", {1, 0, 1, 0}}};
+    const Values ambient = {{"vAmbParam", {0, 0.8f, 0, 0}}, {"vAmbSpcScl", {1, 0.5f, 0.25f, 1}}};
+    drawScreen("demo_merge_reflection_vertex", "demo_merge_reflection_pixel", mergeRows, ambient, {view},
                {source, nullptr, nullptr, nullptr, depth, nullptr, specular, input(kFormatR8G8B8A8Unorm, 4, normals)});
     struct Case {
         uint32_t x, y;
@@ -3792,13 +3790,7 @@ TEST_F(DeferredProgramsTest, TheMergeAddsTheReflectionOverTheWholeScreenByItsWei
         const auto [dim, dimView] = clearedTarget(kFormatR8G8B8A8Unorm);
         View* dull = halves(0, {uint8_t(grey), uint8_t(grey), uint8_t(grey), 255},
                             {uint8_t(grey), uint8_t(grey), uint8_t(grey), 255});
-        drawScreen("demo_merge_reflection_vertex", "demo_merge_reflection_pixel", {},
-                   {{"mP2W", identity},
-                    {"mV2W", eyeAtTen},
-                    {"vMerge", {1, 0, 1, 0}},
-                    {"vAmbParam", {0, 0.8f, 0, 0}},
-                    {"vAmbSpcScl", {1, 0.5f, 0.25f, 1}}},
-                   {dimView},
+        drawScreen("demo_merge_reflection_vertex", "demo_merge_reflection_pixel", mergeRows, ambient, {dimView},
                    {source, nullptr, nullptr, nullptr, depth, nullptr, dull, input(kFormatR8G8B8A8Unorm, 4, normals)});
         const std::vector<uint8_t> grazing = texel(dim, 4, 60);
         ASSERT_EQ(grazing.size(), 4u);
