@@ -76,7 +76,8 @@ protected:
     // The same over the given vertex and pixel program containers.
     template <class T> T* makeShaderOver(std::vector<uint8_t> vertex, std::vector<uint8_t> pixel, uint32_t passes,
                                          uint32_t setBytes, uint8_t firstByte = 0,
-                                         std::vector<shaderfile::TextureSlotEntry> slots = {}) {
+                                         std::vector<shaderfile::TextureSlotEntry> slots = {},
+                                         vxgl::CShaderParamBlock* shared = nullptr) {
         shaderfile::ShaderFileDesc desc;
         desc.version = "3000";
         desc.passCount = passes;
@@ -95,7 +96,9 @@ protected:
         vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), &m_allocator);
         if (file == nullptr)
             return nullptr;
-        return static_cast<T*>(vxgl::createShader<T>(m_device, file, 0, nullptr, &m_allocator, true, m_manager));
+        return static_cast<T*>(vxgl::createShader<T>(m_device, file, shared != nullptr ? 1 : 0,
+                                                     shared != nullptr ? &shared : nullptr, &m_allocator, true,
+                                                     m_manager));
     }
     vxgl::CDX11Texture* target(uint32_t width, uint32_t height, bool uav = false) {
         return m_device->createRenderTargetEx(width, height, 1, 1, 0, 0, uav, 0, false);
@@ -309,6 +312,57 @@ TEST_F(ScreenFogAndOcclusionShadersTest, APixelStageBlocksPlacesGoWithItsProgram
     EXPECT_EQ(ambientWrites(recording.take()), (std::vector<std::vector<float>>{{0.5f, 0.5f, 0.5f, 1.0f}}));
     asking->release();
     plain->release();
+}
+
+// A table two shaders share keeps no place of a program bound while the table was not: the
+// shader with the pixel-stage block draws, one without the table draws, and then one with the
+// table but without the block writes nothing at the first program's places.
+TEST_F(ScreenFogAndOcclusionShadersTest, ASharedTableKeepsNoPlaceOfAProgramBoundWithoutIt) {
+    static const vxgl::S_PARAM_ROW_DESC kSharedRows[] = {
+        {"vShared", vxgl::PARAM_STAGE_MASK_PIXEL, vxgl::PARAM_TYPE_FLOAT4, 0, 0}};
+    static const vxgl::S_PARAM_SET_DESC kShared = {nullptr, 0, 1, kSharedRows};
+    vxgl::CShaderParamBlock* shared = vxgl::CShaderParamBlock::create(&m_allocator, &kShared, 0);
+    ASSERT_NE(shared, nullptr);
+    constexpr uint32_t kPixelSlot = 2;
+    const std::vector<uint8_t> asking = platform::gpu::ProgramBuilder(0)
+                                            .constantBuffer("HeightFog", 16, 1)
+                                            .variable("hfogStart", 0, 4)
+                                            .constantBuffer(vxgl::kPixelStageBlockName, 16, kPixelSlot)
+                                            .variable("vShared", 0, 16)
+                                            .input("POSITION", 0, 0)
+                                            .build();
+    const std::vector<uint8_t> pixel = platform::gpu::ProgramBuilder(4).build();
+    Fog* first = makeShaderOver<Fog>(asking, pixel, 1, 32, 0, {}, shared);
+    Fog* without = makeShader<Fog>(1, 32, 0, {}, kFogRows);
+    Fog* sharing = makeShaderOver<Fog>(shaderfile::programContainer(0, kFogRows), pixel, 1, 32, 0, {}, shared);
+    ASSERT_TRUE(first != nullptr && without != nullptr && sharing != nullptr);
+    const auto writesAtThePlace = [](const std::vector<passtest::Command>& commands) {
+        size_t found = 0;
+        for (const passtest::Command& c : commands)
+            if ((c.name == "CONSTANTS_VS" || c.name == "CONSTANT_ARRAY_VS") &&
+                vxgl::getConstantHandleSlot(c.words.at(0)) == kPixelSlot)
+                ++found;
+        return found;
+    };
+    passtest::Recording recording(m_manager->getContext());
+    const float value[4] = {1, 2, 3, 4};
+    shared->setVector4(0, value);
+    for (Fog* fog : {first, without}) {
+        ASSERT_TRUE(fog->begin());
+        fog->apply();
+        fog->end();
+    }
+    EXPECT_EQ(writesAtThePlace(recording.take()), 1u) << "the first program gets the shared row";
+    const float other[4] = {5, 6, 7, 8};
+    shared->setVector4(0, other);
+    ASSERT_TRUE(sharing->begin());
+    sharing->apply();
+    sharing->end();
+    EXPECT_EQ(writesAtThePlace(recording.take()), 0u);
+    for (Fog* fog : {first, without, sharing})
+        fog->release();
+    EXPECT_EQ(shared->referenceCount, 1u) << "the shaders gave their references back";
+    vxgl::CShaderParamBlock::destroy(shared);
 }
 
 TEST_F(ScreenFogAndOcclusionShadersTest, FogLayersWordsAndInputs) {

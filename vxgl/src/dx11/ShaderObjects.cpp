@@ -194,7 +194,9 @@ uint32_t CDX11ShaderConstTable::lookupConstantIn(const char* name, int32_t only,
     return 0;
 }
 
-uint32_t CDX11ShaderConstTable::lookupConstant(const char* name) { return lookupConstantIn(name, -1, m_pixelStageBlock); }
+uint32_t CDX11ShaderConstTable::lookupConstant(const char* name) {
+    return lookupConstantIn(name, -1, m_pixelStageBlock);
+}
 
 uint32_t CDX11ShaderConstTable::getPixelStageConstantHandle(const char* name) {
     return m_pixelStageBlock >= 0 ? lookupConstantIn(name, m_pixelStageBlock, -1) : 0;

@@ -108,9 +108,9 @@ void CShaderStateManager::attachStageRows(int stage, CStageProgramBinding* bindi
 }
 
 void CShaderStateManager::attachPixelCopies(const CStageProgramBinding* vertex, bool changed) {
+    // Without places every bound table is walked all the same: a table shared between shaders may
+    // keep places from a program bound while it was not, and must not write there for this one.
     const CStageProgramBinding* copies = vertex != nullptr ? vertex->pixelCopies : nullptr;
-    if (copies == nullptr && !m_pixelCopiesAttached)
-        return;
     constexpr int stage = SHADER_STAGE_PIXEL;
     uint32_t base = 0;
     for (int b = 0; b < kSystemRowBlocks; ++b) {
@@ -127,7 +127,6 @@ void CShaderStateManager::attachPixelCopies(const CStageProgramBinding* vertex, 
         block->bindPixelCopies(copies, base, changed);
         base += block->stageRowCounts[stage];
     }
-    m_pixelCopiesAttached = copies != nullptr;
 }
 
 void CShaderStateManager::setStageProgram(int stage, CStageProgramBinding* binding) {

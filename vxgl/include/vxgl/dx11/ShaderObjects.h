@@ -57,11 +57,11 @@ public:
     virtual uint32_t getConstantHandle(const char* name);
     // 0 when name equals one of the listed names, else getConstantHandle.
     uint32_t getConstantHandleExcept(const char* name, const char* const* names, uint32_t count);
-    // The bind point of a sampler, or of a texture, the program names.
     // The location of a name inside the program's pixel-stage block (kPixelStageBlockName); 0
     // when the program has no such block or the block does not name it.
     uint32_t getPixelStageConstantHandle(const char* name);
     bool hasPixelStageBlock() const { return m_pixelStageBlock >= 0; }
+    // The bind point of a sampler, or of a texture, the program names.
     bool findSamplerSlot(const char* name, uint32_t* slot);
     bool findTextureSlot(const char* name, uint32_t* slot);
     // getConstantHandle and findSamplerSlot for a name the caller cannot do without: a miss is

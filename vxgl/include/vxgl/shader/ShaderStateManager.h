@@ -315,8 +315,6 @@ private:
     CStageProgramBinding* m_stagePrograms[6] = {};
     uint8_t m_stageChanged[6] = {1, 1, 1, 1, 1, 1};
     CShaderProgramLayout* m_programLayout = nullptr;
-    // Whether rows of the bound tables have places in the vertex program's pixel-stage block.
-    bool m_pixelCopiesAttached = false;
     CShaderRegisterTable* m_registerTable = nullptr;
     uint32_t m_formatMask = 0;
     float m_lastDiffuse[4] = {1, 1, 1, 1};
@@ -330,7 +328,7 @@ private:
     void attachStageRows(int stage, CStageProgramBinding* binding, bool changed);
     void attachShaderSlots(int stage, CStageProgramBinding* binding, uint32_t base, bool changed);
     // Places the bound tables' pixel-stage rows in the vertex program's pixel-stage block (null
-    // binding or none: takes the places away where the last vertex program had some).
+    // binding or none: takes every place away).
     void attachPixelCopies(const CStageProgramBinding* vertex, bool changed);
 };
 
