@@ -18,6 +18,7 @@
 #include "vxgl/accessory/IndexedRimLightingAccessory.h"
 #include "vxgl/accessory/RefractionAccessories.h"
 #include "vxgl/dx11/DX11Support.h"
+#include "vxgl/dx11/ShaderObjects.h"
 #include "vxgl/dx11/VertexDeclaration.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/grass/GrassScene.h"
@@ -91,6 +92,19 @@ const ProgramVariable* findConstant(const ProgramImage& image, const std::string
         for (const ProgramVariable& variable : buffer.variables)
             if (variable.name == name)
                 return &variable;
+    return nullptr;
+}
+
+bool isPixelStageBlock(const ProgramConstantBuffer& buffer) { return buffer.name == vxgl::kPixelStageBlockName; }
+
+// A constant as the engine finds it for a row: in the program's pixel-stage block, or in any other
+// block of it.
+const ProgramVariable* findRowConstant(const ProgramImage& image, const std::string& name, bool pixelStageBlock) {
+    for (const ProgramConstantBuffer& buffer : image.constantBuffers)
+        if (isPixelStageBlock(buffer) == pixelStageBlock)
+            for (const ProgramVariable& variable : buffer.variables)
+                if (variable.name == name)
+                    return &variable;
     return nullptr;
 }
 
@@ -295,14 +309,21 @@ std::vector<std::pair<std::string, uint32_t>> fedInputs(demodata::DemoVertexInpu
 // of the stage's program: a single value with room for the row's element, an array row an array of
 // at most the row's elements (the engine writes no more than the program holds), each element a
 // register apart with room for the row's element.
+// A pixel-stage row the pixel program does not declare may instead be read by the vertex program
+// (`vertex`) to hand on: in its pixel-stage block, where the engine writes it, or, for a row of
+// both stages, in its other blocks.
 void expectRowsOf(const std::string& program, const ProgramImage& image,
-                  const vxgl::S_PARAM_SET_DESC* description, uint8_t stageBit) {
+                  const vxgl::S_PARAM_SET_DESC* description, uint8_t stageBit, const ProgramImage* vertex = nullptr) {
     for (const vxgl::S_PARAM_SET_DESC* d = description; d != nullptr; d = d->parent) {
         for (uint32_t k = 0; k < d->rowCount; ++k) {
             const vxgl::S_PARAM_ROW_DESC& row = d->rows[k];
             if ((row.stageMask & stageBit) == 0)
                 continue;
-            const ProgramVariable* variable = findConstant(image, row.name);
+            const ProgramVariable* variable = findRowConstant(image, row.name, false);
+            if (variable == nullptr && vertex != nullptr)
+                variable = findRowConstant(*vertex, row.name, true);
+            if (variable == nullptr && vertex != nullptr && (row.stageMask & vxgl::PARAM_STAGE_MASK_VERTEX) != 0)
+                variable = findRowConstant(*vertex, row.name, false);
             if (variable == nullptr) {
                 ADD_FAILURE() << "program " << program << " has no constant " << row.name;
                 continue;
@@ -572,19 +593,37 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
                       {c.programs->pixel, 4, vxgl::PARAM_STAGE_MASK_PIXEL},
                       {c.programs->geometry, 3, uint8_t(1u << vxgl::SHADER_STAGE_GEOMETRY)},
                       {c.programs->compute, 5, uint8_t(1u << vxgl::SHADER_STAGE_COMPUTE)}};
+        ProgramImage vertexImage;
+        if (c.programs->vertex != nullptr)
+            ASSERT_TRUE(readCompiled(c.programs->vertex, vertexImage)) << c.programs->vertex;
+        std::vector<const vxgl::S_PARAM_SET_DESC*> tables = {c.description, &fileDescription, accessories.rows()};
+        tables.insert(tables.end(), c.shared.begin(), c.shared.end());
+        tables.insert(tables.end(), accessories.shared().begin(), accessories.shared().end());
+        // What the vertex program's pixel-stage block names is a pixel-stage row of the shader's
+        // tables: the engine writes nothing else there.
+        for (const ProgramConstantBuffer& buffer : vertexImage.constantBuffers) {
+            if (!isPixelStageBlock(buffer))
+                continue;
+            for (const ProgramVariable& variable : buffer.variables) {
+                bool pixelRow = false;
+                for (const vxgl::S_PARAM_SET_DESC* table : tables)
+                    for (const vxgl::S_PARAM_SET_DESC* d = table; d != nullptr; d = d->parent)
+                        for (uint32_t k = 0; k < d->rowCount; ++k)
+                            pixelRow = pixelRow || (variable.name == d->rows[k].name &&
+                                                    (d->rows[k].stageMask & vxgl::PARAM_STAGE_MASK_PIXEL) != 0);
+                EXPECT_TRUE(pixelRow) << c.file << ": " << variable.name
+                                      << " in its pixel-stage block is no pixel-stage row";
+            }
+        }
         for (const auto& stage : stages) {
             if (stage.program == nullptr)
                 continue;
             ProgramImage image;
             ASSERT_TRUE(readCompiled(stage.program, image)) << stage.program;
             EXPECT_EQ(image.stage, stage.stage) << stage.program;
-            expectRowsOf(stage.program, image, c.description, stage.stageBit);
-            expectRowsOf(stage.program, image, &fileDescription, stage.stageBit);
-            for (const vxgl::S_PARAM_SET_DESC* table : c.shared)
-                expectRowsOf(stage.program, image, table, stage.stageBit);
-            expectRowsOf(stage.program, image, accessories.rows(), stage.stageBit);
-            for (const vxgl::S_PARAM_SET_DESC* table : accessories.shared())
-                expectRowsOf(stage.program, image, table, stage.stageBit);
+            const ProgramImage* vertex = stage.stage == 4 ? &vertexImage : nullptr;
+            for (const vxgl::S_PARAM_SET_DESC* table : tables)
+                expectRowsOf(stage.program, image, table, stage.stageBit, vertex);
             expectSlotsOf(stage.program, image, c);
             if (stage.stage != 0)
                 continue;

@@ -1,7 +1,7 @@
 // The height fog: the vertex program places the plane at the fog's start depth and carries the
-// view ray; the pixel program rebuilds the view position from the scene depth at t0, turns it to
-// world space and fades the scene colour at t1 into the fog colours of its two layers by their
-// height parameters. The texture-coordinate offset moves both reads alike.
+// view ray; the pixel program rebuilds the view distance from the scene depth at t0, the world
+// height from it and the ray, and fades the scene colour at t1 into the fog colours of its two
+// layers by their height parameters. The texture-coordinate offset moves both reads alike.
 //
 // vP2V holds the depth's linearisation and the ray's scales as the engine writes them: (A, B,
 // tan(fov / 2) x aspect, tan(fov / 2)), where a depth-buffer value z lies at the view distance
@@ -10,14 +10,20 @@
 // fog has two layers: the engine writes only the first two, and the others stay without colour.
 #include "Material.hlsli"
 
+// The vertex stage's rows.
 cbuffer HeightFog : register(b1) {
     float hfogStart;
     float4 vP2V;
+    float2 uvOffset;
+};
+
+// The pixel stage's rows: the engine writes them into the vertex program's block of this name,
+// and the vertex program hands them on.
+cbuffer PixelStage : register(b2) {
     row_major float4x4 mV2W;
     float2 hfogFadeIn;
     float2 hfogParams[4];
     float4 hfogColors[4];
-    float2 uvOffset;
 };
 
 Texture2D sDepth : register(t0);
@@ -25,22 +31,47 @@ SamplerState sDepthSampler : register(s0);
 Texture2D sColor : register(t1);
 SamplerState sColorSampler : register(s1);
 
+// The pixel program reads no constants: on the software rasterizer a constant read in a pixel
+// program is made for each pixel of a group, where the vertex program's values reach the pixels
+// as interpolants, a flat one as cheaply as a plain register. So the vertex program hands on the
+// draw's values (its own rows and the pixel stage's) as flat interpolants, and with them the view
+// ray's share of the world height: the pixel's world height is its view distance times the ray's
+// height per unit of distance (the dot product of the ray with the inverse view's height column,
+// as linear across the screen as the ray) plus the eye's height.
 struct FogPixel {
     float4 position : SV_Position;
     float2 uv : TEXCOORD0;
-    float3 ray : TEXCOORD1;
+    float rayHeight : TEXCOORD1;
+    // vP2V.xy (the depth's linearisation), then the fade-in's scale and offset.
+    nointerpolation float4 depthAndFade : TEXCOORD2;
+    // The layers' height parameters: layer 0's in xy, layer 1's in zw.
+    nointerpolation float4 layerHeights : TEXCOORD3;
+    nointerpolation float4 layerColour0 : TEXCOORD4;
+    nointerpolation float4 layerColour1 : TEXCOORD5;
+    nointerpolation float eyeHeight : TEXCOORD6;
 };
 
 FogPixel vertexMain(MaterialVertex input) {
     FogPixel output;
     output.position = float4(input.position.xy, hfogStart, 1.0);
     output.uv = input.position.xy * float2(0.5, -0.5) + 0.5 + uvOffset;
-    output.ray = float3(input.position.xy * vP2V.zw, -1.0);
+    const float3 ray = float3(input.position.xy * vP2V.zw, -1.0);
+    output.rayHeight = dot(ray, float3(mV2W[0][1], mV2W[1][1], mV2W[2][1]));
+    output.eyeHeight = mV2W[3][1];
+    output.depthAndFade = float4(vP2V.xy, hfogFadeIn);
+    output.layerHeights = float4(hfogParams[0], hfogParams[1]);
+    output.layerColour0 = hfogColors[0];
+    output.layerColour1 = hfogColors[1];
     return output;
 }
 
-// The fog's layers: entries 0 and 1 of the layer tables.
-static const int kLayers = 2;
+// One layer over the colour: its density below its height range, faded in by distance, at its
+// colour's strength. A layer of no fog (colour alpha 0) leaves the colour as it is.
+float3 fogLayer(float3 colour, float height, float fade, float2 heights, float4 fog) {
+    const float density = saturate((heights.x - height) * heights.y) * fade;
+    const float weight = fog.a != 0.0 ? density * fog.a : 0.0;
+    return lerp(colour, fog.rgb, weight);
+}
 
 float4 pixelMain(FogPixel input) : SV_Target0 {
     // Both inputs are the target's size: each pixel reads its own texel of each, as it is (the one
@@ -52,18 +83,11 @@ float4 pixelMain(FogPixel input) : SV_Target0 {
     const float depth = sDepth.Load(texel).r;
     // The distance along the view axis (-A lies outside the depth range, so this never divides
     // by zero).
-    const float viewZ = vP2V.y / (-vP2V.x - depth);
-    const float3 world = mul(float4(input.ray * viewZ, 1.0), mV2W).xyz;
+    const float viewZ = input.depthAndFade.y / (-input.depthAndFade.x - depth);
+    const float worldHeight = input.rayHeight * viewZ + input.eyeHeight;
     const float4 scene = sColor.Load(texel);
-    float3 colour = scene.rgb;
-    const float fade = saturate((viewZ - hfogFadeIn.x) * hfogFadeIn.y);
-    // Each layer by its own constant index: a loop counter indexing the layer arrays is, to the
-    // rasterizer, a value of each pixel, and it reads the constants once a pixel rather than once
-    // a draw. A layer of no fog (colour alpha 0) leaves the colour as it is.
-    [unroll] for (int layer = 0; layer < kLayers; ++layer) {
-        const float density = saturate((hfogParams[layer].x - world.y) * hfogParams[layer].y) * fade;
-        const float weight = hfogColors[layer].a != 0.0 ? density * hfogColors[layer].a : 0.0;
-        colour = lerp(colour, hfogColors[layer].rgb, weight);
-    }
+    const float fade = saturate((viewZ - input.depthAndFade.z) * input.depthAndFade.w);
+    float3 colour = fogLayer(scene.rgb, worldHeight, fade, input.layerHeights.xy, input.layerColour0);
+    colour = fogLayer(colour, worldHeight, fade, input.layerHeights.zw, input.layerColour1);
     return float4(colour, scene.a);
 }

@@ -9,10 +9,13 @@
 // rebuilt from the scene depth at t4 through mP2W, to the camera's place, the last row of mV2W.
 // The reflection stands in for the ambient specular light, so it takes the ambient specular scale
 // of the record the pass loaded (vAmbParam.y in vAmbSpcScl's colour, as the lighting's ambient
-// maps do). Pixels without a surface (normal alpha 0) add nothing. The alpha written is the weight through vMerge.zw.
+// maps do). Pixels without a surface (normal alpha 0) add nothing. The alpha written is the weight
+// through vMerge.zw.
 #include "PhysicallyBased.hlsli"
 
-cbuffer MergeReflection : register(b1) {
+// The pixel stage's rows of the merge: the engine writes them into the vertex program's block of
+// this name, and the vertex program hands them on.
+cbuffer PixelStage : register(b1) {
     row_major float4x4 mP2W;
     row_major float4x4 mV2W;
     float4 vMerge;
@@ -27,14 +30,40 @@ Texture2D sDepth : register(t4);
 Texture2D sGBuffer1 : register(t6);
 Texture2D sGBuffer2 : register(t7);
 
-MaterialPixel vertexMain(uint id : SV_VertexID) {
-    return fullScreenVertex(id);
+// On the software rasterizer a constant read in a pixel program is made for each pixel of a group,
+// where a flat interpolant is a register: the vertex program hands the draw's rows on as flat
+// interpolants (the ambient scales, read only where a pixel adds light, stay the pixel program's).
+struct MergePixel {
+    float4 position : SV_Position;
+    float2 uv : TEXCOORD0;
+    // The rows of mP2W.
+    nointerpolation float4 projectionToWorld0 : TEXCOORD1;
+    nointerpolation float4 projectionToWorld1 : TEXCOORD2;
+    nointerpolation float4 projectionToWorld2 : TEXCOORD3;
+    nointerpolation float4 projectionToWorld3 : TEXCOORD4;
+    // The camera's place (the last row of mV2W) in xyz.
+    nointerpolation float4 eye : TEXCOORD5;
+    nointerpolation float4 merge : TEXCOORD6;
+};
+
+MergePixel vertexMain(uint id : SV_VertexID) {
+    const MaterialPixel corner = fullScreenVertex(id);
+    MergePixel output;
+    output.position = corner.position;
+    output.uv = corner.uv;
+    output.projectionToWorld0 = mP2W[0];
+    output.projectionToWorld1 = mP2W[1];
+    output.projectionToWorld2 = mP2W[2];
+    output.projectionToWorld3 = mP2W[3];
+    output.eye = mV2W[3];
+    output.merge = vMerge;
+    return output;
 }
 
 // The reflected light a pixel adds: its reflection in proportion to the surface's reflectance.
-float3 reflectedLight(float3 specular, float4 packed, float4 world, float4 reflection, float weight) {
+float3 reflectedLight(float3 specular, float4 packed, float4 world, float4 reflection, float weight, float3 eye) {
     const float3 normal = normalize(packed.xyz * 2.0 - 1.0);
-    const float3 toEye = mV2W[3].xyz - world.xyz / world.w;
+    const float3 toEye = eye - world.xyz / world.w;
     const float eyeLength2 = dot(toEye, toEye);
     const float facing = eyeLength2 > 0.0 ? saturate(dot(normal, toEye * rsqrt(eyeLength2))) : 1.0;
     // A rough surface keeps the grazing rise of Schlick's term from showing as a mirror: the rise
@@ -46,14 +75,18 @@ float3 reflectedLight(float3 specular, float4 packed, float4 world, float4 refle
     return reflection.rgb * reflectance * scale * weight;
 }
 
-float4 pixelMain(MaterialPixel input) : SV_Target0 {
+float4 pixelMain(MergePixel input) : SV_Target0 {
     const int3 texel = int3(input.position.xy, 0);
     const float4 packed = sGBuffer2.Load(texel);
     if (packed.a <= 0.0)
         return 0.0;
+    const float4 merge = input.merge;
     const float4 reflection = sReflection.SampleLevel(sReflectionSampler, input.uv, 0);
-    const float weight = saturate(reflection.a * vMerge.x + vMerge.y);
-    const float4 world = mul(float4(input.uv * float2(2.0, -2.0) + float2(-1.0, 1.0), sDepth.Load(texel).r, 1.0), mP2W);
+    const float weight = saturate(reflection.a * merge.x + merge.y);
+    const float4x4 projectionToWorld = float4x4(input.projectionToWorld0, input.projectionToWorld1,
+                                                input.projectionToWorld2, input.projectionToWorld3);
+    const float4 world =
+        mul(float4(input.uv * float2(2.0, -2.0) + float2(-1.0, 1.0), sDepth.Load(texel).r, 1.0), projectionToWorld);
     if (world.w == 0.0)
         return 0.0;
     const float3 specular = sGBuffer1.Load(texel).rgb;
@@ -64,6 +97,6 @@ float4 pixelMain(MaterialPixel input) : SV_Target0 {
     // to add skips it.
     float3 added = 0.0;
     for (int once = weight > 0.0 && any(specular > 0.0) ? 1 : 0; once > 0; --once)
-        added = reflectedLight(specular, packed, world, reflection, weight);
-    return float4(added, weight * vMerge.z + vMerge.w);
+        added = reflectedLight(specular, packed, world, reflection, weight, input.eye.xyz);
+    return float4(added, weight * merge.z + merge.w);
 }

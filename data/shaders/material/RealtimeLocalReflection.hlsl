@@ -20,16 +20,22 @@
 // its texel size) into the next mip.
 #include "Material.hlsli"
 
+// The rows each stage reads as its own.
 cbuffer LocalReflection : register(b1) {
-    row_major float4x4 mP2V;
     row_major float4x4 mV2P;
     int nMaxRaySmpl;
+    float4 vMipMapParam;
+    float4 vWgts[2];
+};
+
+// The march's pixel-stage rows: the engine writes them into the vertex program's block of this
+// name, and the vertex program hands them on.
+cbuffer PixelStage : register(b2) {
+    row_major float4x4 mP2V;
     float4 vReflParam;
     float4 vDepthParam;
     float4 vDepthFadeParam;
     float4 vSampleEdgeFadeParam;
-    float4 vMipMapParam;
-    float4 vWgts[2];
     float fExtRLRMergeThreshold;
 };
 
@@ -44,12 +50,29 @@ static const int kMaxSamples = 64;
 
 // The screen's triangle: its texture coordinates, those scaled by vMipMapParam.zw for the chain
 // passes' sources (the share of the source their target covers), and the projection's scale (a
-// camera of none leaves nothing to reflect).
+// camera of none leaves nothing to reflect). The march reads only its sample count as a
+// constant, once before its loop: on the software rasterizer a constant read in a pixel program is
+// made for each pixel of a group, where a flat interpolant costs a register, so the vertex program
+// hands the draw's other rows on as flat interpolants.
 struct ReflectionPixel {
     float4 position : SV_Position;
     float2 uv : TEXCOORD0;
     float2 sourceUv : TEXCOORD1;
     float2 focal : TEXCOORD2;
+    // The rows of mP2V and of mV2P.
+    nointerpolation float4 projectionToView0 : TEXCOORD3;
+    nointerpolation float4 projectionToView1 : TEXCOORD4;
+    nointerpolation float4 projectionToView2 : TEXCOORD5;
+    nointerpolation float4 projectionToView3 : TEXCOORD6;
+    nointerpolation float4 viewToProjection0 : TEXCOORD7;
+    nointerpolation float4 viewToProjection1 : TEXCOORD8;
+    nointerpolation float4 viewToProjection2 : TEXCOORD9;
+    nointerpolation float4 viewToProjection3 : TEXCOORD10;
+    nointerpolation float4 reflParam : TEXCOORD11;
+    nointerpolation float4 depthParam : TEXCOORD12;
+    nointerpolation float4 depthFadeParam : TEXCOORD13;
+    // vSampleEdgeFadeParam.xyz, then fExtRLRMergeThreshold.
+    nointerpolation float4 edgeFadeAndThreshold : TEXCOORD14;
 };
 
 ReflectionPixel vertexMain(uint id : SV_VertexID) {
@@ -59,6 +82,18 @@ ReflectionPixel vertexMain(uint id : SV_VertexID) {
     output.uv = corner.uv;
     output.sourceUv = corner.uv * vMipMapParam.zw;
     output.focal = float2(mV2P[0][0], mV2P[1][1]);
+    output.projectionToView0 = mP2V[0];
+    output.projectionToView1 = mP2V[1];
+    output.projectionToView2 = mP2V[2];
+    output.projectionToView3 = mP2V[3];
+    output.viewToProjection0 = mV2P[0];
+    output.viewToProjection1 = mV2P[1];
+    output.viewToProjection2 = mV2P[2];
+    output.viewToProjection3 = mV2P[3];
+    output.reflParam = vReflParam;
+    output.depthParam = vDepthParam;
+    output.depthFadeParam = vDepthFadeParam;
+    output.edgeFadeAndThreshold = float4(vSampleEdgeFadeParam.xyz, fExtRLRMergeThreshold);
     return output;
 }
 
@@ -70,24 +105,24 @@ float2 uvOfClip(float2 clip) {
 // are of one size, so a pixel's own texel and its neighbours lie at whole texels from it: each is
 // loaded as it is (clamped to the edges as the sampler would), where a filtered read would weigh
 // in its neighbours at nothing.
-float3 viewAt(float2 uv, int2 texel, int2 size) {
+float3 viewAt(float2 uv, int2 texel, int2 size, float4x4 projectionToView) {
     const float depth = sDepth.Load(int3(clamp(texel, int2(0, 0), size - 1), 0)).r;
-    const float4 placed = mul(float4(uv * float2(2.0, -2.0) + float2(-1.0, 1.0), depth, 1.0), mP2V);
+    const float4 placed = mul(float4(uv * float2(2.0, -2.0) + float2(-1.0, 1.0), depth, 1.0), projectionToView);
     return placed.xyz / placed.w;
 }
 
 // Of the steps to the texels on either side, the one across the smaller change of depth.
-float3 flatterStep(float3 origin, float2 uv, int2 texel, int2 size, int2 across) {
+float3 flatterStep(float3 origin, float2 uv, int2 texel, int2 size, int2 across, float4x4 projectionToView) {
     const float2 offset = float2(across) / float2(size);
-    const float3 ahead = viewAt(uv + offset, texel + across, size) - origin;
-    const float3 behind = origin - viewAt(uv - offset, texel - across, size);
+    const float3 ahead = viewAt(uv + offset, texel + across, size, projectionToView) - origin;
+    const float3 behind = origin - viewAt(uv - offset, texel - across, size, projectionToView);
     return abs(ahead.z) <= abs(behind.z) ? ahead : behind;
 }
 
-// The scene's 1 / depth at the depth texel under a place given in texels.
-float sceneInverseAt(float2 texelPlace, int2 size) {
+// The scene's 1 / depth at the depth texel under a place given in texels (depthLinear: vDepthParam.xy).
+float sceneInverseAt(float2 texelPlace, int2 size, float2 depthLinear) {
     const int2 at = clamp(int2(texelPlace), int2(0, 0), size - 1);
-    return max(sDepth.Load(int3(at, 0)).r * vDepthParam.x + vDepthParam.y, 1e-6);
+    return max(sDepth.Load(int3(at, 0)).r * depthLinear.x + depthLinear.y, 1e-6);
 }
 
 // Whether samples of the ray at 1 / depth `inverse` have reached the scene's 1 / depth there
@@ -107,9 +142,14 @@ float4 pixelMain(ReflectionPixel input) : SV_Target0 {
     sDepth.GetDimensions(width, height);
     const int2 size = int2(max(width, 1u), max(height, 1u));
     const int2 texel = int2(floor(input.uv * float2(size)));
-    const float3 origin = viewAt(input.uv, texel, size);
-    const float3 across = cross(flatterStep(origin, input.uv, texel, size, int2(1, 0)),
-                                flatterStep(origin, input.uv, texel, size, int2(0, 1)));
+    const float4x4 projectionToView =
+        float4x4(input.projectionToView0, input.projectionToView1, input.projectionToView2, input.projectionToView3);
+    const float4x4 viewToProjection =
+        float4x4(input.viewToProjection0, input.viewToProjection1, input.viewToProjection2, input.viewToProjection3);
+    const float4 reflParam = input.reflParam;
+    const float3 origin = viewAt(input.uv, texel, size, projectionToView);
+    const float3 across = cross(flatterStep(origin, input.uv, texel, size, int2(1, 0), projectionToView),
+                                flatterStep(origin, input.uv, texel, size, int2(0, 1), projectionToView));
     if (dot(across, across) <= 0.0)
         return 0.0;
     const float3 facing = normalize(across);
@@ -117,14 +157,14 @@ float4 pixelMain(ReflectionPixel input) : SV_Target0 {
     const float3 ray = reflect(normalize(origin), normal);
     // A short piece of the ray gives its direction on the screen and how 1 / distance runs along it.
     const float3 ahead = origin + ray * (0.01 * max(length(origin), 1e-3));
-    const float4 clipAhead = mul(float4(ahead, 1.0), mV2P);
+    const float4 clipAhead = mul(float4(ahead, 1.0), viewToProjection);
     if (clipAhead.w <= 0.0)
         return 0.0;
     const float2 screen = clipAhead.xy / clipAhead.w - clip0;
-    const float2 inPixels = screen * float2(vReflParam.y, 1.0);
+    const float2 inPixels = screen * float2(reflParam.y, 1.0);
     if (dot(inPixels, inPixels) <= 0.0)
         return 0.0;
-    const float2 step = normalize(inPixels) * float2(vReflParam.x / max(vReflParam.y, 1e-6), vReflParam.x);
+    const float2 step = normalize(inPixels) * float2(reflParam.x / max(reflParam.y, 1e-6), reflParam.x);
     // View depth (the engine's view looks down -z) runs as 1 / depth linearly across the screen.
     if (origin.z >= 0.0 || ahead.z >= 0.0)
         return 0.0;
@@ -151,7 +191,8 @@ float4 pixelMain(ReflectionPixel input) : SV_Target0 {
     // sample is the texel's there, loaded as it is: a depth filtered between texels across an
     // outline would put a surface between the near one and the far one that neither holds, and
     // a filtered read at every sample is most of the march's cost.
-    const float thickness = vDepthFadeParam.w;
+    const float thickness = input.depthFadeParam.w;
+    const float2 depthLinear = input.depthParam.xy;
     int hit = 0;
     float2 hitUv = 0.0;
     float hitInverse = 1.0;
@@ -167,10 +208,10 @@ float4 pixelMain(ReflectionPixel input) : SV_Target0 {
         while (i < samples) {
             const float4 along = float(i) + float4(1.0, 2.0, 3.0, 4.0);
             const float4 inverse = inverse0 + inverseStep * along;
-            const float4 scene = float4(sceneInverseAt(texelStart + texelStep * along.x, size),
-                                        sceneInverseAt(texelStart + texelStep * along.y, size),
-                                        sceneInverseAt(texelStart + texelStep * along.z, size),
-                                        sceneInverseAt(texelStart + texelStep * along.w, size));
+            const float4 scene = float4(sceneInverseAt(texelStart + texelStep * along.x, size, depthLinear),
+                                        sceneInverseAt(texelStart + texelStep * along.y, size, depthLinear),
+                                        sceneInverseAt(texelStart + texelStep * along.z, size, depthLinear),
+                                        sceneInverseAt(texelStart + texelStep * along.w, size, depthLinear));
             const bool4 meets = meetsTheScene(inverse, scene, thickness) && along <= float(samples);
             if (any(meets)) {
                 const int first = meets.x ? 0 : meets.y ? 1 : meets.z ? 2 : 3;
@@ -193,15 +234,16 @@ float4 pixelMain(ReflectionPixel input) : SV_Target0 {
     }
     if (hit == 0)
         return 0.0;
-    const float late = saturate(float(hit) * vSampleEdgeFadeParam.x + vSampleEdgeFadeParam.y);
-    const float2 edge = min(hitUv, 1.0 - hitUv) * vSampleEdgeFadeParam.z;
-    const float toEye = saturate(ray.z * vReflParam.z + vReflParam.w);
-    const float far = 1.0 / max(vDepthParam.x + vDepthParam.y, 1e-6);
-    const float distant = saturate(1.0 / (hitInverse * far) * vDepthFadeParam.y + vDepthFadeParam.z);
+    const float4 edgeFade = input.edgeFadeAndThreshold;
+    const float late = saturate(float(hit) * edgeFade.x + edgeFade.y);
+    const float2 edge = min(hitUv, 1.0 - hitUv) * edgeFade.z;
+    const float toEye = saturate(ray.z * reflParam.z + reflParam.w);
+    const float far = 1.0 / max(depthLinear.x + depthLinear.y, 1e-6);
+    const float distant = saturate(1.0 / (hitInverse * far) * input.depthFadeParam.y + input.depthFadeParam.z);
     const float weight =
         (1.0 - late) * saturate(edge.x) * saturate(edge.y) * (1.0 - toEye) * (1.0 - distant) * surface.a;
     const float3 colour = sColor.SampleLevel(sColorSampler, hitUv, 0).rgb;
-    return float4(colour, weight > fExtRLRMergeThreshold ? weight : 0.0);
+    return float4(colour, weight > edgeFade.w ? weight : 0.0);
 }
 
 float4 chainMain(ReflectionPixel input) : SV_Target0 {

@@ -2,9 +2,11 @@
 // setters, key words, rows, pass lists and targets per pass.
 #include "../dx11/Dx11TestSupport.h"
 #include "../shader/ShaderTestSupport.h"
+#include "PassRecording.h"
 
 #include "vxgl/camera/ViewBlock.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/ShaderObjects.h"
 #include "vxgl/dx11/RenderTargetSet.h"
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/figure/FigurePlane.h"
@@ -68,11 +70,19 @@ protected:
     template <class T> T* makeShader(uint32_t passes, uint32_t setBytes, uint8_t firstByte = 0,
                                      std::vector<shaderfile::TextureSlotEntry> slots = {},
                                      const std::vector<std::string>& constants = {}) {
+        return makeShaderOver<T>(shaderfile::programContainer(0, constants), shaderfile::programContainer(1, constants),
+                                 passes, setBytes, firstByte, std::move(slots));
+    }
+    // The same over the given vertex and pixel program containers.
+    template <class T> T* makeShaderOver(std::vector<uint8_t> vertex, std::vector<uint8_t> pixel, uint32_t passes,
+                                         uint32_t setBytes, uint8_t firstByte = 0,
+                                         std::vector<shaderfile::TextureSlotEntry> slots = {},
+                                         vxgl::CShaderParamBlock* shared = nullptr) {
         shaderfile::ShaderFileDesc desc;
         desc.version = "3000";
         desc.passCount = passes;
-        desc.programs[0].push_back(shaderfile::programContainer(0, constants));
-        desc.programs[1].push_back(shaderfile::programContainer(1, constants));
+        desc.programs[0].push_back(std::move(vertex));
+        desc.programs[1].push_back(std::move(pixel));
         desc.parameterSetSize = setBytes;
         if (setBytes != 0) {
             desc.parameterSets.push_back(std::vector<uint8_t>(setBytes));
@@ -86,7 +96,9 @@ protected:
         vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), &m_allocator);
         if (file == nullptr)
             return nullptr;
-        return static_cast<T*>(vxgl::createShader<T>(m_device, file, 0, nullptr, &m_allocator, true, m_manager));
+        return static_cast<T*>(vxgl::createShader<T>(m_device, file, shared != nullptr ? 1 : 0,
+                                                     shared != nullptr ? &shared : nullptr, &m_allocator, true,
+                                                     m_manager));
     }
     vxgl::CDX11Texture* target(uint32_t width, uint32_t height, bool uav = false) {
         return m_device->createRenderTargetEx(width, height, 1, 1, 0, 0, uav, 0, false);
@@ -176,6 +188,181 @@ TEST_F(ScreenFogAndOcclusionShadersTest, FogRowsAreComputedOnlyWhereTheProgramsR
     EXPECT_EQ(rowFloats(fog, Fog::ROW_FADE_IN)[0], 0.0f) << "the fade-in row keeps its start value";
     fog->end();
     fog->release();
+}
+
+// A vertex program with a pixel-stage block gets the fog's pixel rows written there, at its own
+// layout, while they keep their stage: the pixel program here reads no constants, so nothing goes
+// to the pixel stage, and the rows count as used (so computed) because the vertex program asks.
+TEST_F(ScreenFogAndOcclusionShadersTest, FogPixelRowsReachTheVertexProgramsPixelStageBlock) {
+    constexpr uint32_t kOwnSlot = 1;
+    constexpr uint32_t kPixelSlot = 2;
+    const std::vector<uint8_t> vertex = platform::gpu::ProgramBuilder(0)
+                                            .constantBuffer("HeightFog", 48, kOwnSlot)
+                                            .variable("hfogStart", 0, 4)
+                                            .variable("vP2V", 16, 16)
+                                            .variable("uvOffset", 32, 8)
+                                            .constantBuffer(vxgl::kPixelStageBlockName, 208, kPixelSlot)
+                                            .variable("mV2W", 0, 64)
+                                            .variable("hfogFadeIn", 64, 8)
+                                            .variable("hfogParams", 80, 56, 4)
+                                            .variable("hfogColors", 144, 64, 4)
+                                            .input("POSITION", 0, 0)
+                                            .build();
+    Fog* fog = makeShaderOver<Fog>(vertex, platform::gpu::ProgramBuilder(4).build(), 1, 32);
+    ASSERT_NE(fog, nullptr);
+    ASSERT_TRUE(fog->begin());
+    // A view moved by (4, 0, 0): its inverse moves back.
+    m_camera.view = Matrix4::identity();
+    m_camera.view.at(3, 0) = 4.0f;
+    const float colour[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    fog->setLayer(1, 1, 0.0f, 10.0f, colour);
+    fog->setFadeIn(true, 10.0f, 30.0f);
+    passtest::Recording recording(m_manager->getContext());
+    fog->apply();
+    const std::vector<passtest::Command> commands = recording.take();
+    EXPECT_TRUE(passtest::only(commands, "CONSTANTS_PS").empty());
+    EXPECT_TRUE(passtest::only(commands, "CONSTANT_ARRAY_PS").empty());
+
+    const auto valueAt = [&](uint32_t offset, uint32_t words) -> std::vector<float> {
+        for (const passtest::Command& c : passtest::only(commands, "CONSTANTS_VS"))
+            if (c.words.size() == 1 + words && c.words[0] == vxgl::makeConstantHandle(kPixelSlot, offset, 1)) {
+                std::vector<float> values(words);
+                std::memcpy(values.data(), &c.words[1], 4 * words);
+                return values;
+            }
+        return {};
+    };
+    std::vector<float> inverse(16, 0.0f);
+    inverse[0] = inverse[5] = inverse[10] = inverse[15] = 1.0f;
+    inverse[12] = -4.0f;
+    EXPECT_EQ(valueAt(0, 16), inverse) << "the inverse view, computed and written at the block's own place";
+    EXPECT_EQ(valueAt(64, 2), (std::vector<float>{0.05f, -0.5f}));
+    std::vector<float> colours;
+    for (const passtest::Command& c : passtest::only(commands, "CONSTANT_ARRAY_VS"))
+        if (c.words.size() >= 2 && c.words[0] == vxgl::makeConstantHandle(kPixelSlot, 144, 4)) {
+            EXPECT_EQ(c.words[1] >> 16, 4u) << "all four layers";
+            colours.resize(c.words.size() - 2);
+            std::memcpy(colours.data(), &c.words[2], 4 * colours.size());
+        }
+    ASSERT_EQ(colours.size(), 16u);
+    EXPECT_EQ(std::vector<float>(colours.begin() + 4, colours.begin() + 8),
+              std::vector<float>(colour, colour + 4));
+    // The rows keep their stages: the pixel rows never reach the vertex program's own block.
+    for (const passtest::Command& c : passtest::only(commands, "CONSTANTS_VS"))
+        if (vxgl::getConstantHandleSlot(c.words[0]) == kOwnSlot)
+            EXPECT_TRUE(vxgl::getConstantHandleOffset(c.words[0]) == 0 ||
+                        vxgl::getConstantHandleOffset(c.words[0]) == 16 ||
+                        vxgl::getConstantHandleOffset(c.words[0]) == 32)
+                << std::hex << c.words[0];
+    EXPECT_EQ(Fog::getParameterDescription()->rows[Fog::ROW_VIEW_TO_WORLD].stageMask, vxgl::PARAM_STAGE_MASK_PIXEL);
+
+    // Applied again with nothing changed, no single value is sent again.
+    fog->apply();
+    EXPECT_TRUE(passtest::only(recording.take(), "CONSTANTS_VS").empty());
+    fog->end();
+    fog->release();
+}
+
+// The places of the last vertex program's pixel-stage block are taken away when a program
+// without one is bound: a row of the manager's shared tables that the first program's block named
+// is not written into the second's constants, and reaches the first again when it is bound again.
+TEST_F(ScreenFogAndOcclusionShadersTest, APixelStageBlocksPlacesGoWithItsProgram) {
+    constexpr uint32_t kPixelSlot = 2;
+    const std::vector<uint8_t> vertex = platform::gpu::ProgramBuilder(0)
+                                            .constantBuffer("HeightFog", 16, 1)
+                                            .variable("hfogStart", 0, 4)
+                                            .constantBuffer(vxgl::kPixelStageBlockName, 80, kPixelSlot)
+                                            .variable("mV2W", 0, 64)
+                                            .variable("ambLit", 64, 16)
+                                            .input("POSITION", 0, 0)
+                                            .build();
+    Fog* asking = makeShaderOver<Fog>(vertex, platform::gpu::ProgramBuilder(4).build(), 1, 32);
+    Fog* plain = makeShader<Fog>(1, 32, 0, {}, kFogRows);
+    ASSERT_TRUE(asking != nullptr && plain != nullptr);
+    const auto ambientWrites = [](const std::vector<passtest::Command>& commands) {
+        std::vector<std::vector<float>> found;
+        for (const passtest::Command& c : passtest::only(commands, "CONSTANTS_VS"))
+            if (c.words.size() == 5 && c.words[0] == vxgl::makeConstantHandle(kPixelSlot, 64, 1))
+                found.push_back({c.floatAt(1), c.floatAt(2), c.floatAt(3), c.floatAt(4)});
+        return found;
+    };
+    const auto ambient = [&](float level) {
+        m_table.ambient = Vector4(level, level, level, 1.0f);
+        m_manager->setStateTable(&m_table);
+    };
+    passtest::Recording recording(m_manager->getContext());
+    ambient(0.25f);
+    ASSERT_TRUE(asking->begin());
+    asking->apply();
+    asking->end();
+    EXPECT_EQ(ambientWrites(recording.take()), (std::vector<std::vector<float>>{{0.25f, 0.25f, 0.25f, 1.0f}}));
+
+    ASSERT_TRUE(plain->begin());
+    plain->apply();
+    ambient(0.5f);
+    plain->apply();
+    plain->end();
+    for (const passtest::Command& c : recording.take())
+        if (c.name == "CONSTANTS_VS" || c.name == "CONSTANT_ARRAY_VS")
+            EXPECT_NE(vxgl::getConstantHandleSlot(c.words.at(0)), kPixelSlot) << "a place of the other program";
+
+    ASSERT_TRUE(asking->begin());
+    asking->apply();
+    asking->end();
+    EXPECT_EQ(ambientWrites(recording.take()), (std::vector<std::vector<float>>{{0.5f, 0.5f, 0.5f, 1.0f}}));
+    asking->release();
+    plain->release();
+}
+
+// A table two shaders share keeps no place of a program bound while the table was not: the
+// shader with the pixel-stage block draws, one without the table draws, and then one with the
+// table but without the block writes nothing at the first program's places.
+TEST_F(ScreenFogAndOcclusionShadersTest, ASharedTableKeepsNoPlaceOfAProgramBoundWithoutIt) {
+    static const vxgl::S_PARAM_ROW_DESC kSharedRows[] = {
+        {"vShared", vxgl::PARAM_STAGE_MASK_PIXEL, vxgl::PARAM_TYPE_FLOAT4, 0, 0}};
+    static const vxgl::S_PARAM_SET_DESC kShared = {nullptr, 0, 1, kSharedRows};
+    vxgl::CShaderParamBlock* shared = vxgl::CShaderParamBlock::create(&m_allocator, &kShared, 0);
+    ASSERT_NE(shared, nullptr);
+    constexpr uint32_t kPixelSlot = 2;
+    const std::vector<uint8_t> asking = platform::gpu::ProgramBuilder(0)
+                                            .constantBuffer("HeightFog", 16, 1)
+                                            .variable("hfogStart", 0, 4)
+                                            .constantBuffer(vxgl::kPixelStageBlockName, 16, kPixelSlot)
+                                            .variable("vShared", 0, 16)
+                                            .input("POSITION", 0, 0)
+                                            .build();
+    const std::vector<uint8_t> pixel = platform::gpu::ProgramBuilder(4).build();
+    Fog* first = makeShaderOver<Fog>(asking, pixel, 1, 32, 0, {}, shared);
+    Fog* without = makeShader<Fog>(1, 32, 0, {}, kFogRows);
+    Fog* sharing = makeShaderOver<Fog>(shaderfile::programContainer(0, kFogRows), pixel, 1, 32, 0, {}, shared);
+    ASSERT_TRUE(first != nullptr && without != nullptr && sharing != nullptr);
+    const auto writesAtThePlace = [](const std::vector<passtest::Command>& commands) {
+        size_t found = 0;
+        for (const passtest::Command& c : commands)
+            if ((c.name == "CONSTANTS_VS" || c.name == "CONSTANT_ARRAY_VS") &&
+                vxgl::getConstantHandleSlot(c.words.at(0)) == kPixelSlot)
+                ++found;
+        return found;
+    };
+    passtest::Recording recording(m_manager->getContext());
+    const float value[4] = {1, 2, 3, 4};
+    shared->setVector4(0, value);
+    for (Fog* fog : {first, without}) {
+        ASSERT_TRUE(fog->begin());
+        fog->apply();
+        fog->end();
+    }
+    EXPECT_EQ(writesAtThePlace(recording.take()), 1u) << "the first program gets the shared row";
+    const float other[4] = {5, 6, 7, 8};
+    shared->setVector4(0, other);
+    ASSERT_TRUE(sharing->begin());
+    sharing->apply();
+    sharing->end();
+    EXPECT_EQ(writesAtThePlace(recording.take()), 0u);
+    for (Fog* fog : {first, without, sharing})
+        fog->release();
+    EXPECT_EQ(shared->referenceCount, 1u) << "the shaders gave their references back";
+    vxgl::CShaderParamBlock::destroy(shared);
 }
 
 TEST_F(ScreenFogAndOcclusionShadersTest, FogLayersWordsAndInputs) {

@@ -3,6 +3,8 @@
 #include "DisplayListText.h"
 #include "ShaderParamTestSupport.h"
 
+#include "vxgl/dx11/ShaderObjects.h"
+
 #include "../dx11/RecorderTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +141,34 @@ TEST_F(ShaderParamUploadTest, ExtendedStagesNeedTheirFlagsAndOneStageFormsUsePac
     EXPECT_EQ(testsupport::disassembleDisplayList(light.data(), light.data() + light.size()),
               "CONSTANT_ARRAY_VS(0x10) 0x10030 0x10000 0x0 0x0 0x0 0x0\n"
               "CONSTANT_ARRAY_PS(0x10) 0x20000 0x20000 0x0 0x0 0x0 0x0 0x0 0x0 0x0 0x0\n");
+}
+
+// A row's place in a vertex program's pixel-stage block is written as a vertex constant: a single
+// value as it is, an array with every element the block declares whatever the pending range, and
+// the light rows' direct array the same way.
+TEST_F(ShaderParamUploadTest, APixelStageBlockPlaceIsWrittenToTheVertexStage) {
+    OwnedBlock block(&kShapeDesc);
+    block->setFloat(0, 2.0f);
+    block->row(0).pixelCopyLocation = vxgl::makeConstantHandle(2, 0x20, 1);
+    EXPECT_EQ(record(block.get(), 1), "CONSTANTS_VS(0x1) 0x20010020 0x40000000\n");
+
+    float storage[8 * 4];
+    for (int i = 0; i < 32; ++i)
+        storage[i] = float(i / 4 + 1);
+    ASSERT_TRUE(block->bindArraySource(7, storage, sizeof storage));
+    block->row(7).pixelCopyLocation = vxgl::makeConstantHandle(2, 0x40, 3);
+    block->row(7).pendingStart = 1;
+    block->row(7).pendingCount = 1;
+    EXPECT_EQ(record(block.get(), CShaderParamBlock::rowBit(7)),
+              "CONSTANT_ARRAY_VS(0x10) 0x20030040 0x30000 0x3F800000 0x3F800000 0x3F800000 0x3F800000 0x40000000 "
+              "0x40000000 0x40000000 0x40000000 0x40400000 0x40400000 0x40400000 0x40400000\n");
+
+    const float elements[8] = {};
+    const uint32_t* from = m_recorder->getCursor();
+    block->recordRowArray(m_recorder, 0, 2, elements);
+    const std::vector<uint32_t> light = wordsSince(from);
+    EXPECT_EQ(testsupport::disassembleDisplayList(light.data(), light.data() + light.size()),
+              "CONSTANT_ARRAY_VS(0x10) 0x20010020 0x10000 0x0 0x0 0x0 0x0\n");
 }
 
 TEST_F(ShaderParamUploadTest, SelectedUploadsWalkTheListOnly) {

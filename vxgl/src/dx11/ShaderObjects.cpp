@@ -177,10 +177,12 @@ void CDX11ShaderConstTable::destroySelf() {
         m_services->destroyShaderObject(this);
 }
 
-uint32_t CDX11ShaderConstTable::lookupConstant(const char* name) {
+uint32_t CDX11ShaderConstTable::lookupConstantIn(const char* name, int32_t only, int32_t skip) {
     if (m_reflection == nullptr || name == nullptr)
         return 0;
     for (uint32_t i = 0; i < m_blockCount; ++i) {
+        if ((only >= 0 && int32_t(i) != only) || int32_t(i) == skip)
+            continue;
         platform::gpu::ShaderVariableReflection* variable =
             m_reflection->GetConstantBufferByIndex(i)->GetVariableByName(name);
         platform::gpu::ShaderVariableDesc desc{};
@@ -190,6 +192,14 @@ uint32_t CDX11ShaderConstTable::lookupConstant(const char* name) {
         return makeConstantHandle(uint32_t(m_blocks[i].slot), desc.StartOffset, type.Elements == 0 ? 1 : type.Elements);
     }
     return 0;
+}
+
+uint32_t CDX11ShaderConstTable::lookupConstant(const char* name) {
+    return lookupConstantIn(name, -1, m_pixelStageBlock);
+}
+
+uint32_t CDX11ShaderConstTable::getPixelStageConstantHandle(const char* name) {
+    return m_pixelStageBlock >= 0 ? lookupConstantIn(name, m_pixelStageBlock, -1) : 0;
 }
 
 uint32_t CDX11ShaderConstTable::getConstantHandle(const char* name) { return lookupConstant(name); }
@@ -333,6 +343,10 @@ CDX11ShaderConstTable* ShaderObjectBuilder::build(CDX11DeviceServices* services,
         bufferDesc.CPUAccessFlags = platform::gpu::kCpuAccessWrite;
         if (!platform::gpu::succeeded(services->getGpuDevice()->CreateBuffer(&bufferDesc, nullptr, &block.buffer)))
             return static_cast<CDX11ShaderConstTable*>(destroyPartial());
+        // Only a vertex program reads the pixel stage's values.
+        if (stage == 0 && object->m_pixelStageBlock < 0 && buffer.Name != nullptr &&
+            std::strcmp(buffer.Name, kPixelStageBlockName) == 0)
+            object->m_pixelStageBlock = int32_t(object->m_blockCount);
         ++object->m_blockCount;
     }
     uint32_t next = 0;

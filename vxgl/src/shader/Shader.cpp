@@ -249,8 +249,24 @@ int32_t CShader::getRegisterCount(int stage) const {
 }
 
 // Binds the rows of the stage into a new binding: the manager's, then the own table's and the
-// stage tables' from the stage's register base.
+// stage tables' from the stage's register base. A vertex program with a pixel-stage block also
+// gets the places of the pixel-stage rows that block names.
 bool CShader::bindStagePrograms(int stage, CStageProgramBinding* binding) {
+    if (stage == SHADER_STAGE_VERTEX && binding->program != nullptr && binding->program->hasPixelStageBlock() &&
+        binding->pixelCopies == nullptr) {
+        CStageProgramBinding* copies = createStageProgramBinding(
+            uint32_t(std::max(getRegisterCount(SHADER_STAGE_PIXEL), 0)), binding->program, m_allocator);
+        if (copies == nullptr)
+            return false;
+        copies->pixelStageBlock = true;
+        binding->pixelCopies = copies;
+        if (!bindRowsOf(SHADER_STAGE_PIXEL, copies))
+            return false;
+    }
+    return bindRowsOf(stage, binding);
+}
+
+bool CShader::bindRowsOf(int stage, CStageProgramBinding* binding) {
     if (m_manager == nullptr || !m_manager->bindSystemRows(stage, binding, this))
         return false;
     uint32_t base = uint32_t(m_manager->getRegisterBase(stage, this));

@@ -28,7 +28,7 @@ uint32_t boundRegisterBytes(const S_PARAM_ROW& row, int stage) {
 void CShaderParamBlock::refreshUsedBit(const S_PARAM_ROW& r, uint32_t n) {
     const bool used = r.location[SHADER_STAGE_VERTEX] != 0 || r.location[SHADER_STAGE_PIXEL] != 0 ||
                       r.registerLocation[SHADER_STAGE_VERTEX] != 0 || r.registerLocation[SHADER_STAGE_PIXEL] != 0 ||
-                      r.extendedFlags != 0;
+                      r.extendedFlags != 0 || r.pixelCopyLocation != 0;
     if (used)
         usedMask |= rowBit(n);
     else
@@ -112,6 +112,39 @@ void CShaderParamBlock::bindLocationsSelected(int stage, const CStageProgramBind
         }
     }
     boundStageShaders[stage] = table != nullptr ? table->program : nullptr;
+    usedMask &= head->mask;
+}
+
+void CShaderParamBlock::bindRowPixelCopy(S_PARAM_ROW& r, uint32_t n, const CStageProgramBinding* copies,
+                                         uint32_t base, bool force) {
+    const S_STAGE_BINDING_ENTRY* entry =
+        copies != nullptr ? copies->entry(uint64_t(base) + uint32_t(r.stageIndex[SHADER_STAGE_PIXEL])) : nullptr;
+    const uint32_t location = entry != nullptr ? entry->location : 0;
+    const bool moved = location != r.pixelCopyLocation;
+    r.pixelCopyLocation = location;
+    // The copy sends all its elements, so only the dirty bit needs setting.
+    if (location != 0 && (force || moved) && r.sourceKind != PARAM_SOURCE_NONE)
+        dirtyMask |= rowBit(n);
+    if (moved)
+        refreshUsedBit(r, n);
+}
+
+void CShaderParamBlock::bindPixelCopies(const CStageProgramBinding* copies, uint32_t base, bool force) {
+    for (uint32_t n = 0; n < rowCount; ++n) {
+        S_PARAM_ROW& r = row(n);
+        if (r.stageIndex[SHADER_STAGE_PIXEL] != -1)
+            bindRowPixelCopy(r, n, copies, base, force);
+    }
+}
+
+void CShaderParamBlock::bindPixelCopiesSelected(const CStageProgramBinding* copies, uint32_t base, bool force) {
+    const S_PARAM_ROW_SELECTION* head = selection();
+    for (uint32_t k = 0; k < head->length; ++k) {
+        const uint32_t n = head->list[k];
+        S_PARAM_ROW& r = row(n);
+        if (r.stageIndex[SHADER_STAGE_PIXEL] != -1)
+            bindRowPixelCopy(r, n, copies, base, force);
+    }
     usedMask &= head->mask;
 }
 

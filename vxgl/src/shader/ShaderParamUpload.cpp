@@ -76,6 +76,29 @@ void CShaderParamBlock::writeRowPacked(CDX11SynergisticGraphicsContext* context,
     recordStageConstantArray(context, stage, location, bytes, 0, count, elements);
 }
 
+void CShaderParamBlock::writeRowPixelCopy(CDX11SynergisticGraphicsContext* context, const S_PARAM_ROW& row) {
+    if (!isParamTypeValid(row.type) || row.pixelCopyLocation == 0)
+        return;
+    const uint32_t location = row.pixelCopyLocation;
+    const uint32_t bytes = kParamTypeBytes[row.type];
+    // Elements the program declares (bits 16-27 of the location); a single value has none.
+    const uint32_t declared = row.elementCount != 0 ? location >> 16 & 0xFFF : 0;
+    if (declared == 0) {
+        if (row.type == PARAM_TYPE_FLOAT4X4) {
+            if (const void* matrix = row.storage())
+                recordStageConstant(context, SHADER_STAGE_VERTEX, location, matrix, 16);
+            return;
+        }
+        recordStageConstant(context, SHADER_STAGE_VERTEX, location, row.value, bytes / 4);
+        return;
+    }
+    const uint8_t* elements = row.elements();
+    if (elements == nullptr)
+        return;
+    const uint32_t count = std::min(declared, availableElements(row));
+    recordStageConstantArray(context, SHADER_STAGE_VERTEX, location, bytes, 0, count, elements);
+}
+
 void CShaderParamBlock::writeRowRegisters(CDX11SynergisticGraphicsContext* context, const S_PARAM_ROW& row,
                                           int stage) {
     if (!isParamTypeValid(row.type))
@@ -135,6 +158,8 @@ void CShaderParamBlock::writeRowStages(CDX11SynergisticGraphicsContext* context,
         else if (r.registerLocation[stage] != 0)
             writeRowRegisters(context, r, stage);
     }
+    if (r.pixelCopyLocation != 0)
+        writeRowPixelCopy(context, r);
     r.pendingStart = 0;
     r.pendingCount = 0;
 }
@@ -167,6 +192,8 @@ void CShaderParamBlock::uploadStage(int stage, CDX11SynergisticGraphicsContext* 
         S_PARAM_ROW& r = row(n);
         if (r.location[stage] != 0)
             writeRowPacked(context, r, stage);
+        if (stage == SHADER_STAGE_VERTEX && r.pixelCopyLocation != 0)
+            writeRowPixelCopy(context, r);
         r.pendingStart = 0;
         r.pendingCount = 0;
     }
@@ -182,6 +209,8 @@ void CShaderParamBlock::uploadStageSelected(int stage, CDX11SynergisticGraphicsC
         S_PARAM_ROW& r = row(n);
         if (r.location[stage] != 0)
             writeRowPacked(context, r, stage);
+        if (stage == SHADER_STAGE_VERTEX && r.pixelCopyLocation != 0)
+            writeRowPixelCopy(context, r);
         r.pendingStart = 0;
         r.pendingCount = 0;
     }
@@ -198,6 +227,9 @@ void CShaderParamBlock::recordRowArray(CDX11SynergisticGraphicsContext* context,
         recordStageConstantArray(context, stage, location, 16, 0, std::min<uint32_t>(r.boundCount[stage], count),
                                  elements);
     }
+    if (r.pixelCopyLocation != 0)
+        recordStageConstantArray(context, SHADER_STAGE_VERTEX, r.pixelCopyLocation, 16, 0,
+                                 std::min<uint32_t>(r.pixelCopyLocation >> 16 & 0xFFF, count), elements);
 }
 
 } // namespace vxgl

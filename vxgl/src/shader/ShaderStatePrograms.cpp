@@ -107,6 +107,28 @@ void CShaderStateManager::attachStageRows(int stage, CStageProgramBinding* bindi
     attachShaderSlots(stage, binding, base, changed);
 }
 
+void CShaderStateManager::attachPixelCopies(const CStageProgramBinding* vertex, bool changed) {
+    // Without places every bound table is walked all the same: a table shared between shaders may
+    // keep places from a program bound while it was not, and must not write there for this one.
+    const CStageProgramBinding* copies = vertex != nullptr ? vertex->pixelCopies : nullptr;
+    constexpr int stage = SHADER_STAGE_PIXEL;
+    uint32_t base = 0;
+    for (int b = 0; b < kSystemRowBlocks; ++b) {
+        m_slots[b]->bindPixelCopies(copies, base, changed);
+        base += m_slots[b]->stageRowCounts[stage];
+    }
+    CShaderParamBlock* general = m_slots[BLOCK_GENERAL];
+    general->bindPixelCopiesSelected(copies, base, changed);
+    base += general->stageRowCounts[stage];
+    for (int slot = kSystemBlockCount; slot < kBlockSlotCount; ++slot) {
+        CShaderParamBlock* block = m_slots[slot];
+        if (block == nullptr)
+            continue;
+        block->bindPixelCopies(copies, base, changed);
+        base += block->stageRowCounts[stage];
+    }
+}
+
 void CShaderStateManager::setStageProgram(int stage, CStageProgramBinding* binding) {
     if (stage < 0 || stage >= 6)
         return;
@@ -119,7 +141,11 @@ void CShaderStateManager::setStageProgram(int stage, CStageProgramBinding* bindi
         m_stageChanged[stage] = 0;
         if (changed || binding != previous) {
             attachStageRows(stage, binding, changed);
+            if (stage == SHADER_STAGE_VERTEX)
+                attachPixelCopies(binding, changed);
         } else if (binding == nullptr) {
+            if (stage == SHADER_STAGE_VERTEX)
+                attachPixelCopies(nullptr, false);
             uint32_t base = 0;
             for (int b = 0; b < kSystemRowBlocks; ++b)
                 base += m_slots[b]->stageRowCounts[stage];
@@ -181,6 +207,8 @@ bool CShaderStateManager::bindProgramLayout(CShaderProgramLayout* layout) {
             uint64_t(reinterpret_cast<uintptr_t>(bindingProgram(m_stagePrograms[stage]))) != recorded;
         m_stageChanged[stage] = 0;
         attachStageRows(stage, layout->getBinding(stage), changed);
+        if (stage == SHADER_STAGE_VERTEX)
+            attachPixelCopies(layout->getBinding(stage), changed);
     }
     return true;
 }

@@ -41,6 +41,7 @@ CStageProgramBinding* createStageProgramBinding(uint32_t capacity, CDX11ShaderCo
 void destroyStageProgramBinding(CStageProgramBinding* binding) {
     if (binding == nullptr)
         return;
+    destroyStageProgramBinding(binding->pixelCopies);
     if (binding->program != nullptr)
         binding->program->release();
     binding->allocator->free(binding);
@@ -56,8 +57,10 @@ bool CStageProgramBinding::bindRows(int stage, const CShaderParamBlock* block, u
         if (p >= capacity)
             return false;
         const S_PARAM_ROW_DESC* desc = block->getRowDesc(n);
-        const uint32_t location =
-            program != nullptr && desc != nullptr ? program->getConstantHandle(desc->name) : 0;
+        uint32_t location = 0;
+        if (program != nullptr && desc != nullptr)
+            location = pixelStageBlock ? program->getPixelStageConstantHandle(desc->name)
+                                       : program->getConstantHandle(desc->name);
         S_STAGE_BINDING_ENTRY& entry = entries()[p++];
         entry.location = location;
         entry.baseLocation = location != 0 ? (location & 0xF000FFFFu) | 1u << 16 : 0;

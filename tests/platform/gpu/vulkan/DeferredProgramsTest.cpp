@@ -2099,21 +2099,21 @@ TEST_F(DeferredProgramsTest, TheHeightFogRebuildsEachPixelsWorldHeightFromTheDep
     for (const Case& fog : cases) {
         const float shift = fog.shift;
         SCOPED_TRACE(testing::Message() << "shift " << shift << ", layer 0 alpha " << fog.colours[3]);
-        const Values vertexValues = {
-            {"hfogStart", {0}}, {"vP2V", projectionToView}, {"uvOffset", {shift, 0}}};
-        const Values pixelValues = {{"vP2V", projectionToView},
-                                    {"mV2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 3, 0, 1}},
-                                    {"hfogFadeIn", {0, 1}},
-                                    {"hfogParams", fog.params},
-                                    {"hfogColors", fog.colours},
-                                    {"uvOffset", {shift, 0}}};
+        // The vertex program takes every value (the pixel stage's rows in its pixel-stage block, as
+        // the engine writes them); its pixels get them as flat interpolants.
+        const Values vertexValues = {{"hfogStart", {0}},
+                                     {"vP2V", projectionToView},
+                                     {"mV2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 3, 0, 1}},
+                                     {"hfogFadeIn", {0, 1}},
+                                     {"hfogParams", fog.params},
+                                     {"hfogColors", fog.colours},
+                                     {"uvOffset", {shift, 0}}};
         const char* vertexName = "demo_height_fog_vertex";
         const char* pixelName = "demo_height_fog_pixel";
         Shader* vs = program(0, vertexName);
         Shader* ps = program(4, pixelName);
         ASSERT_TRUE(vs != nullptr && ps != nullptr);
         bindConstants(0, vertexName, vertexValues);
-        bindConstants(4, pixelName, pixelValues);
         const std::span<const uint8_t> code = shaderprograms::findProgram(vertexName);
         const InputElementDesc position{"POSITION", 0, kFormatR32G32Float, 0, 0, 0, 0};
         InputLayout* layout = nullptr;
@@ -2992,14 +2992,16 @@ TEST_F(DeferredProgramsTest, TheCloudHeightSumsItsFourBandsOfTheNoiseEachRampedF
     std::vector<float> sharpness(4);
     for (int i = 0; i < 4; ++i)
         sharpness[i] = factors[i] / std::max(1.0f - heights[i], 0.001f);
-    const Values pixelValues = {{"vTexOffset01", {0.5f, 0, 0, 0}},
-                                {"vTexOffset23", {0, 0, 0.5f, 0}},
-                                {"vThreshold", {heights[0], heights[1], heights[2], heights[3]}},
-                                {"vSharpness", sharpness},
-                                {"vThinness", {thinness[0], thinness[1], thinness[2], thinness[3]}},
-                                {"vHeightScale", {weights[0], weights[1], weights[2], weights[3]}}};
+    // The vertex program takes the rows (in its pixel-stage block, as the engine writes them); its
+    // pixels get them as interpolants.
+    const Values vertexValues = {{"vTexOffset01", {0.5f, 0, 0, 0}},
+                                 {"vTexOffset23", {0, 0, 0.5f, 0}},
+                                 {"vThreshold", {heights[0], heights[1], heights[2], heights[3]}},
+                                 {"vSharpness", sharpness},
+                                 {"vThinness", {thinness[0], thinness[1], thinness[2], thinness[3]}},
+                                 {"vHeightScale", {weights[0], weights[1], weights[2], weights[3]}}};
     auto [height, view] = clearedTarget(kFormatR32Float);
-    draw("demo_cloud_height_vertex", "demo_cloud_height_pixel", {}, pixelValues,
+    draw("demo_cloud_height_vertex", "demo_cloud_height_pixel", vertexValues, {},
          {{"POSITION", 0, kFormatR32G32Float, 0, 0, 0, 0}}, {0, 0, 1, 0, 0, 1, 1, 1}, 8, kTopologyTriangleStrip,
          {view}, {noise});
 
@@ -3709,10 +3711,12 @@ TEST_F(DeferredProgramsTest, TheReflectionShowsTheSceneWhereTheRayMirroredInTheD
         }
     View* colour = input(kFormatR8G8B8A8Unorm, 4, scene);
     // The class's rows: one pixel a step, 64 samples fading after 32, an edge fade of 0.2, no
-    // fade towards the eye, the distance fade over the whole range with a thickness of 1.
-    const Values vertexValues = {{"mV2P", projection}, {"vMipMapParam", {0, 0, 1, 1}}};
+    // fade towards the eye, the distance fade over the whole range with a thickness of 1. The
+    // vertex program takes them (the pixel stage's in its pixel-stage block, as the engine writes
+    // them), its pixels getting them as flat interpolants, but for the sample count, which the
+    // pixel program reads.
     const float samples = 64, fadeAfter = 32, edge = 0.2f;
-    const Values pixelValues = {
+    const Values rows = {
         {"mP2V", inverse},
         {"mV2P", projection},
         {"nMaxRaySmpl", {std::bit_cast<float>(64)}},
@@ -3735,10 +3739,11 @@ TEST_F(DeferredProgramsTest, TheReflectionShowsTheSceneWhereTheRayMirroredInTheD
         auto [reflection, view] = clearedTarget(kFormatR8G8B8A8Unorm);
         // Past the gap the ray lies further behind the wall than a thickness of 1: it is drawn
         // without one.
-        Values values = pixelValues;
+        Values values = rows;
         if (kind == GBuffer::GapInTheWall)
             values["vDepthFadeParam"] = {1, 1, 0, 0};
-        drawScreen("demo_local_reflection_vertex", "demo_local_reflection_pixel", vertexValues, values, {view},
+        drawScreen("demo_local_reflection_vertex", "demo_local_reflection_pixel", values,
+                   {{"nMaxRaySmpl", values.at("nMaxRaySmpl")}}, {view},
                    {depth, colour, input(kFormatR8G8B8A8Unorm, 4, normals(kind))});
         for (const Case& c : {Case{32, 47, {250, 240, 10}}, Case{20, 47, {20, 20, 20}}}) {
             const std::vector<uint8_t> got = texel(reflection, c.x, c.y);
@@ -3759,9 +3764,10 @@ TEST_F(DeferredProgramsTest, TheReflectionShowsTheSceneWhereTheRayMirroredInTheD
     for (const auto& [samplesTaken, want] :
          {std::pair{17, std::vector<uint8_t>{0, 0, 0, 0}}, std::pair{20, std::vector<uint8_t>{250, 240, 10}}}) {
         auto [reflection, view] = clearedTarget(kFormatR8G8B8A8Unorm);
-        Values values = pixelValues;
+        Values values = rows;
         values["nMaxRaySmpl"] = {std::bit_cast<float>(samplesTaken)};
-        drawScreen("demo_local_reflection_vertex", "demo_local_reflection_pixel", vertexValues, values, {view},
+        drawScreen("demo_local_reflection_vertex", "demo_local_reflection_pixel", values,
+                   {{"nMaxRaySmpl", values.at("nMaxRaySmpl")}}, {view},
                    {depth, colour, input(kFormatR8G8B8A8Unorm, 4, normals(GBuffer::Upright))});
         const std::vector<uint8_t> got = texel(reflection, 32, 47);
         ASSERT_EQ(got.size(), 4u);
@@ -3797,13 +3803,11 @@ TEST_F(DeferredProgramsTest, TheMergeAddsTheReflectionOverTheWholeScreenByItsWei
     View* depth = floats([](uint32_t, uint32_t) { return 0.0f; });
     const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const std::vector<float> eyeAtTen = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1};
-    drawScreen("demo_merge_reflection_vertex", "demo_merge_reflection_pixel", {},
-               {{"mP2W", identity},
-                {"mV2W", eyeAtTen},
-                {"vMerge", {1, 0, 1, 0}},
-                {"vAmbParam", {0, 0.8f, 0, 0}},
-                {"vAmbSpcScl", {1, 0.5f, 0.25f, 1}}},
-               {view},
+    // The merge's rows go to the vertex program's pixel-stage block, as the engine writes them; the
+    // ambient scales stay the pixel program's.
+    const Values mergeRows = {{"mP2W", identity}, {"mV2W", eyeAtTen}, {"vMerge", {1, 0, 1, 0}}};
+    const Values ambient = {{"vAmbParam", {0, 0.8f, 0, 0}}, {"vAmbSpcScl", {1, 0.5f, 0.25f, 1}}};
+    drawScreen("demo_merge_reflection_vertex", "demo_merge_reflection_pixel", mergeRows, ambient, {view},
                {source, nullptr, nullptr, nullptr, depth, nullptr, specular, input(kFormatR8G8B8A8Unorm, 4, normals)});
     struct Case {
         uint32_t x, y;
@@ -3827,13 +3831,7 @@ TEST_F(DeferredProgramsTest, TheMergeAddsTheReflectionOverTheWholeScreenByItsWei
         const auto [dim, dimView] = clearedTarget(kFormatR8G8B8A8Unorm);
         View* dull = halves(0, {uint8_t(grey), uint8_t(grey), uint8_t(grey), 255},
                             {uint8_t(grey), uint8_t(grey), uint8_t(grey), 255});
-        drawScreen("demo_merge_reflection_vertex", "demo_merge_reflection_pixel", {},
-                   {{"mP2W", identity},
-                    {"mV2W", eyeAtTen},
-                    {"vMerge", {1, 0, 1, 0}},
-                    {"vAmbParam", {0, 0.8f, 0, 0}},
-                    {"vAmbSpcScl", {1, 0.5f, 0.25f, 1}}},
-                   {dimView},
+        drawScreen("demo_merge_reflection_vertex", "demo_merge_reflection_pixel", mergeRows, ambient, {dimView},
                    {source, nullptr, nullptr, nullptr, depth, nullptr, dull, input(kFormatR8G8B8A8Unorm, 4, normals)});
         const std::vector<uint8_t> grazing = texel(dim, 4, 60);
         ASSERT_EQ(grazing.size(), 4u);

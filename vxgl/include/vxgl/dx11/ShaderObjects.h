@@ -28,6 +28,12 @@ inline constexpr uint32_t kMaxConstantBindPoint = 13;
 inline constexpr uint32_t kConstantSizeGranule = 1024;
 inline constexpr uint32_t kMaxClipPlanes = 8;
 inline constexpr size_t kShaderDebugNameLength = 48;
+// The constant block of a vertex program that holds values of the pixel stage: the engine writes
+// every pixel-stage row the block names into it at each upload, so a full-screen program can hand
+// its draw's values to its pixels as flat interpolants (on a software rasterizer a pixel program's
+// constant read is made for each pixel, an interpolant is a register). Ordinary look-ups never
+// answer names of this block.
+inline constexpr const char kPixelStageBlockName[] = "PixelStage";
 
 inline constexpr uint32_t makeConstantHandle(uint32_t slot, uint32_t offset, uint32_t count) {
     return offset | ((count | (slot & 15) << 12) << 16);
@@ -51,6 +57,10 @@ public:
     virtual uint32_t getConstantHandle(const char* name);
     // 0 when name equals one of the listed names, else getConstantHandle.
     uint32_t getConstantHandleExcept(const char* name, const char* const* names, uint32_t count);
+    // The location of a name inside the program's pixel-stage block (kPixelStageBlockName); 0
+    // when the program has no such block or the block does not name it.
+    uint32_t getPixelStageConstantHandle(const char* name);
+    bool hasPixelStageBlock() const { return m_pixelStageBlock >= 0; }
     // The bind point of a sampler, or of a texture, the program names.
     bool findSamplerSlot(const char* name, uint32_t* slot);
     bool findTextureSlot(const char* name, uint32_t* slot);
@@ -81,6 +91,8 @@ protected:
     CDX11ShaderConstTable() = default;
     // Location of a name without the stage's refusal list.
     uint32_t lookupConstant(const char* name);
+    // The location of a name in block `only`, or in any block but `skip` when `only` is -1.
+    uint32_t lookupConstantIn(const char* name, int32_t only, int32_t skip);
     // The bind point of a resource of the given input type (platform::gpu::kInput*) by name.
     bool findResourceSlot(const char* name, uint32_t type, uint32_t* slot);
     friend struct ShaderObjectBuilder;
@@ -91,6 +103,8 @@ protected:
     S_CONSTANT_BLOCK* m_blocks = nullptr;
     platform::gpu::Shader* m_shader = nullptr;
     int m_stage = 0;
+    // Index of the pixel-stage block among the blocks; -1 when there is none.
+    int32_t m_pixelStageBlock = -1;
     char m_debugName[kShaderDebugNameLength] = {};
 };
 

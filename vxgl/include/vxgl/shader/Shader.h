@@ -361,6 +361,7 @@ protected:
 
     bool selectStateBlock(int table, uint32_t n);
     bool bindStagePrograms(int stage, CStageProgramBinding* binding);
+    bool bindRowsOf(int stage, CStageProgramBinding* binding);
     // Uploads the lights for this shader's light counts when the lighting rows or the light
     // records changed, then clears exactly those dirty bits: in world space, or with the
     // directions and positions carried through `space` (directions normalised when `normalize`).

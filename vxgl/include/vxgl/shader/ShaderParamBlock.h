@@ -94,7 +94,9 @@ struct S_PARAM_ROW {
     int16_t stageIndex[kParamStageCount];
     // Bit 0 hull, 1 domain, 2 geometry, 3 compute: the row is bound in that stage.
     uint16_t extendedFlags;
-    uint32_t padding;
+    // Of a pixel-stage row: its packed location in the bound vertex program's pixel-stage block
+    // (kPixelStageBlockName), where the upload writes it too; 0 when that program names none.
+    uint32_t pixelCopyLocation;
     // Inline value, or for a sourced row the storage pointer (8 bytes) and the size word.
     alignas(8) uint8_t value[16];
     uint8_t reserved[8];
@@ -251,7 +253,10 @@ public:
     }
     static void writeRowPacked(CDX11SynergisticGraphicsContext* context, const S_PARAM_ROW& row, int stage);
     static void writeRowRegisters(CDX11SynergisticGraphicsContext* context, const S_PARAM_ROW& row, int stage);
-    // An array of float4 for row n to every stage that has a location for it.
+    // A pixel-stage row's copy into the vertex program's pixel-stage block: all its elements there.
+    static void writeRowPixelCopy(CDX11SynergisticGraphicsContext* context, const S_PARAM_ROW& row);
+    // An array of float4 for row n to every stage that has a location for it (and to its place in
+    // the vertex program's pixel-stage block).
     void recordRowArray(CDX11SynergisticGraphicsContext* context, uint32_t n, uint32_t count,
                         const float* elements) const;
 
@@ -282,6 +287,11 @@ public:
     void bindComputeLocationsSelected(const CStageProgramBinding* t, uint32_t a, bool f) {
         bindLocationsSelected(5, t, a, f);
     }
+    // Places the pixel-stage rows in a vertex program's pixel-stage block from `copies` (entries
+    // in pixel-stage order from base; null: no row has a copy). A row whose place changed, or
+    // with force, is marked dirty so the next upload sends it.
+    void bindPixelCopies(const CStageProgramBinding* copies, uint32_t base, bool force);
+    void bindPixelCopiesSelected(const CStageProgramBinding* copies, uint32_t base, bool force);
     // next: the running entry index of each stage (advanced); force: per stage.
     void bindRegisterTable(const CShaderRegisterTable* table, uint32_t next[kParamStageCount],
                            const bool force[kParamStageCount]);
@@ -338,6 +348,8 @@ private:
     void bindRowLocation(int stage, S_PARAM_ROW& row, uint32_t n, const CStageProgramBinding* table,
                          uint32_t base, bool force);
     void unbindRowLocation(int stage, S_PARAM_ROW& row, uint32_t n);
+    void bindRowPixelCopy(S_PARAM_ROW& row, uint32_t n, const CStageProgramBinding* copies, uint32_t base,
+                          bool force);
     void refreshUsedBit(const S_PARAM_ROW& row, uint32_t n);
     void bindRowRegisters(S_PARAM_ROW& row, uint32_t n, const CShaderRegisterTable* table,
                           uint32_t next[kParamStageCount], const bool force[kParamStageCount]);

@@ -327,6 +327,9 @@ private:
 
     void attachStageRows(int stage, CStageProgramBinding* binding, bool changed);
     void attachShaderSlots(int stage, CStageProgramBinding* binding, uint32_t base, bool changed);
+    // Places the bound tables' pixel-stage rows in the vertex program's pixel-stage block (null
+    // binding or none: takes every place away).
+    void attachPixelCopies(const CStageProgramBinding* vertex, bool changed);
 };
 
 // The scene code's shadow filter setter: forwards to the process's manager when there is one.

@@ -27,6 +27,12 @@ public:
     CDX11ShaderConstTable* program;
     uint32_t capacity;
     IMemoryAllocator* allocator;
+    // True for the places of the pixel-stage rows in a vertex program's pixel-stage block
+    // (kPixelStageBlockName): its entries follow the rows' pixel-stage order and its look-ups
+    // search that block only.
+    bool pixelStageBlock;
+    // Of a vertex program's binding: such places, owned; null when the program has no such block.
+    CStageProgramBinding* pixelCopies;
 
     S_STAGE_BINDING_ENTRY* entries() { return reinterpret_cast<S_STAGE_BINDING_ENTRY*>(this + 1); }
     const S_STAGE_BINDING_ENTRY* entries() const { return reinterpret_cast<const S_STAGE_BINDING_ENTRY*>(this + 1); }
