@@ -195,6 +195,18 @@ TEST(DemoArtTest, IconsDifferByNameAndPadButtonsAreDrawn) {
     EXPECT_NE(cross.rgba(), circle.rgba());
     EXPECT_GT(countNear(shoulder, 4, 8, 28, 24, demodata::art::palette::kText, 40), 10u) << "the tab's label";
     EXPECT_EQ(cross.at(0, 0).a, 0) << "the disc leaves its corners clear";
+
+    // The sticks (the help line's Move) are drawn as sticks, a light cap on a round well, not as
+    // their names' letters "L0" and "R0" on a tab.
+    Canvas left, right;
+    ASSERT_TRUE(demodata::art::padButton("pad_l0", 32, &left, &error)) << error;
+    ASSERT_TRUE(demodata::art::padButton("pad_r0", 32, &right, &error)) << error;
+    for (const Canvas* stick : {&left, &right}) {
+        EXPECT_GT(countNear(*stick, 8, 8, 24, 24, demodata::art::palette::kFrame, 40), 150u) << "the cap";
+        EXPECT_EQ(stick->at(0, 0).a, 0) << "round";
+        EXPECT_GT(stick->at(16, 2).a, 0) << "the well reaches up to the edge";
+    }
+    EXPECT_NE(left.rgba(), right.rgba()) << "each stick's letter";
 }
 
 TEST(DemoArtTest, ItemSkillAndEvaluationIconsAreOnePictureEachInTheirSheetsUnderTheNamesTheirListsGive) {

@@ -1657,6 +1657,17 @@ bool padButton(const std::string& name, uint32_t side, Canvas* out, std::string*
         if (key == "d" || upDown)
             canvas.fillRoundedRect(c - arm + 2.0f, c + arm, c + arm - 2.0f, s - 2.0f, 1.0f, kAccent);
         canvas.fillDisc(c, c, arm * 0.5f, kMuted);
+    } else if (key == "l0" || key == "r0") {
+        // A stick seen from above: its round well, and on it the stick's cap with the side's letter.
+        // (Its name's "0" is the stick's number, not a label: the letters "L0" read as a missing
+        // picture.)
+        disc();
+        canvas.strokeCircle(c, c, s * 0.33f, std::max(1.0f, s / 20.0f), kMuted);
+        canvas.fillDisc(c, c, s * 0.27f, kFrame);
+        const uint32_t size = std::max<uint32_t>(6, side * 40 / 100);
+        if (!drawTextCentred(canvas, Face::SansBold, size, key == "l0" ? "L" : "R", c, c + float(size) * 0.36f,
+                             kNight, 0.0f, error))
+            return false;
     } else if (key == "start" || name.rfind("pad_", 0) != 0) {
         // The start button and the pad itself: a small rounded pill.
         canvas.fillRoundedRect(1.0f, s * 0.28f, s - 1.0f, s * 0.72f, s * 0.22f, kNight);
