@@ -1068,7 +1068,7 @@ TEST(DemoArtTest, TheWallpaperListsCursorFramesTheChosenRowBetweenItsNeighbours)
 // The mission panel's client portrait while no mission is shown (an empty tab) is entry 15 of the
 // portrait list: it shows nothing, where a client's entry shows a face (a question mark tile stood
 // there and read as a picture gone missing).
-TEST(DemoArtTest, TheMissionPanelsPortraitOfNoClientIsClear) {
+TEST(DemoArtTest, TheMissionPanelsClientsHaveFacesAndNoClientIsClear) {
     std::string error;
     Canvas none, client;
     ASSERT_TRUE(demodata::art::layoutPicture("tex_msn_chara_icon_15", &none, &error)) << error;
@@ -1080,4 +1080,6 @@ TEST(DemoArtTest, TheMissionPanelsPortraitOfNoClientIsClear) {
             drawn += none.at(x, y).a != 0 ? 1 : 0;
     EXPECT_EQ(drawn, 0u);
     EXPECT_EQ(client.at(client.width() / 2, client.height() / 2).a, 255) << "a client's portrait shows a face";
+    // A face in the figures' skin, not the anonymous figure every other picture uses.
+    EXPECT_GT(countNear(client, 16, 10, 48, 40, rgb(0xD9A57F), 30), 150u) << "the client's face";
 }

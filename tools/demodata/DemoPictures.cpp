@@ -1528,12 +1528,13 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
         *out = canvas;
         return true;
     }
-    // The missions' clients by portrait number; number 15, which the panel shows while no mission
-    // is (an empty tab), is clear: nobody stands where there is no client (a question mark there
-    // read as a picture gone missing).
+    // The missions' clients by portrait number, each a person with a face (the anonymous figure
+    // read as a slot nobody had filled); number 15, which the panel shows while no mission is (an
+    // empty tab), is clear: nobody stands where there is no client (a question mark there read as a
+    // picture gone missing). The clients are not the player: their numbers start at the others'.
     if (name.rfind("tex_msn_chara_icon_", 0) == 0) {
         const uint32_t n = trailingNumber(name);
-        *out = n == 15 ? Canvas(64, 64) : portrait(64, n);
+        *out = n == 15 ? Canvas(64, 64) : memberPortrait(64, n + 1);
         return true;
     }
     if (name.rfind("17_tc_char_icon", 0) == 0) {
