@@ -1,11 +1,12 @@
 // AI of a waiting field enemy, run once per think step for the character whose script is
-// active. States: 0 start, 1 idle, 2 noticed the player, 3 strolling to a spot near home.
+// active. States: 0 start, 1 idle, 2 noticed the player, 3 strolling to a spot near home; 4 (the
+// tracking script's noticing, left when the player went out of sight) starts over.
 
 local chara = SQ.getActiveChara();
 local player = SQ.getPlayer();
 local state = chara.getState();
 
-if (state == 0) {
+if (state == 0 || state == 4) {
     chara.setMotionNo(MOTION_F_WAIT, -1, 0.3, 1.0, true, false);
     chara.setTimer(chara.getWaitTime());
     chara.setState(1);

@@ -195,6 +195,18 @@ TEST(DemoArtTest, IconsDifferByNameAndPadButtonsAreDrawn) {
     EXPECT_NE(cross.rgba(), circle.rgba());
     EXPECT_GT(countNear(shoulder, 4, 8, 28, 24, demodata::art::palette::kText, 40), 10u) << "the tab's label";
     EXPECT_EQ(cross.at(0, 0).a, 0) << "the disc leaves its corners clear";
+
+    // The sticks (the help line's Move) are drawn as sticks, a light cap on a round well, not as
+    // their names' letters "L0" and "R0" on a tab.
+    Canvas left, right;
+    ASSERT_TRUE(demodata::art::padButton("pad_l0", 32, &left, &error)) << error;
+    ASSERT_TRUE(demodata::art::padButton("pad_r0", 32, &right, &error)) << error;
+    for (const Canvas* stick : {&left, &right}) {
+        EXPECT_GT(countNear(*stick, 8, 8, 24, 24, demodata::art::palette::kFrame, 40), 150u) << "the cap";
+        EXPECT_EQ(stick->at(0, 0).a, 0) << "round";
+        EXPECT_GT(stick->at(16, 2).a, 0) << "the well reaches up to the edge";
+    }
+    EXPECT_NE(left.rgba(), right.rgba()) << "each stick's letter";
 }
 
 TEST(DemoArtTest, ItemSkillAndEvaluationIconsAreOnePictureEachInTheirSheetsUnderTheNamesTheirListsGive) {
@@ -1056,7 +1068,7 @@ TEST(DemoArtTest, TheWallpaperListsCursorFramesTheChosenRowBetweenItsNeighbours)
 // The mission panel's client portrait while no mission is shown (an empty tab) is entry 15 of the
 // portrait list: it shows nothing, where a client's entry shows a face (a question mark tile stood
 // there and read as a picture gone missing).
-TEST(DemoArtTest, TheMissionPanelsPortraitOfNoClientIsClear) {
+TEST(DemoArtTest, TheMissionPanelsClientsHaveFacesAndNoClientIsClear) {
     std::string error;
     Canvas none, client;
     ASSERT_TRUE(demodata::art::layoutPicture("tex_msn_chara_icon_15", &none, &error)) << error;
@@ -1068,4 +1080,6 @@ TEST(DemoArtTest, TheMissionPanelsPortraitOfNoClientIsClear) {
             drawn += none.at(x, y).a != 0 ? 1 : 0;
     EXPECT_EQ(drawn, 0u);
     EXPECT_EQ(client.at(client.width() / 2, client.height() / 2).a, 255) << "a client's portrait shows a face";
+    // A face in the figures' skin, not the anonymous figure every other picture uses.
+    EXPECT_GT(countNear(client, 16, 10, 48, 40, rgb(0xD9A57F), 30), 150u) << "the client's face";
 }

@@ -589,6 +589,54 @@ TEST(LayoutToolTest, TheBattleActionCaptionStandsAboveTheFigures) {
     EXPECT_LE(y + text->height / 2.0f, 540.0f) << "the caption is off the screen";
 }
 
+// The battle's ether reading: the sub-information out animation (played when the ether runs out,
+// the number and the gauge's fill left as they were) takes the number, its "%" and the fill away
+// and leaves the panel, its caption and the track; the in animation (or its end frame, set when a
+// battle starts with ether) brings them back.
+TEST(LayoutToolTest, TheEtherReadingGoesWithItsOutAnimationAndComesBackWithItsIn) {
+    const layoutfile::LayoutDescription& battle = findDescription(demodata::hudLayoutDescriptions(), "00x_battle_basic");
+    std::string error;
+    const std::vector<uint8_t> bytes = layoutfile::writeLayout(layoutfile::fromDescription(battle), &error);
+    ASSERT_FALSE(bytes.empty()) << error;
+    MallocAllocator heap;
+    vxgl::scl::CLayout* layout = loadLayout(bytes, &heap);
+    ASSERT_NE(layout, nullptr);
+    vxgl::scl::CAnimatorBase* in = layout->createAnimatorForGroup("Tag_sub_info_in", "Tag_sub_info_in");
+    vxgl::scl::CAnimatorBase* out = layout->createAnimatorForGroup("Tag_sub_info_out", "Tag_sub_info_out");
+    ASSERT_NE(in, nullptr);
+    ASSERT_NE(out, nullptr);
+    const auto playToEnd = [&](vxgl::scl::CAnimatorBase* animator) {
+        animator->play(vxgl::scl::CAnimatorBase::kPlayOnce, true);
+        for (int step = 0; step < 1000 && animator->isPlaying(); ++step)
+            layout->update(vxgl::scl::CAnimatorBase::kFrameSeconds);
+    };
+    const auto shown = [&](const char* name) {
+        const vxgl::scl::CPaneBase* pane = layout->findPane(name);
+        EXPECT_NE(pane, nullptr) << name;
+        return pane != nullptr && pane->isVisibleInTree();
+    };
+    const char* const reading[] = {"Num_grd_per_00", "Txt_grd_percent", "Gg_grd_body_00"};
+    const char* const panel[] = {"Txt_grd_label", "Pic_grd_track", "Pic_grd_base"};
+    playToEnd(in);
+    for (const char* name : reading)
+        EXPECT_TRUE(shown(name)) << name << " after the in animation";
+    in->stop();
+    playToEnd(out);
+    for (const char* name : reading)
+        EXPECT_FALSE(shown(name)) << name << " after the out animation";
+    for (const char* name : panel)
+        EXPECT_TRUE(shown(name)) << name << " stays";
+    playToEnd(in);
+    for (const char* name : reading)
+        EXPECT_TRUE(shown(name)) << name << " back with the in animation";
+    // A battle that starts without ether rewinds the in animation: no reading.
+    in->setFrame(in->getStartFrame());
+    layout->update(vxgl::scl::CAnimatorBase::kFrameSeconds);
+    EXPECT_FALSE(shown("Num_grd_per_00"));
+    layout->release();
+    EXPECT_EQ(heap.blocks, 0);
+}
+
 // The laid-out screens keep their texts apart and on the screen (texts that pile up at one place
 // are what a layout of no places shows): the main menu's top page (the growth points' dark copy
 // lies under its white one by design), a member's status page over the top page, which stays up

@@ -1528,12 +1528,13 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
         *out = canvas;
         return true;
     }
-    // The missions' clients by portrait number; number 15, which the panel shows while no mission
-    // is (an empty tab), is clear: nobody stands where there is no client (a question mark there
-    // read as a picture gone missing).
+    // The missions' clients by portrait number, each a person with a face (the anonymous figure
+    // read as a slot nobody had filled); number 15, which the panel shows while no mission is (an
+    // empty tab), is clear: nobody stands where there is no client (a question mark there read as a
+    // picture gone missing). The clients are not the player: their numbers start at the others'.
     if (name.rfind("tex_msn_chara_icon_", 0) == 0) {
         const uint32_t n = trailingNumber(name);
-        *out = n == 15 ? Canvas(64, 64) : portrait(64, n);
+        *out = n == 15 ? Canvas(64, 64) : memberPortrait(64, n + 1);
         return true;
     }
     if (name.rfind("17_tc_char_icon", 0) == 0) {
@@ -1657,6 +1658,17 @@ bool padButton(const std::string& name, uint32_t side, Canvas* out, std::string*
         if (key == "d" || upDown)
             canvas.fillRoundedRect(c - arm + 2.0f, c + arm, c + arm - 2.0f, s - 2.0f, 1.0f, kAccent);
         canvas.fillDisc(c, c, arm * 0.5f, kMuted);
+    } else if (key == "l0" || key == "r0") {
+        // A stick seen from above: its round well, and on it the stick's cap with the side's letter.
+        // (Its name's "0" is the stick's number, not a label: the letters "L0" read as a missing
+        // picture.)
+        disc();
+        canvas.strokeCircle(c, c, s * 0.33f, std::max(1.0f, s / 20.0f), kMuted);
+        canvas.fillDisc(c, c, s * 0.27f, kFrame);
+        const uint32_t size = std::max<uint32_t>(6, side * 40 / 100);
+        if (!drawTextCentred(canvas, Face::SansBold, size, key == "l0" ? "L" : "R", c, c + float(size) * 0.36f,
+                             kNight, 0.0f, error))
+            return false;
     } else if (key == "start" || name.rfind("pad_", 0) != 0) {
         // The start button and the pad itself: a small rounded pill.
         canvas.fillRoundedRect(1.0f, s * 0.28f, s - 1.0f, s * 0.72f, s * 0.22f, kNight);

@@ -23,6 +23,7 @@ struct TerrainDesc;
 namespace charatables {
 struct CharaTableSet;
 }
+struct BonusRecord;
 
 namespace demodata {
 
@@ -181,7 +182,14 @@ void writeTextTables(DemoDataSet& set);
 // The goal definitions and their rewards; the first battle won grants the victory reward below.
 inline constexpr int32_t kDemoFirstVictoryExp = 40;
 inline constexpr int32_t kDemoFirstVictoryGrowthPoints = 1;
+// The rewards' texts, by bonus (0 the item goal's, 1 the first victory's, 2 to 4 the missions'
+// target goals'), and the money of bonuses 2 to 4.
+inline constexpr std::array<int32_t, 5> kDemoBonusTexts{106, 107, 108, 109, 110};
+inline constexpr std::array<int32_t, 3> kDemoMissionBonusMoney{300, 500, 800};
 void writeGoalTables(DemoDataSet& set);
+// What writeGoalTables writes: the goal table's text (before encoding) and the bonus records.
+std::string demoGoalTableText();
+std::vector<BonusRecord> demoBonusRecords();
 // The event process data and the opener event's script and messages in every language.
 void writeEventTables(DemoDataSet& set);
 // The events the opener's follow-up marks as run: the support members' unlocks, the phone's and

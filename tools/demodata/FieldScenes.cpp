@@ -40,9 +40,11 @@ namespace demodata {
 
 namespace {
 
-// Maps 0 and 1, and the stage the demo encounters fight on (a battle stage is a field map of its
-// own).
-constexpr const char* kSceneMapFolders[] = {"S01_M_CENTER", "S02_L_HAP_MAIN", "BF_POINT00"};
+// Maps 0 and 1, the stage the demo encounters fight on (a battle stage is a field map of its own)
+// and the two stages of the demo boss's phases (the boss table's stage points 3 and 4), built as
+// the encounters' stage is: without them the boss fight stood on no stage, its scene black.
+constexpr const char* kSceneMapFolders[] = {"S01_M_CENTER", "S02_L_HAP_MAIN", "BF_POINT00", "BF_POINT03",
+                                            "BF_POINT04"};
 constexpr const char* kSceneArchive = "PACK00_01.PAK";
 // Field units (metres x 100).
 constexpr float kFloorHalfSize = 5000.0f;
@@ -588,7 +590,7 @@ void writeFieldScenes(DemoDataSet& set) {
         sections[kRiverSection] = nerithfieldscene::buildRiverSection(demoRivers());
         sections[kPlacementSection] = nerithfieldscene::buildPlacementSection(demoMapPlacement(int32_t(map)));
         // The battle stage is fought on open ground, without the maps' streams.
-        if (std::string(kSceneMapFolders[map]) == "BF_POINT00")
+        if (std::string(kSceneMapFolders[map]).rfind("BF_POINT", 0) == 0)
             sections.erase(kRiverSection);
         sections[kTerrainSection] = demoGroundTerrain(!first);
         sections[kTerrainShaderSection] =

@@ -23,16 +23,18 @@ std::string tagOf(TagGroup group, int32_t value) {
 
 } // namespace
 
-void writeGoalTables(DemoDataSet& set) {
+std::string demoGoalTableText() {
     const std::string firstGoal = tagOf(TagGroup::Achievement, 0);
     const std::string text =
         "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
         "<AchievementList>\n"
-        // Three battles won.
-        "  <Achievement NameStrID=\"100\" IconNo=\"0\" WorkCond=\"ACHIEVEMENT_WORK_COND_BATTLE_WIN_COUNT\" "
-        "Prm0=\"3\"/>\n"
-        // Five kills of the first monster, open once the first goal is achieved.
-        "  <Achievement NameStrID=\"101\" IconNo=\"2\" StartAchievement=\"" +
+        // Three battles won, with a bonus.
+        "  <Achievement NameStrID=\"100\" IconNo=\"0\" Bonus=\"" +
+        tagOf(TagGroup::Bonus, 2) +
+        "\" WorkCond=\"ACHIEVEMENT_WORK_COND_BATTLE_WIN_COUNT\" Prm0=\"3\"/>\n"
+        // Five kills of the first monster, open once the first goal is achieved, with a bonus.
+        "  <Achievement NameStrID=\"101\" IconNo=\"2\" Bonus=\"" +
+        tagOf(TagGroup::Bonus, 3) + "\" StartAchievement=\"" +
         firstGoal + "\" WorkCond=\"ACHIEVEMENT_WORK_COND_BATTLE_MONSTER_KILL_COUNT\" Prm0=\"" +
         tagOf(TagGroup::Monster, 0) +
         "\" Prm1=\"5\"/>\n"
@@ -44,8 +46,9 @@ void writeGoalTables(DemoDataSet& set) {
         "  <Achievement NameStrID=\"103\" StartEvent=\"" +
         tagOf(TagGroup::Event, 0) + "\" EndEvent=\"" + tagOf(TagGroup::Event, 1) +
         "\" WorkCond=\"ACHIEVEMENT_WORK_COND_MONEY_PLUS\" Prm0=\"1000\"/>\n"
-        // The first and third goals both achieved.
-        "  <Achievement NameStrID=\"104\" WorkCond=\"ACHIEVEMENT_WORK_COND_ACHIEVEMENT_CLEAR\" Prm0=\"" +
+        // The first and third goals both achieved, with a bonus.
+        "  <Achievement NameStrID=\"104\" Bonus=\"" +
+        tagOf(TagGroup::Bonus, 4) + "\" WorkCond=\"ACHIEVEMENT_WORK_COND_ACHIEVEMENT_CLEAR\" Prm0=\"" +
         firstGoal + "\" Prm1=\"" + tagOf(TagGroup::Achievement, 2) +
         "\"/>\n"
         // The first battle won, with the victory's reward.
@@ -53,11 +56,16 @@ void writeGoalTables(DemoDataSet& set) {
         tagOf(TagGroup::Bonus, 1) +
         "\" WorkCond=\"ACHIEVEMENT_WORK_COND_BATTLE_WIN_COUNT\" Prm0=\"1\"/>\n"
         "</AchievementList>\n";
-    set.addTable("achievement/achievement.xml", TableForm::Encoded, text);
+    return text;
+}
 
+std::vector<BonusRecord> demoBonusRecords() {
+
+    // Each bonus's name is the text of its reward, which the mission screens show beside REWARD
+    // for a mission whose target goal has the bonus (the missions' targets are goals 0, 1 and 4).
     // The reward of the item goal (bonus 0): 1,000 money, 50 battle experience and 2 on bonus
     // value 1.
-    std::vector<BonusRecord> bonuses(2);
+    std::vector<BonusRecord> bonuses(5);
     const int32_t rewards[][2] = {{findBonusEntryTag("BonusEntry_GetMoney"), 1000},
                                   {findBonusEntryTag("BonusEntry_Get_Exp"), 50},
                                   {findBonusEntryTag("BonusEntry_Get_Adv_Exp_Rate"), 2}};
@@ -65,16 +73,29 @@ void writeGoalTables(DemoDataSet& set) {
         bonuses[0].entries[i].kind = rewards[i][0];
         bonuses[0].entries[i].param[0] = rewards[i][1];
     }
-    bonuses[0].nameStrId = 102;
+    bonuses[0].nameStrId = kDemoBonusTexts[0];
     // The reward of the first victory (bonus 1): 40 battle experience and a growth point for each
     // party member.
     bonuses[1].entries[0].kind = findBonusEntryTag("BonusEntry_Get_Exp");
     bonuses[1].entries[0].param[0] = kDemoFirstVictoryExp;
     bonuses[1].entries[1].kind = findBonusEntryTag("BonusEntry_Get_Growth_Point");
     bonuses[1].entries[1].param[0] = kDemoFirstVictoryGrowthPoints;
-    bonuses[1].nameStrId = 105;
+    bonuses[1].nameStrId = kDemoBonusTexts[1];
+    // The rewards of the missions' targets: money for three battles won (bonus 2), for the five
+    // kills (bonus 3) and for both goals (bonus 4).
+    const int32_t money = findBonusEntryTag("BonusEntry_GetMoney");
+    for (size_t b = 2; b < bonuses.size(); ++b) {
+        bonuses[b].entries[0].kind = money;
+        bonuses[b].entries[0].param[0] = kDemoMissionBonusMoney[b - 2];
+        bonuses[b].nameStrId = kDemoBonusTexts[b];
+    }
+    return bonuses;
+}
+
+void writeGoalTables(DemoDataSet& set) {
+    set.addTable("achievement/achievement.xml", TableForm::Encoded, demoGoalTableText());
     DemoSetTableSink sink(set);
-    writeBonusTable(sink, bonuses);
+    writeBonusTable(sink, demoBonusRecords());
 }
 
 } // namespace demodata

@@ -378,15 +378,33 @@ layoutfile::LayoutDescription placeBattleBasic(layoutfile::LayoutDescription d) 
     constexpr float kEtherX = -745.0f, kEtherY = 430.0f, kEtherTextY = 448.0f, kEtherGaugeY = 406.0f;
     constexpr float kEtherGaugeLeft = -925.0f;
     constexpr int16_t kEtherGaugeWidth = 360;
-    placeDemoChild(d, "Gg_grd_body_00", status, kEtherGaugeWidth, 12, kEtherGaugeLeft, kEtherGaugeY, "cfg_gauge");
+    // The reading (the number, its "%" and the gauge's fill) hangs under a group of its own, which
+    // the sub-information animations show (in, frames 0 to 10) and take away (out, frames 20 to 30):
+    // the battle leaves the last number and fill in place when the ether runs out and plays the out
+    // animation, so without them a drained gauge went on reading its last value. The panel, its
+    // caption and the empty track stay.
+    const std::string reading = "Null_grd_reading";
+    placeDemoChild(d, "Gg_grd_body_00", reading, kEtherGaugeWidth, 12, kEtherGaugeLeft, kEtherGaugeY, "cfg_gauge");
     setOrigin(d, "Gg_grd_body_00", 0x01);
     addPicture(d, "Pic_grd_base", status, "Gg_grd_body_00", 400, 90, kEtherX, kEtherY, "dialog_window");
     addPicture(d, "Pic_grd_track", status, "Gg_grd_body_00", kEtherGaugeWidth, 12, kEtherGaugeLeft, kEtherGaugeY,
                "btl_gauge_track", 0x01);
+    insertDemoChild(d, "Gg_grd_body_00", status, {reading, 0, false});
     addLabel(d, "Txt_grd_label", status, u"ETHER", 160, -845.0f, kEtherTextY, 0x01);
-    placeDemoChild(d, "Num_grd_per_00", status, 110, kDemoTextBoxHeight, -660.0f, kEtherTextY);
+    placeDemoChild(d, "Num_grd_per_00", reading, 110, kDemoTextBoxHeight, -660.0f, kEtherTextY);
     setTextAlignment(d, "Num_grd_per_00", 0x21);
-    addLabel(d, "Txt_grd_percent", status, u"%", 36, -584.0f, kEtherTextY);
+    addLabel(d, "Txt_grd_percent", reading, u"%", 36, -584.0f, kEtherTextY);
+    constexpr uint16_t kSubInfoFrames = 10;
+    for (layoutfile::LayoutAnimationDescription& tag : d.animationTags) {
+        if (tag.name == "Tag_sub_info_in")
+            tag = {tag.name, 0, kSubInfoFrames, {reading}};
+        else if (tag.name == "Tag_sub_info_out")
+            tag = {tag.name, 2 * kSubInfoFrames, 3 * kSubInfoFrames, {reading}};
+    }
+    d.curves.push_back({reading, layoutfile::kCurveVisibility, 0,
+                        {{0.0f, 0.0f, layoutfile::kKeyConstant},
+                         {1.0f, 1.0f, layoutfile::kKeyConstant},
+                         {3.0f * kSubInfoFrames - 0.5f, 0.0f, layoutfile::kKeyConstant}}});
     for (int32_t set = 0; set < kHudNumbered; ++set) {
         char name[32];
         for (int32_t digit = 0; digit < kHudNumbered; ++digit) {

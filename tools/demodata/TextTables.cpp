@@ -47,6 +47,11 @@ void writeTextTables(DemoDataSet& set) {
         // The goals' names (the demo goal table's six), which the mission screen lists as targets.
         {100, "Win three battles"},  {101, "Defeat five wild foes"}, {102, "Gather two items"},
         {103, "Earn 1,000 more"},    {104, "Clear both goals"},      {105, "Win a battle"},
+        // The goals' rewards (the bonus table's names, kDemoBonusTexts), which the mission screen
+        // shows beside REWARD.
+        {kDemoBonusTexts[0], "1,000 money, 50 EXP"}, {kDemoBonusTexts[1], "40 EXP, 1 growth point"},
+        {kDemoBonusTexts[2], "300 money"},           {kDemoBonusTexts[3], "500 money"},
+        {kDemoBonusTexts[4], "800 money"},
         // The titles and explanations of the three missions the demo goals issue.
         {0x150001, "First Steps"}, {0x150002, "Hunter's Errand"}, {0x150003, "Collector"},
         {0x160001, "Hold your own in battle."}, {0x160002, "Thin out the wild foes."},

@@ -640,7 +640,8 @@ bool writeDemoBattleBossTable(TableSink& sink, bool main) {
         int bgm;
         const char* position;
     };
-    const Phase phases[] = {{kDemoBossEnterMacro, false, 3, 3, "0,0,-300"}, {kDemoBossEnterMacro + 1, true, 4, 30, "0,0,-450"}};
+    const Phase phases[] = {{kDemoBossEnterMacro, false, kDemoBossPhaseStagePoints[0], 3, "0,0,-300"},
+                            {kDemoBossEnterMacro + 1, true, kDemoBossPhaseStagePoints[1], 30, "0,0,-450"}};
     TableXml xml;
     for (const Phase& phase : phases) {
         xml.row()

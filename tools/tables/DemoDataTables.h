@@ -35,8 +35,10 @@ bool writeDemoActionList(TableSink& sink);
 bool writeDemoDungeonTables(TableSink& sink);
 // The battle field points: a party formation for each of the 32 stage points.
 bool writeDemoBattleFieldTable(TableSink& sink);
-// The boss types: type 1 (the boss of demo monster 0) is a main boss of two phases; main false
-// writes the same row without its main flag.
+// The boss types: type 1 (the boss of demo monster 0) is a main boss of two phases, fought on the
+// stage points below (the demo set builds their stages); main false writes the same row without its
+// main flag.
+inline constexpr int kDemoBossPhaseStagePoints[2] = {3, 4};
 bool writeDemoBattleBossTable(TableSink& sink, bool main = true);
 // The commentary tables: an entry for each of the six timings with two lines each.
 inline constexpr int kDemoLiveTimings = 6;

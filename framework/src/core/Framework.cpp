@@ -5,6 +5,7 @@
 
 #include "ambrix/core/BackgroundRest.h"
 #include "ambrix/core/FrameLocks.h"
+#include "ambrix/field/AXField.h"
 #include "ambrix/memory/Memory.h"
 #include "ambrix/core/NowLoading.h"
 #include "ambrix/core/Subsystems.h"
@@ -245,6 +246,10 @@ void AXFramework::terminateSubsystems() {
     subsystems->endFileSystem();
     // Its tables came from the User heap, which goes away next.
     subsystems->destroyCpuInfo();
+    // So did the storage of the field's dynamic point lights, a list of static storage that a
+    // battle's stage may fill when no field map comes after it to take its lights away (a battle
+    // the title started): freed at the process's exit, after the heap, it faulted.
+    std::vector<AXPointLight>().swap(getDynamicPointLights());
 }
 
 int AXFramework::finalizeFramework() {

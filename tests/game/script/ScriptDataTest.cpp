@@ -91,6 +91,48 @@ TEST_F(ScriptDataTest, TheWaitingEnemyIdlesStrollsNoticesAndChases) {
     EXPECT_EQ(m_enemy->character->getEmotionIcon(), -1);
 }
 
+// An enemy placed on the map with the player already in its territory (a saved game loaded beside
+// it) stands, turned to the player with the exclamation, for a second and a half before it runs;
+// one that was on its rounds when the player came in runs at once.
+TEST_F(ScriptDataTest, AnEnemyPlacedBesideThePlayerNoticesItBeforeItRuns) {
+    m_field->player.character->setPosition(Vector3(100.0f, 0.0f, 200.0f));
+    step("ai_tracking");
+    EXPECT_EQ(state(), 4);
+    EXPECT_EQ(m_enemy->character->getEmotionIcon(), 1);
+    for (int i = 0; i < 5; ++i) {
+        step("ai_tracking");
+        EXPECT_FALSE(m_enemy->character->isPositionMoving()) << "still noticing after " << 0.25f * float(i + 2) << " s";
+        EXPECT_EQ(m_enemy->character->getPosition().getZ(), 0.0f);
+    }
+    EXPECT_GT(m_enemy->character->getRotation().getY(), 0.0f) << "turning to the player";
+    step("ai_tracking");
+    EXPECT_EQ(state(), 1) << "runs as an enemy on its rounds";
+    EXPECT_TRUE(m_enemy->character->isPositionMoving());
+    EXPECT_GT(m_enemy->character->getPosition().getZ(), 0.0f) << "towards the player";
+    EXPECT_EQ(m_enemy->model.playing(), "21 loop");
+
+    // On its rounds (the waiting script has run), the enemy runs at a player it sees at once.
+    m_field->player.character->setPosition(Vector3(0.0f, 0.0f, -900.0f));
+    step("ai_tracking");
+    EXPECT_EQ(state(), 0) << "gave up";
+    step("ai_wait");
+    ASSERT_EQ(state(), 1);
+    m_field->player.character->setPosition(Vector3(100.0f, 0.0f, 200.0f));
+    step("ai_tracking");
+    EXPECT_TRUE(m_enemy->character->isPositionMoving());
+    EXPECT_EQ(state(), 1);
+}
+
+// Sight lost while noticing (the waiting script runs with the tracking script's state 4): the
+// enemy starts its rounds over instead of standing for good.
+TEST_F(ScriptDataTest, TheWaitingScriptStartsOverFromTheTrackingScriptsNoticing) {
+    m_field->player.character->setPosition(Vector3(100.0f, 0.0f, 200.0f));
+    step("ai_tracking");
+    ASSERT_EQ(state(), 4);
+    step("ai_wait");
+    EXPECT_EQ(state(), 1);
+}
+
 TEST_F(ScriptDataTest, MacroScriptsStartTheirEvents) {
     GameModeManager manager;
     nspSQ::clearProgramMacroBuffer();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
@@ -17,6 +18,7 @@
 #include "../../data/DataFileTestSupport.h"
 #include "CollisionImageWriter.h"
 #include "DemoDataSet.h"
+#include "DemoDataTables.h"
 #include "DemoTables.h"
 #include "../FieldCollisionSupport.h"
 #include "../FieldSyncJobs.h"
@@ -276,6 +278,33 @@ TEST_F(FMStageSceneTest, TheDemoBattleStagePlacesNoTower) {
     EXPECT_NE(std::find(map0.begin(), map0.end(), "tower"), map0.end()) << "map 0 keeps its tower";
     EXPECT_FALSE(stage.empty()) << "the stage's lanterns";
     EXPECT_EQ(std::find(stage.begin(), stage.end(), "tower"), stage.end());
+}
+
+// The demo boss fights its phases on stage points of their own: each has a scene in the set that
+// loads with its ground and placed objects (the boss fight once stood on no stage, its 3D scene
+// black behind the head-up display).
+TEST_F(FMStageSceneTest, TheDemoBossPhasesStagesAreBuiltAndLoad) {
+    demodata::DemoDataSet demo;
+    demodata::writeFieldScenes(demo);
+    for (const int point : kDemoBossPhaseStagePoints) {
+        char folder[16];
+        std::snprintf(folder, sizeof folder, "BF_POINT%02d", point);
+        int32_t map = -1;
+        for (int32_t m = 0; m < 368 && map < 0; ++m)
+            if (getFieldMapTag(m) == std::string("FIELDMAP_") + folder)
+                map = m;
+        ASSERT_GE(map, 0) << folder;
+        std::string stored = std::string("\\Data\\x64\\Field\\") + folder + "\\" + folder + ".ambrix.gz";
+        std::transform(stored.begin(), stored.end(), stored.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        const auto entry = std::find_if(demo.entries().begin(), demo.entries().end(),
+                                        [&](const demodata::DemoDataSet::Entry& e) { return e.input.name == stored; });
+        ASSERT_NE(entry, demo.entries().end()) << stored;
+        writeFile("Data/x64/" + fs::mainContainerPath(getFieldMapTag(map)), entry->input.data);
+        ASSERT_TRUE(m_stage.loadFieldById(map)) << folder;
+        ASSERT_NE(m_stage.getField(), nullptr) << folder;
+        EXPECT_FALSE(m_stage.getField()->getObjectNames().empty()) << folder << "'s lanterns";
+        m_stage.release();
+    }
 }
 
 // A placed object that notes the camera's eye each time the field steps it.
