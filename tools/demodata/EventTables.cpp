@@ -111,9 +111,14 @@ constexpr int32_t kSupportEquipNear = 550, kSupportEquipFar = 750, kSupportEquip
 // menu and takes its third action at once: without the clear data that is the music selection
 // screen. It starts the first time the player walks into the box 5.5 to 7.5 m to the left of map
 // 0's entry point (the support equipment box mirrored, beside no other leg of the playthrough).
+// Like the support equipment's event it then waits, first until the save-point menu mode has gone
+// (it changes itself into the music selection), then until the music selection has closed: ended
+// at once, it would leave the field's event state behind the screen and free movement would not
+// come back after it.
 constexpr int32_t kMusicSelectionEvent = 5;
 constexpr uint32_t kSaveLoadMode = 20;
 constexpr uint32_t kSaveLoadThirdRow = 2;
+constexpr uint32_t kMusicSelectionModeType = 24;
 // EVENT_CE01_050 hands over one piece of item 151, whose effect raises a figure for good (useful
 // on a member with full HP and MP), the first time the player walks into the box 5.5 to 7.5 m to
 // the left of and 3 to 5 m ahead of map 0's entry point (beside no other leg of the playthrough).
@@ -484,7 +489,8 @@ void writeEventTables(DemoDataSet& set) {
     eventfiles::EventScript musicSelection;
     eventfiles::ScriptPage musicSelectionMain;
     musicSelectionMain.name = "main";
-    musicSelectionMain.words = {kOpenModeByType, kSaveLoadMode, kSaveLoadThirdRow, kEnd};
+    musicSelectionMain.words = {kOpenModeByType, kSaveLoadMode, kSaveLoadThirdRow, kTimeWait, kModePushTaken,
+                                kWaitModeClosed, kSaveLoadMode, kWaitModeClosed, kMusicSelectionModeType, kEnd};
     musicSelection.pages.push_back(musicSelectionMain);
     const std::vector<uint8_t> musicSelectionScript = eventfiles::writeEventScript(musicSelection);
 
