@@ -8,6 +8,11 @@
 // B / (-A - z) (for an ordinary and a reversed depth range alike); the view looks down -z. mV2W
 // is the inverse view, stored as rows for row vectors. The layer tables hold four entries, but the
 // fog has two layers: the engine writes only the first two, and the others stay without colour.
+//
+// hfogParams and hfogFadeIn are (scale, offset) pairs that map a layer's start height, and the
+// fade-in's start distance, to 0 and its end to 1: a layer's density is saturate(h x scale +
+// offset) at the world height h, the fade saturate(d x scale + offset) at the view distance d.
+// With the fade-in off the engine writes (1, 0), which fades nothing in beyond a unit's distance.
 #include "Material.hlsli"
 
 cbuffer HeightFog : register(b1) {
@@ -56,12 +61,12 @@ float4 pixelMain(FogPixel input) : SV_Target0 {
     const float3 world = mul(float4(input.ray * viewZ, 1.0), mV2W).xyz;
     const float4 scene = sColor.Load(texel);
     float3 colour = scene.rgb;
-    const float fade = saturate((viewZ - hfogFadeIn.x) * hfogFadeIn.y);
+    const float fade = saturate(viewZ * hfogFadeIn.x + hfogFadeIn.y);
     // Each layer by its own constant index: a loop counter indexing the layer arrays is, to the
     // rasterizer, a value of each pixel, and it reads the constants once a pixel rather than once
     // a draw. A layer of no fog (colour alpha 0) leaves the colour as it is.
     [unroll] for (int layer = 0; layer < kLayers; ++layer) {
-        const float density = saturate((hfogParams[layer].x - world.y) * hfogParams[layer].y) * fade;
+        const float density = saturate(world.y * hfogParams[layer].x + hfogParams[layer].y) * fade;
         const float weight = hfogColors[layer].a != 0.0 ? density * hfogColors[layer].a : 0.0;
         colour = lerp(colour, hfogColors[layer].rgb, weight);
     }
