@@ -87,22 +87,24 @@ ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
         block.fog.mie[c] = kMie * float(1 + weather);
     }
     // A low white ground fog (kind 1) and, thicker in bad weather, a haze band raised with the
-    // camera for the materials (mode 5).
+    // camera for the materials (mode 5). Both fade in with distance (layer 0's fade-in serves the
+    // screen's fog for both): the field about the player stays clear, the far ground lies in mist.
     ambrix::EnvDataHeightFogLayer& ground = block.heightFog.layers[0];
     ground.mode = 1;
-    ground.start = 20.0f;
-    ground.end = -5.0f;
+    ground.start = 60.0f;
+    ground.end = -20.0f;
     ground.fadeInMode = 1;
-    ground.fadeInStart = 400.0f;
-    ground.fadeInEnd = 1200.0f;
+    ground.fadeInStart = 1500.0f;
+    ground.fadeInEnd = 6000.0f;
     for (float& c : ground.color)
         c = 0.9f * dim;
+    ground.color[3] = 0.6f;
     ground.flucScaler = 1.0f;
     ground.flucs[0] = {2.0f, 0.01f, 0.2f, 0.01f, 0.1f};
     ambrix::EnvDataHeightFogLayer& haze = block.heightFog.layers[1];
     haze.mode = 5;
-    haze.start = 200.0f;
-    haze.end = 40.0f;
+    haze.start = 300.0f;
+    haze.end = 0.0f;
     haze.color[0] = 0.6f * dim;
     haze.color[1] = 0.65f * dim;
     haze.color[2] = 0.7f * dim;
@@ -364,6 +366,12 @@ void writeFieldEnvironments(DemoDataSet& set) {
     for (auto& row : openPresets->presets)
         for (ambrix::EnvData& preset : row)
             preset.trueHDR.aperture = kDepthOfFieldAperture;
+    // The dressing room is a closed room: no mist lies on its floor.
+    auto roomPresets = std::make_unique<nerithenv::EnvironmentPresetSet>(*presets);
+    for (auto& row : roomPresets->presets)
+        for (ambrix::EnvData& preset : row)
+            for (ambrix::EnvDataHeightFogLayer& layer : preset.heightFog.layers)
+                layer.mode = 0;
     for (const char* folder : kEnvironmentMapFolders) {
         // The second map bakes its bounce light (the default entry of weather 0's row); the first
         // map and the battle stage compute theirs each frame.
@@ -374,8 +382,9 @@ void writeFieldEnvironments(DemoDataSet& set) {
             textures[kPatternSection] = dressingRoomPattern();
         std::vector<uint8_t> packed;
         std::string error;
-        const nerithenv::EnvironmentPresetSet& chosen =
-            std::string(folder) == kDepthOfFieldMapFolder ? *openPresets : *presets;
+        const nerithenv::EnvironmentPresetSet& chosen = std::string(folder) == kDepthOfFieldMapFolder ? *openPresets
+                                                        : std::string(folder) == kDressingRoomFolder   ? *roomPresets
+                                                                                                       : *presets;
         if (!nerithenv::writeEnvironmentContainer(chosen, textures, packed, &error, std::string(folder) + "_env_")) {
             set.fail("the demo field environment could not be built: " + error);
             return;

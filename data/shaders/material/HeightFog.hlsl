@@ -8,6 +8,11 @@
 // B / (-A - z) (for an ordinary and a reversed depth range alike); the view looks down -z. mV2W
 // is the inverse view, stored as rows for row vectors. The layer tables hold four entries, but the
 // fog has two layers: the engine writes only the first two, and the others stay without colour.
+//
+// hfogParams and hfogFadeIn are (scale, offset) pairs that map a layer's start height, and the
+// fade-in's start distance, to 0 and its end to 1: a layer's density is saturate(h x scale +
+// offset) at the world height h, the fade saturate(d x scale + offset) at the view distance d.
+// With the fade-in off the engine writes (1, 0), which fades nothing in beyond a unit's distance.
 #include "Material.hlsli"
 
 // The vertex stage's rows.
@@ -65,10 +70,10 @@ FogPixel vertexMain(MaterialVertex input) {
     return output;
 }
 
-// One layer over the colour: its density below its height range, faded in by distance, at its
-// colour's strength. A layer of no fog (colour alpha 0) leaves the colour as it is.
+// One layer over the colour: its density by its height's (scale, offset), faded in by distance, at
+// its colour's strength. A layer of no fog (colour alpha 0) leaves the colour as it is.
 float3 fogLayer(float3 colour, float height, float fade, float2 heights, float4 fog) {
-    const float density = saturate((heights.x - height) * heights.y) * fade;
+    const float density = saturate(height * heights.x + heights.y) * fade;
     const float weight = fog.a != 0.0 ? density * fog.a : 0.0;
     return lerp(colour, fog.rgb, weight);
 }
@@ -86,7 +91,7 @@ float4 pixelMain(FogPixel input) : SV_Target0 {
     const float viewZ = input.depthAndFade.y / (-input.depthAndFade.x - depth);
     const float worldHeight = input.rayHeight * viewZ + input.eyeHeight;
     const float4 scene = sColor.Load(texel);
-    const float fade = saturate((viewZ - input.depthAndFade.z) * input.depthAndFade.w);
+    const float fade = saturate(viewZ * input.depthAndFade.z + input.depthAndFade.w);
     float3 colour = fogLayer(scene.rgb, worldHeight, fade, input.layerHeights.xy, input.layerColour0);
     colour = fogLayer(colour, worldHeight, fade, input.layerHeights.zw, input.layerColour1);
     return float4(colour, scene.a);

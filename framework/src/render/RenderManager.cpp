@@ -662,6 +662,8 @@ void RenderManager::render(vxgl::CDX11SynergisticGraphicsContext& context) {
         };
         if (pushSource()) {
             owner.renderList(*rc, 1);
+            if (m_overlay != nullptr && !m_overlay->isHidden())
+                m_overlay->draw(*rc);
             rc->popRenderTargets(0);
         }
         if (m_layoutSystem != nullptr && !m_layoutSystem->isDrawList3Empty() && pushSource()) {
@@ -946,8 +948,9 @@ void RenderManager::runJob(int32_t job, vxgl::CDX11SynergisticGraphicsContext& c
         renderTerrainAndGrass(context);
         break;
     case 5:
-        // The map and its opaque objects into the G-buffer the terrain job pushed.
-        if (getRenderPathSwitch() != 0) {
+        // The map and its opaque objects into the G-buffer the terrain job pushed, unless an
+        // overlay hides the map.
+        if (getRenderPathSwitch() != 0 && !overlayHidesMap()) {
             vxgl::CDX11SynergisticGraphicsContext* rc = getRecordingContext();
             gBufferStencilBegin(rc, "SC_MAP_OPAQUE", kGBufferStencilMap);
             if (environment != nullptr)
@@ -1252,7 +1255,7 @@ void RenderManager::renderTerrainAndGrass(vxgl::CDX11SynergisticGraphicsContext&
     if (m_gBufferPushed)
         clearSubsurfaceMarks();
     m_sceneBegunForJobs = beginScene();
-    if (!m_sceneBegunForJobs || m_field == nullptr)
+    if (!m_sceneBegunForJobs || m_field == nullptr || overlayHidesMap())
         return;
     vxgl::CDX11SynergisticGraphicsContext* rc = getRecordingContext();
     // Terrain marks its pixels 1, grass 4, for the lighting passes' stencil tests.

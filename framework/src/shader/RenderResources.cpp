@@ -119,7 +119,10 @@ void createTargets(vxgl::CDX11GraphicsDevice* device, uint32_t width, uint32_t h
     const int32_t formatsA[8] = {colour, colour, kFormat65, kFormatHalf4, kFormatBgra8, colour, colour, kFormat65};
     // Targets 0 to 3 are made for unordered access: the lighting programs read the albedo (0), the
     // specular colour (1), the normal (2) and the glow (3) as storage images, a texel load without
-    // the sampler's work.
+    // the sampler's work. Those inputs are always these four (the lighting draw binds entries 0 to
+    // 4); a target read there that is not made for unordered access is refused by the executor and
+    // the lighting draw is lost, so a setting that bound entries 5 to 7 in their place would make
+    // them so as well.
     for (int32_t i = 0; i < 8; ++i) {
         const bool unorderedAccess = i <= 3;
         r.tableA[i] = device->createRenderTargetEx(width, height, 1, formatsA[i], 0, 0, unorderedAccess, 0, false);

@@ -982,6 +982,47 @@ TEST_F(DeferredSequenceTest, GBufferDrawingMarksEachClassOfPixelsInTheStencil) {
     m_manager->setField(nullptr);
 }
 
+TEST_F(DeferredSequenceTest, AShownOverlayThatDoesNotDrawTheMapLeavesTheMapOutOfTheGBuffer) {
+    struct Overlay final : RenderOverlay {
+        bool isHidden() const override { return hidden; }
+        bool drawsMap() const override { return map; }
+        void draw(vxgl::CDX11SynergisticGraphicsContext&) override {}
+        bool hidden = false, map = false;
+    } overlay;
+    AXField field;
+    m_manager->setField(&field);
+    // The terrain, the grass and the map's objects are left out under a shown overlay that does
+    // not draw the map; a hidden one, or one that draws the map, leaves the frame as it is. The
+    // characters are drawn either way.
+    const Lines all = {"Terrain", "Grass", "SC_MAP_OPAQUE", "SC_OPAQUE"};
+    const struct {
+        bool set, hidden, map;
+        Lines drawn;
+    } cases[] = {
+        {false, false, false, all},
+        {true, false, false, {"SC_OPAQUE"}},
+        {true, true, false, all},
+        {true, false, true, all},
+        {false, false, false, all},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "overlay " << c.set << ", hidden " << c.hidden << ", draws the map " << c.map);
+        overlay.hidden = c.hidden;
+        overlay.map = c.map;
+        m_manager->setOverlay(c.set ? &overlay : nullptr);
+        const uint32_t* from = cursor();
+        m_manager->runFrameJobs(*m_device);
+        Lines drawn;
+        for (const std::string& line : commandsSince(from))
+            if (line.rfind("BEGIN_EVENT", 0) == 0 && std::find(all.begin(), all.end(), eventText(line)) != all.end())
+                drawn.push_back(eventText(line));
+        EXPECT_EQ(drawn, c.drawn);
+        EXPECT_FALSE(getStencilEnable());
+    }
+    m_manager->setOverlay(nullptr);
+    m_manager->setField(nullptr);
+}
+
 // The shader table's cluster light-culling shader: a pre-pass and the cluster pass, both compute,
 // with tiles of 64 pixels and 16 depth slices.
 vxgl::CClusterLightCullingShader* makeLightCullingShader(vxgl::CDX11GraphicsDevice* device,

@@ -990,6 +990,30 @@ TEST_F(RenderFrameTest, TheFinishedSceneGoesToThePostEffectOwner) {
     manager.render(*device.get());
     EXPECT_EQ(owner.calls, (Lines{"endPost", "renderList(1) into target 2", "beginPost"}));
     EXPECT_TRUE(owner.isPostPassDone());
+    // A shown overlay draws over the scene's result after the post effects' first list; a hidden
+    // one draws nothing.
+    struct Overlay final : ambrix::RenderOverlay {
+        bool isHidden() const override { return hidden; }
+        bool drawsMap() const override { return false; }
+        void draw(vxgl::CDX11SynergisticGraphicsContext& context) override {
+            const vxgl::S_RENDER_TARGET_SET* set = context.getRenderTargetSet();
+            vxgl::CDX11Texture* source = ambrix::getSharedRenderTarget(2);
+            const bool intoSource = set != nullptr && source != nullptr && set->colors[0] == source->getSurface(0);
+            calls->push_back(intoSource ? "overlay into target 2" : "overlay");
+        }
+        Lines* calls = nullptr;
+        bool hidden = false;
+    } overlay;
+    overlay.calls = &owner.calls;
+    manager.setOverlay(&overlay);
+    owner.calls.clear();
+    manager.render(*device.get());
+    EXPECT_EQ(owner.calls, (Lines{"endPost", "renderList(1) into target 2", "overlay into target 2", "beginPost"}));
+    overlay.hidden = true;
+    owner.calls.clear();
+    manager.render(*device.get());
+    manager.setOverlay(nullptr);
+    EXPECT_EQ(owner.calls, (Lines{"endPost", "renderList(1) into target 2", "beginPost"}));
     EXPECT_EQ(device->getRenderTargetSet(), outer) << "every set the frame pushed on the device is popped";
 
     // Refused pushes (scene targets whose depth does not fit their colours) pop nothing of the

@@ -39,6 +39,7 @@
 #include <cmath>
 #include <iterator>
 #include <sstream>
+#include <tuple>
 
 using namespace ambrix;
 
@@ -253,6 +254,14 @@ TEST_F(ScreenPassesTest, OcclusionTargetsAndDepthInput) {
         EXPECT_EQ(ao.getFinalOcclusionTarget()->getWidth(), 1280u);
         EXPECT_EQ(ao.getHalfOcclusionTarget()->getWidth(), 640u);
         EXPECT_EQ(ao.getBlurIntermediateTarget()->getHeight(), 360u);
+        // The linear depth is the screen's size, the half depth half of it, both of code 2.
+        for (const auto& [depth, width, height] : {std::tuple{ao.getLinearDepthTarget(), 1280u, 720u},
+                                                   std::tuple{ao.getHalfDepthTarget(), 640u, 360u}}) {
+            ASSERT_NE(depth, nullptr);
+            EXPECT_EQ(depth->getFormatCode(), 2u);
+            EXPECT_EQ(depth->getWidth(), width);
+            EXPECT_EQ(depth->getHeight(), height);
+        }
         // Every target the occlusion pass or a compute blur reads or writes is made for unordered
         // access: they read theirs as storage images.
         EXPECT_NE(ao.getBlurIntermediateTarget()->getData().unorderedView, nullptr);

@@ -390,4 +390,38 @@ TEST_F(PhysicallyBasedShadersTest, TheShadowCascadeCountPicksItsLightingSet) {
     shader->release();
 }
 
+TEST_F(PhysicallyBasedShadersTest, SetsWhoseWordOneIsNoCascadeCountAreToldApartByTheDeferredFlagAlone) {
+    // Sets of 8 bytes whose word 1 means something else (0 and 7): the cascade count is neither
+    // written nor compared, so the deferred flag picks its set whatever count the pass gives.
+    shaderfile::ShaderFileDesc desc;
+    desc.programs[0].push_back(shaderfile::programContainer(0));
+    const std::vector<std::pair<int32_t, int32_t>> sets = {{0, 0}, {1, 7}};
+    for (size_t n = 0; n < sets.size(); ++n) {
+        desc.programs[1].push_back(shaderfile::programContainer(1, {"vAmbParam"}));
+        desc.parameterSets.push_back(shaderfile::wordRecord({sets[n].first, sets[n].second}));
+        desc.techniques.push_back({0, int16_t(n), -1, -1, -1, -1, 0});
+    }
+    desc.parameterSetSize = 8;
+    shaderfile::TextureSlotBlock block;
+    block.entries = {{8, 0, 0, 8, "sDepth"}};
+    desc.blocks.push_back(block);
+    vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), &m_allocator);
+    ASSERT_NE(file, nullptr);
+    auto* shader =
+        static_cast<Deferred*>(vxgl::createShader<Deferred>(m_device, file, 0, nullptr, &m_allocator, true, m_manager));
+    ASSERT_NE(shader, nullptr);
+    EXPECT_FALSE(shader->carriesCascadeCount());
+    for (const auto& [deferred, set] : {std::pair{true, 1}, std::pair{false, 0}, std::pair{true, 1}}) {
+        shader->setDeferredFlag(deferred);
+        shader->setShadowCascades(2);
+        ASSERT_TRUE(shader->begin());
+        ASSERT_TRUE(shader->setPass(0));
+        shader->apply();
+        EXPECT_EQ(shader->getSelection(6), set) << "flag " << deferred;
+        shader->clearPass();
+        shader->end();
+    }
+    shader->release();
+}
+
 } // namespace

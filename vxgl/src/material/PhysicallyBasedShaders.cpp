@@ -115,7 +115,7 @@ void CPhysicallyBasedDeferredShadingShader::setDeferredFlag(bool flag) {
 }
 
 void CPhysicallyBasedDeferredShadingShader::setShadowCascades(uint32_t count) {
-    if (parameterSetBytes() >= 8)
+    if (m_cascadeCountWord)
         setWord(1, int32_t(std::clamp(count, 1u, 4u)));
 }
 
@@ -202,6 +202,18 @@ bool CPhysicallyBasedDeferredShadingShader::prepareTextureSlots() {
             m_ownTable->bindBufferSource(base + kDeferredRowViewToWorld, m_viewToWorld, 64);
         }
     }
+    m_cascadeCountWord = false;
+    if (m_file != nullptr && parameterSetBytes() >= 8 && m_file->getParameterSetCount() > 0) {
+        m_cascadeCountWord = true;
+        for (uint32_t n = 0; n < m_file->getParameterSetCount(); ++n) {
+            const uint8_t* set = m_file->getParameterSet(n);
+            int32_t word = 0;
+            if (set != nullptr)
+                std::memcpy(&word, set + 4, 4);
+            if (set == nullptr || word < 1 || word > 4)
+                m_cascadeCountWord = false;
+        }
+    }
     return true;
 }
 
@@ -209,8 +221,8 @@ bool CPhysicallyBasedDeferredShadingShader::isParameterSetEqual(const uint8_t* a
     const uint32_t bytes = parameterSetBytes();
     if (bytes < 4)
         return true;
-    // Word 0 the deferred flag, word 1 (where the sets hold it) the shadow cascade count.
-    return std::memcmp(a, b, bytes >= 8 ? 8 : 4) == 0;
+    // Word 0 the deferred flag, word 1 (where the file carries it) the shadow cascade count.
+    return std::memcmp(a, b, m_cascadeCountWord ? 8 : 4) == 0;
 }
 
 const S_PARAM_SET_DESC* CPhysicallyBasedMergeRLR2Shader::getParameterDescription() {

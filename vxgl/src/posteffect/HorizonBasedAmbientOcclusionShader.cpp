@@ -459,7 +459,11 @@ void CHorizonBasedAmbientOcclusionShader::apply() {
     if (compute)
         lookUpComputeSlots();
 
-    // The depth the pass reads.
+    // The depth the pass reads. The occlusion program reads it as a storage image, which only a
+    // target made for unordered access can be: the half depth or the linear depth, never the scene
+    // depth-stencil. The occlusion renderer always sets one of the two (half resolution and the
+    // linear-depth pass both on); with both off the pass would be given the scene depth and the
+    // executor would refuse its draw.
     CDX11Texture* depth = nullptr;
     if (pass == PASS_LINEAR_DEPTH)
         depth = m_depth;

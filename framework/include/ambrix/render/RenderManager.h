@@ -72,6 +72,21 @@ struct ReflectionSettings {
 };
 ReflectionSettings computeReflectionSettings(const EnvRLR& record);
 
+// An object drawn over the finished scene before the post effects run (a screen that shows the
+// world behind itself). While one is set and not hidden, the map's G-buffer drawing (terrain,
+// grass and the map's opaque objects) runs only when it says it draws the map; the characters
+// are drawn either way. The render worker asks its two questions while the G-buffer fills, so
+// their answers must not change during a frame's jobs. The manager does not own it: whoever
+// sets it clears it before it goes.
+class RenderOverlay {
+public:
+    virtual ~RenderOverlay() = default;
+    virtual bool isHidden() const = 0;
+    virtual bool drawsMap() const = 0;
+    // Draws into the current target set (the scene's result, shared target 2).
+    virtual void draw(vxgl::CDX11SynergisticGraphicsContext& context) = 0;
+};
+
 // A river of the field as the deferred frame lights it: its own G-buffer drawing, indirect
 // target and the two textures its refracting shader reads. The field's water registers one.
 class DeferredRiver {
@@ -425,6 +440,11 @@ public:
     AXPostEffectManager* getPostEffectOwner() const { return postEffectManager; }
     void setEffectManager(AXEffectManager* manager) { m_effectManager = manager; }
     AXEffectManager* getEffectManager() const { return m_effectManager; }
+    void setOverlay(RenderOverlay* overlay) { m_overlay = overlay; }
+    RenderOverlay* getOverlay() const { return m_overlay; }
+    // Whether the map's G-buffer drawing is left out this frame: an overlay is set, shown and
+    // does not draw the map.
+    bool overlayHidesMap() const { return m_overlay != nullptr && !m_overlay->isHidden() && !m_overlay->drawsMap(); }
     void setLayoutSystem(AXLayoutSystem* layout) { m_layoutSystem = layout; }
     AXLayoutSystem* getLayoutSystem() const { return m_layoutSystem; }
     // The field of the map being drawn (null outside maps); the field hands itself over.
@@ -652,6 +672,7 @@ private:
     bool m_gBufferPushed = false;
     AXEffectManager* m_effectManager = nullptr;
     AXLayoutSystem* m_layoutSystem = nullptr;
+    RenderOverlay* m_overlay = nullptr;
     AXField* m_field = nullptr;
     RenderManagerListener* m_listener = nullptr;
     bool m_cullingEnabled = true;

@@ -25,6 +25,10 @@ public:
     static constexpr const char* kShaderPath = "RES:Shader/HBAO.g1s";
     static constexpr const char* kCompositePath = "RES:ShaderOriginal/L8Blend.fpo";
     // Occlusion target formats in order of preference; kNoFormat when the device takes none.
+    // The occlusion targets' format, the first the device supports. The compute blur reads them
+    // as storage images declared rgba8 (the program's sBlur), which holds for 9 and 0, the first
+    // the device's format table maps; a device that took the blue-first 10 or 1 would need that
+    // declaration changed too.
     static constexpr int32_t kFormatCandidates[8] = {44, 84, 46, 85, 9, 0, 10, 1};
     static constexpr int32_t kNoFormat = 113;
 

@@ -49,7 +49,7 @@ public:
 };
 
 // A state the gimmick check can put in front.
-class FrontState final : public FMIState {
+class NormalFrontState final : public FMIState {
 public:
     void initialize() override { setStateId(FM_STATE_GIMMICK_EXEC); }
 };
@@ -226,7 +226,7 @@ TEST_F(FMStateNormalTest, TheMenuButtonWorksOnlyWhenThePlayerMayActAndNotTheFram
 }
 
 TEST_F(FMStateNormalTest, AGimmickThatTakesOverStopsThePlayerAndTheButtons) {
-    hooks().checkGimmickExec = [this](float) { states().pushState(createGameObject<FrontState>()); };
+    hooks().checkGimmickExec = [this](float) { states().pushState(createGameObject<NormalFrontState>()); };
     animateWith({"TAB"});
     EXPECT_EQ(brain.controls, 0);
     EXPECT_FALSE(states().isStateQueued(FMStateMenuMain::kStateId));

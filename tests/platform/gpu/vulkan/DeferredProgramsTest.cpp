@@ -2076,35 +2076,45 @@ TEST_F(DeferredProgramsTest, TheHeightFogRebuildsEachPixelsWorldHeightFromTheDep
             std::memcpy(&depth[(y * kSize + x) * 4], &value, 4);
             std::memcpy(&scene[(y * kSize + x) * 4], x < kSize / 2 ? leftColour : rightColour, 4);
         }
-    // One layer of fog: below height 3, thickening by 0.5 a unit, blue at half strength; no
-    // fade-in. The texture-coordinate offset moves the depth and the colour reads alike, by a
+    // The layer and fade-in rows are (scale, offset) pairs as the fog shader writes them: a layer
+    // from start s to end e is (1 / (e - s), -s / (e - s)), a fade-in that is off (1, 0).
+    // One layer of fog from height 3 down to 1 (-0.5, 1.5), blue at half strength; no fade-in.
+    // The texture-coordinate offset moves the depth and the colour reads alike, by a
     // quarter of the screen (16 texels) in the second draw; the ray stays the pixel's own. The
     // third draw gives the same fog as layer 1, after a layer 0 whose range would fog more but
     // whose colour has no strength (alpha 0), so it leaves the colour as it is. The fog has two
-    // layers: in the fourth draw the tables' last two entries, red at full strength over the
-    // whole range, are not the fog's and leave the first draw's fog as it is.
+    // layers: in the fourth draw the tables' last two entries, red at full strength from height 9
+    // down to 8.5 (-2, 18), are not the fog's and leave the first draw's fog as it is. The fifth
+    // draw fades the fog in from distance 1 to 5 (0.25, -0.25): a quarter of it on the near
+    // surfaces (2 away), all of it on the far ones.
     const std::vector<float> projectionToView = {a, b, 1, 1};
     struct Case {
         float shift;
         std::vector<float> params;
         std::vector<float> colours;
+        std::vector<float> fadeIn = {1, 0};
     };
     const Case cases[] = {
-        {0.0f, {3, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 1, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {0.25f, {3, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 1, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {0.0f, {-0.5f, 1.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 1, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {0.25f, {-0.5f, 1.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, {0, 0, 1, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         // Each layer's pair takes a row of four (the constants' packing).
-        {0.0f, {9, 2, 0, 0, 3, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 1, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0}},
-        {0.0f, {3, 0.5f, 0, 0, 0, 0, 0, 0, 9, 2, 0, 0, 9, 2}, {0, 0, 1, 0.5f, 0, 0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1}},
+        {0.0f, {-2, 18, 0, 0, -0.5f, 1.5f, 0, 0, 0, 0, 0, 0, 0, 0}, {1, 0, 0, 0, 0, 0, 1, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {0.0f, {-0.5f, 1.5f, 0, 0, 0, 0, 0, 0, -2, 18, 0, 0, -2, 18}, {0, 0, 1, 0.5f, 0, 0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1}},
+        {0.0f,
+         {-0.5f, 1.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         {0, 0, 1, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+         {0.25f, -0.25f}},
     };
     for (const Case& fog : cases) {
         const float shift = fog.shift;
-        SCOPED_TRACE(testing::Message() << "shift " << shift << ", layer 0 alpha " << fog.colours[3]);
+        SCOPED_TRACE(testing::Message() << "shift " << shift << ", layer 0 alpha " << fog.colours[3]
+                                        << ", fade-in scale " << fog.fadeIn[0]);
         // The vertex program takes every value (the pixel stage's rows in its pixel-stage block, as
         // the engine writes them); its pixels get them as flat interpolants.
         const Values vertexValues = {{"hfogStart", {0}},
                                      {"vP2V", projectionToView},
                                      {"mV2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 3, 0, 1}},
-                                     {"hfogFadeIn", {0, 1}},
+                                     {"hfogFadeIn", fog.fadeIn},
                                      {"hfogParams", fog.params},
                                      {"hfogColors", fog.colours},
                                      {"uvOffset", {shift, 0}}};
@@ -2148,17 +2158,19 @@ TEST_F(DeferredProgramsTest, TheHeightFogRebuildsEachPixelsWorldHeightFromTheDep
         m_context->PSSetSamplers(0, 2, samplers);
         m_context->Draw(4, 0);
 
-        // A pixel's surface lies at height 3 + y x d (y its clip height, d the distance of the texel
-        // it reads): its fog is min(1, 0.5 x (3 - that height)) at half strength over that texel's
-        // colour. Pixel (10, 48) reads column 26 when shifted, in the near half only if the depth
-        // took the offset once.
+        // A pixel's surface lies at height h = 3 + y x d (y its clip height, d the distance of the
+        // texel it reads): its fog is saturate(1.5 - 0.5 h) x saturate(the fade-in at d) at half
+        // strength over that texel's colour. Pixel (10, 48) reads column 26 when shifted, in the
+        // near half only if the depth took the offset once.
         for (const auto& [x, y] :
              {std::pair{10u, 48u}, std::pair{40u, 34u}, std::pair{46u, 60u}, std::pair{20u, 10u}}) {
             const uint32_t read = x + uint32_t(shift * float(kSize));
             const float clipY = 1.0f - (float(y) + 0.5f) / 32.0f;
             const float distance = read < kSize / 2 ? 10.0f : 2.0f;
             const uint8_t* colour = read < kSize / 2 ? leftColour : rightColour;
-            const float density = std::clamp(-clipY * distance * 0.5f, 0.0f, 1.0f) * 0.5f;
+            const float height = 3.0f + clipY * distance;
+            const float fade = std::clamp(distance * fog.fadeIn[0] + fog.fadeIn[1], 0.0f, 1.0f);
+            const float density = std::clamp(1.5f - 0.5f * height, 0.0f, 1.0f) * fade * 0.5f;
             const float want[3] = {colour[0] * (1.0f - density), colour[1] * (1.0f - density),
                                    colour[2] * (1.0f - density) + 255.0f * density};
             const std::vector<uint8_t> got = texel(fogged, x, y);

@@ -297,10 +297,13 @@ public:
     ~CPhysicallyBasedDeferredShadingShader() override;
 
     void setDeferredFlag(bool flag);
-    // The shadow cascades the lighting reads, 1 to 4 (clamped), in word 1 of sets of 8 bytes or
-    // more: files whose sets carry the count keep a lighting program for each, so the cascades a
-    // map does not use are not read; shorter sets ignore it.
+    // The shadow cascades the lighting reads, 1 to 4 (clamped), in word 1: files whose sets carry
+    // the count keep a lighting program for each, so the cascades a map does not use are not read.
+    // A file carries it when its sets are 8 bytes or more and every stored set's word 1 is a count
+    // of 1 to 4; any other file ignores it and its sets are told apart by word 0 alone, so a word 1
+    // that means something else to its programs never keeps the deferred flag from selecting.
     void setShadowCascades(uint32_t count);
+    bool carriesCascadeCount() const { return m_cascadeCountWord; }
     void setDepthInput(CDX11Texture* resource);
     void setDepthInputTexture(const S_TEXTURE_DATA* binding, CResource* texture);
     // Inputs 0 .. count - 1 from the list, the others cleared.
@@ -323,6 +326,7 @@ private:
     const S_TEXTURE_DATA* m_inputBindings[9] = {};
     float m_projectionToWorld[16] = {};
     float m_viewToWorld[16] = {};
+    bool m_cascadeCountWord = false;
 };
 
 // The merge of the screen-space reflection into the lit scene, over the deferred shading shader:

@@ -1,0 +1,163 @@
+// The field's height fog drawn for real on the Vulkan executor: the height-fog pass with the demo
+// set's fog file and its starting layer (white, from height 150 down to -1, no fade-in) over a
+// scene of one colour whose depth lies at one distance, seen from an eye at height 150 looking
+// level. The pixels above the horizon look at surfaces higher than the layer's start and keep the
+// scene's colour; those below are fogged by how far below the start their surface lies, fully
+// once it is below the layer's end.
+#include "DemoDataSet.h"
+#include "PackArchiveTestSupport.h"
+
+#include "ambrix/shader/HeightFogRenderer.h"
+#include "platform/gpu/GpuExecutor.h"
+#include "platform/gpu/GpuTest.h"
+#include "vxgl/camera/Camera.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/Texture.h"
+#include "vxgl/model/Scene.h"
+#include "vxgl/model/SceneContext.h"
+#include "vxgl/posteffect/HeightFogShader.h"
+#include "vxgl/shader/ShaderStateManager.h"
+#include "ScopedVariable.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t kSize = 64;
+// The device's colour code 1 (four bytes a texel) and its depth-stencil code.
+constexpr int32_t kColourCode = 1;
+constexpr int32_t kDepthCode = 108;
+// Clear flags of a pushed set: the colours, and the depth with the stencil.
+constexpr uint32_t kClearColour = 15;
+constexpr uint32_t kClearDepthStencil = 48;
+
+class FieldHeightFogDrawTest : public packtest::FileSystemTest {
+protected:
+    void SetUp() override {
+        FileSystemTest::SetUp();
+        std::string why;
+        if (!platform::gpu::executorAvailable(platform::gpu::Executor::Vulkan, &why))
+            GTEST_SKIP() << "no Vulkan device: " << why;
+        platform::gpu::resetDisplayControls();
+        platform::gpu::displayControls().noPacing = true;
+        vxgl::IMemoryAllocator* allocator = vxgl::getSystem()->getAllocator();
+        m_device = vxgl::createGraphicsDevice(nullptr, allocator);
+        ASSERT_NE(m_device, nullptr);
+        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+        ASSERT_EQ(platform::gpu::deviceExecutor(*m_device->getGpuDevice()), platform::gpu::Executor::Vulkan);
+        m_stateManager = vxgl::CShaderStateManager::create(m_device, nullptr);
+        m_scene = vxgl::CScene::create(m_device, nullptr);
+        m_context = vxgl::CSceneContext::create(vxgl::CSceneContext::descriptor(2, 4, 0, 1, true), nullptr);
+        ASSERT_NE(m_scene, nullptr);
+        ASSERT_NE(m_context, nullptr);
+
+        // The demo set's fog file where the pass opens it.
+        demodata::DemoDataSet set;
+        demodata::writeDemoShaderFiles(set);
+        std::vector<uint8_t> bytes;
+        const std::string file = "heightfog.g1s";
+        for (const demodata::DemoDataSet::Entry& entry : set.entries()) {
+            std::string name = entry.input.name;
+            std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+            if (name.size() >= file.size() && name.compare(name.size() - file.size(), file.size(), file) == 0)
+                bytes = entry.input.data;
+        }
+        ASSERT_FALSE(bytes.empty()) << "the demo set writes the fog file";
+        writeFile("Data/x64/Shader/HeightFog.g1s", bytes);
+    }
+    void TearDown() override {
+        for (vxgl::CDX11Texture* texture : m_textures)
+            texture->release();
+        if (m_context != nullptr)
+            m_context->release();
+        if (m_scene != nullptr)
+            m_scene->release();
+        if (m_stateManager != nullptr)
+            m_stateManager->release();
+        if (m_device != nullptr)
+            m_device->release();
+        vxgl::setGraphicsDevice(nullptr);
+        FileSystemTest::TearDown();
+    }
+    vxgl::CDX11Texture* texture(int32_t code) {
+        vxgl::CDX11Texture* made = m_device->createRenderTarget(kSize, kSize, 1, code, 0, 0);
+        EXPECT_NE(made, nullptr) << "code " << code;
+        if (made != nullptr)
+            m_textures.push_back(made);
+        return made;
+    }
+    // The four bytes of each texel, row by row.
+    std::vector<uint8_t> bytesOf(vxgl::CDX11Texture* target) {
+        platform::gpu::GpuTest gpu(m_device->getGpuDevice());
+        return gpu.subresourceBytes(target->getSurface(0)->m_texture, 0);
+    }
+
+    vxgl::CDX11GraphicsDevice* m_device = nullptr;
+    vxgl::CShaderStateManager* m_stateManager = nullptr;
+    vxgl::CScene* m_scene = nullptr;
+    vxgl::CSceneContext* m_context = nullptr;
+    std::vector<vxgl::CDX11Texture*> m_textures;
+    ScopedVariable m_executor{"NERITH_GPU", "vulkan"};
+    ScopedVariable m_frames{"NERITH_GPU_RENDER_FRAMES", nullptr};
+};
+
+TEST_F(FieldHeightFogDrawTest, TheStartingLayerFogsWhatLiesBelowItsStartAndLeavesWhatLiesAbove) {
+    ambrix::HeightFogRenderer fog;
+    fog.create(m_device);
+    ASSERT_NE(fog.getShader(), nullptr) << "the demo fog file loads";
+    const ambrix::EnvDataHeightFogLayer& first = fog.getLayers().layers[0];
+    ASSERT_EQ(first.start, 150.0f);
+    ASSERT_EQ(first.end, -1.0f);
+    ASSERT_EQ(first.fadeInMode, 0);
+
+    // A square 90-degree view (tan 1) from height 150, level, near 1 and far 10,000; every
+    // surface lies 1,000 away, so a pixel row of clip height y sees height 150 + 1,000 y.
+    const float n = 1.0f, f = 10000.0f, distance = 1000.0f;
+    vxgl::CCamera camera;
+    camera.setLookAt(Vector4(0.0f, 150.0f, 0.0f, 1.0f), Vector3(0.0f, 150.0f, -1.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f,
+                     1.5707964f, n, f, 1.0f, 0.0f);
+    vxgl::S_CAMERA view = camera.getBlock();
+    vxgl::CDX11Texture* scene = texture(kColourCode);
+    vxgl::CDX11Texture* depth = texture(kDepthCode);
+    vxgl::CDX11Texture* fogged = texture(kColourCode);
+    ASSERT_TRUE(scene != nullptr && depth != nullptr && fogged != nullptr);
+    const float depthValue = f / (f - n) - f * n / ((f - n) * distance);
+    // The scene: alpha 128 and one channel at 64, the third byte of each texel; the fog is white.
+    const uint32_t sceneColour = 0x80000040u;
+
+    ASSERT_TRUE(m_device->beginFrame());
+    vxgl::CDX11Surface* sceneSurface = scene->getSurface(0);
+    ASSERT_TRUE(m_device->pushRenderTargets(&sceneSurface, depth->getSurface(0), 1, true,
+                                            kClearColour | kClearDepthStencil, sceneColour, depthValue, 0));
+    // The depth's readable copy, which the fog reads, is refreshed by the pop.
+    m_device->popRenderTargets(vxgl::kPopCopyDepth);
+    ASSERT_TRUE(m_scene->beginScene(&view, nullptr, m_context));
+    EXPECT_TRUE(fog.draw(fogged, scene, depth));
+    m_scene->endScene();
+    m_device->endFrame();
+    m_device->present();
+    m_device->waitDispatcherFinished();
+
+    const std::vector<uint8_t> bytes = bytesOf(fogged);
+    ASSERT_GE(bytes.size(), size_t(kSize) * kSize * 4);
+    const size_t pitch = bytes.size() / kSize;
+    // Rows above the middle look upwards; row 33 sees height about 103, row 40 about -115.
+    for (uint32_t y : {2u, 20u, 31u, 33u, 36u, 40u, 63u}) {
+        const float clipY = 1.0f - (float(y) + 0.5f) / float(kSize / 2);
+        const float height = 150.0f + clipY * distance;
+        const float density = std::clamp((height - 150.0f) / (-1.0f - 150.0f), 0.0f, 1.0f);
+        const float want[3] = {255.0f * density, 255.0f * density, 64.0f + (255.0f - 64.0f) * density};
+        for (uint32_t x : {5u, 47u}) {
+            const uint8_t* texel = bytes.data() + y * pitch + x * 4;
+            for (int c = 0; c < 3; ++c)
+                EXPECT_NEAR(texel[c], want[c], 3.0f) << "row " << y << " column " << x << " byte " << c;
+            EXPECT_EQ(texel[3], 128) << "the scene's alpha stays, row " << y;
+        }
+    }
+}
+
+} // namespace
