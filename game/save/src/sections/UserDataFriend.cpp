@@ -31,7 +31,7 @@ FriendState g_friendState;
 bool isFriend(int32_t f) { return f >= 0 && f < kFriends; }
 
 // The friend's starting points and current maximum: from the installed service, else, once the
-// game's data tables are loaded, from the friendship queries (zero while the point table is not
+// game's data tables are loaded, from the friend table's record (zero while the point table is not
 // loaded, so no points can be added). Before that the table is not asked, so it is never made here.
 struct FriendBounds {
     float initialValue = 0.0f;
