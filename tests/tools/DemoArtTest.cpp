@@ -1017,6 +1017,10 @@ TEST(DemoArtTest, TheOpenChatsRowsStandDownThePhoneAndTheirBubblesAreDrawnUnderT
             EXPECT_FALSE(panel->texture.empty()) << bubble;
             EXPECT_GE(panel->width, line->width) << bubble;
             EXPECT_GE(panel->height, line->height) << bubble;
+            // Every line at one size, wrapped when long: shrunk to the bubble's width, the longest
+            // lines lost the one-texel stems of their thin letters.
+            EXPECT_FALSE(line->shrinksToFit) << text;
+            EXPECT_GE(line->textScale, 0.7f) << text;
         }
     }
     const auto* bar = find("scroll_base");
@@ -1082,4 +1086,96 @@ TEST(DemoArtTest, TheMissionPanelsClientsHaveFacesAndNoClientIsClear) {
     EXPECT_EQ(client.at(client.width() / 2, client.height() / 2).a, 255) << "a client's portrait shows a face";
     // A face in the figures' skin, not the anonymous figure every other picture uses.
     EXPECT_GT(countNear(client, 16, 10, 48, 40, rgb(0xD9A57F), 30), 150u) << "the client's face";
+}
+
+// The nine wallpapers (Dusk, Dawn, Noon, Night, Stripes, Checks, Dots, Waves, Festival) each have a
+// home screen whose wallpaper is a picture of its own, and every icon grid and music strip their
+// rows name is in the set (choosing a wallpaper changed the setting while the phone kept one
+// picture, and every thumbnail was the same hill recoloured).
+TEST(DemoArtTest, EachWallpaperHasItsOwnHomeScreenPictureAndItsThumbnailShowsItsName) {
+    const auto& layouts = demodata::demoLayoutDescriptions();
+    const auto layout = [&](const std::string& name) -> const layoutfile::LayoutDescription* {
+        const auto found = std::find_if(layouts.begin(), layouts.end(),
+                                        [&](const auto& entry) { return entry.first == name; });
+        return found == layouts.end() ? nullptr : &found->second;
+    };
+    std::string error;
+    char name[40];
+    std::set<std::string> wallpapers;
+    std::vector<Canvas> thumbnails;
+    for (int n = 0; n < 9; ++n) {
+        std::snprintf(name, sizeof name, "17_freespe_top_%02d", n);
+        const auto* home = layout(name);
+        ASSERT_NE(home, nullptr) << name;
+        const auto pane = std::find_if(home->panes.begin(), home->panes.end(),
+                                       [](const auto& p) { return p.name == "Pic_wallpaper"; });
+        ASSERT_NE(pane, home->panes.end()) << name;
+        wallpapers.insert(pane->texture);
+        Canvas picture;
+        EXPECT_TRUE(demodata::art::layoutPicture(pane->texture, &picture, &error)) << pane->texture;
+        std::snprintf(name, sizeof name, "17_wpc_pic_image%02d", n);
+        thumbnails.emplace_back();
+        ASSERT_TRUE(demodata::art::layoutPicture(name, &thumbnails.back(), &error)) << name;
+    }
+    EXPECT_EQ(wallpapers.size(), 9u) << "a wallpaper shares another's picture";
+    for (const char* other :
+         {"17_freespe_top_channel01", "17_freespe_top_channel02", "17_freespe_top_music_07"})
+        EXPECT_NE(layout(other), nullptr) << other;
+
+    // Thumbnails are 128 x 72 with a frame; sample inside it.
+    const Canvas& noon = thumbnails[2];
+    const Canvas& night = thumbnails[3];
+    EXPECT_GT(noon.at(10, 6).b, noon.at(10, 6).r + 60) << "Noon's sky is blue";
+    EXPECT_LT(int(night.at(10, 6).r) + night.at(10, 6).g + night.at(10, 6).b, 150) << "Night is dark";
+    EXPECT_GT(thumbnails[0].at(10, 44).r, thumbnails[0].at(10, 44).b + 60) << "Dusk's low sky is orange";
+    // Stripes: a row crosses several bands; Checks: neighbouring squares differ, diagonal ones match.
+    int changes = 0;
+    for (uint32_t x = 5; x + 1 < 123; ++x)
+        changes += channelDifference(thumbnails[4].at(x, 36), thumbnails[4].at(x + 1, 36)) > 40 ? 1 : 0;
+    EXPECT_GE(changes, 6) << "Stripes shows no stripes";
+    const Canvas& checks = thumbnails[5];
+    EXPECT_GT(channelDifference(checks.at(9, 9), checks.at(27, 9)), 60) << "Checks shows no squares";
+    EXPECT_LE(channelDifference(checks.at(9, 9), checks.at(27, 27)), 8);
+    for (size_t a = 0; a < thumbnails.size(); ++a)
+        for (size_t b = a + 1; b < thumbnails.size(); ++b) {
+            size_t differing = 0;
+            for (uint32_t y = 4; y < 68; y += 4)
+                for (uint32_t x = 4; x < 124; x += 4)
+                    differing +=
+                        channelDifference(thumbnails[a].at(x, y), thumbnails[b].at(x, y)) > 40 ? 1 : 0;
+            EXPECT_GT(differing, 150u) << "thumbnails " << a << " and " << b << " look alike";
+        }
+}
+
+// The album's page pictures are grids of four by three cells, as the album's cell frames stand
+// over them, each cell showing a picture of the page's own (a page was one scene stretched under
+// all twelve frames); the cells past a category's last picture stay empty.
+TEST(DemoArtTest, TheAlbumsPagesShowTheirPicturesOneACell) {
+    std::string error;
+    const uint32_t cell = demodata::art::kAlbumCell;
+    const auto middle = [&](const Canvas& page, int n) {
+        return page.at(uint32_t(n % 4) * cell + cell / 2, uint32_t(n / 4) * cell + cell / 2);
+    };
+    Canvas first, last, emblems;
+    ASSERT_TRUE(demodata::art::layoutPicture("23_design_image_list00", &first, &error)) << error;
+    ASSERT_TRUE(demodata::art::layoutPicture("23_design_image_list02", &last, &error)) << error;
+    ASSERT_TRUE(demodata::art::layoutPicture("23_design_image_list04", &emblems, &error)) << error;
+    ASSERT_EQ(first.width(), 4 * cell);
+    ASSERT_EQ(first.height(), 3 * cell);
+    // Between two cells a dark gap, inside each a picture lighter than the gap.
+    for (int n = 0; n < 12; ++n) {
+        const Colour inside = middle(first, n);
+        EXPECT_GT(int(inside.r) + inside.g + inside.b, 120) << "cell " << n << " is empty";
+    }
+    EXPECT_LE(channelDifference(first.at(cell, cell / 2), demodata::art::palette::kNight), 8)
+        << "no gap between cells";
+    // The category's last page holds its three last pictures; the emblems' page its five.
+    for (int n = 0; n < 12; ++n) {
+        EXPECT_EQ(channelDifference(middle(last, n), demodata::art::palette::kNight) > 8, n < 3)
+            << "last page, cell " << n;
+        EXPECT_EQ(channelDifference(middle(emblems, n), demodata::art::palette::kNight) > 8, n < 5)
+            << "emblems, cell " << n;
+    }
+    Canvas none;
+    EXPECT_FALSE(demodata::art::layoutPicture("23_design_image_list09", &none, &error));
 }

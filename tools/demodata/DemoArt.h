@@ -102,6 +102,11 @@ bool engineLogo(Canvas* out, std::string* error);
 // viewer's title and number show through.
 inline constexpr uint32_t kGalleryTitleBand = 64;
 bool galleryPicture(const std::string& kind, int number, Canvas* out, std::string* error);
+// The album's page picture of page list entry 0..8 ("23_design_image_listNN"): a grid of four
+// columns by three rows of kAlbumCell-texel cells, each of the page's pictures shrunk into its own
+// cell, the cells past its category's last picture empty.
+inline constexpr uint32_t kAlbumCell = 64;
+bool albumPagePicture(uint32_t entry, Canvas* out, std::string* error);
 // A layout picture by its sheet name (the title's background and name, window frames, cursors,
 // bars); false for a name with no picture of its own.
 bool layoutPicture(const std::string& name, Canvas* out, std::string* error);

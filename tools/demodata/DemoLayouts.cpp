@@ -397,7 +397,7 @@ layoutfile::LayoutDescription phoneIntroLayout() {
 
 // The phone's screen, inside its body, is about 366 x 696 layout units; the wallpaper reaches
 // under the body's edge.
-layoutfile::LayoutDescription phoneWallpaperLayout() {
+layoutfile::LayoutDescription phoneWallpaperLayout(int wallpaper) {
     layoutfile::LayoutDescription d;
     layoutfile::LayoutPaneDescription title = textBox("tex_text", 340, kLineHeight, u"PHONE");
     title.y = 300.0f;
@@ -405,7 +405,17 @@ layoutfile::LayoutDescription phoneWallpaperLayout() {
     music.x = 20.0f;
     music.y = -320.0f;
     d.panes = {{"Root_freespe_top", 0, false},
-               {"Pic_wallpaper", 1, false, 400, 760, 0x11, 1, {}, 0.0f, 0.0f, "phone_wallpaper"},
+               {"Pic_wallpaper",
+                1,
+                false,
+                400,
+                760,
+                0x11,
+                1,
+                {},
+                0.0f,
+                0.0f,
+                numberedName("phone_wallpaper_%02d", wallpaper)},
                {"Pic_obi", 1, false, 400, 64, 0x11, 1, {}, 0.0f, 300.0f, "phone_band"},
                title,
                music,
@@ -806,7 +816,20 @@ layoutfile::LayoutDescription tableChatSelectLayout() {
 constexpr float kChatRowStep = 66.0f;
 constexpr float kChatFirstRowY = 30.0f;
 constexpr int16_t kChatBubbleWidth = 286;
-constexpr int16_t kChatBubbleHeight = 56;
+constexpr int16_t kChatBubbleHeight = 64;
+
+// A chat line in its bubble: set at one size, a little smaller than the other texts, and wrapped
+// onto a second line when long, so that every line reads at the same size (shrunk to the bubble's
+// width, the long lines came out so small that the one-texel stems of "l" and "i" vanished).
+constexpr float kChatTextScale = 0.7f;
+layoutfile::LayoutPaneDescription chatLineBox(const std::string& name) {
+    layoutfile::LayoutPaneDescription pane =
+        placedTextBox(name, kChatBubbleWidth - 24, kChatBubbleHeight - 4, 0.0f, 0.0f);
+    pane.textScale = kChatTextScale;
+    // The two lines of a long text close up so that both stand inside the bubble.
+    pane.lineSpacing = -3;
+    return pane;
+}
 
 float tableChatRowY(int slot) {
     const int place = slot == 6 ? 5 : 5 - slot;
@@ -830,18 +853,37 @@ layoutfile::LayoutDescription tableChatChatLayout() {
             d.panes.push_back({row, 0, false, 0, 0, 0x11, 1, {}, 0.0f, tableChatRowY(slot)});
             const std::vector<std::pair<layoutfile::LayoutPaneDescription, std::string>> parts = {
                 {{faceFrame, 0, false, 0, 0, 0x11, 1, {}, 150.0f * facing, 0.0f}, row},
-                {{named("tex_17_tc_char_icon_"), 1, false, 44, 44, 0x11, 1, {}, 0.0f, 0.0f},
-                 faceFrame},
+                {{named("tex_17_tc_char_icon_"), 1, false, 44, 44, 0x11, 1, {}, 0.0f, 0.0f}, faceFrame},
                 {{bubble, 0, false, 0, 0, 0x11, 1, {}, -22.0f * facing, 0.0f}, row},
-                {{bubbleAccessory, 1, false, kChatBubbleWidth, kChatBubbleHeight, 0x11, 1, {}, 0.0f, 0.0f,
+                {{bubbleAccessory,
+                  1,
+                  false,
+                  kChatBubbleWidth,
+                  kChatBubbleHeight,
+                  0x11,
+                  1,
+                  {},
+                  0.0f,
+                  0.0f,
                   "tablechat_frame"},
                  bubble},
-                {fittedTextBox(named("txt_talk_"), kChatBubbleWidth - 20, 40, 0.0f, 0.0f), bubble},
+                {chatLineBox(named("txt_talk_")), bubble},
                 {{stampFrame, 0, false, 0, 0, 0x11, 1, {}, 70.0f * facing, 0.0f}, row},
                 {{stampAccessory, 1, false, 64, 64, 0x11, 1, {}, 0.0f, 0.0f, "tablechat_frame"}, stampFrame},
                 {{named("tex_tc_stamp_"), 1, false, 56, 56, 0x11, 1, {}, 0.0f, 0.0f}, stampFrame},
-                {{named("tex_17_tc_win02_acc_"), 1, false, 24, 24, 0x11, 1, {}, 132.0f * facing, -18.0f}, row},
-                {{named("17_w_icon02_"), 1, false, 14, 14, 0x11, 1, {}, 128.0f * facing, 24.0f, "phone_new_mark"},
+                {{named("tex_17_tc_win02_acc_"), 1, false, 24, 24, 0x11, 1, {}, 132.0f * facing, -18.0f},
+                 row},
+                {{named("17_w_icon02_"),
+                  1,
+                  false,
+                  14,
+                  14,
+                  0x11,
+                  1,
+                  {},
+                  128.0f * facing,
+                  24.0f,
+                  "phone_new_mark"},
                  row}};
             for (const auto& [pane, parent] : parts) {
                 d.panes.push_back(pane);
@@ -1113,12 +1155,12 @@ DemoTextures texturesOf(const std::string& layout) {
     }
     if (layout == "17_freespe_intro")
         return {{"phone_body"}, {}};
-    if (layout == "17_freespe_top_00" || layout == "17_freespe_top_01")
-        return {{"phone_wallpaper", "phone_band"}, {"cmn_gradation"}};
-    if (layout == "17_freespe_top_channel00")
-        return {{"phone_icon_frame"}, {"cmn_cursor"}};
-    if (layout == "17_freespe_top_music_00" || layout == "17_freespe_top_music_01")
+    if (layout.rfind("17_freespe_top_music_", 0) == 0)
         return {{"phone_music_bar"}, {}};
+    if (layout.rfind("17_freespe_top_channel", 0) == 0)
+        return {{"phone_icon_frame"}, {"cmn_cursor"}};
+    if (layout.rfind("17_freespe_top_", 0) == 0)
+        return {{"phone_wallpaper_" + layout.substr(layout.size() - 2), "phone_band"}, {"cmn_gradation"}};
     if (layout == "23_designchannel") {
         std::vector<std::string> pictures;
         for (int n = 0; n < 9; ++n)
@@ -1235,44 +1277,55 @@ std::vector<uint8_t> drawnSheet(const std::vector<std::string>& names, DrawnShee
 }
 
 const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& demoLayoutDescriptions() {
-    static const std::vector<std::pair<std::string, layoutfile::LayoutDescription>> layouts = {
-        {"12_title", titleLayout()},
-        {"99_cmn_dialog_a", dialogLayout()},
-        {"99_cmn_btn_help", buttonHelpLayout(true)},
-        {"99_cmn_btn_help_ivent", buttonHelpLayout(false)},
-        {"99_cmn_short_loading", shortLoadingLayout()},
-        {"52_chapter_title", chapterTitleLayout()},
-        {"52_timezone", timeZoneLayout()},
-        {"00x_battle_2nd_menu_VL", skillListAreaLayout()},
-        {"00x_battle_2nd_menu_SL", skillRowLayout()},
-        {"17_freespe_intro", phoneIntroLayout()},
-        {"17_freespe_top_00", phoneWallpaperLayout()},
-        {"17_freespe_top_channel00", phoneIconLayout()},
-        {"17_freespe_top_music_00", phoneMusicLayout()},
-        // The second wallpaper, which the extras run's wallpaper change turns to.
-        {"17_freespe_top_01", phoneWallpaperLayout()},
-        {"17_freespe_top_music_01", phoneMusicLayout()},
-        {"17_tablechat_top", tableChatTopLayout()},
-        {"17_tablechat_01", tableChatSelectLayout()},
-        {"17_tablechat_02", tableChatChatLayout()},
-        {"17_tablechat_03", tableChatTopicLayout()},
-        {"17_tablechat_03_VL", tableChatTopicAreaLayout()},
-        {"17_tablechat_03_SL", tableChatTopicRowLayout()},
-        {"17_nurture", nurtureLayout()},
-        {"17_wallpaper_change", wallpaperChangeLayout()},
-        {"17_jukebox_list_bg", jukeboxFrameLayout()},
-        {"17_jukebox_list_SL", jukeboxListLayout()},
-        {"17_jukebox_VL", jukeboxRowLayout()},
-        {"17_jukebox_bg", jukeboxBackgroundLayout()},
-        {"23_designchannel", galleryLayout()},
-        {"17_gossip", phoneListMainLayout("gossip", "gossip", true)},
-        {"17_gossip_VL", phoneListAreaLayout("gossip_VL")},
-        {"17_gossip_SL", phoneListRowLayout("gossip_SL", "gossip", "Tag_gossip_SL_IN", "Tag_gossip_SL_csr_IN")},
-        {"17_hide_and_seek", phoneListMainLayout("has", "hide_and_seek", false)},
-        {"17_hide_and_seek_VL", phoneListAreaLayout("hide_and_seek_VL")},
-        {"17_hide_and_seek_SL",
-         phoneListRowLayout("hide_and_seek_SL", "has", "Tag_hide_and_seek_IN", "Tag_hide_and_seek_csr_IN_00")},
-    };
+    static const std::vector<std::pair<std::string, layoutfile::LayoutDescription>> layouts = [] {
+        std::vector<std::pair<std::string, layoutfile::LayoutDescription>> list = {
+            {"12_title", titleLayout()},
+            {"99_cmn_dialog_a", dialogLayout()},
+            {"99_cmn_btn_help", buttonHelpLayout(true)},
+            {"99_cmn_btn_help_ivent", buttonHelpLayout(false)},
+            {"99_cmn_short_loading", shortLoadingLayout()},
+            {"52_chapter_title", chapterTitleLayout()},
+            {"52_timezone", timeZoneLayout()},
+            {"00x_battle_2nd_menu_VL", skillListAreaLayout()},
+            {"00x_battle_2nd_menu_SL", skillRowLayout()},
+            {"17_freespe_intro", phoneIntroLayout()},
+            {"17_tablechat_top", tableChatTopLayout()},
+            {"17_tablechat_01", tableChatSelectLayout()},
+            {"17_tablechat_02", tableChatChatLayout()},
+            {"17_tablechat_03", tableChatTopicLayout()},
+            {"17_tablechat_03_VL", tableChatTopicAreaLayout()},
+            {"17_tablechat_03_SL", tableChatTopicRowLayout()},
+            {"17_nurture", nurtureLayout()},
+            {"17_wallpaper_change", wallpaperChangeLayout()},
+            {"17_jukebox_list_bg", jukeboxFrameLayout()},
+            {"17_jukebox_list_SL", jukeboxListLayout()},
+            {"17_jukebox_VL", jukeboxRowLayout()},
+            {"17_jukebox_bg", jukeboxBackgroundLayout()},
+            {"23_designchannel", galleryLayout()},
+            {"17_gossip", phoneListMainLayout("gossip", "gossip", true)},
+            {"17_gossip_VL", phoneListAreaLayout("gossip_VL")},
+            {"17_gossip_SL",
+             phoneListRowLayout("gossip_SL", "gossip", "Tag_gossip_SL_IN", "Tag_gossip_SL_csr_IN")},
+            {"17_hide_and_seek", phoneListMainLayout("has", "hide_and_seek", false)},
+            {"17_hide_and_seek_VL", phoneListAreaLayout("hide_and_seek_VL")},
+            {"17_hide_and_seek_SL", phoneListRowLayout("hide_and_seek_SL", "has", "Tag_hide_and_seek_IN",
+                                                       "Tag_hide_and_seek_csr_IN_00")},
+        };
+        // The home screen of each of the nine wallpapers, each with its own picture; the icon grids and
+        // music strips the wallpapers' rows name (the last wallpaper takes the fifth one's strip).
+        std::vector<std::pair<std::string, layoutfile::LayoutDescription>> phone;
+        for (int wallpaper = 0; wallpaper < 9; ++wallpaper)
+            phone.push_back(
+                {numberedName("17_freespe_top_%02d", wallpaper), phoneWallpaperLayout(wallpaper)});
+        for (int grid = 0; grid < 3; ++grid)
+            phone.push_back({numberedName("17_freespe_top_channel%02d", grid), phoneIconLayout()});
+        for (int strip = 0; strip < 8; ++strip)
+            phone.push_back({numberedName("17_freespe_top_music_%02d", strip), phoneMusicLayout()});
+        const auto intro = std::find_if(list.begin(), list.end(),
+                                        [](const auto& l) { return l.first == "17_freespe_intro"; });
+        list.insert(intro + 1, phone.begin(), phone.end());
+        return list;
+    }();
     return layouts;
 }
 

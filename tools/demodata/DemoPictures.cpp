@@ -330,6 +330,111 @@ Canvas numberedScene(uint32_t w, uint32_t h, uint32_t number) {
     return canvas;
 }
 
+// The phone's wallpapers by number, in the order of their names (Dusk, Dawn, Noon, Night, Stripes,
+// Checks, Dots, Waves, Festival): four skies at their times of day over a hill, four patterns and a
+// night of lanterns, each its own picture. The wallpaper change's thumbnails and the home screen's
+// wallpaper are the same drawing at their own sizes; a pattern's period follows the shorter side so
+// it reads at both. A number past the nine wraps.
+Canvas wallpaperScene(uint32_t w, uint32_t h, uint32_t number, bool framed) {
+    Canvas canvas(w, h);
+    const float fw = float(w), fh = float(h), s = float(std::min(w, h));
+    const auto hill = [&](Colour colour) {
+        canvas.fillPolygon({{0.0f, fh},
+                            {0.0f, fh * 0.72f},
+                            {fw * 0.35f, fh * 0.58f},
+                            {fw * 0.7f, fh * 0.7f},
+                            {fw, fh * 0.6f},
+                            {fw, fh}},
+                           colour);
+    };
+    switch (number % 9) {
+    case 0: // Dusk: violet over orange, the sun half down behind the hill.
+        canvas.verticalGradient(rgb(0x3A2A5C), rgb(0xE8783A));
+        canvas.fillDisc(fw * 0.6f, fh * 0.64f, s * 0.2f, rgb(0xFFC060));
+        hill(rgb(0x2A1A30));
+        break;
+    case 1: // Dawn: pale blue over pink, a small sun just up.
+        canvas.verticalGradient(rgb(0x8CB4E0), rgb(0xF4B8A8));
+        canvas.fillDisc(fw * 0.28f, fh * 0.5f, s * 0.12f, rgb(0xFFF0C8));
+        hill(rgb(0x6A6488));
+        break;
+    case 2: // Noon: a deep blue sky, the sun high, a green hill.
+        canvas.verticalGradient(rgb(0x2E7CD8), rgb(0xB8DCF8));
+        canvas.fillDisc(fw * 0.7f, fh * 0.18f, s * 0.14f, rgb(0xFFF8D0));
+        hill(rgb(0x3C8C44));
+        break;
+    case 3: // Night: dark blue, a crescent moon and stars.
+        canvas.verticalGradient(kNight, kPanel);
+        for (int i = 0; i < 14; ++i)
+            canvas.fillDisc(fw * float((i * 37) % 100) / 100.0f, fh * 0.5f * float((i * 53) % 100) / 100.0f,
+                            std::max(0.8f, s * 0.02f), kFrame);
+        canvas.fillDisc(fw * 0.7f, fh * 0.22f, s * 0.13f, rgb(0xF4F0D8));
+        canvas.fillDisc(fw * 0.7f + s * 0.06f, fh * 0.22f - s * 0.03f, s * 0.11f, kNight);
+        hill(rgb(0x050A18));
+        break;
+    case 4: { // Stripes: broad diagonal bands of two blues.
+        canvas.verticalGradient(kPanelLight, kPanelLight);
+        const float period = s * 0.36f;
+        for (float x = -fh; x < fw + fh; x += period)
+            canvas.fillPolygon(
+                {{x, 0.0f}, {x + period * 0.5f, 0.0f}, {x + period * 0.5f - fh, fh}, {x - fh, fh}},
+                rgb(0x7A9AD8));
+        break;
+    }
+    case 5: { // Checks: squares of dark and light blue.
+        const float side = s * 0.25f;
+        canvas.verticalGradient(kPanel, kPanel);
+        for (int row = 0; float(row) * side < fh; ++row)
+            for (int column = 0; float(column) * side < fw; ++column)
+                if ((row + column) % 2 == 0)
+                    canvas.fillRoundedRect(float(column) * side, float(row) * side, float(column + 1) * side,
+                                           float(row + 1) * side, 0.0f, rgb(0x9AB0D8));
+        break;
+    }
+    case 6: { // Dots: warm dots in staggered rows on dark blue.
+        const float step = s * 0.25f;
+        canvas.verticalGradient(kPanel, kNight);
+        for (int row = 0; float(row) * step < fh + step; ++row)
+            for (int column = -1; float(column) * step < fw + step; ++column)
+                canvas.fillDisc((float(column) + (row % 2 == 0 ? 0.5f : 0.0f)) * step,
+                                (float(row) + 0.5f) * step, step * 0.28f, kAccent);
+        break;
+    }
+    case 7: { // Waves: light swells across a sea green ground.
+        canvas.verticalGradient(rgb(0x1A6A7A), rgb(0x0C3A52));
+        const float period = s * 0.5f, amplitude = s * 0.06f, gap = s * 0.22f;
+        for (float y = gap * 0.5f; y < fh + gap; y += gap)
+            for (float x = 0.0f; x < fw; x += period / 8.0f) {
+                const float a = 2.0f * kPi * x / period, b = 2.0f * kPi * (x + period / 8.0f) / period;
+                canvas.line(x, y + amplitude * std::sin(a), x + period / 8.0f, y + amplitude * std::sin(b),
+                            std::max(1.5f, s * 0.04f), rgb(0xBFEAF0));
+            }
+        break;
+    }
+    default: { // Festival: a string of red lanterns across a plum night, a burst of fireworks above.
+        canvas.verticalGradient(rgb(0x2A0E2E), rgb(0x5A1A3A));
+        const float cx = fw * 0.62f, cy = fh * 0.22f, r = s * 0.2f;
+        for (int i = 0; i < 12; ++i) {
+            const float a = kPi / 6.0f * float(i);
+            canvas.line(cx + r * 0.3f * std::cos(a), cy + r * 0.3f * std::sin(a), cx + r * std::cos(a),
+                        cy + r * std::sin(a), std::max(1.0f, s * 0.025f), rgb(0xFFD870));
+        }
+        const float ropeY = fh * 0.55f;
+        canvas.line(0.0f, ropeY, fw, ropeY, std::max(1.0f, s * 0.02f), rgb(0x1A0A14));
+        for (int i = 0; i < 4; ++i) {
+            const float x = fw * (0.125f + 0.25f * float(i));
+            canvas.fillDisc(x, ropeY + s * 0.12f, s * 0.14f, rgb(0xFF9A50, 90));
+            canvas.fillRoundedRect(x - s * 0.08f, ropeY + s * 0.02f, x + s * 0.08f, ropeY + s * 0.22f,
+                                   s * 0.06f, rgb(0xE0302A));
+        }
+        break;
+    }
+    }
+    if (framed)
+        canvas.strokeRoundedRect(0.0f, 0.0f, fw, fh, 3.0f, 1.5f, kFrame);
+    return canvas;
+}
+
 std::string libraryTabMarkName(uint32_t number) {
     char name[32];
     std::snprintf(name, sizeof name, "listchange_%02u", number);
@@ -595,7 +700,8 @@ const std::map<std::string, Painter>& namedPictures() {
         {"skill_cursor", plain([] { return highlightBar(128, 32); })},
         // The field's message window: its panel (opaque, as its sized panels are, so nothing of the
         // scene shows through the words), the speaker's name plate and the page arrow.
-        {"field_window", plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, panelStyle("field_window")->alpha); })},
+        {"field_window",
+         plain([] { return windowPanel(kPanelSide, kPanelSide, 10.0f, panelStyle("field_window")->alpha); })},
         {"field_window_name", plain([] {
              Canvas canvas = windowPanel(80, 24, 8.0f, 240);
              canvas.line(10.0f, 21.0f, 70.0f, 21.0f, 1.5f, kAccent);
@@ -640,7 +746,6 @@ const std::map<std::string, Painter>& namedPictures() {
          })},
         // The phone.
         {"phone_body", plain([] { return phoneBody(96, 192); })},
-        {"phone_wallpaper", plain([] { return numberedScene(64, 128, 2); })},
         {"phone_band", plain([] { return fadingBar(256, 32); })},
         // The gallery viewer's band along the top: a dark ground with the accent's rule under it.
         {"artbook_band", plain([] {
@@ -864,10 +969,16 @@ bool libraryTitle(const std::string& name, Canvas* out, std::string* error) {
 
 } // namespace
 
-bool galleryPicture(const std::string& kind, int number, Canvas* out, std::string* error) {
-    // The subject is drawn at a quarter of the screen's size and scaled up four times, so that the
-    // eighty pictures are quick to make.
-    constexpr uint32_t kScale = 4, kSmallWidth = kScreenWidth / kScale, kSmallHeight = kScreenHeight / kScale;
+namespace {
+
+// The gallery pictures are drawn at a quarter of the screen's size: the full-screen picture scales
+// the drawing up four times (so that the eighty pictures are quick to make), and the album's pages
+// take their thumbnails from the same drawing.
+constexpr uint32_t kGalleryScale = 4, kGallerySmallWidth = kScreenWidth / kGalleryScale,
+                   kGallerySmallHeight = kScreenHeight / kGalleryScale;
+
+bool gallerySubject(const std::string& kind, int number, Canvas* out, std::string* error) {
+    constexpr uint32_t kSmallWidth = kGallerySmallWidth, kSmallHeight = kGallerySmallHeight;
     const uint32_t n = uint32_t(number);
     Canvas small(kSmallWidth, kSmallHeight);
     const float w = float(kSmallWidth), h = float(kSmallHeight);
@@ -877,7 +988,7 @@ bool galleryPicture(const std::string& kind, int number, Canvas* out, std::strin
         const Colour grounds[] = {kPanel, kPanelLight, kAccentDeep, kMuted, kNight};
         small.verticalGradient(mix(grounds[n % 5], kFrame, 0.25f), grounds[(n + 1) % 5]);
         if (kind == "chara") {
-            small.draw(portrait(140, n), int32_t(w / 2.0f) - 70, int32_t(h / 2.0f) - 76);
+            small.draw(memberPortrait(140, n), int32_t(w / 2.0f) - 70, int32_t(h / 2.0f) - 76);
         } else if (kind == "arche") {
             // A school building: a block with rows of windows, a clock over its door.
             const float left = w * 0.18f, right = w * 0.82f, top = h * (0.30f + 0.02f * float(n % 4));
@@ -903,13 +1014,86 @@ bool galleryPicture(const std::string& kind, int number, Canvas* out, std::strin
             return false;
         }
     }
+    *out = std::move(small);
+    return true;
+}
+
+} // namespace
+
+bool galleryPicture(const std::string& kind, int number, Canvas* out, std::string* error) {
+    Canvas small;
+    if (!gallerySubject(kind, number, &small, error))
+        return false;
     Canvas canvas(kLogoWidth, kLogoHeight, kNight);
     for (uint32_t y = 0; y < kScreenHeight; ++y)
         for (uint32_t x = 0; x < kScreenWidth; ++x)
-            canvas.blend(int32_t(x), int32_t(y), small.at(x / kScale, y / kScale), 1.0f);
+            canvas.blend(int32_t(x), int32_t(y), small.at(x / kGalleryScale, y / kGalleryScale), 1.0f);
     // The band along the top stays clear: the viewer's title and number show there, on the band of
     // the gallery's layout, which is drawn before the picture.
     canvas.erase(0, 0, kScreenWidth, kGalleryTitleBand);
+    *out = std::move(canvas);
+    return true;
+}
+
+namespace {
+
+// The album's page pictures by page list entry ("23_design_image_listNN"): the entries' kinds and
+// first picture numbers, in the gallery's menu order (three pages of people, one of buildings, one
+// of emblems, one of monsters and three of scenes), and how many pictures each kind holds.
+struct AlbumPage {
+    const char* kind;
+    int first;
+    int count;
+};
+constexpr AlbumPage kAlbumPages[9] = {{"chara", 1, 27},  {"chara", 13, 27},  {"chara", 25, 27},
+                                      {"arche", 1, 12},  {"common", 1, 5},   {"enemy", 1, 10},
+                                      {"2dback", 1, 26}, {"2dback", 13, 26}, {"2dback", 25, 26}};
+
+} // namespace
+
+bool albumPagePicture(uint32_t entry, Canvas* out, std::string* error) {
+    // Four columns by three rows of square cells, as the album's cell frames stand over them: each
+    // of the page's pictures shrunk into its cell (the middle square of the picture), the cells
+    // past the category's last picture left empty.
+    if (entry >= std::size(kAlbumPages)) {
+        *error = "no album page " + std::to_string(entry);
+        return false;
+    }
+    const AlbumPage& page = kAlbumPages[entry];
+    Canvas canvas(4 * kAlbumCell, 3 * kAlbumCell, kNight);
+    constexpr uint32_t kMargin = 4, kThumb = kAlbumCell - 2 * kMargin;
+    for (int cell = 0; cell < 12; ++cell) {
+        const uint32_t x0 = uint32_t(cell % 4) * kAlbumCell, y0 = uint32_t(cell / 4) * kAlbumCell;
+        const int number = page.first + cell;
+        if (number > page.count) {
+            canvas.strokeRoundedRect(float(x0 + kMargin), float(y0 + kMargin),
+                                     float(x0 + kAlbumCell - kMargin), float(y0 + kAlbumCell - kMargin), 3.0f,
+                                     1.0f, withAlpha(kMuted, 120));
+            continue;
+        }
+        Canvas subject;
+        if (!gallerySubject(page.kind, number, &subject, error))
+            return false;
+        // The middle square of the drawing, averaged down to the thumbnail's side.
+        const uint32_t side = subject.height(), left = (subject.width() - side) / 2;
+        for (uint32_t y = 0; y < kThumb; ++y)
+            for (uint32_t x = 0; x < kThumb; ++x) {
+                const uint32_t sx0 = left + x * side / kThumb, sx1 = left + (x + 1) * side / kThumb;
+                const uint32_t sy0 = y * side / kThumb, sy1 = (y + 1) * side / kThumb;
+                uint32_t sum[3] = {}, count = 0;
+                for (uint32_t sy = sy0; sy < sy1; ++sy)
+                    for (uint32_t sx = sx0; sx < sx1; ++sx) {
+                        const Colour c = subject.at(sx, sy);
+                        sum[0] += c.r, sum[1] += c.g, sum[2] += c.b, ++count;
+                    }
+                canvas.blend(
+                    int32_t(x0 + kMargin + x), int32_t(y0 + kMargin + y),
+                    Colour{uint8_t(sum[0] / count), uint8_t(sum[1] / count), uint8_t(sum[2] / count), 255},
+                    1.0f);
+            }
+        canvas.strokeRoundedRect(float(x0 + kMargin), float(y0 + kMargin), float(x0 + kAlbumCell - kMargin),
+                                 float(y0 + kAlbumCell - kMargin), 2.0f, 1.0f, kFrame);
+    }
     *out = std::move(canvas);
     return true;
 }
@@ -1344,11 +1528,21 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
         return true;
     // Numbered slots of the gallery, the music backgrounds and the wallpaper change, and the chat's
     // portraits.
-    for (const char* scene : {"23_design_image_list", "17_juke_bg", "17_wpc_pic_image"})
-        if (name.rfind(scene, 0) == 0) {
-            *out = numberedScene(64, 36, trailingNumber(name));
-            return true;
-        }
+    if (name.rfind("23_design_image_list", 0) == 0)
+        return albumPagePicture(trailingNumber(name), out, error);
+    if (name.rfind("17_juke_bg", 0) == 0) {
+        *out = numberedScene(64, 36, trailingNumber(name));
+        return true;
+    }
+    // The wallpapers: the wallpaper change's thumbnails and the home screen's wallpapers.
+    if (name.rfind("17_wpc_pic_image", 0) == 0) {
+        *out = wallpaperScene(128, 72, trailingNumber(name), true);
+        return true;
+    }
+    if (name.rfind("phone_wallpaper_", 0) == 0) {
+        *out = wallpaperScene(64, 128, trailingNumber(name), false);
+        return true;
+    }
     // The growth screen's digit pictures: a white digit on nothing (the screen tints a changed value).
     for (const char* digits : {"pt_num_", "grw_num_"})
         if (name.rfind(digits, 0) == 0 && name.size() == std::strlen(digits) + 1 &&
@@ -1537,8 +1731,10 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
         *out = n == 15 ? Canvas(64, 64) : memberPortrait(64, n + 1);
         return true;
     }
+    // The table chats' faces by face number (0 the player, then the others): each a person of their
+    // own, so that the lines of an open chat show who says them.
     if (name.rfind("17_tc_char_icon", 0) == 0) {
-        *out = portrait(64, trailingNumber(name));
+        *out = memberPortrait(64, trailingNumber(name));
         return true;
     }
     return false;

@@ -477,10 +477,12 @@ bool writeDemoFreeTimeTables(TableSink& sink) {
 
     FreeSpaceTableSet set;
     fillChatIdTableSet(set);
-    // Every chat is a line of one of the first three characters in turn, so the open chats read
-    // as talk between them.
+    // Every chat is a line of one of three characters in turn, so the open chats read as talk
+    // between them: two of the party and a support member, each with a face in the chats' face
+    // list (the party's third member has none there, and a line of his showed no face).
+    constexpr int32_t kSpeakers[] = {1, 2, 21};
     for (size_t row = 0; row < set.chats.size(); ++row) {
-        set.chats[row].speaker = demoTagName(TagGroup::Chara, 1 + int32_t(row % 3));
+        set.chats[row].speaker = demoTagName(TagGroup::Chara, kSpeakers[row % 3]);
         set.chats[row].text = chatLineName(int32_t(row));
     }
     for (int32_t row = 0; row < TableChat::kCount; ++row) {
@@ -489,7 +491,7 @@ bool writeDemoFreeTimeTables(TableSink& sink) {
         group.iconNo = std::to_string(row);
         group.name = tableChatName(row);
         group.info = tableChatInfo(row);
-        group.members = {demoTagName(TagGroup::Chara, 1 + row % 3)};
+        group.members = {demoTagName(TagGroup::Chara, kSpeakers[row % 3])};
         set.groups.push_back(group);
     }
     // Private chats 1 to 5 receive their first chat list when the opener runs (its "finEv"); the

@@ -595,6 +595,8 @@ bool writeDemoLayoutLists(TableSink& sink) {
         {"freepsace_app_icon", "17_freespe_app_icon_", 8},
         // The table chats' member faces and chat icons (the table chat's selection carries them).
         {"freespace_table_member_icon", "17_tc_char_icon", 19},
+        // The faces beside the lines of an open chat, by the same face numbers.
+        {"freespace_table_chat_chara_icon", "17_tc_char_icon", 19},
         // The raising window's pictures: the ten monsters, their names, then three answers for each
         // of the five questions (entry 20 + 3 x question + answer).
         {"freespace_ikusei_monster", "17_nurture_tex_", 35},

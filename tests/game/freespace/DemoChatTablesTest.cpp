@@ -10,6 +10,7 @@
 #include "FreeTimeTestSupport.h"
 #include "data/tags/TagTables.h"
 #include "data/text/TextTable.h"
+#include "freespace/tables/ChatIdTables.h"
 
 namespace {
 
@@ -45,7 +46,10 @@ TEST_F(DemoChatTablesTest, EveryChatIsALineOfACharacterThatTheDemoTextsHold) {
          it != std::sregex_iterator(); ++it, ++rows) {
         const std::string row = it->str();
         const std::string tag = attribute(row, "chatTag");
-        EXPECT_GT(findTag(TagGroup::Chara, attribute(row, "chara_tag").c_str()), 0) << tag;
+        const int32_t speaker = findTag(TagGroup::Chara, attribute(row, "chara_tag").c_str());
+        EXPECT_GT(speaker, 0) << tag;
+        // The open chat shows the speaker's face beside the line only when the speaker has one.
+        EXPECT_GE(TableChat::getFaceNo(speaker), 0) << tag << " is said by " << speaker;
         const std::string text = attribute(row, "chat_str_id");
         EXPECT_NE(TextTable::findTextId(text.c_str()), -1) << tag << " says " << text;
         EXPECT_TRUE(texts.count(TextTable::findTextId(text.c_str()))) << tag << " says " << text;

@@ -26,13 +26,15 @@ TEST_F(LayoutListTest, DiskListsAreFoundByNameInEitherCase) {
 
     LayoutList* lists = LayoutList::getInstance();
     ASSERT_TRUE(lists->loadAll());
-    EXPECT_EQ(lists->getListCount(), 18u);
+    EXPECT_EQ(lists->getListCount(), 19u);
     EXPECT_STREQ(lists->findPath("frag_owner", 11), "tex_frag_owner_11");
     EXPECT_STREQ(lists->findPath("FRAG_OWNER", 0), "tex_frag_owner_00");
     EXPECT_STREQ(lists->findPath("battle_number_m", 9), "tex_btl_num_m_09");
     EXPECT_STREQ(lists->findPath("battle_eval_icon", 4), "tex_btl_eval_icon_04");
     EXPECT_STREQ(lists->findPath("freepsace_app_icon", 7), "17_freespe_app_icon_07");
     EXPECT_STREQ(lists->findPath("freespace_table_member_icon", 18), "17_tc_char_icon18");
+    // An open chat's faces beside its lines come from a list of their own.
+    EXPECT_STREQ(lists->findPath("freespace_table_chat_chara_icon", 3), "17_tc_char_icon03");
     EXPECT_STREQ(lists->findPath("freespace_ikusei_monster", 34), "17_nurture_tex_34");
     EXPECT_STREQ(lists->findPath("extra_mob_icon", 11), "tex_extra_mob_icon_11");
     EXPECT_STREQ(lists->findPath("mission_chara_icon", 15), "tex_msn_chara_icon_15");
@@ -51,7 +53,7 @@ TEST_F(LayoutListTest, DiskListsAreFoundByNameInEitherCase) {
 
     // Loading again registers the lists once.
     ASSERT_TRUE(lists->loadAll());
-    EXPECT_EQ(lists->getListCount(), 18u);
+    EXPECT_EQ(lists->getListCount(), 19u);
 }
 
 TEST_F(LayoutListTest, ArchiveListsComeFirst) {
