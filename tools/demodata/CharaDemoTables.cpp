@@ -72,6 +72,13 @@ std::string baseTagOf(int baseId) {
     return full.rfind(kBasePrefix, 0) == 0 ? full.substr(std::char_traits<char>::length(kBasePrefix)) : full;
 }
 
+// The motion set of a base that has none of its own: one of the sets that hold no files, so its
+// character stands in its bind pose (never the item box's set, whose motion 0 opens a lid).
+int fillerMotionSet(int base) {
+    const int set = base % kMotionSets;
+    return set == kDemoItemBoxMotionSet ? kMonsterMotionSet : set;
+}
+
 std::string numbered(const char* format, int value) {
     char text[32];
     std::snprintf(text, sizeof text, format, value);
@@ -185,13 +192,16 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
             tables.base(kDemoStandFolder, numbered("chara%03d", base), kDemoStandModel);
             continue;
         }
-        // The field's things move not at all: no motion set.
+        // The field's things move not at all (no motion set), but for the item box, whose
+        // reaction opens its lid with its motion 0.
         if (const FieldThing* thing = thingOfBase(base)) {
             TableXml& row = tables.base(thing->folder, numbered("chara%03d", base), thing->model)
                                 .set("FMrad", thing->collisionRadius)
                                 .set("FMhig", thing->collisionHeight);
             if (thing->collisionDepth != nullptr)
                 row.set("FMdepth", thing->collisionDepth);
+            if (std::string(thing->chara) == kDemoItemBoxChara)
+                row.set("motset0", getTagName(TagGroup::CharaMotionSet, kDemoItemBoxMotionSet, ""));
             continue;
         }
         const bool monster = base == kMonsterBase;
@@ -223,7 +233,7 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
             .set("FMslp", "45")
             .set("motset0",
                  getTagName(TagGroup::CharaMotionSet,
-                            monster ? kMonsterMotionSet : playerBase ? 0 : base % kMotionSets, ""));
+                            monster ? kMonsterMotionSet : playerBase ? 0 : fillerMotionSet(base), ""));
     }
     // Every base on the figure's model holds its weapons as the model's nodes: weapon 0 shows the
     // sword, weapon 1 the staff, and a character holding none (-1) shows neither.
@@ -237,9 +247,10 @@ bool buildCharaTables(charatables::CharaTableSet& tables) {
     }
     // The skeleton base is the chest bone's height the motions were keyed for: a model whose chest
     // bone stands at another height has the chest's height in every motion scaled to its own.
+    // The item box's set is keyed on the chest's own skeleton, whose bone 1 is the lid's hinge.
     for (int motionSet = 0; motionSet < kMotionSets; ++motionSet)
         tables.motionSet(numbered("Motion%02d", motionSet), numbered("motion%02d", motionSet),
-                         kDemoFigureChestHeight, 1.0f);
+                         motionSet == kDemoItemBoxMotionSet ? kDemoItemBoxHingeHeight : kDemoFigureChestHeight, 1.0f);
     for (int motion : {1, 2, 3, 101})
         tables[charatables::BASE_MOTION].row().set("motionNo", motion);
     for (int group : {0, 1})

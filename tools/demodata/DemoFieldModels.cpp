@@ -8,12 +8,14 @@
 // map door and the making station; and the field's visible enemy, a horned shade of its own.
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "DemoBlocks.h"
 #include "DemoTables.h"
 #include "ModelFileWriter.h"
+#include "MotionFileWriter.h"
 #include "TextureFileWriter.h"
 
 namespace demodata {
@@ -58,14 +60,20 @@ const std::vector<DemoBlock> kStandBlocks = {
 
 // The item box: a wooden chest 74 cm wide, 48 deep and 46 tall, its lid a darker wood, two iron
 // bands over body and lid and a brass clasp on the front (-z, towards the player who faces +z at
-// rotation 0) and the back. The cells of its atlas: wood, lid, iron, brass.
+// rotation 0) and the back. The cells of its atlas: wood, lid, iron, brass. The lid, with the
+// bands' and the clasps' upper parts, hangs on bone 1, the hinge along the back of the body's top
+// edge, which its opening motion turns; the rest stands on the root.
 constexpr uint32_t kChestWood = 0, kChestLid = 1, kChestIron = 2, kChestBrass = 3;
+constexpr float kChestRim = kDemoItemBoxHingeHeight;
 const std::vector<DemoBlock> kChestBlocks = {
-    atlasBlock({-35.0f, 0.0f, -22.0f}, {35.0f, 32.0f, 22.0f}, 0, kChestWood),   // body
-    atlasBlock({-37.0f, 32.0f, -24.0f}, {37.0f, 44.0f, 24.0f}, 0, kChestLid),   // lid
-    atlasBlock({-27.0f, 0.0f, -23.0f}, {-21.0f, 46.0f, 23.0f}, 0, kChestIron),  // left band
-    atlasBlock({21.0f, 0.0f, -23.0f}, {27.0f, 46.0f, 23.0f}, 0, kChestIron),    // right band
-    atlasBlock({-6.0f, 24.0f, -25.0f}, {6.0f, 38.0f, 23.0f}, 0, kChestBrass),   // clasps, front and back
+    atlasBlock({-35.0f, 0.0f, -22.0f}, {35.0f, kChestRim, 22.0f}, 0, kChestWood),   // body
+    atlasBlock({-37.0f, kChestRim, -24.0f}, {37.0f, 44.0f, 24.0f}, 1, kChestLid),   // lid
+    atlasBlock({-27.0f, 0.0f, -23.0f}, {-21.0f, kChestRim, 23.0f}, 0, kChestIron),  // left band
+    atlasBlock({-27.0f, kChestRim, -25.0f}, {-21.0f, 46.0f, 25.0f}, 1, kChestIron), // over the lid
+    atlasBlock({21.0f, 0.0f, -23.0f}, {27.0f, kChestRim, 23.0f}, 0, kChestIron),    // right band
+    atlasBlock({21.0f, kChestRim, -25.0f}, {27.0f, 46.0f, 25.0f}, 1, kChestIron),   // over the lid
+    atlasBlock({-6.0f, 24.0f, -25.0f}, {6.0f, kChestRim, 23.0f}, 0, kChestBrass),   // clasps, front and back
+    atlasBlock({-6.0f, kChestRim, -26.0f}, {6.0f, 38.0f, 26.0f}, 1, kChestBrass),   // and their lid plates
 };
 const std::vector<uint32_t> kChestColours = {0x8A5A2B, 0x5E3A1C, 0x4E535C, 0xE0B040};
 // The save point: a stone plinth, 1 m tall, under a blue crystal that stands above it, 1.5 m at
@@ -127,8 +135,8 @@ const std::vector<DemoBlock> kFieldEnemyBlocks = {
 };
 const std::vector<uint32_t> kFieldEnemyColours = {0x3A2D5C, 0x221A36, 0xFFD84A, 0xD8452E};
 
-std::array<float, 12> bone(float y) {
-    return {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, y, 0.0f, 1.0f};
+std::array<float, 12> bone(float y, float z = 0.0f) {
+    return {1.0f, 1.0f, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f, 0.0f, y, z, 1.0f};
 }
 
 
@@ -138,13 +146,32 @@ std::array<float, 12> bone(float y) {
 // the character shader also the unlit emissive range.
 // shadowShader names the shader row of a second mesh group of the blocks, the group the shadow
 // and light-injection passes draw (null: the model casts nothing).
+// bones, when given, replace the three-bone skeleton: bone i (a child of the root) is palette entry
+// i, which a block's bone names; without them every block is on the root.
 std::vector<uint8_t> blockModel(const std::vector<DemoBlock>& blocks, const char* shader, int texture,
-                                const char* shadowShader = nullptr) {
+                                const char* shadowShader = nullptr,
+                                const std::vector<std::array<float, 12>>& bones = {}) {
     modelfile::ModelFile file;
     modelfile::Skeleton skeleton;
     skeleton.first = {0, 1, 2};
     skeleton.bones = {bone(0.0f), bone(80.0f), bone(150.0f)};
+    if (!bones.empty()) {
+        skeleton.first.clear();
+        for (size_t i = 0; i < bones.size(); ++i)
+            skeleton.first.push_back(uint16_t(i));
+        skeleton.bones = bones;
+    }
     modelfile::addSkeleton(file, skeleton);
+    // The blocks' vertices are in model space: a bone other than the root takes them through its
+    // inverse bind matrix (matrix i for bone i), which brings a vertex into the bone's frame before
+    // the bone's pose places it. Without the matrix the palette's entry is the identity, and the
+    // bone's blocks drew in model space at the world's origin, not on the character.
+    if (bones.size() > 1) {
+        std::vector<std::array<float, 16>> inverseBinds;
+        for (const std::array<float, 12>& b : bones)
+            inverseBinds.push_back({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -b[8], -b[9], -b[10], 1});
+        modelfile::addMatrices(file, inverseBinds);
+    }
 
     modelfile::Geometry geometry;
     std::vector<DemoBlockVertex> faces;
@@ -162,6 +189,8 @@ std::vector<uint8_t> blockModel(const std::vector<DemoBlock>& blocks, const char
     geometry.layouts = {layout};
     geometry.indexBuffers = {{16, 0, indices}};
     geometry.palettes = {{{0, 0, 0}}};
+    for (uint32_t i = 1; i < bones.size(); ++i)
+        geometry.palettes.front().push_back({i, 0, i});
     geometry.section1 = {std::array<uint8_t, 64>{}};
     modelfile::Submesh submesh;
     submesh.words[0] = 1;
@@ -178,6 +207,12 @@ std::vector<uint8_t> blockModel(const std::vector<DemoBlock>& blocks, const char
     modelfile::MeshEntry mesh;
     // Named after the shader-table row it draws with.
     mesh.name = shader;
+    // A model on bones of its own is a skinned entry (kind 1) on palette 0, whose bones move its
+    // blocks; the others draw as one piece on their node.
+    if (!bones.empty()) {
+        mesh.kind = 1;
+        mesh.value16 = 0;
+    }
     mesh.submeshes = {0};
     modelfile::MeshGroup group;
     group.lists[0] = {mesh};
@@ -223,7 +258,43 @@ std::vector<uint8_t> demoStandModel() {
 }
 
 std::vector<uint8_t> demoItemBoxModel() {
-    return fieldobjects::blockModel(fieldobjects::kChestBlocks, kCharacterShader, 0);
+    return fieldobjects::blockModel(fieldobjects::kChestBlocks, kCharacterShader, 0, nullptr,
+                                    {fieldobjects::bone(0.0f), fieldobjects::bone(fieldobjects::kChestRim,
+                                                                                  kDemoItemBoxHingeDepth)});
+}
+
+std::vector<uint8_t> demoItemBoxOpenMotion() {
+    // A curve motion (the kind the characters' motion player reads; packed keys it does not):
+    // the hinge (bone 1) turns the lid back about x until it stands open past upright, then
+    // holds, since the reaction plays it once. The hinge keeps its place on the body's back edge
+    // and the root its bind pose. The opening is quick: the box's reaction lets it go a few
+    // frames after its motion starts.
+    constexpr float kDuration = kDemoItemBoxOpenSeconds;
+    constexpr int kSegments = 4;
+    // The rotation's quaternion (sin(a/2), 0, 0, cos(a/2)) sampled at the segments' ends, each
+    // segment linear between them: the lid turns at an even pace and stays a rotation.
+    modelfile::MotionCurve halfSin, halfCos;
+    for (int k = 0; k < kSegments; ++k) {
+        const float a0 = kDemoItemBoxLidOpenAngle * float(k) / kSegments * 0.5f;
+        const float a1 = kDemoItemBoxLidOpenAngle * float(k + 1) / kSegments * 0.5f;
+        const float end = kDuration * float(k + 1) / kSegments;
+        halfSin.segments.push_back({0.0f, 0.0f, std::sin(a1) - std::sin(a0), std::sin(a0)});
+        halfSin.ends.push_back(end);
+        halfCos.segments.push_back({0.0f, 0.0f, std::cos(a1) - std::cos(a0), std::cos(a0)});
+        halfCos.ends.push_back(end);
+    }
+    modelfile::CurveMotionFile file;
+    file.duration = kDuration;
+    std::vector<modelfile::MotionChannel> channels(2);
+    channels[0] = {0, 0, {}};
+    // Kind 4: quaternion curves 0-3, position curves 4-6.
+    channels[1] = {1, 4,
+                   {halfSin, modelfile::constantCurve(0.0f, kDuration), modelfile::constantCurve(0.0f, kDuration),
+                    halfCos, modelfile::constantCurve(0.0f, kDuration),
+                    modelfile::constantCurve(fieldobjects::kChestRim, kDuration),
+                    modelfile::constantCurve(kDemoItemBoxHingeDepth, kDuration)}};
+    file.objects = {channels};
+    return modelfile::writeCurveMotion(file);
 }
 
 std::vector<uint8_t> demoSavePointModel() {

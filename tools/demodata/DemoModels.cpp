@@ -41,6 +41,9 @@ constexpr const char* kModelArchive = "PACK00_01.PAK";
 constexpr const char* kDemoCharacterModelSet = "Data/x64/Chara000/chara000.ambrix.gz";
 constexpr const char* kDemoIdleMotion = "Data/x64/Character/Motion00/motion00_000.ambrix.gz";
 constexpr const char* kDemoWalkMotion = "Data/x64/Character/Motion00/motion00_011.ambrix.gz";
+// The item box's opening: motion 0 of its own motion set (kDemoItemBoxMotionSet).
+constexpr const char* kDemoItemBoxOpenMotionFile = "Data/x64/Character/Motion37/motion37_000.ambrix.gz";
+static_assert(kDemoItemBoxMotionSet == 37, "the opening's file is in the item box's motion set");
 // The battle's idle (motion 1000, the first battle motion every character of the set plays when it
 // stands in the fight): the same curves as the field's idle.
 constexpr const char* kDemoBattleIdleMotion = "Data/x64/Character/Motion00/motion00_1000.ambrix.gz";
@@ -912,7 +915,8 @@ void writeDemoModels(DemoDataSet& set) {
     }
     if (!addContainer(set, kDemoIdleMotion, "idle.g1a", demoIdleMotion()) ||
         !addContainer(set, kDemoBattleIdleMotion, "idle.g1a", demoIdleMotion()) ||
-        !addContainer(set, kDemoWalkMotion, "walk.g2a", demoWalkMotion()))
+        !addContainer(set, kDemoWalkMotion, "walk.g2a", demoWalkMotion()) ||
+        !addContainer(set, kDemoItemBoxOpenMotionFile, "open.g1a", demoItemBoxOpenMotion()))
         set.fail("the demo character's motions could not be built");
     if (!addContainer(set, kDemoFaceSequence, "face00.pac", demoCharacterFace()))
         set.fail("the demo character's face sequence could not be built");

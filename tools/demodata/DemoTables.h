@@ -316,6 +316,17 @@ inline constexpr const char* kDemoSupportGivenNames[12] = {"Haru", "Kaito", "Yun
 inline constexpr const char* kDemoSupportFamilyNames[6] = {"Mori", "Ishida", "Kawa", "Ono", "Hoshi", "Tani"};
 enum class DemoFieldThing { ItemBox, SavePoint, Door, MakingStation, FieldEnemy };
 std::vector<uint8_t> demoItemBoxModel();
+// The chest's opening, its motion 0 (the motion the item box's reaction plays on the box): the
+// lid turns back on its hinge (bone 1, at the body's top edge kDemoItemBoxHingeDepth behind the
+// middle) by kDemoItemBoxLidOpenAngle radians about x in kDemoItemBoxOpenSeconds and stays open.
+// It is motion set kDemoItemBoxMotionSet's, which no other base uses.
+std::vector<uint8_t> demoItemBoxOpenMotion();
+inline constexpr float kDemoItemBoxHingeHeight = 32.0f;
+inline constexpr float kDemoItemBoxHingeDepth = 24.0f;
+inline constexpr float kDemoItemBoxLidOpenAngle = 1.9f;
+// The reaction takes the box away about six frames after it starts the opening.
+inline constexpr float kDemoItemBoxOpenSeconds = 0.1f;
+inline constexpr int kDemoItemBoxMotionSet = 37;
 std::vector<uint8_t> demoSavePointModel();
 std::vector<uint8_t> demoDoorModel();
 std::vector<uint8_t> demoMakingStationModel();

@@ -151,6 +151,62 @@ TEST_F(DemoMotionsTest, BothMotionsPoseTheDemoCharactersSkeleton) {
     object.releaseModelData();
 }
 
+// The item box's motion 0 opens the chest: the lid turns back on its hinge along the body's back
+// edge until it stands open, then holds; at the start it lies shut. The body stays on the root.
+// It is a motion of cubic curves, the kind the characters' motion player reads (a motion of
+// packed keys gives that player no motion data, and the lid stayed shut in the game).
+TEST_F(DemoMotionsTest, TheDemoChestsOpeningTurnsItsLidUpOnTheHinge) {
+    const std::vector<uint8_t> chestBytes = demodata::demoItemBoxModel();
+    vxgl::CByteArrayInputStream modelStream;
+    modelStream.setBuffer(chestBytes.data(), 0, chestBytes.size());
+    vxgl::CModelData* chest = vxgl::CModelData::CreateModelData(modelStream, device, &modelHeap.allocator, nullptr);
+    ASSERT_NE(chest, nullptr);
+    vxgl::CModelObject object;
+    object.setup(nullptr, chest, nullptr);
+    ASSERT_EQ(object.getBoneCount(), 2u) << "the root and the lid's hinge";
+    std::vector<Matrix4> bones(2);
+    object.setBoneMatrices(bones.data());
+    Heap heap;
+    vxgl::CResource* resource = readMotion(demodata::demoItemBoxOpenMotion(), heap);
+    auto* open = dynamic_cast<vxgl::CMotionData*>(resource);
+    ASSERT_NE(open, nullptr) << "a motion of cubic curves";
+    ASSERT_TRUE(object.canApplyMotion(0, *open));
+    const float length = open->getLength();
+    EXPECT_NEAR(length, demodata::kDemoItemBoxOpenSeconds, 1e-3f);
+    // Where the lid's front top edge (model space, in front of the hinge) goes with bone 1.
+    const Vector3 hinge(0.0f, 32.0f, demodata::kDemoItemBoxHingeDepth);
+    const auto frontEdgeAt = [&](float time) {
+        object.resetBindPose();
+        object.applyMotion(*open, 0, time);
+        object.updateWorldMatrices(nullptr);
+        const float local[3] = {0.0f, 44.0f - hinge.getY(), -24.0f - hinge.getZ()};
+        float out[3];
+        for (int c = 0; c < 3; ++c)
+            out[c] = local[0] * bones[1].at(0, c) + local[1] * bones[1].at(1, c) + local[2] * bones[1].at(2, c) +
+                     bones[1].at(3, c);
+        return Vector3(out[0], out[1], out[2]);
+    };
+    const Vector3 shut = frontEdgeAt(0.0f);
+    EXPECT_NEAR(shut.getY(), 44.0f, 0.1f) << "shut at the start";
+    EXPECT_NEAR(shut.getZ(), -24.0f, 0.1f);
+    const Vector3 halfway = frontEdgeAt(length * 0.5f);
+    EXPECT_GT(halfway.getY(), 50.0f) << "half open: the lid's front edge is lifted";
+    EXPECT_LT(halfway.getZ(), hinge.getZ());
+    const Vector3 opened = frontEdgeAt(length);
+    EXPECT_GT(opened.getY(), 70.0f) << "the lid stands up";
+    EXPECT_GT(opened.getZ(), hinge.getZ()) << "past upright, leaning back";
+    // The front edge stays at the lid's depth from the hinge: the turn neither scales nor shears.
+    const float reach = std::hypot(44.0f - hinge.getY(), -24.0f - hinge.getZ());
+    EXPECT_NEAR(std::hypot(opened.getY() - hinge.getY(), opened.getZ() - hinge.getZ()), reach, 0.5f);
+    EXPECT_NEAR(std::hypot(halfway.getY() - hinge.getY(), halfway.getZ() - hinge.getZ()), reach, 0.5f);
+    EXPECT_NEAR(bones[1].at(3, 1), 32.0f, 1e-3f) << "the hinge keeps its place";
+    EXPECT_NEAR(bones[1].at(3, 2), hinge.getZ(), 1e-3f);
+    EXPECT_NEAR(bones[0].at(3, 1), 0.0f, 1e-3f) << "the body stays";
+    resource->release();
+    object.releaseModelData();
+    chest->release();
+}
+
 // The figure draws as a skinned entry (mesh kind 1): only those take the model object's palette,
 // which places the figure where its character stands; a plain entry draws in model space, at the
 // world's origin whatever the character's position.
@@ -234,7 +290,8 @@ TEST_F(DemoMotionsTest, EachBodyPartFollowsItsOwnBone) {
     object.releaseModelData();
 }
 
-// The demo motion sets name the chest height the motions were keyed for as their skeleton base:
+// The demo motion sets name the chest height the motions were keyed for as their skeleton base (the
+// item box's set the height of the chest's hinge):
 // the motion player scales the chest's height by the model's chest height over it, so any other
 // value lifts or sinks the figure's trunk away from its legs.
 TEST_F(DemoMotionsTest, TheMotionSetsSkeletonBaseIsTheFiguresChestHeight) {
@@ -250,9 +307,14 @@ TEST_F(DemoMotionsTest, TheMotionSetsSkeletonBaseIsTheFiguresChestHeight) {
         if (name.size() < 18 || name.compare(name.size() - 18, 18, "charamotionset.xml") != 0)
             continue;
         const std::string text(entry.input.data.begin(), entry.input.data.end());
+        int setInFile = 0;
         for (size_t at = text.find("SkeletonBase=\""); at != std::string::npos;
              at = text.find("SkeletonBase=\"", at + 1)) {
-            EXPECT_FLOAT_EQ(std::strtof(text.c_str() + at + 14, nullptr), chest) << "motion set " << sets;
+            // The item box's set is keyed on the chest's own skeleton, whose bone 1 is its lid's hinge.
+            const float base =
+                setInFile == demodata::kDemoItemBoxMotionSet ? demodata::kDemoItemBoxHingeHeight : chest;
+            EXPECT_FLOAT_EQ(std::strtof(text.c_str() + at + 14, nullptr), base) << "motion set " << setInFile;
+            ++setInFile;
             ++sets;
         }
     }

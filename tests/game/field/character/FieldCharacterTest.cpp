@@ -14,6 +14,8 @@
 #include "DemoDataSet.h"
 #include "DemoTables.h"
 #include "FieldInfoTables.h"
+#include "FieldDataTables.h"
+#include "data/tags/TagTables.h"
 #include "HeapTestSupport.h"
 #include "../../event/chara/CharaTestSupport.h"
 #include "camera/Camera.h"
@@ -383,6 +385,30 @@ TEST_F(FieldVariationTest, EveryDemoCostumeIsTheFigureAndTheMonstersStayTheBeast
         SCOPED_TRACE(monster);
         EXPECT_EQ(modelOfBase(getCharaBaseId(monster)), "Chara100/chara100");
     }
+}
+
+// The item box's reaction plays the box's motion 0, which opens its lid: the box's base takes the
+// motion set that holds that motion, and no other base does (its motion 0 would be a person's idle).
+TEST_F(FieldVariationTest, OnlyTheDemoItemBoxTakesTheMotionSetOfItsOpening) {
+    charatest::CharaTableSet tables;
+    ASSERT_TRUE(demodata::buildCharaTables(tables));
+    load(tables);
+    const CharaDataTable* data = CharaDataTable::getInstance();
+    ASSERT_NE(data, nullptr);
+    const int32_t boxBase = getCharaBaseId(findTag(TagGroup::Chara, kDemoItemBoxChara));
+    const CharaBaseRow* box = data->findBaseRow(boxBase);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->motionSets[0], demodata::kDemoItemBoxMotionSet);
+    for (int32_t base = 0; base < kCharaBaseTagCount; ++base) {
+        if (const CharaBaseRow* row = data->findBaseRow(base); row != nullptr && base != boxBase) {
+            EXPECT_NE(row->motionSets[0], demodata::kDemoItemBoxMotionSet) << "base " << base;
+        }
+    }
+    demodata::DemoDataSet set;
+    demodata::writeDemoModels(set);
+    EXPECT_TRUE(std::any_of(set.entries().begin(), set.entries().end(), [](const demodata::DemoDataSet::Entry& e) {
+        return e.input.name == "\\data\\x64\\character\\motion37\\motion37_000.ambrix.gz" && !e.input.data.empty();
+    })) << "the opening, motion 0 of the box's set";
 }
 
 // The contact test of an encounter measures from the player's feet joint: the foot share of its

@@ -89,9 +89,15 @@ protected:
         ASSERT_NE(m_root, nullptr);
         // The field's containers come through the resource loader.
         ASSERT_TRUE(ambrix::initResourceLoader(vxgl::getSystem()->getAllocator(), 5, 64));
+        m_hadShaderManager = vxgl::CShaderStateManager::getInstance() != nullptr;
     }
     void TearDown() override {
         m_stage.release();
+        // The stage's frame makes the process's shader state manager on first use, here over no
+        // device; a later test making its own device would be handed that one (and its clock).
+        if (!m_hadShaderManager)
+            if (vxgl::CShaderStateManager* manager = vxgl::CShaderStateManager::getInstance())
+                manager->release();
         ambrix::terminateResourceLoader();
         // A loaded map's player keeps the master character in the registry's resident list; it
         // goes before the test's heaps, or the next test to make the player finds it freed.
@@ -100,6 +106,8 @@ protected:
             m_root->release();
         FileSystemTest::TearDown();
     }
+
+    bool m_hadShaderManager = false;
 
     static fs::PlacedKind kind(const char* name, uint32_t flags, int32_t count) {
         fs::PlacedKind k;
