@@ -123,3 +123,28 @@ TEST(DemoScreenLayoutTest, ThePhoneListsCursorIsTheRowBarBehindTheWholeText) {
         EXPECT_GE(rightOf(*highlight), rightOf(*text));
     }
 }
+
+// The craft screen's making count: its up and down arrows are what shows a player that up and down
+// change the count. They were null panes, so nothing drew however the count window showed them;
+// they are pictures now, above and below the two digits and clear of the question over them.
+TEST(DemoScreenLayoutTest, TheMakingCountsArrowsArePicturesAboveAndBelowItsDigits) {
+    const layoutfile::LayoutDescription* d = nullptr;
+    for (const auto& [layout, description] : demodata::craftLayoutDescriptions())
+        if (layout == "15_creating")
+            d = &description;
+    ASSERT_NE(d, nullptr);
+    const layoutfile::LayoutPaneDescription* up = findPane(*d, "crt_icn_arw_up");
+    const layoutfile::LayoutPaneDescription* down = findPane(*d, "crt_icn_arw_down");
+    const layoutfile::LayoutPaneDescription* digit = findPane(*d, "Tex_crt_mkg_set_num_0");
+    const layoutfile::LayoutPaneDescription* caption = findPane(*d, "Txt_crt_mkg_caption");
+    ASSERT_TRUE(up != nullptr && down != nullptr && digit != nullptr && caption != nullptr);
+    const auto top = [](const layoutfile::LayoutPaneDescription* p) { return p->y + float(p->height) / 2.0f; };
+    const auto bottom = [](const layoutfile::LayoutPaneDescription* p) { return p->y - float(p->height) / 2.0f; };
+    for (const layoutfile::LayoutPaneDescription* arrow : {up, down}) {
+        EXPECT_EQ(arrow->kind, 1) << arrow->name;
+        EXPECT_FALSE(arrow->texture.empty()) << arrow->name;
+    }
+    EXPECT_GE(bottom(up), top(digit));
+    EXPECT_LE(top(up), bottom(caption)) << "the up arrow stands under the question";
+    EXPECT_LE(top(down), bottom(digit));
+}

@@ -30,10 +30,14 @@ std::string craftName(const char* format, int32_t n) {
 
 // Text panes by their "Txt_" or "Num_" prefix, picture panes by "Tex_" and the check marks'
 // "Swt_" (a null pane draws nothing, so a met material showed no mark); the rest are null panes.
+// The making count's arrows are pictures too: the count window shows the up arrow while the count
+// can grow and the down arrow while it can shrink, the place a player presses up or down.
+bool isCountArrow(const std::string& pane) { return pane == "crt_icn_arw_up" || pane == "crt_icn_arw_down"; }
+
 uint8_t craftPaneKind(const std::string& pane) {
     if (pane.rfind("Txt_", 0) == 0 || pane.rfind("Num_", 0) == 0)
         return 2;
-    return pane.rfind("Tex_", 0) == 0 || pane.rfind("Swt_", 0) == 0 ? 1 : 0;
+    return pane.rfind("Tex_", 0) == 0 || pane.rfind("Swt_", 0) == 0 || isCountArrow(pane) ? 1 : 0;
 }
 
 // The recipe detail in layout units from the screen's middle, y up: the recipe list's place on
@@ -104,18 +108,22 @@ void placeCraftDetail(layoutfile::LayoutDescription& d) {
                                          "dialog_window"});
     showPaneWith(d, "Tex_crt_mkg_panel", "Tag_crt_mkg_IN", kCraftAnimationFrames);
     const std::vector<std::tuple<const char*, int16_t, int16_t, float, float, const char*>> count = {
-        {"Tex_crt_mkg_set_num_00", 48, 48, -40.0f, 10.0f, nullptr},
-        {"Tex_crt_mkg_set_num_0", 48, 48, 12.0f, 10.0f, nullptr},
-        {"crt_icn_arw_up", 32, 32, -14.0f, 60.0f, "cmn_cursor"},
-        {"crt_icn_arw_down", 32, 32, -14.0f, -44.0f, "cmn_cursor"},
-        {"Num_crt_mkg_count", 80, 40, 220.0f, 10.0f, nullptr},
+        {"Tex_crt_mkg_set_num_00", 48, 48, -40.0f, 0.0f, nullptr},
+        {"Tex_crt_mkg_set_num_0", 48, 48, 12.0f, 0.0f, nullptr},
+        {"crt_icn_arw_up", 28, 28, -14.0f, 40.0f, "cmn_cursor"},
+        {"crt_icn_arw_down", 28, 28, -14.0f, -40.0f, "cmn_cursor"},
+        {"Num_crt_mkg_count", 80, 40, 220.0f, 0.0f, nullptr},
     };
     for (const auto& [pane, width, height, x, y, texture] : count) {
         placeDemoPane(d, pane, width, height, x, y, texture);
         hangPane(d, pane, "Tex_crt_mkg_panel");
     }
-    d.panes.push_back(demoLabel("Txt_crt_mkg_caption", u"How many to make?", 480, 0.0f, 64.0f, 0x11));
-    d.panes.push_back(demoLabel("Txt_crt_mkg_most", u"at most", 160, 100.0f, 10.0f, 0x21));
+    // The menus' cursor arrow, turned to point up above the digits and down below them.
+    for (layoutfile::LayoutPaneDescription& pane : d.panes)
+        if (isCountArrow(pane.name))
+            pane.rotationDegrees = pane.name == "crt_icn_arw_up" ? 90.0f : -90.0f;
+    d.panes.push_back(demoLabel("Txt_crt_mkg_caption", u"How many to make?", 480, 0.0f, 76.0f, 0x11));
+    d.panes.push_back(demoLabel("Txt_crt_mkg_most", u"at most", 160, 100.0f, 0.0f, 0x21));
     for (const char* pane : {"Txt_crt_mkg_caption", "Txt_crt_mkg_most"})
         hangPane(d, pane, "Tex_crt_mkg_panel");
     placeDemoPane(d, "Null_crt_mkg_no", 0, 0, 0.0f, -70.0f);
