@@ -57,6 +57,27 @@ protected:
         platform::gpu::resetDisplayControls();
     }
 
+    // A deferred shading shader whose parameter sets are 8 bytes, words 0 and 1 as given, each set
+    // with a pixel program of its own; null when the file or the shader cannot be made.
+    Deferred* shaderWithEightByteSets(const std::vector<std::pair<int32_t, int32_t>>& sets) {
+        shaderfile::ShaderFileDesc desc;
+        desc.programs[0].push_back(shaderfile::programContainer(0));
+        for (size_t n = 0; n < sets.size(); ++n) {
+            desc.programs[1].push_back(shaderfile::programContainer(1, {"vAmbParam"}));
+            desc.parameterSets.push_back(shaderfile::wordRecord({sets[n].first, sets[n].second}));
+            desc.techniques.push_back({0, int16_t(n), -1, -1, -1, -1, 0});
+        }
+        desc.parameterSetSize = 8;
+        shaderfile::TextureSlotBlock block;
+        block.entries = {{8, 0, 0, 8, "sDepth"}};
+        desc.blocks.push_back(block);
+        vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), &m_allocator);
+        if (file == nullptr)
+            return nullptr;
+        return static_cast<Deferred*>(
+            vxgl::createShader<Deferred>(m_device, file, 0, nullptr, &m_allocator, true, m_manager));
+    }
+
     // One pass with slots: depth 0, G-buffer inputs 0 and 1 at 1 and 2, ambient map at 3, multi
     // maps from 4; optionally a "MultiAmbientSpecularMap" option block; parameter sets of the
     // given size (one set of zeros, one with word 0 = 1).
@@ -353,22 +374,7 @@ TEST_F(PhysicallyBasedShadersTest, DeferredInputsFlagAndMatrices) {
 
 TEST_F(PhysicallyBasedShadersTest, TheShadowCascadeCountPicksItsLightingSet) {
     // Sets of 8 bytes (the deferred flag, the cascade count), each with its own pixel program.
-    shaderfile::ShaderFileDesc desc;
-    desc.programs[0].push_back(shaderfile::programContainer(0));
-    const std::vector<std::pair<int32_t, int32_t>> sets = {{0, 4}, {1, 4}, {0, 2}, {1, 2}, {1, 1}};
-    for (size_t n = 0; n < sets.size(); ++n) {
-        desc.programs[1].push_back(shaderfile::programContainer(1, {"vAmbParam"}));
-        desc.parameterSets.push_back(shaderfile::wordRecord({sets[n].first, sets[n].second}));
-        desc.techniques.push_back({0, int16_t(n), -1, -1, -1, -1, 0});
-    }
-    desc.parameterSetSize = 8;
-    shaderfile::TextureSlotBlock block;
-    block.entries = {{8, 0, 0, 8, "sDepth"}};
-    desc.blocks.push_back(block);
-    vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), &m_allocator);
-    ASSERT_NE(file, nullptr);
-    auto* shader =
-        static_cast<Deferred*>(vxgl::createShader<Deferred>(m_device, file, 0, nullptr, &m_allocator, true, m_manager));
+    Deferred* shader = shaderWithEightByteSets({{0, 4}, {1, 4}, {0, 2}, {1, 2}, {1, 1}});
     ASSERT_NE(shader, nullptr);
     struct Case {
         bool deferred;
@@ -393,22 +399,7 @@ TEST_F(PhysicallyBasedShadersTest, TheShadowCascadeCountPicksItsLightingSet) {
 TEST_F(PhysicallyBasedShadersTest, SetsWhoseWordOneIsNoCascadeCountAreToldApartByTheDeferredFlagAlone) {
     // Sets of 8 bytes whose word 1 means something else (0 and 7): the cascade count is neither
     // written nor compared, so the deferred flag picks its set whatever count the pass gives.
-    shaderfile::ShaderFileDesc desc;
-    desc.programs[0].push_back(shaderfile::programContainer(0));
-    const std::vector<std::pair<int32_t, int32_t>> sets = {{0, 0}, {1, 7}};
-    for (size_t n = 0; n < sets.size(); ++n) {
-        desc.programs[1].push_back(shaderfile::programContainer(1, {"vAmbParam"}));
-        desc.parameterSets.push_back(shaderfile::wordRecord({sets[n].first, sets[n].second}));
-        desc.techniques.push_back({0, int16_t(n), -1, -1, -1, -1, 0});
-    }
-    desc.parameterSetSize = 8;
-    shaderfile::TextureSlotBlock block;
-    block.entries = {{8, 0, 0, 8, "sDepth"}};
-    desc.blocks.push_back(block);
-    vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), &m_allocator);
-    ASSERT_NE(file, nullptr);
-    auto* shader =
-        static_cast<Deferred*>(vxgl::createShader<Deferred>(m_device, file, 0, nullptr, &m_allocator, true, m_manager));
+    Deferred* shader = shaderWithEightByteSets({{0, 0}, {1, 7}});
     ASSERT_NE(shader, nullptr);
     EXPECT_FALSE(shader->carriesCascadeCount());
     for (const auto& [deferred, set] : {std::pair{true, 1}, std::pair{false, 0}, std::pair{true, 1}}) {
