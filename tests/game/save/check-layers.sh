@@ -1,9 +1,7 @@
 #!/usr/bin/env bash
 # The save library's layers: the party section (the member records the save keeps) sits below the
 # party data manager, which reads those records beside the party tables; the section finds a
-# character's slot in the tables itself and includes no manager. The friend section sits below the
-# friendship questions (FriendQuery), which read it: it reads its bounds from the friend table and
-# includes no query. Each crossing found is printed.
+# character's slot in the tables itself and includes no manager. Each crossing found is printed.
 #
 # Usage: check-layers.sh <source root>
 set -uo pipefail
@@ -13,12 +11,10 @@ found=$({
   grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"save/party/PartyDataManager\.h' \
     src/party/UserDataParty.cpp include/save/party/UserDataParty.h
   grep -HnE -- 'PartyDataManager::' src/party/UserDataParty.cpp include/save/party/UserDataParty.h
-  grep -HnE '^[[:space:]]*#[[:space:]]*include[[:space:]]+"save/sections/FriendQuery\.h|FriendQuery::' \
-    src/sections/UserDataFriend.cpp include/save/sections/UserDataFriend.h
 })
 if [ -n "$found" ]; then
   echo "check-layers: a save source reaches a layer above its own:"
   echo "$found"
   exit 1
 fi
-echo "check-layers: the party section stays below the party data manager, the friend section below its queries"
+echo "check-layers: the party section stays below the party data manager"

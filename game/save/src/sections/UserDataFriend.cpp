@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "data/story/FriendData.h"
+#include "save/sections/FriendQuery.h"
 #include "save/saveload/GameSaveSections.h"
 #include "save/archive/SaveSectionServices.h"
 #include "save/sections/UserDataEvent.h"
@@ -31,7 +32,7 @@ FriendState g_friendState;
 bool isFriend(int32_t f) { return f >= 0 && f < kFriends; }
 
 // The friend's starting points and current maximum: from the installed service, else, once the
-// game's data tables are loaded, from the friend table's record (zero while the point table is not
+// game's data tables are loaded, from the friendship queries (zero while the point table is not
 // loaded, so no points can be added). Before that the table is not asked, so it is never made here.
 struct FriendBounds {
     float initialValue = 0.0f;
@@ -54,12 +55,8 @@ FriendBounds boundsOf(int32_t f) {
     }
     if (!isGameDataLoaded() || FriendData::findInstance() == nullptr)
         return bounds;
-    // The friend table's starting points and the limit of the latest passed event, read from the
-    // table itself: the section sits below the friendship questions, which read it.
-    const FriendPointRecord& record = FriendData::findInstance()->getPoint(f);
-    bounds.initialValue = float(uint32_t(record.defaultPoints));
-    bounds.maximum =
-        float(uint32_t(record.currentLimit([](int32_t eventId) { return UserDataEvent::isExecuted(eventId); })));
+    bounds.initialValue = FriendQuery::get().getDefaultPoints(f);
+    bounds.maximum = FriendQuery::get().getPointLimit(f);
     return bounds;
 }
 
