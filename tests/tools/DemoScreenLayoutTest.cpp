@@ -190,3 +190,32 @@ TEST(DemoScreenLayoutTest, EachOptionsVolumeGaugeLiesOverATrackOfItsFullLength) 
     }
 }
 
+// The recipe list's scroll arrows show a player that more recipes lie above or below its ten rows.
+// They were null panes, so nothing drew when the list showed them; they are pictures now, the up
+// arrow above the list area and the down arrow below it, both over its middle.
+TEST(DemoScreenLayoutTest, TheRecipeListsScrollArrowsArePicturesAboveAndBelowTheList) {
+    const layoutfile::LayoutDescription* detail = nullptr;
+    const layoutfile::LayoutDescription* area = nullptr;
+    for (const auto& [layout, description] : demodata::craftLayoutDescriptions()) {
+        if (layout == "15_creating")
+            detail = &description;
+        if (layout == "15_creating_VL")
+            area = &description;
+    }
+    ASSERT_TRUE(detail != nullptr && area != nullptr);
+    const layoutfile::LayoutPaneDescription& list = area->panes.front(); // anchored at its top-left corner
+    const float listTop = list.y, listBottom = list.y - float(list.height);
+    const float listMiddle = list.x + float(list.width) / 2.0f;
+    const layoutfile::LayoutPaneDescription* up = findPane(*detail, "crt_list_icn_arw_up");
+    const layoutfile::LayoutPaneDescription* down = findPane(*detail, "crt_list_icn_arw_down");
+    ASSERT_TRUE(up != nullptr && down != nullptr);
+    for (const layoutfile::LayoutPaneDescription* arrow : {up, down}) {
+        EXPECT_EQ(arrow->kind, 1) << arrow->name;
+        EXPECT_FALSE(arrow->texture.empty()) << arrow->name;
+        EXPECT_FLOAT_EQ(arrow->x, listMiddle) << arrow->name;
+    }
+    EXPECT_GE(up->y - float(up->height) / 2.0f, listTop) << "the up arrow stands above the first row";
+    EXPECT_LE(down->y + float(down->height) / 2.0f, listBottom) << "the down arrow stands below the last row";
+    EXPECT_GT(up->rotationDegrees, 0.0f);
+    EXPECT_LT(down->rotationDegrees, 0.0f);
+}
