@@ -1179,3 +1179,20 @@ TEST(DemoArtTest, TheAlbumsPagesShowTheirPicturesOneACell) {
     Canvas none;
     EXPECT_FALSE(demodata::art::layoutPicture("23_design_image_list09", &none, &error));
 }
+
+// The album's and the table chat's people are told apart by their faces: the portraits repeated
+// every four numbers (shirt and ring by the number's remainder), so faces 1 and 5 of a page were
+// one person. Every face of the chat's nineteen and the album's first pages is a picture of its own.
+TEST(DemoArtTest, TheTableChatsAndTheAlbumsPeopleEachLookLikeNobodyElse) {
+    std::string error;
+    std::vector<std::vector<uint8_t>> faces;
+    for (int face = 0; face < 32; ++face) {
+        char name[32];
+        std::snprintf(name, sizeof name, "17_tc_char_icon%02d", face);
+        Canvas picture;
+        ASSERT_TRUE(demodata::art::layoutPicture(name, &picture, &error)) << name << ": " << error;
+        for (size_t other = 0; other < faces.size(); ++other)
+            EXPECT_NE(picture.rgba(), faces[other]) << "faces " << other << " and " << face << " are alike";
+        faces.push_back(picture.rgba());
+    }
+}

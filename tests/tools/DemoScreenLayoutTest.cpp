@@ -148,3 +148,74 @@ TEST(DemoScreenLayoutTest, TheMakingCountsArrowsArePicturesAboveAndBelowItsDigit
     EXPECT_LE(top(up), bottom(caption)) << "the up arrow stands under the question";
     EXPECT_LE(top(down), bottom(digit));
 }
+
+// The options' volume gauges show their share over a track of their full length: a gauge alone
+// showed only its filled part, so a player could not tell how much of the range was left. Each
+// track is a picture under its gauge (drawn first, in the same row), at the gauge's place, size
+// and anchor.
+TEST(DemoScreenLayoutTest, EachOptionsVolumeGaugeLiesOverATrackOfItsFullLength) {
+    const layoutfile::LayoutDescription* d = nullptr;
+    for (const auto& [layout, description] : demodata::optionLayoutDescriptions())
+        if (layout == "24_config")
+            d = &description;
+    ASSERT_NE(d, nullptr);
+    const auto indexOf = [&](const std::string& name) {
+        return std::find_if(d->panes.begin(), d->panes.end(), [&](const auto& p) { return p.name == name; }) -
+               d->panes.begin();
+    };
+    const auto parentOf = [&](const std::string& name) {
+        for (const auto& [child, parent] : d->parents)
+            if (child == name)
+                return parent;
+        return std::string();
+    };
+    for (int row = 0; row < 4; ++row) {
+        SCOPED_TRACE(row);
+        const std::string gaugeName = "Gg_cfg_gauge_0" + std::to_string(row);
+        const std::string trackName = "Pic_cfg_gauge_track_0" + std::to_string(row);
+        const layoutfile::LayoutPaneDescription* gauge = findPane(*d, gaugeName);
+        const layoutfile::LayoutPaneDescription* track = findPane(*d, trackName);
+        ASSERT_TRUE(gauge != nullptr && track != nullptr);
+        EXPECT_EQ(track->kind, 1);
+        EXPECT_FALSE(track->texture.empty());
+        EXPECT_NE(track->texture, gauge->texture) << "the track is the empty part's picture, not the fill's";
+        EXPECT_LT(indexOf(trackName), indexOf(gaugeName)) << "the track draws under the gauge";
+        EXPECT_EQ(parentOf(trackName), parentOf(gaugeName));
+        EXPECT_EQ(parentOf(trackName), "Null_set_0" + std::to_string(row));
+        EXPECT_EQ(leftOf(*track), leftOf(*gauge));
+        EXPECT_EQ(rightOf(*track), rightOf(*gauge));
+        EXPECT_EQ(track->y, gauge->y);
+        EXPECT_EQ(track->height, gauge->height);
+        EXPECT_EQ(track->origin, gauge->origin);
+    }
+}
+
+// The recipe list's scroll arrows show a player that more recipes lie above or below its ten rows.
+// They were null panes, so nothing drew when the list showed them; they are pictures now, the up
+// arrow above the list area and the down arrow below it, both over its middle.
+TEST(DemoScreenLayoutTest, TheRecipeListsScrollArrowsArePicturesAboveAndBelowTheList) {
+    const layoutfile::LayoutDescription* detail = nullptr;
+    const layoutfile::LayoutDescription* area = nullptr;
+    for (const auto& [layout, description] : demodata::craftLayoutDescriptions()) {
+        if (layout == "15_creating")
+            detail = &description;
+        if (layout == "15_creating_VL")
+            area = &description;
+    }
+    ASSERT_TRUE(detail != nullptr && area != nullptr);
+    const layoutfile::LayoutPaneDescription& list = area->panes.front(); // anchored at its top-left corner
+    const float listTop = list.y, listBottom = list.y - float(list.height);
+    const float listMiddle = list.x + float(list.width) / 2.0f;
+    const layoutfile::LayoutPaneDescription* up = findPane(*detail, "crt_list_icn_arw_up");
+    const layoutfile::LayoutPaneDescription* down = findPane(*detail, "crt_list_icn_arw_down");
+    ASSERT_TRUE(up != nullptr && down != nullptr);
+    for (const layoutfile::LayoutPaneDescription* arrow : {up, down}) {
+        EXPECT_EQ(arrow->kind, 1) << arrow->name;
+        EXPECT_FALSE(arrow->texture.empty()) << arrow->name;
+        EXPECT_FLOAT_EQ(arrow->x, listMiddle) << arrow->name;
+    }
+    EXPECT_GE(up->y - float(up->height) / 2.0f, listTop) << "the up arrow stands above the first row";
+    EXPECT_LE(down->y + float(down->height) / 2.0f, listBottom) << "the down arrow stands below the last row";
+    EXPECT_GT(up->rotationDegrees, 0.0f);
+    EXPECT_LT(down->rotationDegrees, 0.0f);
+}

@@ -31,13 +31,16 @@ std::string craftName(const char* format, int32_t n) {
 // Text panes by their "Txt_" or "Num_" prefix, picture panes by "Tex_" and the check marks'
 // "Swt_" (a null pane draws nothing, so a met material showed no mark); the rest are null panes.
 // The making count's arrows are pictures too: the count window shows the up arrow while the count
-// can grow and the down arrow while it can shrink, the place a player presses up or down.
+// can grow and the down arrow while it can shrink, the place a player presses up or down. So are
+// the recipe list's scroll arrows, which the list shows while rows lie above or below its ten.
 bool isCountArrow(const std::string& pane) { return pane == "crt_icn_arw_up" || pane == "crt_icn_arw_down"; }
+bool isListArrow(const std::string& pane) { return pane == "crt_list_icn_arw_up" || pane == "crt_list_icn_arw_down"; }
+bool isArrow(const std::string& pane) { return isCountArrow(pane) || isListArrow(pane); }
 
 uint8_t craftPaneKind(const std::string& pane) {
     if (pane.rfind("Txt_", 0) == 0 || pane.rfind("Num_", 0) == 0)
         return 2;
-    return pane.rfind("Tex_", 0) == 0 || pane.rfind("Swt_", 0) == 0 || isCountArrow(pane) ? 1 : 0;
+    return pane.rfind("Tex_", 0) == 0 || pane.rfind("Swt_", 0) == 0 || isArrow(pane) ? 1 : 0;
 }
 
 // The recipe detail in layout units from the screen's middle, y up: the recipe list's place on
@@ -118,10 +121,10 @@ void placeCraftDetail(layoutfile::LayoutDescription& d) {
         placeDemoPane(d, pane, width, height, x, y, texture);
         hangPane(d, pane, "Tex_crt_mkg_panel");
     }
-    // The menus' cursor arrow, turned to point up above the digits and down below them.
+    // The menus' cursor arrow, turned to point up above the digits and the list and down below them.
     for (layoutfile::LayoutPaneDescription& pane : d.panes)
-        if (isCountArrow(pane.name))
-            pane.rotationDegrees = pane.name == "crt_icn_arw_up" ? 90.0f : -90.0f;
+        if (isArrow(pane.name))
+            pane.rotationDegrees = pane.name.ends_with("_up") ? 90.0f : -90.0f;
     d.panes.push_back(demoLabel("Txt_crt_mkg_caption", u"How many to make?", 480, 0.0f, 76.0f, 0x11));
     d.panes.push_back(demoLabel("Txt_crt_mkg_most", u"at most", 160, 100.0f, 0.0f, 0x21));
     for (const char* pane : {"Txt_crt_mkg_caption", "Txt_crt_mkg_most"})

@@ -466,20 +466,33 @@ Canvas portrait(uint32_t side, uint32_t number) {
 }
 
 // A party member's own round portrait, as the status page shows it: the face in the figures'
-// skin with its eyes, under a cap of hair, and the shoulders in a shirt, inside the ring of the
-// round portrait. Member 0 wears the player figure's dark hair and blue shirt (the model's atlas
-// colours); the others the fair hair of the other figures and a shirt of their own colour.
+// skin with its eyes, under hair, and the shoulders in a shirt, inside the ring of the round
+// portrait. Member 0 wears the player figure's dark hair and blue shirt (the model's atlas
+// colours); members 1 to 3 the fair short hair of the other figures and a shirt of their own
+// colour. Further numbers (the album's and the table chat's people) take their shirt from seven
+// colours by the number, their hair colour from five by each run of four numbers and, from 4 on,
+// one of three cuts (short, long, tied up), with the ring's four colours: no two of the first 140
+// numbers look alike, and neighbours differ in their shirts.
 Canvas memberPortrait(uint32_t side, uint32_t number) {
     const Colour rings[] = {kAccent, kFrame, kMuted, kAccentDeep};
-    const Colour shirts[] = {rgb(0x3A5FA8), rgb(0x4F8A3C), rgb(0x9B3F86), rgb(0xB0702C)};
+    const Colour shirts[] = {rgb(0x3A5FA8), rgb(0x4F8A3C), rgb(0x9B3F86), rgb(0xB0702C),
+                             rgb(0x2F8C8C), rgb(0xA83A3A), rgb(0x6E7380)};
+    const Colour hairs[] = {rgb(0xC9A25A), rgb(0x1E1A1C), rgb(0x8A3A1E), rgb(0xB8B2A8), rgb(0x4A3322)};
+    enum class Cut { Short, Long, Tied };
+    const Cut cut = number < 4 ? Cut::Short : Cut(number % 3);
     const Colour skin = rgb(number == 0 ? 0xE9BF9A : 0xD9A57F);
-    const Colour hair = rgb(number == 0 ? 0x4A3322 : 0xC9A25A);
+    const Colour hair = number == 0 ? rgb(0x4A3322) : hairs[(number / 4) % 5];
     Canvas canvas(side, side);
     const float c = float(side) / 2.0f, s = float(side);
     canvas.fillDisc(c, c, c - 1.0f, kPanelLight);
-    // Shoulders and neck first, the head over them.
-    canvas.fillRoundedRect(c - s * 0.30f, c + s * 0.14f, c + s * 0.30f, s * 0.95f, s * 0.16f, shirts[number % 4]);
+    // Long hair falls behind the shoulders, so it is drawn first.
+    if (cut == Cut::Long)
+        canvas.fillRoundedRect(c - s * 0.22f, c * 0.60f, c + s * 0.22f, c + s * 0.20f, s * 0.08f, hair);
+    // Shoulders and neck, the head over them.
+    canvas.fillRoundedRect(c - s * 0.30f, c + s * 0.14f, c + s * 0.30f, s * 0.95f, s * 0.16f, shirts[number % 7]);
     canvas.fillRoundedRect(c - s * 0.06f, c + s * 0.02f, c + s * 0.06f, c + s * 0.18f, s * 0.02f, skin);
+    if (cut == Cut::Tied)
+        canvas.fillDisc(c, c * 0.34f, s * 0.09f, hair);
     canvas.fillDisc(c, c * 0.76f, s * 0.20f, hair);
     canvas.fillDisc(c, c * 0.84f, s * 0.17f, skin);
     canvas.fillRoundedRect(c - s * 0.19f, c * 0.44f, c + s * 0.19f, c * 0.68f, s * 0.08f, hair);
@@ -736,8 +749,8 @@ const std::map<std::string, Painter>& namedPictures() {
              canvas.fillRoundedRect(0.0f, 1.0f, 64.0f, 7.0f, 3.0f, kAccent);
              return canvas;
          })},
-        // The track a battle gauge runs along: dark, with a muted edge, so that a gauge short of full
-        // shows how much is missing.
+        // The track a battle or an options gauge runs along: dark, with a muted edge, so that a gauge
+        // short of full shows how much is missing.
         {"btl_gauge_track", plain([] {
              Canvas canvas(200, 12);
              canvas.fillRoundedRect(0.0f, 0.0f, 200.0f, 12.0f, 6.0f, withAlpha(kNight, 220));

@@ -1,5 +1,5 @@
 // The options screen's layout "24_config" in every language's layout folder: eleven rows (four
-// volume sliders with their bars, the vibration row, five switches with a text, a dot and a cursor
+// volume sliders with their bars over their tracks, the vibration row, five switches with a text, a dot and a cursor
 // per choice, and the restore-defaults row), the open and close animations and each row's focus
 // animations. Tests open the screen over the same description.
 #include <cstdio>
@@ -71,12 +71,15 @@ void placeConfigRows(layoutfile::LayoutDescription& d, const std::vector<SwitchR
         const std::string bar = optionName("cursor_%02d_%02d", row, 1);
         placeDemoPane(d, bar, 260, 44, kConfigValueX, 0.0f, "dialog_sel_frame");
         const std::string gauge = optionName("Gg_cfg_gauge_%02d", row);
-        // The gauge fills from its left end, so it hangs by its left middle.
+        const std::string track = optionName("Pic_cfg_gauge_track_%02d", row);
+        // The gauge fills from its left end, so it hangs by its left middle; its track lies under
+        // it at its full length, so a gauge short of full shows how much is left.
+        placeDemoPane(d, track, 200, 12, kConfigValueX - 100.0f, 0.0f);
         placeDemoPane(d, gauge, 200, 12, kConfigValueX - 100.0f, 0.0f);
         for (layoutfile::LayoutPaneDescription& p : d.panes)
-            if (p.name == gauge)
+            if (p.name == gauge || p.name == track)
                 p.origin = 0x01;
-        for (const std::string& pane : {head, mark, bar, gauge})
+        for (const std::string& pane : {head, mark, bar, track, gauge})
             rowPane(row, pane);
         showPaneWith(d, mark, optionName("Tag_head_%s_in", sliderKeys[row]), kOptionAnimationFrames);
         showPaneWith(d, bar, optionName("Tag_sel_%s_in", sliderKeys[row]), kOptionAnimationFrames);
@@ -142,6 +145,8 @@ layoutfile::LayoutDescription configLayout() {
         pane(optionName("Txt_head_%02d", row), 2);
         pane(optionName("cursor_%02d_%02d", row, 0), 1);
         pane(optionName("cursor_%02d_%02d", row, 1), 1);
+        d.panes.push_back({optionName("Pic_cfg_gauge_track_%02d", row), 1, false, 200, 12, 0x11, 1, {}, 0.0f, 0.0f,
+                           "btl_gauge_track"});
         d.panes.push_back({optionName("Gg_cfg_gauge_%02d", row), 1, false, 200, 12, 0x11, 1, {}, 0.0f, 0.0f, "cfg_gauge"});
         tag(optionName("Tag_head_%s_in", sliders[row]));
         tag(optionName("Tag_sel_%s_in", sliders[row]));

@@ -17,9 +17,9 @@ namespace demodata {
 
 void writeTextTables(DemoDataSet& set) {
     static const std::pair<int, const char*> kTexts[] = {
-        // The area name of the demo maps 0 and 1 (their area records' name id), which the field's
+        // The area names of the demo maps 0 and 1 (their area records' name ids), which the field's
         // map-name banner shows on a map change and the library's monster page lists.
-        {3, "School Grounds"},
+        {3, "School Grounds"}, {4, "Riverside Quad"},
         // The lines of the field's news header (the demo marquee's texts).
         {kDemoMarqueeTexts[0], "New lines in the table chat"}, {kDemoMarqueeTexts[1], "A new song for the jukebox"},
         {kDemoMarqueeTexts[2], "News from the train game"},    {kDemoMarqueeTexts[3], "A new topic to talk about"},

@@ -38,7 +38,8 @@ std::string demoFolderName(int32_t map) {
 // Map 0 is area 1, off the school, so that its sky follows the time of day (areas 3 to 11 keep
 // the morning's); map 1 (a main map) area 0, the school's, where the school map opens; map 60 is
 // area 11, map 286 area 0; the others fall into areas 1 to 12 by thirty-one, the first of each
-// being its main map.
+// being its main map. The two demo maps are named places of their own (name texts 3 and 4), so
+// the banner on a map change and the library's monster page tell them apart.
 FieldTableRow demoMapRow(int32_t map) {
     int32_t area = 1 + map / 31;
     bool main = map % 31 == 0;
@@ -96,7 +97,7 @@ FieldTableRow demoMapRow(int32_t map) {
                       {"isMainMap", main ? "1" : "0"},
                       {"collectLimit", "3"},
                       {"enemyLimit", "6"},
-                      {"group", map == 0 || map == 1 ? "3" : "-1"},
+                      {"group", map == 0 ? "3" : map == 1 ? "4" : "-1"},
                       {"debugName", demoFolderName(map)}};
     for (int32_t slot = 0; slot < 4; ++slot) {
         row.push_back({"bgm" + std::to_string(slot), std::to_string(bgm)});

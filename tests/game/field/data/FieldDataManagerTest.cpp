@@ -99,6 +99,34 @@ TEST_F(FieldDataManagerTest, TheDemoMapsPlayAFieldMusicTheDemoSetWrites) {
     manager.release();
 }
 
+// Each demo map names a place of its own: the banner a map change shows reads the map's area-name
+// text, and map 1 once took map 0's ("School Grounds" on both).
+TEST_F(FieldDataManagerTest, EachDemoMapsBannerNamesAPlaceOfItsOwn) {
+    ASSERT_TRUE(writeDemoFieldInfoTables(sink()));
+    FMDataManager manager;
+    manager.initialize();
+    ASSERT_TRUE(manager.loadGameData());
+    demodata::DemoDataSet set;
+    demodata::writeTextTables(set);
+    std::string xml;
+    for (const demodata::DemoDataSet::Entry& entry : set.entries())
+        if (entry.input.name.ends_with("\\strcombineall.xml"))
+            xml.assign(entry.input.data.begin(), entry.input.data.end());
+    ASSERT_FALSE(xml.empty());
+    auto textOf = [&](int32_t id) {
+        const std::string key = "<t String_No=\"" + std::to_string(id) + "\" Text=\"";
+        const size_t at = xml.find(key);
+        return at == std::string::npos ? std::string() : xml.substr(at + key.size(), xml.find('"', at + key.size()) - at - key.size());
+    };
+    const FMDataInformation& info = *FMDataInformation::getInstance();
+    const std::string first = textOf(info.getAreaNameTextId(0));
+    const std::string second = textOf(info.getAreaNameTextId(1));
+    EXPECT_EQ(first, "School Grounds");
+    EXPECT_FALSE(second.empty()) << "map 1's name text " << info.getAreaNameTextId(1) << " has no text";
+    EXPECT_NE(second, first);
+    manager.release();
+}
+
 TEST_F(FieldDataManagerTest, TheManagerMakesEveryTableFromTheDemoDocumentsAndReleasesThemAll) {
     ASSERT_TRUE(writeDemoFieldInfoTables(sink()));
     {
@@ -232,7 +260,7 @@ TEST_F(FieldDataManagerTest, TheApplicationStepsPublishTheManagerAndTheAreaOfEac
     EXPECT_EQ(saveServices().areaOfFieldMap(60), 11);
     EXPECT_EQ(saveServices().areaOfFieldMap(368), -1);
     // The monster map walk and the library's area and gathering queries read the loaded tables:
-    // every demo enemy leads into encounter 29 on map 0 or 1, both maps of the named area 3.
+    // every demo enemy leads into encounter 29 on map 0 or 1, the named places 3 and 4.
     int32_t leader = -1;
     for (int32_t m = 0; m < MonsterDataManager::kMonsterCount && leader == -1; ++m)
         leader = isEncountFirstEnemy(29, m) ? m : -1;
@@ -240,7 +268,8 @@ TEST_F(FieldDataManagerTest, TheApplicationStepsPublishTheManagerAndTheAreaOfEac
     std::vector<int32_t> maps;
     MonsterDataManager::collectMapsOfMonster(leader, maps, false);
     EXPECT_EQ(maps, (std::vector<int32_t>{0, 1}));
-    EXPECT_EQ(libraryFieldQueries().areaNameTextOfMap(1), 3);
+    EXPECT_EQ(libraryFieldQueries().areaNameTextOfMap(0), 3);
+    EXPECT_EQ(libraryFieldQueries().areaNameTextOfMap(1), 4);
     EXPECT_EQ(libraryFieldQueries().areaNameTextOfMap(60), -1);
     EXPECT_TRUE(libraryFieldQueries().mapGathersItem(0, 93));
     EXPECT_TRUE(libraryFieldQueries().mapGathersItem(1, 94));
