@@ -267,8 +267,8 @@ std::vector<uint8_t> demoItemBoxOpenMotion() {
     // A curve motion (the kind the characters' motion player reads; packed keys it does not):
     // the hinge (bone 1) turns the lid back about x until it stands open past upright, then
     // holds, since the reaction plays it once. The hinge keeps its place on the body's back edge
-    // and the root its bind pose. The opening is quick: the box's reaction lets it go a few
-    // frames after its motion starts.
+    // and the root its bind pose. The opening is quick: the box's reaction starts its fade out a
+    // few frames after its motion starts.
     constexpr float kDuration = kDemoItemBoxOpenSeconds;
     constexpr int kSegments = 4;
     // The rotation's quaternion (sin(a/2), 0, 0, cos(a/2)) sampled at the segments' ends, each

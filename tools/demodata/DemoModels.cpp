@@ -11,8 +11,8 @@
 // other characters' texture "Chara000/chara000_other.g1t"; beside it the face sequence
 // "Chara000/chara000_face.ambrix.gz" (section "face00.pac": a blink on track 0, a nod on track 1);
 // and the demo character's motions in the motion set its character row names (motion
-// set 0, "Character/Motion00/motion00_<number>"): an idle of cubic curves (motion 0) and a walk of
-// packed keys (motion 11), and the battle's idle (motion 1000, the idle's curves). Also the shared models the loading sequence holds for every screen and
+// set 0, "Character/Motion00/motion00_<number>"): an idle (motion 0), a walk (motion 11) and a
+// run (motion 21), all of cubic curves, and the battle's idle (motion 1000, the idle's curves). Also the shared models the loading sequence holds for every screen and
 // the battle cursor's base motion.
 #include <algorithm>
 #include <array>
@@ -41,6 +41,7 @@ constexpr const char* kModelArchive = "PACK00_01.PAK";
 constexpr const char* kDemoCharacterModelSet = "Data/x64/Chara000/chara000.ambrix.gz";
 constexpr const char* kDemoIdleMotion = "Data/x64/Character/Motion00/motion00_000.ambrix.gz";
 constexpr const char* kDemoWalkMotion = "Data/x64/Character/Motion00/motion00_011.ambrix.gz";
+constexpr const char* kDemoRunMotion = "Data/x64/Character/Motion00/motion00_021.ambrix.gz";
 // The item box's opening: motion 0 of its own motion set (kDemoItemBoxMotionSet).
 constexpr const char* kDemoItemBoxOpenMotionFile = "Data/x64/Character/Motion37/motion37_000.ambrix.gz";
 static_assert(kDemoItemBoxMotionSet == 37, "the opening's file is in the item box's motion set");
@@ -680,33 +681,68 @@ std::vector<uint8_t> demoIdleMotion() {
     return modelfile::writeCurveMotion(file);
 }
 
-// One second of walking at 30 frames a second: the body sways 0.15 rad about y to each side and
-// bobs 3 cm; chest and head keep their heights and turn against the sway.
+namespace {
+
+// A curve through the given values at the given times (the first at time 0), straight between
+// them.
+modelfile::MotionCurve throughPoints(const std::vector<float>& values, const std::vector<float>& times) {
+    modelfile::MotionCurve curve;
+    for (size_t k = 1; k < values.size(); ++k) {
+        curve.segments.push_back({0.0f, 0.0f, values[k] - values[k - 1], values[k - 1]});
+        curve.ends.push_back(times[k]);
+    }
+    return curve;
+}
+
+// A stride: the body (bone 0) sways about y to each side and back once a cycle and bobs up
+// `bobs` times; chest and head keep their heights and turn against the sway. The turns are
+// quaternion curves through the sway's turning points and the upright between them, so a turn
+// stays a rotation of its own length between the samples.
+std::vector<uint8_t> strideMotion(float cycle, float sway, float chestTurn, float headTurn, float bob, int bobs) {
+    const std::vector<float> swayTimes = {0.0f, cycle * 0.25f, cycle * 0.5f, cycle * 0.75f, cycle};
+    auto turn = [&](uint32_t bone, float angle, float height, float lift) {
+        std::vector<float> x, y, z, w;
+        for (const float share : {0.0f, 1.0f, 0.0f, -1.0f, 0.0f}) {
+            const float half = angle * share * 0.5f;
+            x.push_back(0.0f);
+            y.push_back(std::sin(half));
+            z.push_back(0.0f);
+            w.push_back(std::cos(half));
+        }
+        std::vector<float> heights = {height}, liftTimes = {0.0f};
+        for (int b = 0; b < bobs; ++b) {
+            heights.push_back(height + lift);
+            heights.push_back(height);
+            liftTimes.push_back(cycle * (float(b) + 0.5f) / float(bobs));
+            liftTimes.push_back(cycle * float(b + 1) / float(bobs));
+        }
+        // Kind 4: quaternion curves 0-3, position curves 4-6.
+        return modelfile::MotionChannel{int32_t(bone), 4,
+                                        {throughPoints(x, swayTimes), throughPoints(y, swayTimes),
+                                         throughPoints(z, swayTimes), throughPoints(w, swayTimes),
+                                         modelfile::constantCurve(0.0f, cycle), throughPoints(heights, liftTimes),
+                                         modelfile::constantCurve(0.0f, cycle)}};
+    };
+    modelfile::CurveMotionFile file;
+    file.duration = cycle;
+    file.objects = {{turn(0, sway, kBoneHeights[0], bob), turn(1, chestTurn, kBoneHeights[1], 0.0f),
+                     turn(2, headTurn, kBoneHeights[2], 0.0f)}};
+    return modelfile::writeCurveMotion(file);
+}
+
+} // namespace
+
+// One second of walking: the body sways 0.15 rad about y to each side and bobs 3 cm; chest and
+// head turn against the sway. A motion of cubic curves, the kind the characters' motion player
+// reads (packed keys give it no motion data: the figure walked in its bind pose).
 std::vector<uint8_t> demoWalkMotion() {
-    constexpr uint16_t kFrames = 30;
-    auto swing = [](float angle) {
-        modelfile::PackedChannel channel;
-        channel.kind = 0; // rotation vector
-        channel.frames = {0, kFrames / 4, 3 * kFrames / 4};
-        channel.keys = {modelfile::linearKey({0, 0, 0}, {0, angle, 0}),
-                        modelfile::linearKey({0, angle, 0}, {0, -angle, 0}),
-                        modelfile::linearKey({0, -angle, 0}, {0, 0, 0})};
-        return channel;
-    };
-    auto height = [](float y, float bob) {
-        modelfile::PackedChannel channel;
-        channel.kind = 1; // position
-        channel.frames = {0, kFrames / 2};
-        channel.keys = {modelfile::linearKey({0, y, 0}, {0, y + bob, 0}), modelfile::linearKey({0, y + bob, 0}, {0, y, 0})};
-        return channel;
-    };
-    modelfile::PackedMotionFile file;
-    file.framesPerSecond = 30.0f;
-    file.frameCount = kFrames;
-    file.bones = {{0, {swing(0.15f), height(kBoneHeights[0], 3.0f)}},
-                  {1, {swing(-0.1f), height(kBoneHeights[1], 0.0f)}},
-                  {2, {swing(-0.05f), height(kBoneHeights[2], 0.0f)}}};
-    return modelfile::writePackedMotion(file);
+    return strideMotion(kDemoWalkSeconds, kDemoWalkSway, -0.1f, -0.05f, kDemoWalkBob, 1);
+}
+
+// The run the player plays at full stick (the keys' speed): a quicker stride of 0.6 s with a
+// wider sway and a bob of 4 cm on each of its two steps.
+std::vector<uint8_t> demoRunMotion() {
+    return strideMotion(kDemoRunSeconds, kDemoRunSway, -0.12f, -0.06f, kDemoRunBob, 2);
 }
 
 namespace {
@@ -915,7 +951,8 @@ void writeDemoModels(DemoDataSet& set) {
     }
     if (!addContainer(set, kDemoIdleMotion, "idle.g1a", demoIdleMotion()) ||
         !addContainer(set, kDemoBattleIdleMotion, "idle.g1a", demoIdleMotion()) ||
-        !addContainer(set, kDemoWalkMotion, "walk.g2a", demoWalkMotion()) ||
+        !addContainer(set, kDemoWalkMotion, "walk.g1a", demoWalkMotion()) ||
+        !addContainer(set, kDemoRunMotion, "run.g1a", demoRunMotion()) ||
         !addContainer(set, kDemoItemBoxOpenMotionFile, "open.g1a", demoItemBoxOpenMotion()))
         set.fail("the demo character's motions could not be built");
     if (!addContainer(set, kDemoFaceSequence, "face00.pac", demoCharacterFace()))

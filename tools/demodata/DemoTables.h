@@ -343,7 +343,17 @@ inline constexpr const char* kDemoMakingStationFolder = "Chara904";
 inline constexpr const char* kDemoMakingStationModel = "chara904";
 inline constexpr const char* kDemoFieldEnemyFolder = "Chara905";
 inline constexpr const char* kDemoFieldEnemyModel = "chara905";
+// The figure's walk (motion 11) and run (motion 21): a cycle of the body's sway about y to each
+// side (its turning points a quarter and three quarters of the way) and its bob (the walk's top
+// half way, the run's on each of its two steps), in seconds, radians and field units.
+inline constexpr float kDemoWalkSeconds = 1.0f;
+inline constexpr float kDemoWalkSway = 0.15f;
+inline constexpr float kDemoWalkBob = 3.0f;
+inline constexpr float kDemoRunSeconds = 0.6f;
+inline constexpr float kDemoRunSway = 0.2f;
+inline constexpr float kDemoRunBob = 4.0f;
 std::vector<uint8_t> demoWalkMotion();
+std::vector<uint8_t> demoRunMotion();
 // The demo monster's model set (RES:Chara100/chara100.ambrix.gz): a beast on three bones.
 void writeDemoBattleModels(DemoDataSet& set);
 std::vector<uint8_t> demoMonsterModel(const std::string& shader);

@@ -1,7 +1,7 @@
-// The demo character's motions: the set carries them where motion set 0 lists its files, the idle
-// reads as cubic curves and the walk as packed keys, and both pose the demo model's skeleton as
-// described (the chest breathes, the head tips, the body sways and bobs); the figure is a skinned
-// entry that its palette places.
+// The demo character's motions: the set carries them where motion set 0 lists its files, the idle,
+// the walk and the run read as cubic curves (the kind the characters' motion player reads) and pose
+// the demo model's skeleton as described (the chest breathes, the head tips, the body sways and
+// bobs); the figure is a skinned entry that its palette places.
 #include "DemoDataSet.h"
 #include "DemoTables.h"
 
@@ -17,7 +17,6 @@
 #include "vxgl/model/ClothModelObject.h"
 #include "vxgl/model/ModelData.h"
 #include "vxgl/model/ModelObject.h"
-#include "vxgl/model/MotionData2.h"
 #include "vxgl/model/MotionFile.h"
 #include "vxgl/model/ModelSkeleton.h"
 #include "vxgl/model/PrimitiveSet.h"
@@ -56,6 +55,7 @@ struct Heap {
 // The demo figure's skeleton: root, chest, head, the ponytail's two, the two weapons' and the six
 // the sash end's skinned cloth drives.
 constexpr uint32_t kDemoBoneCount = 13;
+constexpr float kDemoChest = 80.0f;
 
 vxgl::CResource* readMotion(const std::vector<uint8_t>& bytes, Heap& heap) {
     vxgl::CByteArrayInputStream stream;
@@ -98,7 +98,7 @@ protected:
     vxgl::CModelData* model = nullptr;
 };
 
-TEST_F(DemoMotionsTest, TheSetCarriesAnIdleAndAWalkInMotionSetZero) {
+TEST_F(DemoMotionsTest, TheSetCarriesAnIdleAWalkAndARunInMotionSetZero) {
     demodata::DemoDataSet set;
     demodata::writeDemoModels(set);
     std::set<std::string> names;
@@ -106,9 +106,11 @@ TEST_F(DemoMotionsTest, TheSetCarriesAnIdleAndAWalkInMotionSetZero) {
         names.insert(entry.input.name);
     EXPECT_EQ(names.count("\\data\\x64\\character\\motion00\\motion00_000.ambrix.gz"), 1u) << "idle, motion 0";
     EXPECT_EQ(names.count("\\data\\x64\\character\\motion00\\motion00_011.ambrix.gz"), 1u) << "walk, motion 11";
+    EXPECT_EQ(names.count("\\data\\x64\\character\\motion00\\motion00_021.ambrix.gz"), 1u)
+        << "run, motion 21: the player's motion at full stick, which the keys give";
 }
 
-TEST_F(DemoMotionsTest, BothMotionsPoseTheDemoCharactersSkeleton) {
+TEST_F(DemoMotionsTest, TheIdlePosesTheDemoCharactersSkeleton) {
     vxgl::CModelObject object;
     object.setup(nullptr, model, nullptr);
     ASSERT_EQ(object.getBoneCount(), kDemoBoneCount);
@@ -132,22 +134,69 @@ TEST_F(DemoMotionsTest, BothMotionsPoseTheDemoCharactersSkeleton) {
     object.updateWorldMatrices(nullptr);
     EXPECT_NEAR(bones[1].at(3, 1), 80.0f, 1e-3f) << "the breath starts at the bind height";
 
-    vxgl::CResource* walkResource = readMotion(demodata::demoWalkMotion(), heap);
-    auto* walk = dynamic_cast<vxgl::CMotionData2*>(walkResource);
-    ASSERT_NE(walk, nullptr) << "the walk is a motion of packed keys";
-    EXPECT_EQ(walk->getBoneEntryCount(), 3u);
-    object.resetBindPose();
-    object.applyMotion2(*walk, 0.5f); // frame 15: the bob's top
-    object.updateWorldMatrices(nullptr);
-    EXPECT_NEAR(bones[0].at(3, 1), 3.0f, 1e-2f) << "the body at the top of its bob";
-    EXPECT_NEAR(bones[1].at(3, 1), 83.0f, 1e-2f) << "the chest rides on the body";
-    object.resetBindPose();
-    object.applyMotion2(*walk, 7.0f / 30.0f); // the sway's turning point
-    object.updateWorldMatrices(nullptr);
-    EXPECT_NEAR(std::acos(std::min(bones[0].at(0, 0), 1.0f)), 0.15f, 2e-3f) << "the body swayed about y";
-
     idleResource->release();
-    walkResource->release();
+    object.releaseModelData();
+}
+
+// The walk and the run are motions of cubic curves: the characters' motion player takes no motion
+// data from a motion of packed keys, and the figure walked in its bind pose. Each sways the body
+// about y to each side at a quarter and three quarters of its cycle, upright again at the half and
+// the end, bobs the body (the chest riding on it, the head keeping its height over the chest), and
+// turns the chest against the sway; the turned bones keep their lengths.
+TEST_F(DemoMotionsTest, TheWalkAndTheRunSwayAndBobTheFigure) {
+    vxgl::CModelObject object;
+    object.setup(nullptr, model, nullptr);
+    std::vector<Matrix4> bones(kDemoBoneCount);
+    object.setBoneMatrices(bones.data());
+    const struct {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        float cycle, sway, bob;
+        int bobs;
+    } strides[] = {
+        {"walk", demodata::demoWalkMotion(), demodata::kDemoWalkSeconds, demodata::kDemoWalkSway,
+         demodata::kDemoWalkBob, 1},
+        {"run", demodata::demoRunMotion(), demodata::kDemoRunSeconds, demodata::kDemoRunSway,
+         demodata::kDemoRunBob, 2},
+    };
+    for (const auto& stride : strides) {
+        SCOPED_TRACE(stride.name);
+        Heap heap;
+        vxgl::CResource* resource = readMotion(stride.bytes, heap);
+        ASSERT_NE(resource, nullptr);
+        auto* motion = dynamic_cast<vxgl::CMotionData*>(resource);
+        ASSERT_NE(motion, nullptr) << "a motion of cubic curves";
+        EXPECT_TRUE(object.canApplyMotion(0, *motion));
+        EXPECT_NEAR(motion->getLength(), stride.cycle, 1e-4f);
+        const auto poseAt = [&](float share) {
+            object.resetBindPose();
+            object.applyMotion(*motion, 0, stride.cycle * share);
+            object.updateWorldMatrices(nullptr);
+        };
+        // The turn about y of a bone, signed: its x axis's z against its x.
+        const auto yaw = [&](int bone) { return std::atan2(-bones[size_t(bone)].at(0, 2), bones[size_t(bone)].at(0, 0)); };
+        poseAt(0.0f);
+        EXPECT_NEAR(yaw(0), 0.0f, 1e-4f) << "upright at the start";
+        EXPECT_NEAR(bones[0].at(3, 1), 0.0f, 1e-3f);
+        poseAt(0.25f);
+        EXPECT_NEAR(std::fabs(yaw(0)), stride.sway, 2e-3f) << "swayed to one side";
+        const float firstSide = yaw(0);
+        EXPECT_LT(std::fabs(yaw(1)), std::fabs(yaw(0)) - 0.05f) << "the chest turns against the sway";
+        for (int bone = 0; bone < 3; ++bone)
+            EXPECT_NEAR(std::hypot(bones[size_t(bone)].at(0, 0), bones[size_t(bone)].at(0, 2)), 1.0f, 1e-3f)
+                << "bone " << bone << " keeps its length";
+        poseAt(0.5f);
+        EXPECT_NEAR(yaw(0), 0.0f, 1e-3f) << "upright half way";
+        poseAt(0.75f);
+        EXPECT_NEAR(yaw(0), -firstSide, 2e-3f) << "swayed to the other side";
+        poseAt(0.5f / float(stride.bobs));
+        EXPECT_NEAR(bones[0].at(3, 1), stride.bob, 1e-2f) << "the body at the top of its bob";
+        EXPECT_NEAR(bones[1].at(3, 1), kDemoChest + stride.bob, 1e-2f) << "the chest rides on the body";
+        EXPECT_NEAR(bones[2].at(3, 1) - bones[1].at(3, 1), 70.0f, 1e-2f) << "the head keeps its height";
+        poseAt(1.0f / float(stride.bobs));
+        EXPECT_NEAR(bones[0].at(3, 1), 0.0f, 1e-2f) << "down again after each step";
+        resource->release();
+    }
     object.releaseModelData();
 }
 

@@ -16,6 +16,8 @@ namespace {
 
 constexpr float kObjectDegToRad = 0.017453292f;
 constexpr float kLeastNodeScale = 0.05f;
+// A gimmick's character leaving the map fades out over this long.
+constexpr float kFadeOutSeconds = 1.3f;
 
 bool isNoRotation(const Vector3& r) {
     const float e = FMGimmickObjectChara::kNoRotation;
@@ -95,9 +97,14 @@ void FMGimmickObjectChara::update(float) {
 }
 
 void FMGimmickObjectChara::fadeOut() {
-    if (m_character == nullptr || m_character->getModel() == nullptr)
+    Chara* model = m_character != nullptr ? m_character->getModel() : nullptr;
+    if (model == nullptr)
         return;
-    m_character->setAlpha(0.0f, 1.3f, 0);
+    // The model's own colour fade, which the gimmick manager waits on before it takes the gimmick
+    // off the map (the character's alpha curve it does not see: the gimmick went at once).
+    Vector4 colour = model->getColor();
+    colour[3] = 0.0f;
+    model->fadeColor(colour, kFadeOutSeconds, 0);
     m_character->setCollisionEnabled(false);
 }
 

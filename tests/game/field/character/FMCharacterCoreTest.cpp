@@ -915,4 +915,62 @@ TEST_F(FMCharacterCoreTest, TheTeardownAndAnEventsRemovalLetTheGimmicksGoOfTheCh
     FMGimmickBase::setObjectMakers({});
 }
 
+// A taken gimmick that shows itself as a character fades out over 1.3 s, its model's colour
+// fading to alpha 0, and the manager keeps it on the map until the fade has run; then it goes.
+TEST_F(FMCharacterCoreTest, ADisappearingGimmicksCharacterFadesOutBeforeTheGimmickGoes) {
+    FMCore field(nullptr);
+    FMCharacterCore::Factory factory = testFactory();
+    factory.object = [](int32_t id, const Vector3&, int32_t) -> FMICharacter* { return madeChara(id); };
+    FMCharacterCore::setFactory(factory);
+    FMGimmickBase::setObjectMakers({[](FMGimmickBase& owner, int32_t flag) -> FMIGimmickObject* {
+        return new FMGimmickObjectChara(owner, flag);
+    }});
+    FMGimmickManager* manager = m_elements->getGimmickManager();
+    FMGimmickProperty box;
+    box.gimmickTypeTag = 9; // a plain gimmick
+    box.model = 40;
+    FMGimmickBase* gimmick = manager->addGimmick(0, box);
+    ASSERT_NE(gimmick, nullptr);
+    ASSERT_TRUE(manager->placeGimmicks(0, -1));
+    ASSERT_EQ(manager->getPlacedGimmicks(), std::vector<FMGimmickBase*>{gimmick});
+    gimmick->createObject();
+    FMICharacter* character = gimmick->getObject()->getCharacter();
+    ASSERT_NE(character, nullptr);
+    Chara* model = character->getModel();
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(character->isModelReady());
+    model->m_loaded = true; // its frames step the colour fade
+
+    gimmick->beginDisappear(2);
+    constexpr float kDt = 1.0f / 60.0f;
+    float seconds = 0.0f;
+    float lastAlpha = model->getColor()[3];
+    EXPECT_FLOAT_EQ(lastAlpha, 1.0f);
+    // A frame of the world: the manager's look at the leaving gimmicks, then the character's
+    // model steps.
+    const auto frame = [&] {
+        manager->updateDisappearing();
+        if (gimmick->isPlaced())
+            model->animate(kDt);
+        seconds += kDt;
+    };
+    while (seconds < 1.0f) {
+        frame();
+        ASSERT_TRUE(gimmick->isPlaced()) << "taken off the map " << seconds << " s into its fade";
+        EXPECT_EQ(manager->getDisappearingGimmicks(), std::vector<FMGimmickBase*>{gimmick});
+        EXPECT_LE(model->getColor()[3], lastAlpha);
+        lastAlpha = model->getColor()[3];
+    }
+    EXPECT_GT(lastAlpha, 0.1f) << "a second in, the box still shows";
+    EXPECT_LT(lastAlpha, 0.5f) << "and is fading";
+    while (gimmick->isPlaced() && seconds < 2.0f)
+        frame();
+    EXPECT_FALSE(gimmick->isPlaced());
+    EXPECT_NEAR(seconds, 1.3f, 3.0f * kDt) << "gone once its fade has run";
+    EXPECT_TRUE(manager->getDisappearingGimmicks().empty());
+    EXPECT_TRUE(manager->getPlacedGimmicks().empty());
+    EXPECT_EQ(core().getObjectCount(), 0u) << "its character released with it";
+    FMGimmickBase::setObjectMakers({});
+}
+
 } // namespace
