@@ -145,6 +145,12 @@ nerith_shader_program(demo_grass_vertex material/Grass.hlsl vertex vertexMain)
 nerith_shader_program(demo_grass_pixel material/Grass.hlsl fragment pixelMain)
 nerith_shader_program(demo_grass_gbuffer_pixel material/Grass.hlsl fragment gbufferPixelMain)
 nerith_shader_program(demo_deferred_shading_vertex material/DeferredShading.hlsl vertex vertexMain)
+# The characters' and the river's lighting files hand their accessories' rows on from their own
+# vertex programs.
+nerith_shader_program(demo_deferred_shading_character_vertex material/DeferredShading.hlsl vertex vertexMain
+                      DEFINES CHARACTER)
+nerith_shader_program(demo_deferred_shading_refraction_vertex material/DeferredShading.hlsl vertex vertexMain
+                      DEFINES REFRACTION)
 # The lighting programs read the normal and the glow as storage images (explicit bindings).
 nerith_shader_program(demo_deferred_shading_pixel material/DeferredShading.hlsl fragment pixelMain EXPLICIT_BINDINGS
                       DEFINES STORAGE_READS)

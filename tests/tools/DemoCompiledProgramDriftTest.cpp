@@ -45,6 +45,7 @@
 #include "vxgl/shader/ShaderFile.h"
 #include "vxgl/shader/ShaderParamBlock.h"
 #include "vxgl/shader/ShaderParameterDescriptions.h"
+#include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/shader/ToneMapParameter.h"
 #include "vxgl/sky/CloudParticleObject.h"
 #include "vxgl/sky/CloudParticleQuads.h"
@@ -320,6 +321,10 @@ void expectRowsOf(const std::string& program, const ProgramImage& image,
             if ((row.stageMask & stageBit) == 0)
                 continue;
             const ProgramVariable* variable = findRowConstant(image, row.name, false);
+            // A row of both stages reaches a vertex program's pixel-stage block too.
+            if (variable == nullptr && stageBit == vxgl::PARAM_STAGE_MASK_VERTEX &&
+                (row.stageMask & vxgl::PARAM_STAGE_MASK_PIXEL) != 0)
+                variable = findRowConstant(image, row.name, true);
             if (variable == nullptr && vertex != nullptr)
                 variable = findRowConstant(*vertex, row.name, true);
             if (variable == nullptr && vertex != nullptr && (row.stageMask & vxgl::PARAM_STAGE_MASK_VERTEX) != 0)
@@ -600,13 +605,17 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
         tables.insert(tables.end(), c.shared.begin(), c.shared.end());
         tables.insert(tables.end(), accessories.shared().begin(), accessories.shared().end());
         // What the vertex program's pixel-stage block names is a pixel-stage row of the shader's
-        // tables: the engine writes nothing else there.
+        // tables or of the shader state manager's system blocks: the engine writes nothing else
+        // there.
+        std::vector<const vxgl::S_PARAM_SET_DESC*> pixelStageSources = tables;
+        for (int block = 0; block < vxgl::CShaderStateManager::kSystemBlockCount; ++block)
+            pixelStageSources.push_back(vxgl::CShaderStateManager::getSystemDescription(block));
         for (const ProgramConstantBuffer& buffer : vertexImage.constantBuffers) {
             if (!isPixelStageBlock(buffer))
                 continue;
             for (const ProgramVariable& variable : buffer.variables) {
                 bool pixelRow = false;
-                for (const vxgl::S_PARAM_SET_DESC* table : tables)
+                for (const vxgl::S_PARAM_SET_DESC* table : pixelStageSources)
                     for (const vxgl::S_PARAM_SET_DESC* d = table; d != nullptr; d = d->parent)
                         for (uint32_t k = 0; k < d->rowCount; ++k)
                             pixelRow = pixelRow || (variable.name == d->rows[k].name &&

@@ -716,7 +716,7 @@ inline const DemoShaderPrograms kDemoDeferredShadingShader = {"demo_deferred_sha
 // The characters' two lighting files: the lighting programs through the toon ramp, whose texture
 // (usage kind 16) the indexed ramp accessory binds after the ambient maps.
 inline const DemoShaderPrograms kDemoDeferredCharacterShadingShader = {
-    "demo_deferred_shading_vertex",
+    "demo_deferred_shading_character_vertex",
     "demo_deferred_shading_character_pixel",
     nullptr,
     DemoVertexInputs::VertexId,
@@ -737,7 +737,7 @@ inline const DemoShaderPrograms kDemoDeferredCharacterShadingShader = {
 // The river's lighting file: the lighting programs with the scene copy its refraction accessory
 // binds (usage kind 34) after the ambient maps.
 inline const DemoShaderPrograms kDemoDeferredShadingRefractionShader = {
-    "demo_deferred_shading_vertex",
+    "demo_deferred_shading_refraction_vertex",
     "demo_deferred_shading_refraction_pixel",
     nullptr,
     DemoVertexInputs::VertexId,

@@ -26,6 +26,14 @@
 // occlusion (the seventh input, t13, 1 where nothing is occluded) darkens the albedo, and the
 // indirect light the albedo took, that far (0 leaves them, 1 takes the occlusion whole). An empty
 // seventh input, a frame without occlusion, occludes nothing.
+//
+// The pixel program reads no constants: on the software rasterizer a constant read in a pixel
+// program is made for every pixel of a group, where a flat interpolant is a register. The draw's
+// pixel-stage rows (the class's, the physically based family's, the accessories' and the shadow
+// cascades' system rows) are declared in the vertex program's pixel-stage block, which the engine
+// fills from the same rows at each upload, and the vertex program hands them on as flat
+// interpolants (LightingRows), with what follows from them alone worked out once for the draw (the
+// direction towards the light, the ramp's row, the occlusion's share, the water's bend).
 #define ACCESSORY_AMBIENT_OCCLUSION
 #ifdef CHARACTER
 #define ACCESSORY_INDEXED_RAMP
@@ -33,12 +41,62 @@
 #define RAMP_SAMPLER_REGISTER s11
 #endif
 #define LIGHTING_PASS
+#define PIXEL_ROWS_FROM_VERTEX
 #include "GBuffer.hlsli"
 #include "PhysicallyBased.hlsli"
 
-cbuffer DeferredShading : register(b1) {
+// The pixel stage's rows: the engine writes them into the vertex program's block of this name.
+cbuffer PixelStage : register(b1) {
     row_major float4x4 mP2W;
     row_major float4x4 mV2W;
+    // The physically based family's.
+    float4 vAmbParam;
+    float4 vAmbOccRat;
+    float4 vAmbSpcWgt[2];
+    int nAmbSpcNum;
+    float4 vAmbDifScl;
+    float4 vAmbSpcScl;
+    // The cascaded shadow mapper's.
+    float4 vS2VZ;
+    float4 vSMDF;
+    float4 vSMOf[4];
+    // The occlusion and cluster light list accessories'.
+    float fOccAlbScl;
+    int nClstPtch[2];
+    float4 vClstZPrm;
+    float2 vFadeDist;
+#ifdef CHARACTER
+    // The indexed ramp accessory's.
+    float2 spScale;
+    int rampIndex;
+    int rampTexHeight;
+    float2 maskRotCS;
+    float maskScale;
+    float maskFade;
+    float2 maskUVOst;
+    int indexedRampMode;
+    float2 rampCoeAdj;
+    float IRDFade;
+    float occThresForIRShadow;
+    float IRShadowFade;
+    float2 IRLocalLightParam;
+    float2 rampCoordRange;
+    float IRAFade;
+    float4 rampRimPackedParams[2];
+    float2 rampCoordScaler;
+    float rampRimThres;
+#endif
+#ifdef REFRACTION
+    // The refraction accessory's.
+    float3 vCameraPos;
+    float3 vCameraDir;
+    float3 vCameraViewX;
+    float3 vCameraViewY;
+    float2 vD2Z;
+    float4 mRrW2T[3];
+    float fRrRefractiveIndex;
+    float fRrTransparency;
+#endif
 };
 
 // The inputs are screen-sized: each pixel loads its own texel, no sampler is read.
@@ -70,16 +128,6 @@ Texture2D sIndirect : register(t12);
 Texture2D sOcclusion : register(t13);
 
 #ifdef REFRACTION
-cbuffer Refraction : register(b9) {
-    float3 vCameraPos;
-    float3 vCameraDir;
-    float3 vCameraViewX;
-    float3 vCameraViewY;
-    float2 vD2Z;
-    float4 mRrW2T[3];
-    float fRrRefractiveIndex;
-    float fRrTransparency;
-};
 Texture2D sScene : register(t11);
 
 // How far, in pixels, a normal tilted all the way moves the look-up into the scene copy at a
@@ -88,16 +136,24 @@ static const float kRefractionShiftPixels = 16.0;
 static const float kWaterRefractiveIndex = 1.33299;
 #endif
 
-// The share of the albedo the occlusion leaves at the texel.
-float albedoOcclusion(int2 texel) {
-    uint width = 0;
-    uint height = 0;
-    sOcclusion.GetDimensions(width, height);
-    if (width == 0 || height == 0)
-        return 1.0;
-    const float occlusion = sOcclusion.Load(int3(min(texel, int2(width, height) - 1), 0)).r;
-    return lerp(1.0, saturate(occlusion), saturate(fOccAlbScl));
-}
+// The draw's rows as the pixels take them.
+struct LightingRows {
+    // The projection-to-world's third row: how the world position moves with the depth.
+    nointerpolation float4 worldPerDepth : ROWS_WORLD_PER_DEPTH;
+    // The eye's place in xyz; in w the share of the occlusion the albedo takes (fOccAlbScl, 0 to 1).
+    nointerpolation float4 eyeAndOcclusion : ROWS_EYE;
+    // The ambient light, the direction towards the first directional light and its colour in xyz;
+    // the river's lighting keeps its look-through's bend (1 - 1 / n) in the ambient's w.
+    nointerpolation float4 ambient : ROWS_AMBIENT;
+    nointerpolation float4 toLight : ROWS_TO_LIGHT;
+    nointerpolation float4 lightColour : ROWS_LIGHT_COLOUR;
+    CascadeRows cascades;
+    AmbientMapRows maps;
+    ClusterRows clusters;
+#ifdef CHARACTER
+    RampRows ramp;
+#endif
+};
 
 // The world position is linear in the homogeneous clip position too: the vertex program gives its
 // corner's at depth 0 (worldAt, interpolated), and it changes with the depth by the third row of
@@ -106,7 +162,41 @@ struct LightingPixel {
     float4 position : SV_Position;
     float4 worldAt : TEXCOORD0;
     CascadePlaces cascades;
+    LightingRows rows;
 };
+
+LightingRows lightingRowsOfDraw() {
+    LightingRows rows;
+    rows.worldPerDepth = mP2W[2];
+    rows.eyeAndOcclusion = float4(vEye.xyz, saturate(fOccAlbScl));
+    rows.ambient = float4(ambLit.rgb, 0.0);
+#ifdef REFRACTION
+    // Nothing writes the accessory's refractive index for this pass: an index below 1 is water's.
+    const float index = fRrRefractiveIndex >= 1.0 ? fRrRefractiveIndex : kWaterRefractiveIndex;
+    rows.ambient.w = 1.0 - 1.0 / index;
+#endif
+    rows.toLight = float4(mainLightDirection(), 0.0);
+    rows.lightColour = float4(litCol[0].rgb, 0.0);
+    rows.cascades.lookup = vS2VZ;
+    rows.cascades.splits = vSMDF;
+    rows.cascades.square0 = vSMOf[0];
+    rows.cascades.square1 = vSMOf[1];
+    rows.cascades.square2 = vSMOf[2];
+    rows.cascades.square3 = vSMOf[3];
+    rows.maps = ambientMapRowsOf(vAmbParam, vAmbSpcWgt[0], nAmbSpcNum, vAmbDifScl, vAmbSpcScl);
+    // No tiles down when the rows hold no usable tiling (none across, or fewer in a slice).
+    const uint tilesX = uint(max(nClstPtch[0], 0));
+    const uint perSlice = uint(max(nClstPtch[1], 0));
+    const uint tilesY = tilesX == 0 || perSlice < tilesX ? 0 : perSlice / tilesX;
+    rows.clusters.tiles = uint4(tilesX, tilesY, perSlice, 0);
+    rows.clusters.depth = vClstZPrm;
+    rows.clusters.fade = float4(vFadeDist, 0.0, 0.0);
+#ifdef CHARACTER
+    rows.ramp = rampRowsOf(rampCoordScaler, rampIndex, rampTexHeight, rampCoordRange, rampRimPackedParams[0],
+                           rampRimPackedParams[1]);
+#endif
+    return rows;
+}
 
 LightingPixel vertexMain(uint id : SV_VertexID) {
     const MaterialPixel screen = fullScreenVertex(id);
@@ -115,40 +205,58 @@ LightingPixel vertexMain(uint id : SV_VertexID) {
     output.position = screen.position;
     output.worldAt = mul(float4(screen.position.xy, 0.0, 1.0), projectionToWorld);
     output.cascades = cascadePlacesOfVertex(screen.position.xy, projectionToWorld);
+    output.rows = lightingRowsOfDraw();
     return output;
 }
 
+// The share of the albedo the occlusion leaves at the texel.
+float albedoOcclusion(int2 texel, float share) {
+    uint width = 0;
+    uint height = 0;
+    sOcclusion.GetDimensions(width, height);
+    if (width == 0 || height == 0)
+        return 1.0;
+    const float occlusion = sOcclusion.Load(int3(min(texel, int2(width, height) - 1), 0)).r;
+    return lerp(1.0, saturate(occlusion), share);
+}
+
 float4 pixelMain(LightingPixel input) : SV_Target0 {
+    const LightingRows rows = input.rows;
     const int3 texel = int3(input.position.xy, 0);
     const float3 normal = unpackGBufferNormal(GBUFFER_STORAGE_AT(sGBuffer2, texel));
     if (dot(normal, normal) == 0.0)
         return float4(0.0, 0.0, 0.0, 1.0);
     const float4 stored = BLUE_FIRST_AT(sGBuffer0, texel);
-    const float occlusion = albedoOcclusion(texel.xy);
+    const float occlusion = albedoOcclusion(texel.xy, rows.eyeAndOcclusion.w);
     const float4 albedo = float4(stored.rgb * occlusion, stored.a);
     const float3 specular = BLUE_FIRST_AT(sGBuffer1, texel).rgb;
     const float depth = sDepth.Load(texel).r;
-    const float4 world = input.worldAt + depth * mP2W[2];
+    const float4 world = input.worldAt + depth * rows.worldPerDepth;
     const float3 position = world.w != 0.0 ? world.xyz / world.w : 0.0;
-    const float3 toEye = world.w != 0.0 ? vEye.xyz - position : 0.0;
+    const float3 toEye = world.w != 0.0 ? rows.eyeAndOcclusion.xyz - position : 0.0;
     const float eyeLength2 = dot(toEye, toEye);
     const float3 eyeDirection = eyeLength2 > 0.0 ? toEye * rsqrt(eyeLength2) : normal;
-    const float reach = world.w != 0.0 ? mainLightReach(input.cascades, depth, world.w) : 1.0;
+    const float reach = world.w != 0.0 ? mainLightReach(input.cascades, rows.cascades, depth, world.w) : 1.0;
+    MainLight light;
+    light.ambient = rows.ambient.rgb;
+    light.toLight = rows.toLight.xyz;
+    light.colour = rows.lightColour.rgb;
 #ifdef CHARACTER
-    const float3 direct = toonMainLight(albedo.rgb, specular, normal, eyeDirection, reach);
+    const float3 direct = toonMainLight(light, rows.ramp, albedo.rgb, specular, normal, eyeDirection, reach);
 #else
-    const float3 direct = mainLight(albedo.rgb, specular, normal, eyeDirection, reach);
+    const float3 direct = mainLight(light, albedo.rgb, specular, normal, eyeDirection, reach);
 #endif
     const float3 lit =
-        direct + sIndirect.Load(texel).rgb * occlusion + physicallyBasedMapSpecular(normal) +
+        direct + sIndirect.Load(texel).rgb * occlusion + ambientMapSpecular(rows.maps, normal) +
         GBUFFER_STORAGE_AT(sGBuffer3, texel).rgb +
-        (world.w != 0.0 ? clusterLights(texel.xy, depth, position, albedo.rgb, specular, normal, eyeDirection) : 0.0);
+        (world.w != 0.0
+             ? clusterLights(rows.clusters, texel.xy, depth, position, albedo.rgb, specular, normal, eyeDirection)
+             : 0.0);
 #ifdef REFRACTION
     uint width = 0;
     uint height = 0;
     sScene.GetDimensions(width, height);
-    const float index = fRrRefractiveIndex >= 1.0 ? fRrRefractiveIndex : kWaterRefractiveIndex;
-    const float bend = 1.0 - 1.0 / index;
+    const float bend = rows.ambient.w;
     const int2 shift = int2(round(float2(normal.x, -normal.z) * bend * 2.0 * kRefractionShiftPixels));
     const int2 behindAt = clamp(texel.xy + shift, int2(0, 0), int2(width, height) - 1);
     const float3 behind = sScene.Load(int3(behindAt, 0)).rgb;

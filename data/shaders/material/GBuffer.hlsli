@@ -118,6 +118,15 @@ float3 mainLightDirection() {
     const float length2 = dot(travel, travel);
     return length2 > 0.0 ? -travel * rsqrt(length2) : 0.0;
 }
+#endif
+
+// The ambient light and the first directional light as a lighting program takes them: the
+// lighting passes' vertex program reads them from the light rows once for the draw.
+struct MainLight {
+    float3 ambient;
+    float3 toLight;
+    float3 colour;
+};
 
 // The Blinn-Phong highlight of a light towards the eye direction (none on a face turned away).
 float mainLightHighlight(float3 normal, float3 toLight, float3 toEye) {
@@ -131,27 +140,25 @@ float mainLightHighlight(float3 normal, float3 toLight, float3 toEye) {
 // The first directional light and the ambient light on a surface: albedo times the ambient plus
 // the light's colour by the cosine of its angle to the normal, and a Blinn-Phong highlight of the
 // specular colour towards the eye direction.
-float3 mainLight(float3 albedo, float3 specular, float3 normal, float3 toEye, float lightReach) {
-    const float3 toLight = mainLightDirection();
-    const float cosine = saturate(dot(normal, toLight));
-    return albedo * (ambLit.rgb + litCol[0].rgb * cosine * lightReach) +
-           specular * litCol[0].rgb * mainLightHighlight(normal, toLight, toEye) * lightReach;
+float3 mainLight(MainLight light, float3 albedo, float3 specular, float3 normal, float3 toEye, float lightReach) {
+    const float cosine = saturate(dot(normal, light.toLight));
+    return albedo * (light.ambient + light.colour * cosine * lightReach) +
+           specular * light.colour * mainLightHighlight(normal, light.toLight, toEye) * lightReach;
 }
 
 #ifdef ACCESSORY_INDEXED_RAMP
 #include "MaterialAccessories.hlsli"
 
 // The first directional light on a toon surface: albedo times the ambient light, plus the light
-// through the ramp (indexedRampLight: its texel at the light's half-Lambert place, moved to the dark
-// end as far as the shadow keeps the light off), the Blinn-Phong highlight of the specular colour
-// as far as the light reaches, and the ramp's rim light.
-float3 toonMainLight(float3 albedo, float3 specular, float3 normal, float3 toEye, float lightReach) {
-    const float3 toLight = mainLightDirection();
-    return albedo * ambLit.rgb + indexedRampLight(albedo, normal, toLight, litCol[0].rgb, lightReach) +
-           specular * litCol[0].rgb * mainLightHighlight(normal, toLight, toEye) * lightReach +
-           rampRimLight(normal);
+// through the ramp (rampLight: its texel at the light's half-Lambert place, moved to the dark end as
+// far as the shadow keeps the light off), the Blinn-Phong highlight of the specular colour as far
+// as the light reaches, and the ramp's rim light.
+float3 toonMainLight(MainLight light, RampRows ramp, float3 albedo, float3 specular, float3 normal, float3 toEye,
+                     float lightReach) {
+    return albedo * light.ambient + rampLight(ramp, albedo, normal, light.toLight, light.colour, lightReach) +
+           specular * light.colour * mainLightHighlight(normal, light.toLight, toEye) * lightReach +
+           rampRim(ramp, normal);
 }
-#endif
 #endif
 
 #ifdef LIGHTING_PASS
@@ -160,7 +167,9 @@ float3 toonMainLight(float3 albedo, float3 specular, float3 normal, float3 toEye
 // (u, v in 0..1 across the cascade, the light depth in z, w the divisor of a warped projection),
 // "vSMOf" places a cascade's 0..1 square in its target (scale xy, offset zw), "vS2VZ" dotted with
 // cascade 0's homogeneous texture coordinates (before the divide by w) gives the view depth beyond
-// the first split and "vSMDF" holds the second, third and fourth splits less the first.
+// the first split and "vSMDF" holds the second, third and fourth splits less the first. The
+// vertex program reads "mW2S" here; the other three are pixel-stage rows, which the lighting file
+// declares in its vertex program's pixel-stage block and hands on (CascadeRows).
 // The cascades a lighting program reads, 1 to 4: one program is built for each count the maps can
 // choose, so the targets a map leaves empty are neither read nor tested for.
 #ifndef SHADOW_CASCADES
@@ -169,9 +178,16 @@ float3 toonMainLight(float3 albedo, float3 specular, float3 normal, float3 toEye
 
 cbuffer LightingShadows : register(b2) {
     row_major float4x4 mW2S[4];
-    float4 vS2VZ;
-    float4 vSMDF;
-    float4 vSMOf[4];
+};
+
+// The cascade lookup's rows: "vS2VZ", "vSMDF" and "vSMOf" as the draw gives them.
+struct CascadeRows {
+    nointerpolation float4 lookup : CASCADE_LOOKUP;
+    nointerpolation float4 splits : CASCADE_SPLITS;
+    nointerpolation float4 square0 : CASCADE_SQUARE0;
+    nointerpolation float4 square1 : CASCADE_SQUARE1;
+    nointerpolation float4 square2 : CASCADE_SQUARE2;
+    nointerpolation float4 square3 : CASCADE_SQUARE3;
 };
 
 Texture2D sShadow : register(t0);
@@ -238,13 +254,14 @@ CascadePlaces cascadePlacesOfVertex(float2 clip, float4x4 projectionToWorld) {
 // by selects; each target then gathers its four texels once, at the position's place for the
 // positions that chose it and at one fixed place for the others, so that the reads no position
 // needs stay in the cache; the chosen target's four are kept.
-float mainLightReach(CascadePlaces places, float depthValue, float divisor) {
+float mainLightReach(CascadePlaces places, CascadeRows rows, float depthValue, float divisor) {
     const float4 scaled[4] = {places.at0 + depthValue * places.perDepth0, places.at1 + depthValue * places.perDepth1,
                               places.at2 + depthValue * places.perDepth2, places.at3 + depthValue * places.perDepth3};
     // The lookup is linear in the homogeneous coordinates: on the divided ones a warped cascade's
     // answer would come out scaled by 1 / w.
-    const float beyond = dot(scaled[0], vS2VZ) / divisor;
-    const uint picked = beyond <= 0.0 ? 0u : beyond <= vSMDF.x ? 1u : beyond <= vSMDF.y ? 2u : 3u;
+    const float beyond = dot(scaled[0], rows.lookup) / divisor;
+    const uint picked = beyond <= 0.0 ? 0u : beyond <= rows.splits.x ? 1u : beyond <= rows.splits.y ? 2u : 3u;
+    const float4 squares[4] = {rows.square0, rows.square1, rows.square2, rows.square3};
     uint2 sizes[4] = {uint2(0, 0), uint2(0, 0), uint2(0, 0), uint2(0, 0)};
     sShadow.GetDimensions(sizes[0].x, sizes[0].y);
 #if SHADOW_CASCADES > 1
@@ -272,7 +289,7 @@ float mainLightReach(CascadePlaces places, float depthValue, float divisor) {
             chosen = cascade;
             chosenRank = rank;
             depth = c.z;
-            placed = c.xy * vSMOf[cascade].xy + vSMOf[cascade].zw;
+            placed = c.xy * squares[cascade].xy + squares[cascade].zw;
             targeted = sizes[cascade].x != 0 && sizes[cascade].y != 0;
         }
     }
@@ -309,10 +326,19 @@ float mainLightReach(CascadePlaces places, float depthValue, float divisor) {
 // tiles across and the tiles of one slice; "vClstZPrm" turns a depth-buffer value into a view depth
 // (1 / (depth x + y)) and a view depth into its slice (w - z log2 of it, 1 at the cluster near
 // distance); "vFadeDist" is the negated start and end of the fade before the cluster far distance.
+// They are pixel-stage rows, which the lighting file's vertex program hands on (ClusterRows).
 // The culling passes list each cluster's lights behind the headers, in the 16-bit layout of the
 // engine's index buffer: four elements a cluster, the list's first element in two halves and its
 // count.
 #include "MaterialAccessories.hlsli"
+
+// The tiling rows as the draw gives them: the tiles across, down and of one slice (none down when
+// the rows hold no usable tiling), "vClstZPrm", and "vFadeDist" in xy.
+struct ClusterRows {
+    nointerpolation uint4 tiles : CLUSTER_TILES;
+    nointerpolation float4 depth : CLUSTER_DEPTH;
+    nointerpolation float4 fade : CLUSTER_FADE;
+};
 
 Buffer<uint> ClusterLightIndices : register(t16);
 Buffer<float4> ClusterLightPositions : register(t17);
@@ -352,18 +378,18 @@ float clusterLightFalloff(uint curve, float4 terms, float d, float r) {
 // albedo by the light's colour and the cosine of its angle to the normal, and a Blinn-Phong
 // highlight of the specular colour, both by the light's falloff; faded out towards the cluster far
 // distance. "depth" is the pixel's depth-buffer value, "world" its world position.
-float3 clusterLights(uint2 pixel, float depth, float3 world, float3 albedo, float3 specular, float3 normal,
-                     float3 toEye) {
-    const uint tilesX = uint(max(nClstPtch[0], 0));
-    const uint perSlice = uint(max(nClstPtch[1], 0));
-    const float inverseDepth = depth * vClstZPrm.x + vClstZPrm.y;
-    if (tilesX == 0 || perSlice < tilesX || inverseDepth <= 0.0)
+float3 clusterLights(ClusterRows rows, uint2 pixel, float depth, float3 world, float3 albedo, float3 specular,
+                     float3 normal, float3 toEye) {
+    const uint tilesX = rows.tiles.x;
+    const uint perSlice = rows.tiles.z;
+    const float inverseDepth = depth * rows.depth.x + rows.depth.y;
+    if (inverseDepth <= 0.0)
         return 0.0;
     const float viewDepth = 1.0 / inverseDepth;
     const uint2 tile = pixel / kClusterTileSize;
-    if (tile.x >= tilesX || tile.y >= perSlice / tilesX)
+    if (tile.x >= tilesX || tile.y >= rows.tiles.y)
         return 0.0;
-    const float sliceAt = vClstZPrm.w - vClstZPrm.z * log2(viewDepth);
+    const float sliceAt = rows.depth.w - rows.depth.z * log2(viewDepth);
     const uint slice = uint(clamp(floor(sliceAt), 0.0, float(kClusterSlices - 1)));
     const uint header = (slice * perSlice + tile.y * tilesX + tile.x) * kClusterHeaderElements;
     uint elements = 0;
@@ -402,8 +428,8 @@ float3 clusterLights(uint2 pixel, float depth, float3 world, float3 albedo, floa
         sum += albedo * colour * cosine + specular * colour * highlight;
     }
     // Towards the cluster far distance the lights fade out (no fade while the rows are unwritten).
-    const float band = vFadeDist.y - vFadeDist.x;
-    const float fade = band < 0.0 ? saturate((viewDepth + vFadeDist.y) / band) : 1.0;
+    const float band = rows.fade.y - rows.fade.x;
+    const float fade = band < 0.0 ? saturate((viewDepth + rows.fade.y) / band) : 1.0;
     return sum * fade;
 }
 #endif

@@ -22,9 +22,14 @@
 //   ACCESSORY_CLUSTER_LIGHTS   the cluster light list's tiling and fade
 //   ACCESSORY_HAIR_HIGHLIGHT   the hair highlight with its diffuse control
 //   ACCESSORY_BILLBOARD        the camera-facing quad's rows
+//
+// A full-screen pass whose vertex program hands its pixel-stage rows on (PIXEL_ROWS_FROM_VERTEX)
+// declares the rows in that program's pixel-stage block itself; this file then declares no block
+// and gives only the functions that take the rows as arguments.
 #ifndef MATERIAL_ACCESSORIES_HLSLI
 #define MATERIAL_ACCESSORIES_HLSLI
 
+#ifndef PIXEL_ROWS_FROM_VERTEX
 cbuffer MaterialAccessories : register(b6) {
 #ifdef ACCESSORY_INDEXED_RAMP
     float2 spScale;
@@ -134,6 +139,7 @@ cbuffer MaterialAccessories : register(b6) {
     float4 BbScl;
 #endif
 };
+#endif
 
 #ifdef ACCESSORY_INDEXED_RAMP
 // The ramp texture (usage kind 16): one ramp per row, "rampTexHeight" rows; at t3 unless the
@@ -145,33 +151,66 @@ cbuffer MaterialAccessories : register(b6) {
 Texture2D sRampTexture : register(RAMP_TEXTURE_REGISTER);
 SamplerState sRampTextureSampler : register(RAMP_SAMPLER_REGISTER);
 
-// A light of the given colour on a surface through the material's ramp: the row "rampIndex" (held
-// to the texture's rows), across it the half-Lambert place of the light on the normal (the cosine
-// from -1 to 1 as 0 to 1) times the share of the light that reaches the surface (a shadowed surface
-// takes the ramp's dark end), scaled by the first light's "rampCoordScaler" (x; y is the sub
-// lights') and laid into "rampCoordRange".
-float3 indexedRampLight(float3 albedo, float3 normal, float3 toLight, float3 lightColour, float reach) {
+// The ramp's rows as its light reads them: the first light's "rampCoordScaler" (x; y is the sub
+// lights'), the middle of the row "rampIndex" (held to the texture's "rampTexHeight" rows) down the
+// texture, "rampCoordRange" and the two "rampRimPackedParams".
+struct RampRows {
+    nointerpolation float4 scalerRowRange : RAMP_PLACE;
+    nointerpolation float4 rimSource : RAMP_RIM_SOURCE;
+    nointerpolation float4 rimColour : RAMP_RIM_COLOUR;
+};
+
+// A light of the given colour on a surface through the material's ramp: along the ramp's row, the
+// half-Lambert place of the light on the normal (the cosine from -1 to 1 as 0 to 1) times the share
+// of the light that reaches the surface (a shadowed surface takes the ramp's dark end), scaled by
+// the first light's scaler and laid into the ramp's range.
+float3 rampLight(RampRows ramp, float3 albedo, float3 normal, float3 toLight, float3 lightColour, float reach) {
     const float lambert = (dot(normal, toLight) * 0.5 + 0.5) * saturate(reach);
-    const float across = saturate(lambert * rampCoordScaler.x);
-    const float rows = float(max(rampTexHeight, 1));
-    const float row = clamp(float(rampIndex), 0.0, rows - 1.0);
-    const float2 place = float2(lerp(rampCoordRange.x, rampCoordRange.y, across), (row + 0.5) / rows);
+    const float across = saturate(lambert * ramp.scalerRowRange.x);
+    const float2 place =
+        float2(lerp(ramp.scalerRowRange.z, ramp.scalerRowRange.w, across), ramp.scalerRowRange.y);
     return albedo * lightColour * sRampTexture.SampleLevel(sRampTextureSampler, place, 0.0).rgb;
 }
 
 // The ramp's rim light: its colour (second packed vector) where the surface turns away from the
 // rim's source direction (first packed vector, towards the camera or the fixed light), the turn
 // (1 - cosine) to the power of the first vector's w, times the second's w, at most the colour.
-float3 rampRimLight(float3 normal) {
-    const float3 source = rampRimPackedParams[0].xyz;
+float3 rampRim(RampRows ramp, float3 normal) {
+    const float3 source = ramp.rimSource.xyz;
     if (dot(source, source) <= 0.0)
         return 0.0;
     const float turn = 1.0 - saturate(dot(normal, normalize(source)));
-    const float strength = saturate(pow(turn, max(rampRimPackedParams[0].w, 1.0)) * rampRimPackedParams[1].w);
-    return rampRimPackedParams[1].rgb * strength;
+    const float strength = saturate(pow(turn, max(ramp.rimSource.w, 1.0)) * ramp.rimColour.w);
+    return ramp.rimColour.rgb * strength;
+}
+
+// The ramp's rows from the accessory's constants (for the lighting passes, in their vertex program).
+RampRows rampRowsOf(float2 scaler, int index, int height, float2 range, float4 rimSource, float4 rimColour) {
+    const float rows = float(max(height, 1));
+    const float row = clamp(float(index), 0.0, rows - 1.0);
+    RampRows ramp;
+    ramp.scalerRowRange = float4(scaler.x, (row + 0.5) / rows, range);
+    ramp.rimSource = rimSource;
+    ramp.rimColour = rimColour;
+    return ramp;
+}
+
+#ifndef PIXEL_ROWS_FROM_VERTEX
+float3 indexedRampLight(float3 albedo, float3 normal, float3 toLight, float3 lightColour, float reach) {
+    return rampLight(rampRowsOf(rampCoordScaler, rampIndex, rampTexHeight, rampCoordRange, rampRimPackedParams[0],
+                                rampRimPackedParams[1]),
+                     albedo, normal, toLight, lightColour, reach);
+}
+
+float3 rampRimLight(float3 normal) {
+    return rampRim(rampRowsOf(rampCoordScaler, rampIndex, rampTexHeight, rampCoordRange, rampRimPackedParams[0],
+                              rampRimPackedParams[1]),
+                   normal);
 }
 #endif
+#endif
 
+#ifndef PIXEL_ROWS_FROM_VERTEX
 #ifdef ACCESSORY_INDEXED_RIM
 // The rim light of the material's entry in the shared rim table: its colour where the surface turns
 // away from the eye (the index is clamped to the table, so a bad index reads its last entry).
@@ -205,6 +244,7 @@ float3 transmittedLight(float3 albedo, float3 normal, float4 shadowPosition) {
 float3 weatheredAlbedo(float3 albedo) {
     return albedo * (1.0 - 0.5 * saturate(wtPkPrms.x));
 }
+#endif
 #endif
 
 #endif

@@ -7,6 +7,10 @@
 
 #include "Material.hlsli"
 
+// A full-screen pass whose vertex program hands its pixel-stage rows on (PIXEL_ROWS_FROM_VERTEX)
+// declares this block's rows in that program's pixel-stage block itself and fills AmbientMapRows
+// from them there.
+#ifndef PIXEL_ROWS_FROM_VERTEX
 cbuffer PhysicallyBasedAmbient : register(b3) {
     float4 vAmbParam;
     float4 vAmbOccRat;
@@ -15,6 +19,7 @@ cbuffer PhysicallyBasedAmbient : register(b3) {
     float4 vAmbDifScl;
     float4 vAmbSpcScl;
 };
+#endif
 
 // The lighting passes keep t0 to t3 for the shadow cascades and t4 to t8 for the depth and the
 // G-buffer inputs, and take the maps at t9 and t10; a program whose own textures take t1 and t2
@@ -41,31 +46,63 @@ SamplerState MultiAmbientSpecularMapSampler : register(s2);
 // multi map 0 and w the reciprocal of its width. The occlusion rates weigh an occlusion this
 // family has no input for (1), so they leave the light as it is.
 
+// The block's rows as the ambient maps' light reads them: "vAmbParam" and the first multi map
+// weight with whether a multi map is in use ("nAmbSpcNum" above 0), and the two scales' colours.
+struct AmbientMapRows {
+    nointerpolation float4 parameters : AMBIENT_MAP_PARAMETERS;
+    nointerpolation float4 multi : AMBIENT_MAP_MULTI;
+    nointerpolation float4 diffuseScale : AMBIENT_MAP_DIFFUSE;
+    nointerpolation float4 specularScale : AMBIENT_MAP_SPECULAR;
+};
+
+AmbientMapRows ambientMapRowsOf(float4 parameters, float4 weights, int multiCount, float4 diffuseScale,
+                                float4 specularScale) {
+    AmbientMapRows rows;
+    rows.parameters = parameters;
+    rows.multi = float4(weights.x, multiCount > 0 ? 1.0 : 0.0, 0.0, 0.0);
+    rows.diffuseScale = diffuseScale;
+    rows.specularScale = specularScale;
+    return rows;
+}
+
+// The diffuse light a surface of the given albedo and normal takes from the ambient maps: the
+// single map's most blurred level towards the normal, in the diffuse map scale and the diffuse
+// scale's colour, only while that map is bound.
+float3 ambientMapDiffuse(AmbientMapRows rows, float3 albedo, float3 normal) {
+    const float single = rows.parameters.x > 0.0 ? 1.0 : 0.0;
+    const float3 irradiance = AmbientSpecularMap.SampleLevel(AmbientSpecularMapSampler, normal, 16.0).rgb * single;
+    return albedo * irradiance * rows.parameters.x * rows.diffuseScale.rgb;
+}
+
+// The specular light the ambient maps give towards the normal: the single and the weighted multi
+// maps, in the specular scale's colour.
+float3 ambientMapSpecular(AmbientMapRows rows, float3 normal) {
+    const float single = rows.parameters.x > 0.0 ? 1.0 : 0.0;
+    float3 specular = AmbientSpecularMap.SampleLevel(AmbientSpecularMapSampler, normal, 0.0).rgb * single;
+    if (rows.multi.y != 0.0)
+        specular +=
+            MultiAmbientSpecularMap.SampleLevel(MultiAmbientSpecularMapSampler, normal, rows.parameters.z).rgb *
+            rows.multi.x;
+    return specular * rows.parameters.y * rows.specularScale.rgb;
+}
+
+#ifndef PIXEL_ROWS_FROM_VERTEX
+AmbientMapRows ambientMapRows() {
+    return ambientMapRowsOf(vAmbParam, vAmbSpcWgt[0], nAmbSpcNum, vAmbDifScl, vAmbSpcScl);
+}
+
 // The diffuse ambient light of a surface of the given albedo: the albedo in the diffuse scale's
 // colour.
 float3 physicallyBasedDiffuseAmbient(float3 albedo) {
     return albedo * vAmbDifScl.rgb;
 }
 
-// The diffuse light a surface of the given albedo and normal takes from the ambient maps: the
-// single map's most blurred level towards the normal, in the diffuse map scale and the diffuse
-// scale's colour, only while that map is bound.
 float3 physicallyBasedMapDiffuse(float3 albedo, float3 normal) {
-    const float single = vAmbParam.x > 0.0 ? 1.0 : 0.0;
-    const float3 irradiance = AmbientSpecularMap.SampleLevel(AmbientSpecularMapSampler, normal, 16.0).rgb * single;
-    return albedo * irradiance * vAmbParam.x * vAmbDifScl.rgb;
+    return ambientMapDiffuse(ambientMapRows(), albedo, normal);
 }
 
-// The specular light the ambient maps give towards the normal: the single and the weighted multi
-// maps, in the specular scale's colour.
 float3 physicallyBasedMapSpecular(float3 normal) {
-    const float single = vAmbParam.x > 0.0 ? 1.0 : 0.0;
-    float3 specular = AmbientSpecularMap.SampleLevel(AmbientSpecularMapSampler, normal, 0.0).rgb * single;
-    if (nAmbSpcNum > 0)
-        specular +=
-            MultiAmbientSpecularMap.SampleLevel(MultiAmbientSpecularMapSampler, normal, vAmbParam.z).rgb *
-            vAmbSpcWgt[0].x;
-    return specular * vAmbParam.y * vAmbSpcScl.rgb;
+    return ambientMapSpecular(ambientMapRows(), normal);
 }
 
 // The ambient light a surface of the given albedo and normal takes from the ambient maps, diffuse
@@ -73,5 +110,6 @@ float3 physicallyBasedMapSpecular(float3 normal) {
 float3 physicallyBasedAmbient(float3 albedo, float3 normal) {
     return physicallyBasedMapDiffuse(albedo, normal) + physicallyBasedMapSpecular(normal);
 }
+#endif
 
 #endif

@@ -22,20 +22,37 @@
 // coefficients are (sqrt(pi) / 2, sqrt(pi / 3) x direction). That irradiance, clamped at 0 colour
 // by colour, in the albedo and fDiffuseScale (the diffuse scale over pi) is added. Outside the
 // box, or with bUseDiffuseInterreflection off, nothing is.
+//
+// The pixel program reads no constants: on the software rasterizer a constant read in a pixel
+// program is made for every pixel of a group, where a flat interpolant is a register. The draw's
+// pixel-stage rows (the class's and the physically based family's) are declared in the vertex
+// program's pixel-stage block, which the engine fills from the same rows at each upload, and the
+// vertex program hands them on as flat interpolants with the volume table's rows the pixels need.
+#define PIXEL_ROWS_FROM_VERTEX
 #define AMBIENT_MAP_REGISTER t5
 #define AMBIENT_MAP_SAMPLER_REGISTER s5
 #define MULTI_AMBIENT_MAP_REGISTER t6
 #define MULTI_AMBIENT_MAP_SAMPLER_REGISTER s6
 #include "PhysicallyBased.hlsli"
 
-cbuffer WriteIndirect : register(b1) {
+// The pixel stage's rows: the engine writes them into the vertex program's block of this name.
+// vAmdLerpParam is the class's own row and the light-propagation table's: the class writes x and y
+// (the lerp parameters), the table (in its merge modes only) the same two values and the merge type
+// in z, so the constant holds three floats.
+cbuffer PixelStage : register(b1) {
     row_major float4x4 mP2W;
     row_major float4x4 mV2W;
+    float3 vAmdLerpParam;
+    // The physically based family's.
+    float4 vAmbParam;
+    float4 vAmbOccRat;
+    float4 vAmbSpcWgt[2];
+    int nAmbSpcNum;
+    float4 vAmbDifScl;
+    float4 vAmbSpcScl;
 };
 
-// The light-propagation table's rows. vAmdLerpParam is also the class's own row: the class writes
-// x and y (the lerp parameters), the table (in its merge modes only) the same two values and the
-// merge type in z, so the constant holds three floats.
+// The light-propagation table's other rows, which the vertex program reads.
 #define LIGHT_PROPAGATION_TABLE_REGISTER b2
 #include "LightPropagationTable.hlsli"
 
@@ -68,18 +85,27 @@ static const float kLobeBandOne = 1.023326708;  // sqrt(pi / 3)
 // has the projection-to-world as the inverse of the camera's world-to-projection (mW2P).
 struct IndirectPixel {
     float4 position : SV_Position;
-    // The volume light's scale for the whole draw: 0 with the switch off.
-    nointerpolation float volumeScale : TEXCOORD1;
+    // The volume light's scale for the whole draw (0 with the switch off), the volume's slices of one
+    // cascade (nLPV3DDepth, at least 1) and the lerp parameters.
+    nointerpolation float4 volumeAndLerp : TEXCOORD1;
     float4 worldAt : TEXCOORD2;
     float4 boxAt : TEXCOORD3;
     nointerpolation float4 boxPerDepth : TEXCOORD4;
+    // The projection-to-world's third row, and the eye's place (the view-to-world's last row).
+    nointerpolation float4 worldPerDepth : TEXCOORD5;
+    nointerpolation float4 eye : TEXCOORD6;
+    AmbientMapRows maps;
 };
 
 IndirectPixel vertexMain(uint id : SV_VertexID) {
     const MaterialPixel screen = fullScreenVertex(id);
     IndirectPixel output;
     output.position = screen.position;
-    output.volumeScale = bUseDiffuseInterreflection ? fDiffuseScale : 0.0;
+    output.volumeAndLerp = float4(bUseDiffuseInterreflection ? fDiffuseScale : 0.0, float(max(nLPV3DDepth, 1)),
+                                  vAmdLerpParam.xy);
+    output.worldPerDepth = mP2W[2];
+    output.eye = mV2W[3];
+    output.maps = ambientMapRowsOf(vAmbParam, vAmbSpcWgt[0], nAmbSpcNum, vAmbDifScl, vAmbSpcScl);
     const float4 flat = float4(screen.position.xy, 0.0, 1.0);
     const float4x4 projectionToWorld = inverseOf(mW2P);
     const float4x4 projectionToBox = mul(projectionToWorld, mTrsW2LPV[0]);
@@ -90,8 +116,8 @@ IndirectPixel vertexMain(uint id : SV_VertexID) {
 }
 
 // The irradiance, colour by colour, the volume gives a surface of the normal at its place in the
-// first cascade's box (homogeneous); 0 outside the box.
-float3 volumeIrradiance(float4 box, float3 normal) {
+// first cascade's box (homogeneous), whose slices the volume holds per colour; 0 outside the box.
+float3 volumeIrradiance(float4 box, float slices, float3 normal) {
     if (box.w == 0.0)
         return 0.0;
     const float3 at = box.xyz / box.w;
@@ -99,7 +125,6 @@ float3 volumeIrradiance(float4 box, float3 normal) {
         return 0.0;
     uint width, height, depth;
     sLPV.GetDimensions(width, height, depth);
-    const float slices = float(max(nLPV3DDepth, 1));
     const float third = float(depth / 3u);
     float3 irradiance;
     [unroll] for (int k = 0; k < 3; ++k) {
@@ -121,13 +146,15 @@ float4 pixelMain(IndirectPixel input) : SV_Target0 {
     const float4 colour = sColor.Load(texel);
     const float reflectance = sGBuffer2.Load(texel).a;
     const float depth = sDepth.Load(texel).r;
-    const float4 world = input.worldAt + depth * mP2W[2];
-    const float3 toEye = world.w != 0.0 ? mV2W[3].xyz - world.xyz / world.w : 0.0;
+    const float4 world = input.worldAt + depth * input.worldPerDepth;
+    const float3 toEye = world.w != 0.0 ? input.eye.xyz - world.xyz / world.w : 0.0;
     const float eyeLength2 = dot(toEye, toEye);
     const float facing = eyeLength2 > 0.0 ? saturate(dot(normal, toEye * rsqrt(eyeLength2))) : 1.0;
-    const float blend = saturate(facing * vAmdLerpParam.x + vAmdLerpParam.y) * reflectance;
-    const float3 ambient = lerp(physicallyBasedMapDiffuse(colour.rgb, normal), colour.rgb, blend);
+    const float blend = saturate(facing * input.volumeAndLerp.z + input.volumeAndLerp.w) * reflectance;
+    const float3 ambient = lerp(ambientMapDiffuse(input.maps, colour.rgb, normal), colour.rgb, blend);
     const float4 box = input.boxAt + depth * input.boxPerDepth;
-    const float3 bounce = input.volumeScale != 0.0 && world.w != 0.0 ? volumeIrradiance(box, normal) : 0.0;
-    return float4(ambient + colour.rgb * (bounce * input.volumeScale), colour.a);
+    const float volumeScale = input.volumeAndLerp.x;
+    const float3 bounce =
+        volumeScale != 0.0 && world.w != 0.0 ? volumeIrradiance(box, input.volumeAndLerp.y, normal) : 0.0;
+    return float4(ambient + colour.rgb * (bounce * volumeScale), colour.a);
 }

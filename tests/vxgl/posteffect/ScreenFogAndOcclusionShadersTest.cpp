@@ -77,9 +77,10 @@ protected:
     template <class T> T* makeShaderOver(std::vector<uint8_t> vertex, std::vector<uint8_t> pixel, uint32_t passes,
                                          uint32_t setBytes, uint8_t firstByte = 0,
                                          std::vector<shaderfile::TextureSlotEntry> slots = {},
-                                         vxgl::CShaderParamBlock* shared = nullptr) {
+                                         vxgl::CShaderParamBlock* shared = nullptr, uint64_t generalRows = 0) {
         shaderfile::ShaderFileDesc desc;
         desc.version = "3000";
+        desc.usageMask = generalRows;
         desc.passCount = passes;
         desc.programs[0].push_back(std::move(vertex));
         desc.programs[1].push_back(std::move(pixel));
@@ -312,6 +313,48 @@ TEST_F(ScreenFogAndOcclusionShadersTest, APixelStageBlocksPlacesGoWithItsProgram
     EXPECT_EQ(ambientWrites(recording.take()), (std::vector<std::vector<float>>{{0.5f, 0.5f, 0.5f, 1.0f}}));
     asking->release();
     plain->release();
+}
+
+// The general rows a shader file selects reach a vertex program's pixel-stage block like any
+// pixel-stage row: the cascade lookup rows the shadow mapper writes (pixel-stage rows of the
+// manager's general block, which the lighting passes hand on from their vertex programs).
+TEST_F(ScreenFogAndOcclusionShadersTest, SelectedGeneralPixelRowsReachTheVertexProgramsPixelStageBlock) {
+    using Manager = vxgl::CShaderStateManager;
+    constexpr uint32_t kPixelSlot = 2;
+    const std::vector<uint8_t> vertex = platform::gpu::ProgramBuilder(0)
+                                            .constantBuffer("HeightFog", 16, 1)
+                                            .variable("hfogStart", 0, 4)
+                                            .constantBuffer(vxgl::kPixelStageBlockName, 96, kPixelSlot)
+                                            .variable("vS2VZ", 0, 16)
+                                            .variable("vSMDF", 16, 16)
+                                            .variable("vSMOf", 32, 64, 4)
+                                            .input("POSITION", 0, 0)
+                                            .build();
+    const uint64_t lookupRows = uint64_t(1) << Manager::ROW_S2VZ | uint64_t(1) << Manager::ROW_SMDF |
+                                uint64_t(1) << Manager::ROW_SMOF;
+    Fog* fog = makeShaderOver<Fog>(vertex, platform::gpu::ProgramBuilder(4).build(), 1, 32, 0, {}, nullptr,
+                                   lookupRows);
+    ASSERT_NE(fog, nullptr);
+    vxgl::CShaderParamBlock* general = m_manager->getBlock(Manager::BLOCK_GENERAL);
+    const float lookup[4] = {0.5f, -0.25f, 2.0f, -3.0f};
+    const float splits[4] = {10.0f, 20.0f, 40.0f, 0.0f};
+    general->setVector4(Manager::ROW_S2VZ, lookup);
+    general->setVector4(Manager::ROW_SMDF, splits);
+    passtest::Recording recording(m_manager->getContext());
+    ASSERT_TRUE(fog->begin());
+    fog->apply();
+    const std::vector<passtest::Command> commands = recording.take();
+    const auto valueAt = [&](uint32_t offset) -> std::vector<float> {
+        for (const passtest::Command& c : passtest::only(commands, "CONSTANTS_VS"))
+            if (c.words.size() == 5 && c.words[0] == vxgl::makeConstantHandle(kPixelSlot, offset, 1))
+                return {c.floatAt(1), c.floatAt(2), c.floatAt(3), c.floatAt(4)};
+        return {};
+    };
+    EXPECT_EQ(valueAt(0), std::vector<float>(lookup, lookup + 4));
+    EXPECT_EQ(valueAt(16), std::vector<float>(splits, splits + 4));
+    EXPECT_TRUE(passtest::only(commands, "CONSTANTS_PS").empty()) << "the pixel program reads no constants";
+    fog->end();
+    fog->release();
 }
 
 // A table two shaders share keeps no place of a program bound while the table was not: the

@@ -85,6 +85,10 @@ void copyIdentity(float* target) { std::memcpy(target, Matrix4::identity().raw()
 
 } // namespace
 
+const S_PARAM_SET_DESC* CShaderStateManager::getSystemDescription(int block) {
+    return block >= 0 && block < kSystemBlockCount ? &kSystemDescriptions[block] : nullptr;
+}
+
 // Everything the rows of the system blocks point at, inside the manager's one allocation.
 struct CShaderStateManager::Storage {
     alignas(16) uint8_t transform[plainBlockBytes(5)];

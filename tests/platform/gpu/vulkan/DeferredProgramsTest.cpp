@@ -98,19 +98,40 @@ protected:
         return own(shader);
     }
     // Binds every constant block of the program, each filled from the values by its variables'
-    // names; every value must name a variable of the program.
+    // names; every value must name a variable of the program. A pixel program's values are also
+    // written into the vertex program bound last (under that program's own values), and a pixel
+    // value may name a variable of that program instead: the engine writes a row of both stages to
+    // both, and a pixel-stage row also to the vertex program's pixel-stage block, which hands it on.
     void bindConstants(int stage, const char* name, const Values& values) {
+        std::set<std::string> placed;
+        fillBlocks(stage, name, values, placed);
+        if (stage == 0) {
+            m_vertexProgram = name;
+            m_vertexValues = values;
+        } else if (stage == 4 && !m_vertexProgram.empty()) {
+            Values merged = values;
+            for (const auto& [key, value] : m_vertexValues)
+                merged[key] = value;
+            std::set<std::string> copied;
+            fillBlocks(0, m_vertexProgram.c_str(), merged, copied);
+            for (const auto& [key, value] : values)
+                if (copied.count(key) != 0)
+                    placed.insert(key);
+        }
+        EXPECT_EQ(placed.size(), values.size()) << name << " lacks one of the constants its caller writes";
+    }
+    // Fills and binds the program's blocks, noting the names of the values placed.
+    void fillBlocks(int stage, const char* name, const Values& values, std::set<std::string>& placed) {
         const std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
         ProgramImage image;
         ASSERT_TRUE(readProgram(bytes.data(), bytes.size(), image)) << name;
-        size_t placed = 0;
         for (const ProgramConstantBuffer& block : image.constantBuffers) {
             std::vector<uint8_t> data((block.size + 15) / 16 * 16);
             for (const ProgramVariable& variable : block.variables) {
                 const auto value = values.find(variable.name);
                 if (value == values.end())
                     continue;
-                ++placed;
+                placed.insert(variable.name);
                 const size_t count = std::min<size_t>(value->second.size() * 4, variable.size);
                 std::memcpy(data.data() + variable.offset, value->second.data(), count);
             }
@@ -129,8 +150,11 @@ protected:
             own(buffer);
             m_context->SetConstantBuffers(stage, slot, 1, &buffer);
         }
-        EXPECT_EQ(placed, values.size()) << name << " lacks one of the constants its caller writes";
     }
+    // The vertex program bound last and its values, whose pixel-stage block a pixel program's
+    // values go into.
+    std::string m_vertexProgram;
+    Values m_vertexValues;
     Texture2D* target(uint32_t format) {
         Texture2DDesc desc;
         desc.Width = desc.Height = kSize;
@@ -1245,10 +1269,10 @@ TEST_F(DeferredProgramsTest, TheCharactersLightingTakesTheRampTexelOfTheLightsHa
                                {"rampCoordRange", {0, 1}},
                                {"rampCoordScaler", {1, 1}},
                                {"rampRimPackedParams", {rimSide, c.rimCosine, 0, 2, 0, 0.8f, 0, 2}}};
-        Shader* vs = program(0, "demo_deferred_shading_vertex");
+        Shader* vs = program(0, "demo_deferred_shading_character_vertex");
         Shader* ps = program(4, "demo_deferred_shading_character_pixel");
         ASSERT_TRUE(vs != nullptr && ps != nullptr);
-        bindConstants(0, "demo_deferred_shading_vertex",
+        bindConstants(0, "demo_deferred_shading_character_vertex",
                       {{"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}, {"mW2S", cascades}});
         bindConstants(4, "demo_deferred_shading_character_pixel", values);
         m_context->OMSetRenderTargets(1, &sceneView, nullptr);
@@ -2881,10 +2905,10 @@ TEST_F(DeferredProgramsTest, TheRiversLightingShowsTheSceneCopyThroughTheWaterMo
                            {"vAmbOccRat", {1, 0, 0, 0}},
                            {"vAmbDifScl", {1, 1, 1, 1}},
                            {"vAmbSpcScl", {1, 1, 1, 1}}};
-    Shader* vs = program(0, "demo_deferred_shading_vertex");
+    Shader* vs = program(0, "demo_deferred_shading_refraction_vertex");
     Shader* ps = program(4, "demo_deferred_shading_refraction_pixel");
     ASSERT_TRUE(vs != nullptr && ps != nullptr);
-    bindConstants(0, "demo_deferred_shading_vertex", {{"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}});
+    bindConstants(0, "demo_deferred_shading_refraction_vertex", {{"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}});
     bindConstants(4, "demo_deferred_shading_refraction_pixel", values);
     m_context->OMSetRenderTargets(1, &sceneView, nullptr);
     const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};

@@ -87,6 +87,9 @@ public:
     // engine heap.
     static CShaderStateManager* createOnProcessHeap(CDX11SynergisticGraphicsContext* context);
     static CShaderStateManager* getInstance();
+    // The rows of system block 0 to kSystemBlockCount - 1 (null past them): the names and stages the
+    // manager binds in every program.
+    static const S_PARAM_SET_DESC* getSystemDescription(int block);
     void destroySelf() override;
 
     // ---- blocks and the bound shader ----
