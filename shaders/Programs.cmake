@@ -193,7 +193,8 @@ nerith_shader_program(demo_occlusion_vertex material/HorizonBasedOcclusion.hlsl 
 nerith_shader_program(demo_occlusion_pixel material/HorizonBasedOcclusion.hlsl fragment pixelMain EXPLICIT_BINDINGS
                       DEFINES STORAGE_READS)
 nerith_shader_program(demo_occlusion_linear_depth material/HorizonBasedOcclusion.hlsl fragment linearDepthMain)
-nerith_shader_program(demo_occlusion_half_depth material/HorizonBasedOcclusion.hlsl fragment halfDepthMain)
+nerith_shader_program(demo_occlusion_half_depth material/HorizonBasedOcclusion.hlsl fragment halfDepthMain
+                      EXPLICIT_BINDINGS DEFINES STORAGE_READS)
 nerith_shader_program(demo_occlusion_blur_rows_pixel material/HorizonBasedOcclusion.hlsl fragment blurRowsPixel)
 nerith_shader_program(demo_occlusion_blur_columns_pixel material/HorizonBasedOcclusion.hlsl fragment blurColumnsPixel)
 nerith_shader_program(demo_occlusion_blur material/HorizonBasedOcclusion.hlsl compute blurRowsMain EXPLICIT_BINDINGS

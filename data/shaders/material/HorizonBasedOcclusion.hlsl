@@ -21,11 +21,12 @@
 #include "Material.hlsli"
 #include "../TexelAt.hlsli"
 
-// The occlusion pass and the compute blurs (STORAGE_READS) are compiled with explicit bindings:
-// they read the view depth and the occlusion as storage images at the texture slots' bindings
-// (16 + N), where the software rasterizer loads a texel with a few address instructions instead of
-// the sampler's fetch with its level look-up. The class makes the targets those passes read for
-// unordered access. The other resources take the bindings their registers map to.
+// The occlusion pass, the half-size depth and the compute blurs (STORAGE_READS) are compiled with
+// explicit bindings: they read the view depth and the occlusion as storage images at the texture
+// slots' bindings (16 + N), where the software rasterizer loads a texel with a few address
+// instructions instead of the sampler's fetch with its level look-up. The class makes the targets
+// those passes read for unordered access. The other resources take the bindings their registers
+// map to.
 cbuffer HorizonBasedOcclusion : register(b1) {
     float4 vResolutionParam;
     float4 vDepthParam;
@@ -79,45 +80,60 @@ OcclusionPixel vertexMain(uint id : SV_VertexID) {
 }
 
 #ifndef STORAGE_READS
-// The depth passes read their input through a nearest-texel sampler: the same texel is loaded.
+// The linear depth reads the scene's depth (a depth format, not a storage image) through a
+// nearest-texel sampler: the same texel is loaded.
 float4 linearDepthMain(OcclusionPixel input) : SV_Target0 {
     const float depth = texelAt(sDepth, input.uv).r;
     return (1.0 / max(depth * vDepthParam.x + vDepthParam.y, 1e-6)).xxxx;
 }
-
-float4 halfDepthMain(OcclusionPixel input) : SV_Target0 {
-    return texelAt(sDepth, input.uv).rrrr;
-}
 #endif
 
-// The view depth under a texture coordinate: the texel a nearest-texel read picks (texelAt).
-float depthAt(float2 uv) {
 #ifdef STORAGE_READS
+// The texel of the view depth (a storage image of the given size) under a texture coordinate: the
+// one a nearest-texel read picks (texelAt).
+float depthAt(int2 size, float2 uv) {
+    return sDepth[clamp(int2(floor(uv * float2(size))), int2(0, 0), size - 1)];
+}
+
+int2 depthSize() {
     uint width, height;
     sDepth.GetDimensions(width, height);
-    const int2 size = int2(max(width, 1u), max(height, 1u));
-    return sDepth[clamp(int2(floor(uv * float2(size))), int2(0, 0), size - 1)];
-#else
-    return texelAt(sDepth, uv).r;
-#endif
+    return int2(max(width, 1u), max(height, 1u));
 }
 
-float3 viewAt(float2 uv, float z) {
-    return float3((uv * vViewParam.xy + vViewParam.zw) * z, z);
+// The half-size view depth: the full-size view depth at the texel under each pixel.
+float4 halfDepthMain(OcclusionPixel input) : SV_Target0 {
+    return depthAt(depthSize(), input.uv).xxxx;
+}
+
+// The march's view depth and the draw's values, taken once a pixel: the depth's size, the output's
+// texel and the screen-to-view scale and offset.
+struct March {
+    int2 depthSize;
+    float2 texel;
+    float4 view;
+};
+
+float depthAt(March march, float2 uv) {
+    return depthAt(march.depthSize, uv);
+}
+
+float3 viewAt(March march, float2 uv, float z) {
+    return float3((uv * march.view.xy + march.view.zw) * z, z);
 }
 
 // The surface's normal in this view space, facing the eye, from the view positions of the
 // neighbouring pixels: on each axis the nearer of the two sides, so a depth edge beside the pixel
 // does not tilt it. The pass's output has its depth's size, so each neighbour is one texel, loaded
 // as it is (clamped at the edges, as the depth's sampler clamps).
-float3 surfaceNormal(float2 uv, float3 centre) {
-    const float2 texel = vResolutionParam.zw;
+float3 surfaceNormal(March march, float2 uv, float3 centre) {
+    const float2 texel = march.texel;
     const float2 right = uv + float2(texel.x, 0.0), left = uv - float2(texel.x, 0.0);
     const float2 down = uv + float2(0.0, texel.y), up = uv - float2(0.0, texel.y);
-    const float3 r = viewAt(right, depthAt(right)) - centre;
-    const float3 l = centre - viewAt(left, depthAt(left));
-    const float3 d = viewAt(down, depthAt(down)) - centre;
-    const float3 u = centre - viewAt(up, depthAt(up));
+    const float3 r = viewAt(march, right, depthAt(march, right)) - centre;
+    const float3 l = centre - viewAt(march, left, depthAt(march, left));
+    const float3 d = viewAt(march, down, depthAt(march, down)) - centre;
+    const float3 u = centre - viewAt(march, up, depthAt(march, up));
     const float3 across = abs(r.z) < abs(l.z) ? r : l;
     const float3 along = abs(d.z) < abs(u.z) ? d : u;
     const float3 normal = cross(along, across);
@@ -128,16 +144,26 @@ float3 surfaceNormal(float2 uv, float3 centre) {
     return unit.z > 0.0 ? -unit : unit;
 }
 
+// The constants the march reads are taken once, before it: the rasterizer makes a texture read
+// inside a loop a call, and a constant read after it is made again at every sample (for each lane,
+// with its bounds checked), where a value of the pixel's own is only kept.
 float4 pixelMain(OcclusionPixel input) : SV_Target0 {
-    const float z = depthAt(input.uv);
-    const float3 centre = viewAt(input.uv, z);
-    const float3 normal = surfaceNormal(input.uv, centre);
+    March march;
+    march.depthSize = depthSize();
+    march.texel = vResolutionParam.zw;
+    march.view = vViewParam;
+    const float4 rayRow = vRayParam[0];
+    const float4 radiusRow = vRadiusParam[0];
+    const float4 occlusionRow = vOccParam[0];
+    const float z = depthAt(march, input.uv);
+    const float3 centre = viewAt(march, input.uv, z);
+    const float3 normal = surfaceNormal(march, input.uv, centre);
     // The noise tiles the output one texel a pixel (vOccParam.zw: the output's size over the noise's).
-    const float2 noiseUv = input.pixel * vResolutionParam.zw * vOccParam[0].zw;
+    const float2 noiseUv = input.pixel * march.texel * occlusionRow.zw;
     const float2 jitter = texelAt(sNoise, frac(noiseUv)).rg;
-    const uint rays = min(uint(max(vRayParam[0].x, 1.0)), kMaxRays);
-    const uint steps = min(uint(max(vRayParam[0].y, 1.0)), kMaxSteps);
-    const float reach = min(vRadiusParam[0].z / max(z, 1e-3), vRadiusParam[0].w);
+    const uint rays = min(uint(max(rayRow.x, 1.0)), kMaxRays);
+    const uint steps = min(uint(max(rayRow.y, 1.0)), kMaxSteps);
+    const float reach = min(radiusRow.z / max(z, 1e-3), radiusRow.w);
     const float stride = reach / float(steps + 1);
     float sum = 0.0;
     // The rays' directions, a turn of kTwoPi / rays from one to the next, the first turned by the
@@ -145,18 +171,23 @@ float4 pixelMain(OcclusionPixel input) : SV_Target0 {
     const float turn = kTwoPi / float(rays);
     const float2 turnBy = float2(cos(turn), sin(turn));
     float2 direction = float2(cos(jitter.x * turn), sin(jitter.x * turn));
-    // The constants the march reads, taken once before it: the rasterizer makes a texture read
-    // inside a loop a call, and a constant read after it is made again at every sample (for
-    // each lane, with its bounds checked), where a value of the pixel's own is only kept.
-    const float2 texel = vResolutionParam.zw;
-    const float bias = vRayParam[0].w;
-    const float falloff = vRadiusParam[0].y;
+    const float bias = rayRow.w;
+    const float falloff = radiusRow.y;
+    // The samples are placed in the depth's texels: the pixel's place there, a step's length along
+    // each axis, and the screen-to-view scale per texel, so that a sample takes its texel and its
+    // view position without going through the texture coordinate.
+    const float2 depthTexels = float2(march.depthSize);
+    const float2 origin = input.uv * depthTexels;
+    const float2 stepLength = stride * march.texel * depthTexels;
+    const float2 viewScale = march.view.xy / depthTexels;
     // One loop over the samples, ray by ray (a loop inside a loop pays its control again for
     // every ray): s counts the steps along the ray, and after its last step the direction turns.
     uint s = 1;
     for (uint taken = 0; taken < rays * steps; ++taken) {
-        const float2 uv = input.uv + direction * (float(s) + jitter.y) * stride * texel;
-        const float3 to = viewAt(uv, depthAt(uv)) - centre;
+        const float2 place = origin + direction * stepLength * (float(s) + jitter.y);
+        const int2 sampled = clamp(int2(floor(place)), int2(0, 0), march.depthSize - 1);
+        const float depth = sDepth[sampled];
+        const float3 to = float3((place * viewScale + march.view.zw) * depth, depth) - centre;
         const float distance2 = dot(to, to);
         const float rise = saturate(dot(normal, to) * rsqrt(distance2) - bias);
         // A sample on the centre itself adds nothing.
@@ -167,14 +198,20 @@ float4 pixelMain(OcclusionPixel input) : SV_Target0 {
                                      direction.x * turnBy.y + direction.y * turnBy.x)
                             : direction;
     }
-    const float occlusion = min(saturate(sum / float(rays * steps) * vOccParam[0].x), vOccParam[0].y);
+    const float occlusion = min(saturate(sum / float(rays * steps) * occlusionRow.x), occlusionRow.y);
     return (1.0 - occlusion).xxxx;
 }
+#endif
 
-// The blur's weight of a tap k pixels from the middle whose view depth differs by dz.
+// The blur's weight of a tap whose view depth differs by dz from the middle's: tapTerm is the
+// tap's share, -k^2 x vBlurParam.y for a tap k pixels from the middle, sharpness vBlurParam.z.
+float blurWeight(float tapTerm, float dz, float sharpness) {
+    const float sharp = dz * sharpness;
+    return exp2(tapTerm - sharp * sharp);
+}
+
 float blurWeight(int k, float dz) {
-    const float sharp = dz * vBlurParam.z;
-    return exp2(-float(k * k) * vBlurParam.y - sharp * sharp);
+    return blurWeight(-float(k * k) * vBlurParam.y, dz, vBlurParam.z);
 }
 
 #ifndef STORAGE_READS
@@ -202,9 +239,10 @@ float4 blurColumnsPixel(OcclusionPixel input) : SV_Target0 {
 #endif
 
 #ifdef STORAGE_READS
-// The place of an output pixel in an input of the given size, scaled to it and clamped.
-int2 scaledPlace(int2 pixel, uint2 size) {
-    const int2 at = int2((float2(pixel) + 0.5) * float2(size) * vResolutionParam.zw);
+// The place of an output pixel in an input of the given size, scaled to it (texel: the output's
+// texel, vResolutionParam.zw) and clamped.
+int2 scaledPlace(int2 pixel, uint2 size, float2 texel) {
+    const int2 at = int2((float2(pixel) + 0.5) * float2(size) * texel);
     return clamp(at, int2(0, 0), int2(size) - 1);
 }
 
@@ -224,8 +262,14 @@ static const int kRunPixels = kGroupPixels / kGroupThreads;
 static const int kMaxBlurRadius = 16;
 
 // first: the run's first pixel; along: the line's direction (a row or a column).
+// The rows are taken once before the walk: a constant read inside it would be loaded again at each
+// tap of each pixel.
 void blurRun(int2 first, int2 along) {
-    const int2 last = int2(vResolutionParam.xy) - 1;
+    const float4 resolution = vResolutionParam;
+    const float tapScale = vBlurParam.y;
+    const float sharpness = vBlurParam.z;
+    const float2 texel = resolution.zw;
+    const int2 last = int2(resolution.xy) - 1;
     const int radius = min(int(vBlurParam.x), kMaxBlurRadius);
     uint2 depthSize, blurSize;
     sDepthCs.GetDimensions(depthSize.x, depthSize.y);
@@ -241,18 +285,18 @@ void blurRun(int2 first, int2 along) {
     depths[0] = 0.0;
     occlusions[0] = 0.0;
     [unroll] for (int p = 0; p < kRunPixels; ++p) {
-        centre[p] = sDepthCs[scaledPlace(clamp(first + along * p, int2(0, 0), last), depthSize)];
+        centre[p] = sDepthCs[scaledPlace(clamp(first + along * p, int2(0, 0), last), depthSize, texel)];
         sum[p] = 0.0;
         weights[p] = 0.0;
         if (p > 0) {
             const int2 at = clamp(start + along * (p - 1), int2(0, 0), last);
-            depths[p] = sDepthCs[scaledPlace(at, depthSize)];
-            occlusions[p] = sBlur[scaledPlace(at, blurSize)].r;
+            depths[p] = sDepthCs[scaledPlace(at, depthSize, texel)];
+            occlusions[p] = sBlur[scaledPlace(at, blurSize, texel)].r;
         }
     }
     // A run wholly past the line's end (the last group of a line longer than the line) has no
     // taps to walk: a vector of such threads leaves the loop at once.
-    const bool inLine = all(first >= 0) && all(float2(first) < vResolutionParam.xy);
+    const bool inLine = all(first >= 0) && all(float2(first) < resolution.xy);
     const int end = inLine ? radius : -radius - 1;
     for (int k = -radius; k <= end; ++k) {
         // The window moves on by one: its last place takes texel k + radius + kRunPixels - 1.
@@ -261,17 +305,18 @@ void blurRun(int2 first, int2 along) {
             occlusions[p] = occlusions[p + 1];
         }
         const int2 at = clamp(start + along * (k + radius + kRunPixels - 1), int2(0, 0), last);
-        depths[kRunPixels - 1] = sDepthCs[scaledPlace(at, depthSize)];
-        occlusions[kRunPixels - 1] = sBlur[scaledPlace(at, blurSize)].r;
+        depths[kRunPixels - 1] = sDepthCs[scaledPlace(at, depthSize, texel)];
+        occlusions[kRunPixels - 1] = sBlur[scaledPlace(at, blurSize, texel)].r;
+        const float tapTerm = -float(k * k) * tapScale;
         [unroll] for (int p = 0; p < kRunPixels; ++p) {
-            const float weight = blurWeight(k, depths[p] - centre[p]);
+            const float weight = blurWeight(tapTerm, depths[p] - centre[p], sharpness);
             sum[p] += occlusions[p] * weight;
             weights[p] += weight;
         }
     }
     [unroll] for (int p = 0; p < kRunPixels; ++p) {
         const int2 pixel = first + along * p;
-        if (all(pixel >= 0) && all(float2(pixel) < vResolutionParam.xy))
+        if (all(pixel >= 0) && all(float2(pixel) < resolution.xy))
             BlurOutput[pixel] = (sum[p] / max(weights[p], 1e-6)).xxxx;
     }
 }

@@ -3597,6 +3597,18 @@ TEST_F(DeferredProgramsTest, TheOcclusionDarkensACreaseAndLeavesAFlatFloorByItsC
         EXPECT_NEAR(floatAt(texel(linear, 50, 40)), 2.0f, 1e-4f);
     }
 
+    // Pass 1 takes the view depth (a storage image) at the texel under each pixel: over a target of
+    // its input's size, each pixel its own texel.
+    {
+        View* linear = viewDepths([](uint32_t x, uint32_t y) { return 1.0f + float(x) + 64.0f * float(y); });
+        auto [half, halfView] = clearedTarget(kFormatR32Float);
+        drawScreen("demo_occlusion_vertex", "demo_occlusion_half_depth", {{"vResolutionParam", resolution}}, {},
+                   {halfView}, {linear});
+        for (const auto& [x, y] : {std::pair{0u, 0u}, std::pair{5u, 9u}, std::pair{63u, 0u}, std::pair{0u, 63u},
+                                   std::pair{63u, 63u}})
+            EXPECT_EQ(floatAt(texel(half, x, y)), 1.0f + float(x) + 64.0f * float(y)) << x << ", " << y;
+    }
+
     // Pass 2 over a view depth of a floor facing the eye at 10 with a crease down columns 40..55,
     // 2 deeper at its middle, and west of column 24 a plane tilted away from the eye going down the
     // screen (1 / depth linear in the rows). Layer 0: radius 1.25 (8 pixels at depth 10), at most
