@@ -83,7 +83,8 @@ static const int kRow = ROW;
 // beyond each end are read once; each read is kept inside the cascade
 // along the axis it steps on. A cell's six terms are added in the order left, right, below, above,
 // front, back.
-void gatherRow(VOLUME_FORMAT Source volume, int3 start, int3 low, int3 high, float weight, out float4 sums[ROW]) {
+void gatherRow(VOLUME_FORMAT Source volume, int3 start, int3 low, int3 high, float weight,
+               out float4 sums[ROW]) {
     float4 row[ROW + 2];
     [unroll] for (int i = 0; i < kRow + 2; ++i)
         row[i] = volume[int3(clamp(start.x - 1 + i, low.x, high.x), start.yz)];
@@ -106,7 +107,8 @@ void main(uint3 group : SV_GroupID, uint3 thread : SV_GroupThreadID) {
     sSrcR.GetDimensions(width, height, depth);
     const int3 low = int3(0, 0, nCasLevel * nLPV3DDepth);
     const int3 high = int3(int(width), int(height), min((nCasLevel + 1) * nLPV3DDepth, int(depth))) - 1;
-    const int3 start = int3(group * uint3(8, 8, 4) + uint3(thread.y * kRow, thread.x, thread.z)) + int3(0, 0, low.z);
+    const int3 start =
+        int3(group * uint3(8, 8, 4) + uint3(thread.y * kRow, thread.x, thread.z)) + int3(0, 0, low.z);
     // Threads past the volume do nothing.
     if (any(start > high))
         return;
