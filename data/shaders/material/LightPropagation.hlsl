@@ -17,13 +17,17 @@
 // colour instead of three keeps the per-cell stores at four: on the software rasterizer the
 // stores take nearly half of the pass, and three accumulations made it about a third slower.
 //
-// A group covers 8 x 8 x 4 cells (the group size the shader file gives the class's dispatch), one
-// thread a cell, and each thread takes its cell's three colours one after another with few values
-// live. On the software rasterizer that is cheaper than bricks of 2 x 2 x 2 cells a thread, which
-// fetch a third fewer cells but keep 64 sums live and spill them: the stores (a 64-bit texel is
-// written as two 32-bit words, one lane at a time) and the fixed cost of each invocation weigh more
-// than the fetches. The last iteration writes no colours: the next frame's injection starts the
-// volumes again from their clear, so nothing would read them.
+// A group covers 8 x 8 x 4 cells (the group size the shader file gives the class's dispatch). Each
+// thread takes a row of two cells along x, and the eight threads the device runs side by side (one
+// lane each, consecutive in the group's x) take eight rows beside each other along y. The fixed
+// cost of an invocation is paid once for the two cells (about a sixth less processor time); each
+// colour's sums are stored as soon as they are made, so only the row's total stays live. Rows of
+// four or eight cells a thread were slower on the software rasterizer (more values live), and so
+// were bricks of 2 x 2 x 2 cells a thread, which fetch a third fewer cells but keep 64 sums live
+// and spill them: the stores (a 64-bit texel is written as two 32-bit words, one lane at a time)
+// and the fixed cost of each invocation weigh more than the fetches. The last iteration writes no
+// colours: the next frame's injection starts the volumes again from their clear, so nothing would
+// read them.
 //
 // The sources are read as storage images at the texture slots' bindings (16 + N; the program is
 // compiled with explicit bindings): on the software rasterizer a storage image's load is a few
@@ -70,61 +74,97 @@ static const float kFaceShare = 1.0 / 6.0;
 [[vk::binding(195)]] VOLUME_FORMAT RWTexture3D<float4> Accumulation : register(u3);
 typedef RWTexture3D<float4> Source;
 
-// The sum of the six face neighbours of a cell of the cascade [low, high]; a neighbour beyond the
-// cascade gives nothing. The cell itself is inside, so each neighbour is checked (and its read kept
-// inside) along the one axis it steps on.
-float4 gather(VOLUME_FORMAT Source volume, int3 cell, int3 low, int3 high) {
-    const float4 left = volume[int3(max(cell.x - 1, low.x), cell.yz)];
-    const float4 right = volume[int3(min(cell.x + 1, high.x), cell.yz)];
-    const float4 below = volume[int3(cell.x, max(cell.y - 1, low.y), cell.z)];
-    const float4 above = volume[int3(cell.x, min(cell.y + 1, high.y), cell.z)];
-    const float4 front = volume[int3(cell.xy, max(cell.z - 1, low.z))];
-    const float4 back = volume[int3(cell.xy, min(cell.z + 1, high.z))];
-    return (cell.x > low.x ? left : 0.0) + (cell.x < high.x ? right : 0.0) + (cell.y > low.y ? below : 0.0) +
-           (cell.y < high.y ? above : 0.0) + (cell.z > low.z ? front : 0.0) + (cell.z < high.z ? back : 0.0);
+// The cells of a thread's row, along x.
+#define ROW 2
+static const int kRow = ROW;
+
+// The sums of the six face neighbours in one volume, times weight, of the kRow cells from start
+// along x; a neighbour beyond the cascade [low, high] gives nothing. The row's cells and the one
+// beyond each end are read once; each read is kept inside the cascade
+// along the axis it steps on. A cell's six terms are added in the order left, right, below, above,
+// front, back.
+void gatherRow(VOLUME_FORMAT Source volume, int3 start, int3 low, int3 high, float weight,
+               out float4 sums[ROW]) {
+    float4 row[ROW + 2];
+    [unroll] for (int i = 0; i < kRow + 2; ++i)
+        row[i] = volume[int3(clamp(start.x - 1 + i, low.x, high.x), start.yz)];
+    [unroll] for (int i = 0; i < kRow; ++i) {
+        const int3 cell = start + int3(i, 0, 0);
+        const int x = min(cell.x, high.x);
+        const float4 below = volume[int3(x, max(cell.y - 1, low.y), cell.z)];
+        const float4 above = volume[int3(x, min(cell.y + 1, high.y), cell.z)];
+        const float4 front = volume[int3(x, cell.y, max(cell.z - 1, low.z))];
+        const float4 back = volume[int3(x, cell.y, min(cell.z + 1, high.z))];
+        sums[i] = ((cell.x > low.x ? row[i] : 0.0) + (cell.x < high.x ? row[i + 2] : 0.0) +
+                   (cell.y > low.y ? below : 0.0) + (cell.y < high.y ? above : 0.0) +
+                   (cell.z > low.z ? front : 0.0) + (cell.z < high.z ? back : 0.0)) * weight;
+    }
 }
 
-[numthreads(8, 8, 4)]
-void main(uint3 id : SV_DispatchThreadID) {
+[numthreads(8, 8 / ROW, 4)]
+void main(uint3 group : SV_GroupID, uint3 thread : SV_GroupThreadID) {
     uint width, height, depth;
     sSrcR.GetDimensions(width, height, depth);
     const int3 low = int3(0, 0, nCasLevel * nLPV3DDepth);
     const int3 high = int3(int(width), int(height), min((nCasLevel + 1) * nLPV3DDepth, int(depth))) - 1;
-    const int3 cell = int3(id) + int3(0, 0, low.z);
+    const int3 start =
+        int3(group * uint3(8, 8, 4) + uint3(thread.y * kRow, thread.x, thread.z)) + int3(0, 0, low.z);
     // Threads past the volume do nothing.
-    if (any(cell > high))
+    if (any(start > high))
         return;
     const bool first = nIterateCount == 0;
     const bool last = nIterateCount + 1 >= nIterateMax;
     const float weight = kFaceShare * fFluxAmplifier;
-    const float4 red = gather(sSrcR, cell, low, high) * weight;
-    const float4 green = gather(sSrcG, cell, low, high) * weight;
-    const float4 blue = gather(sSrcB, cell, low, high) * weight;
     // The cells near the volume's edge fade out; the voxels (when present) occlude.
-    const float fade = cell.z - low.z >= periFadeStart ? periFadeFactor : 1.0;
-    const float voxel = mul(float4(cell, 1.0), mLPV2VOXEL).w;
-    const float occlusion = bUseVoxelInfo ? saturate(1.0 - fOcclusionAmplifier * voxel) : 1.0;
-    if (!last) {
-        OutputR[cell] = red * fade * occlusion;
-        OutputG[cell] = green * fade * occlusion;
-        OutputB[cell] = blue * fade * occlusion;
+    const float fade = start.z - low.z >= periFadeStart ? periFadeFactor : 1.0;
+    float occlusion[ROW];
+    [unroll] for (int i = 0; i < kRow; ++i) {
+        const float voxel = mul(float4(start + int3(i, 0, 0), 1.0), mLPV2VOXEL).w;
+        occlusion[i] = bUseVoxelInfo ? saturate(1.0 - fOcclusionAmplifier * voxel) : 1.0;
+    }
+    // Each colour in turn, its cells stored as soon as they are summed, so that only the row's
+    // total stays live.
+    float4 total[ROW];
+    float4 sums[ROW];
+    gatherRow(sSrcR, start, low, high, weight, sums);
+    [unroll] for (int i = 0; i < kRow; ++i) {
+        total[i] = sums[i];
+        if (!last && start.x + i <= high.x)
+            OutputR[start + int3(i, 0, 0)] = sums[i] * fade * occlusion[i];
+    }
+    gatherRow(sSrcG, start, low, high, weight, sums);
+    [unroll] for (int i = 0; i < kRow; ++i) {
+        total[i] = total[i] + sums[i];
+        if (!last && start.x + i <= high.x)
+            OutputG[start + int3(i, 0, 0)] = sums[i] * fade * occlusion[i];
+    }
+    gatherRow(sSrcB, start, low, high, weight, sums);
+    [unroll] for (int i = 0; i < kRow; ++i) {
+        total[i] = total[i] + sums[i];
+        if (!last && start.x + i <= high.x)
+            OutputB[start + int3(i, 0, 0)] = sums[i] * fade * occlusion[i];
     }
     const float temporal = last ? saturate(fInterpolate) : 0.0;
     uint accumulationWidth, accumulationHeight, accumulationDepth;
     sAccum.GetDimensions(accumulationWidth, accumulationHeight, accumulationDepth);
     const int third = int(accumulationDepth / 3);
-    // The history is read at the cell the volume's move since the last frame takes this one to.
     const float3 cells = float3(high - low + 1);
-    const float4 moved = mul(float4((float3(cell - low) + 0.5) / cells, 1.0), mTrsNew2Old);
-    const bool tracked = temporal > 0.0 && moved.w != 0.0;
-    const float4 running = (first ? 0.0 : sAccum[cell]) + (red + green + blue) * fReflectAmplifier;
-    float4 result = running;
-    const int3 old = tracked ? int3(floor(moved.xyz / moved.w * cells)) + low : cell;
-    if (tracked && all(old >= low) && all(old <= high))
-        result = lerp(running, sHistory[old], temporal);
-    Accumulation[cell] = result;
-    if (last) {
-        Accumulation[cell + int3(0, 0, third)] = result;
-        Accumulation[cell + int3(0, 0, 2 * third)] = result;
+    [unroll] for (int i = 0; i < kRow; ++i) {
+        const int3 cell = start + int3(i, 0, 0);
+        if (cell.x > high.x)
+            break;
+        // The history is read at the cell the volume's move since the last frame takes this one to.
+        const float4 moved = mul(float4((float3(cell - low) + 0.5) / cells, 1.0), mTrsNew2Old);
+        const bool tracked = temporal > 0.0 && moved.w != 0.0;
+        const float4 running = (first ? 0.0 : sAccum[cell]) + total[i] * fReflectAmplifier;
+        float4 result = running;
+        const int3 old = tracked ? int3(floor(moved.xyz / moved.w * cells)) + low : cell;
+        if (tracked && all(old >= low) && all(old <= high))
+            result = lerp(running, sHistory[old], temporal);
+        Accumulation[cell] = result;
+        if (last) {
+            Accumulation[cell + int3(0, 0, third)] = result;
+            Accumulation[cell + int3(0, 0, 2 * third)] = result;
+        }
     }
 }

@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <ostream>
 #include <span>
 #include <string>
 #include <vector>
@@ -253,13 +254,22 @@ TEST_F(LightPropagationProgramTest, SourceVolumesMadeOnlyForShadingAreRefusedAnd
     }
 }
 
-TEST_F(LightPropagationProgramTest, EveryCellOfAVolumeOfSeveralGroupsGathersItsSixNeighbours) {
-    // One cascade of 16 x 24 x 12 cells: two groups across, three along y and three along z, so
-    // neighbours cross from thread to thread and from group to group on every axis. Every cell
-    // holds a value of its own.
-    m_width = 16;
-    m_height = 24;
-    m_depth = 12;
+// One cascade of several groups; every cell holds a value of its own.
+struct VolumeShape {
+    uint32_t width, height, depth;
+    std::array<uint32_t, 3> groups;
+};
+void PrintTo(const VolumeShape& shape, std::ostream* out) {
+    *out << shape.width << " x " << shape.height << " x " << shape.depth << " cells";
+}
+
+class LightPropagationVolumeShapes : public LightPropagationProgramTest,
+                                     public ::testing::WithParamInterface<VolumeShape> {};
+
+TEST_P(LightPropagationVolumeShapes, EveryCellGathersItsSixNeighbours) {
+    m_width = GetParam().width;
+    m_height = GetParam().height;
+    m_depth = GetParam().depth;
     const int w = int(m_width), h = int(m_height), d = int(m_depth);
     const size_t cells = size_t(w) * size_t(h) * size_t(d);
     auto index = [&](int x, int y, int z) { return size_t((z * h + y) * w + x); };
@@ -283,7 +293,7 @@ TEST_F(LightPropagationProgramTest, EveryCellOfAVolumeOfSeveralGroupsGathersItsS
                {"nIterateMax", {std::bit_cast<float>(int32_t(8))}},
                {"periFadeFactor", {1.0f}},
                {"periFadeStart", {std::bit_cast<float>(int32_t(-1))}}},
-              {2, 3, 3});
+              GetParam().groups);
     const int offsets[6][3] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0, 1, 0}, {0, 0, -1}, {0, 0, 1}};
     int wrongCells = 0;
     for (int z = 0; z < d; ++z)
@@ -313,6 +323,12 @@ TEST_F(LightPropagationProgramTest, EveryCellOfAVolumeOfSeveralGroupsGathersItsS
             }
     EXPECT_EQ(wrongCells, 0) << "cells that differ from the formula";
 }
+
+// 16 x 24 x 12 cells: two groups across, three along y and three along z, so neighbours cross
+// from thread to thread and from group to group on every axis. 13 x 9 x 5: an odd width, height and
+// depth, whose last cell of a row, column and layer lies alone in its thread and group.
+INSTANTIATE_TEST_SUITE_P(Shapes, LightPropagationVolumeShapes,
+                         ::testing::Values(VolumeShape{16, 24, 12, {2, 3, 3}}, VolumeShape{13, 9, 5, {2, 2, 2}}));
 
 TEST_F(LightPropagationProgramTest, TheLastIterationBlendsTheSumTowardsThePreviousFramesResultWhereTheVolumeWas) {
     // The last of eight iterations, nothing lit: the accumulation so far (8 everywhere) is blended
