@@ -236,6 +236,36 @@ void writeTextTables(DemoDataSet& set) {
     for (const auto& [item, words] : kItemNotes)
         text += "<t String_No=\"" + std::to_string(TextTable::nameToId(demoLibraryNoteName(kDemoLibraryItemKind, item).c_str())) +
                 "\" Text=\"" + words + "\"/>";
+    // The library's glossary words and help topics a new game lists, each named, with its two
+    // pages (without them the pages showed a bare number over an empty page).
+    struct PagedNote {
+        int kind;
+        int entry;
+        const char* name;
+        const char* pages[2];
+    };
+    static const PagedNote kPagedNotes[] = {
+        {kDemoLibraryWordKind, 0, "Ether", {"The power that fills the air of a battle.", "Strong skills draw on it as it rises."}},
+        {kDemoLibraryWordKind, 1, "Fragments", {"Pieces of a bond, each with its own effect.", "Set them in the status menu."}},
+        {kDemoLibraryWordKind, 2, "Free Time", {"Hours after class to spend as you like.", "Press R1 on the field to begin."}},
+        {kDemoLibraryWordKind, 3, "Table Chat", {"Talk with classmates on the phone.", "New lines come as the days go by."}},
+        {kDemoLibraryWordKind, 4, "Making Station", {"A bench where materials become items.", "Check it on the field to craft."}},
+        {kDemoLibraryWordKind, 5, "Missions", {"Tasks that earn points and rewards.", "The menu lists those under way."}},
+        {kDemoLibraryHelpKind, 0, "Walking", {"Move with the left stick or W, A, S and D.", "Turn the camera with the right stick."}},
+        {kDemoLibraryHelpKind, 1, "Talking", {"Stand by someone and press decide.", "A balloon shows who has something to say."}},
+        {kDemoLibraryHelpKind, 2, "Battles", {"Choose a command, a skill and a target.", "Win to earn experience and items."}},
+        {kDemoLibraryHelpKind, 3, "Saving", {"Check a save point to keep your progress.", "Continue from the title screen."}},
+        {kDemoLibraryHelpKind, 4, "The Phone", {"Press R1 on the field to take it out.", "Its apps open with decide."}},
+        {kDemoLibraryHelpKind, 5, "Crafting", {"Bring materials to a making station.", "Choose a recipe and how many to make."}},
+    };
+    for (const PagedNote& note : kPagedNotes) {
+        text += "<t String_No=\"" + std::to_string(TextTable::nameToId(demoLibraryNoteName(note.kind, note.entry).c_str())) +
+                "\" Text=\"" + note.name + "\"/>";
+        for (int page = 0; page < 2; ++page)
+            text += "<t String_No=\"" +
+                    std::to_string(TextTable::nameToId(demoLibraryPageTextName(note.kind, note.entry, page).c_str())) +
+                    "\" Text=\"" + note.pages[page] + "\"/>";
+    }
     // The parts of the story a save's slot names: every chapter's main part, its free time and
     // its intermissions, by the names the chapter texts have.
     static const std::pair<const char*, const char*> kChapterParts[] = {

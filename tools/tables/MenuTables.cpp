@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int kWordKind = 4;
-constexpr int kHelpKind = 5;
+constexpr int kWordKind = kDemoLibraryWordKind;
+constexpr int kHelpKind = kDemoLibraryHelpKind;
 
 // Sets the attribute unless the value is empty.
 void setIf(TableXml& xml, const char* name, const std::string& value) {
@@ -32,6 +32,18 @@ std::string demoTextName(const char* prefix, int n) {
             return std::string(prefix) + groups[g].entries[n % groups[g].count].suffix;
     return std::string();
 }
+
+// How many names the STR_ group with that prefix holds.
+int demoTextNameCount(const char* prefix) {
+    const TextNameGroup* groups = getTextNameGroups();
+    for (int g = 0; g < kTextNameGroupCount; ++g)
+        if (std::strcmp(groups[g].prefix, prefix) == 0)
+            return groups[g].count;
+    return 0;
+}
+
+// Rows from this one on unlock with an event of the story; the rows before them from the start.
+constexpr int kFirstEventRow = 6;
 
 std::string itemTag(int item) {
     const char* name = ItemTagTable::itemName(item);
@@ -150,6 +162,19 @@ std::string demoLibraryNoteName(int kind, int entry) {
     return kind >= 0 && kind < 6 && entry >= 0 ? demoTextName(kNotePrefixes[kind], entry) : std::string();
 }
 
+std::string demoLibraryPageTextName(int kind, int entry, int page) {
+    if ((kind != kWordKind && kind != kHelpKind) || entry < 0 || entry >= kLibraryTableSizes[kind] || page < 0 ||
+        page > 1)
+        return std::string();
+    // The entries take the group's first names; each entry's two pages the names after them.
+    const int name = kLibraryTableSizes[kind] + 2 * entry + page;
+    return name < demoTextNameCount(kNotePrefixes[kind]) ? demoTextName(kNotePrefixes[kind], name) : std::string();
+}
+
+bool isDemoLibraryEntryListedAtStart(int kind, int entry) {
+    return (kind == kWordKind || kind == kHelpKind) && entry >= 0 && entry < kFirstEventRow && entry % 3 != 2;
+}
+
 bool writeDemoMenuTables(TableSink& sink) {
     // Library: every table at its full size, two entries of three permitted.
     static constexpr TagGroup kTagGroups[4] = {TagGroup::Fragment, TagGroup::FragmentBase, TagGroup::Monster,
@@ -169,10 +194,10 @@ bool writeDemoMenuTables(TableSink& sink) {
             // Words under the five word tabs, help topics under the six help tabs; the first
             // entries of each unlock from the start, the later ones after an event of the story.
             row.tab = demoTagName(TagGroup::LibraryTab, kind == kWordKind ? i % 5 : 6 + i % 6);
-            if (i >= 6)
+            if (i >= kFirstEventRow)
                 row.startEvent = demoTagName(TagGroup::Event, 10 + i);
-            row.pageTexts[0] = demoTextName(kNotePrefixes[kind], i + 1);
-            row.pageTexts[1] = demoTextName(kNotePrefixes[kind], i + 2);
+            row.pageTexts[0] = demoLibraryPageTextName(kind, i, 0);
+            row.pageTexts[1] = demoLibraryPageTextName(kind, i, 1);
             row.images[0] = demoTagName(TagGroup::Ipu, i);
         }
         if (!writeLibraryTable(sink, kind, rows))

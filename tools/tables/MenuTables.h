@@ -23,7 +23,16 @@ std::string libraryTablePath(int kind);
 // n is item n, whose note the item screen's detail and the library's item page show); empty for a
 // kind outside 0 to 5.
 inline constexpr int kDemoLibraryItemKind = 3;
+inline constexpr int kDemoLibraryWordKind = 4;
+inline constexpr int kDemoLibraryHelpKind = 5;
 std::string demoLibraryNoteName(int kind, int entry);
+// The text name of page `page` (0 or 1) of the demo's word (kind 4) or help (kind 5) entry
+// `entry`: names of the group past the ones the table's entries are named by, so that no page
+// repeats an entry's name; empty for another kind or page, or where the group has no such name.
+std::string demoLibraryPageTextName(int kind, int entry, int page);
+// The demo's word and help entries a new game's library lists: permitted and unlocked from the
+// start, as writeDemoMenuTables writes them.
+bool isDemoLibraryEntryListedAtStart(int kind, int entry);
 
 struct LibraryFileRow {
     std::string tag;

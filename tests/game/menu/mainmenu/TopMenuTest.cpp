@@ -17,6 +17,7 @@
 #include "data/text/PadConStrID.h"
 #include "data/tags/TagTables.h"
 #include "menu/mainmenu/MainMenu.h"
+#include "menu/mainmenu/MainMenuLayoutNames.h"
 #include "menu/mainmenu/MainMenuStateManager.h"
 #include "menu/mainmenu/MainMenuStateMenu.h"
 #include "menu/mainmenu/MainMenuTopQueries.h"
