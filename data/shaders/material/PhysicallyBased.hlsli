@@ -7,14 +7,23 @@
 
 #include "Material.hlsli"
 
-cbuffer PhysicallyBasedAmbient : register(b3) {
-    float4 vAmbParam;
-    float4 vAmbOccRat;
-    float4 vAmbSpcWgt[2];
-    int nAmbSpcNum;
-    float4 vAmbDifScl;
+// The ambient block's rows. A program that reads them only through its vertex program (a
+// full-screen pass that hands the draw's values on as flat interpolants) defines
+// PHYSICALLY_BASED_AMBIENT_IN_PIXEL_STAGE before this file and declares the rows in its vertex
+// program's pixel-stage block instead, where the engine writes the pixel stage's rows.
+#define PHYSICALLY_BASED_AMBIENT_ROWS \
+    float4 vAmbParam;                 \
+    float4 vAmbOccRat;                \
+    float4 vAmbSpcWgt[2];             \
+    int nAmbSpcNum;                   \
+    float4 vAmbDifScl;                \
     float4 vAmbSpcScl;
+
+#ifndef PHYSICALLY_BASED_AMBIENT_IN_PIXEL_STAGE
+cbuffer PhysicallyBasedAmbient : register(b3) {
+    PHYSICALLY_BASED_AMBIENT_ROWS
 };
+#endif
 
 // The lighting passes keep t0 to t3 for the shadow cascades and t4 to t8 for the depth and the
 // G-buffer inputs, and take the maps at t9 and t10; a program whose own textures take t1 and t2
@@ -40,6 +49,9 @@ SamplerState MultiAmbientSpecularMapSampler : register(s2);
 // (0 without one) times the diffuse map scale, y the specular maps' scale, z the last mip level of
 // multi map 0 and w the reciprocal of its width. The occlusion rates weigh an occlusion this
 // family has no input for (1), so they leave the light as it is.
+
+// The ambient terms, for the programs that read the block in their pixel program.
+#ifndef PHYSICALLY_BASED_AMBIENT_IN_PIXEL_STAGE
 
 // The diffuse ambient light of a surface of the given albedo: the albedo in the diffuse scale's
 // colour.
@@ -73,5 +85,7 @@ float3 physicallyBasedMapSpecular(float3 normal) {
 float3 physicallyBasedAmbient(float3 albedo, float3 normal) {
     return physicallyBasedMapDiffuse(albedo, normal) + physicallyBasedMapSpecular(normal);
 }
+
+#endif // the ambient terms
 
 #endif
