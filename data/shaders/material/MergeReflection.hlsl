@@ -11,14 +11,16 @@
 // of the record the pass loaded (vAmbParam.y in vAmbSpcScl's colour, as the lighting's ambient
 // maps do). Pixels without a surface (normal alpha 0) add nothing. The alpha written is the weight
 // through vMerge.zw.
+#define PIXEL_ROWS_FROM_VERTEX
 #include "PhysicallyBased.hlsli"
 
-// The pixel stage's rows of the merge: the engine writes them into the vertex program's block of
-// this name, and the vertex program hands them on.
+// The pixel stage's rows of the merge, the family's ambient rows with them: the engine writes them
+// into the vertex program's block of this name, and the vertex program hands them on.
 cbuffer PixelStage : register(b1) {
     row_major float4x4 mP2W;
     row_major float4x4 mV2W;
     float4 vMerge;
+    PHYSICALLY_BASED_AMBIENT_ROWS
 };
 
 static const float kDielectricReflectance = 0.04;
@@ -32,7 +34,7 @@ Texture2D sGBuffer2 : register(t7);
 
 // On the software rasterizer a constant read in a pixel program is made for each pixel of a group,
 // where a flat interpolant is a register: the vertex program hands the draw's rows on as flat
-// interpolants (the ambient scales, read only where a pixel adds light, stay the pixel program's).
+// interpolants, the ambient specular scale already in its colour.
 struct MergePixel {
     float4 position : SV_Position;
     float2 uv : TEXCOORD0;
@@ -44,6 +46,8 @@ struct MergePixel {
     // The camera's place (the last row of mV2W) in xyz.
     nointerpolation float4 eye : TEXCOORD5;
     nointerpolation float4 merge : TEXCOORD6;
+    // vAmbParam.y x vAmbSpcScl.rgb.
+    nointerpolation float3 specularScale : TEXCOORD7;
 };
 
 MergePixel vertexMain(uint id : SV_VertexID) {
@@ -57,11 +61,13 @@ MergePixel vertexMain(uint id : SV_VertexID) {
     output.projectionToWorld3 = mP2W[3];
     output.eye = mV2W[3];
     output.merge = vMerge;
+    output.specularScale = vAmbParam.y * vAmbSpcScl.rgb;
     return output;
 }
 
 // The reflected light a pixel adds: its reflection in proportion to the surface's reflectance.
-float3 reflectedLight(float3 specular, float4 packed, float4 world, float4 reflection, float weight, float3 eye) {
+float3 reflectedLight(float3 specular, float4 packed, float4 world, float4 reflection, float weight, float3 eye,
+                      float3 scale) {
     const float3 normal = normalize(packed.xyz * 2.0 - 1.0);
     const float3 toEye = eye - world.xyz / world.w;
     const float eyeLength2 = dot(toEye, toEye);
@@ -71,7 +77,6 @@ float3 reflectedLight(float3 specular, float4 packed, float4 world, float4 refle
     // (0.04), so a surface with no specular colour (the grass, bare ground) reflects nothing.
     const float gloss = saturate(max(specular.r, max(specular.g, specular.b)) / kDielectricReflectance);
     const float3 reflectance = specular + (1.0 - specular) * pow(1.0 - facing, 5.0) * gloss;
-    const float3 scale = vAmbParam.y * vAmbSpcScl.rgb;
     return reflection.rgb * reflectance * scale * weight;
 }
 
@@ -97,6 +102,6 @@ float4 pixelMain(MergePixel input) : SV_Target0 {
     // to add skips it.
     float3 added = 0.0;
     for (int once = weight > 0.0 && any(specular > 0.0) ? 1 : 0; once > 0; --once)
-        added = reflectedLight(specular, packed, world, reflection, weight, input.eye.xyz);
+        added = reflectedLight(specular, packed, world, reflection, weight, input.eye.xyz, input.specularScale);
     return float4(added, weight * merge.z + merge.w);
 }

@@ -7,17 +7,20 @@
 
 #include "Material.hlsli"
 
-// A full-screen pass whose vertex program hands its pixel-stage rows on (PIXEL_ROWS_FROM_VERTEX)
-// declares this block's rows in that program's pixel-stage block itself and fills AmbientMapRows
-// from them there.
+// The ambient block's rows. A full-screen pass whose vertex program hands its pixel-stage rows on
+// (PIXEL_ROWS_FROM_VERTEX) declares them in that program's pixel-stage block itself (this macro, or
+// the rows it reads) and fills AmbientMapRows from them there.
+#define PHYSICALLY_BASED_AMBIENT_ROWS \
+    float4 vAmbParam;                 \
+    float4 vAmbOccRat;                \
+    float4 vAmbSpcWgt[2];             \
+    int nAmbSpcNum;                   \
+    float4 vAmbDifScl;                \
+    float4 vAmbSpcScl;
+
 #ifndef PIXEL_ROWS_FROM_VERTEX
 cbuffer PhysicallyBasedAmbient : register(b3) {
-    float4 vAmbParam;
-    float4 vAmbOccRat;
-    float4 vAmbSpcWgt[2];
-    int nAmbSpcNum;
-    float4 vAmbDifScl;
-    float4 vAmbSpcScl;
+    PHYSICALLY_BASED_AMBIENT_ROWS
 };
 #endif
 

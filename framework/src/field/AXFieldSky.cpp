@@ -392,7 +392,16 @@ void AXFieldSky::cloudHeightStep(vxgl::CDX11SynergisticGraphicsContext& context,
                                         kHeightNoiseY, kHeightNoiseZ, kHeightNoiseOctaves, kHeightNoisePersistence) *
                     cloud.heightNoiseScale;
     const float level = 1.0f - cloud.density + h;
-    vxgl::CDX11Surface* height = m_cloudHeightTarget != nullptr ? m_cloudHeightTarget->getSurface(0) : nullptr;
+    // The height map is read only by the cloud plane, which this frame places over the camera (at
+    // the cloud's range and offset): when no part of that dome can reach the screen, nothing
+    // reads the map this frame, and its million pixels are not drawn. The map is drawn again in
+    // the first frame the dome can show, before the plane reads it.
+    const bool planeMayShow =
+        camera == nullptr || m_cloudPlane->mayShowCentredOn(camera->eye.getX(), camera->eye.getY() + cloud.offsetY,
+                                                            camera->eye.getZ(), cloud.viewRange,
+                                                            camera->viewProjection);
+    vxgl::CDX11Surface* height =
+        planeMayShow && m_cloudHeightTarget != nullptr ? m_cloudHeightTarget->getSurface(0) : nullptr;
     if (height != nullptr && context.pushColorTargets(&height, 1, true, 0, 0)) {
         if (m_cloudHeightShader != nullptr) {
             m_cloudHeightShader->setBandHeights(Vector4(level, level, level, level));

@@ -530,4 +530,44 @@ TEST_F(AXFieldSkyTest, ThePreRenderDrawsTheSkyOverUndrawnPixelsAndMakesTheNoiseO
     EXPECT_EQ(m_noise.tries, 2) << "a new load makes the noise again";
 }
 
+// The height map is read only by the cloud plane: a view that no part of the plane's dome can
+// reach draws no map, and the first view that can draws it again before the plane reads it.
+TEST_F(AXFieldSkyTest, TheCloudHeightMapIsDrawnOnlyWhenTheCloudPlaneCanShow) {
+    makeDevice();
+    makeScene();
+    useFileShaders();
+    writeTexture("sky/star.g1t");
+    writeTexture("sky/cloudpiece.g1t");
+    writeStars(4);
+    ASSERT_TRUE(load());
+    EnvData environment;
+    environment.cloud.density = 0.4f;
+    environment.cloud.offsetY = 15000.0f;
+    environment.cloud.viewRange = 60000.0f;
+    m_sky->applyEnvironment(&environment);
+    const auto lookPitched = [this](float degrees) {
+        const float radians = degrees * kPi / 180.0f;
+        const Vector3 eye(m_view.eye.getX(), m_view.eye.getY(), m_view.eye.getZ());
+        const Vector3 at(eye.getX(), eye.getY() + std::sin(radians), eye.getZ() + std::cos(radians));
+        Matrix4::lookAtRH(&m_view.view, eye, at, Vector3(0.0f, 1.0f, 0.0f));
+        Matrix4::perspectiveFovRH(&m_view.projection, kPi / 4.0f, 16.0f / 9.0f, 1.0f, 1000.0f);
+        Matrix4::multiply(&m_view.viewProjection, m_view.view, m_view.projection);
+    };
+    const vxgl::CCloudPlane& plane = *m_sky->getCloudPlane();
+    struct Case {
+        float pitch;
+        int quads;
+        const char* what;
+    };
+    for (const Case& c : {Case{-50.0f, 1, "looking down on the ground: the sky plane's quad alone"},
+                          Case{20.0f, 2, "looking up: the height map's quad and the sky plane's"},
+                          Case{-50.0f, 1, "looking down again"}}) {
+        lookPitched(c.pitch);
+        const std::vector<std::string> lines = preRender();
+        EXPECT_EQ(countLines(lines, "DRAW(0x4) 0x0 0x4"), c.quads) << c.what;
+        EXPECT_EQ(countLines(lines, "DRAW_INDEXED(0x4) 0x0 0x23E"), 1) << "the cloud plane is drawn either way";
+        EXPECT_EQ(plane.getHeight(), m_view.eye.getY() + 15000.0f) << "the plane still follows the camera";
+    }
+}
+
 } // namespace

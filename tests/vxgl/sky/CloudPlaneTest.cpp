@@ -87,6 +87,54 @@ TEST_F(CloudPlaneTest, TheDomePeaksOverTheCentreAndReachesZeroAtItsRim) {
     EXPECT_EQ(maximum.getY(), sheet->heightAt(10000.0f, 0.0f)) << "10000 left of the grid";
 }
 
+// The view of a camera at `eye` pitched by `pitch` degrees (up positive) towards +z.
+Matrix4 pitchedView(const Vector3& eye, float pitch, float fovDegrees, float farPlane) {
+    const float radians = pitch * 3.14159265f / 180.0f;
+    Matrix4 view, projection, viewProjection;
+    const Vector3 at(eye.getX(), eye.getY() + std::sin(radians), eye.getZ() + std::cos(radians));
+    Matrix4::lookAtRH(&view, eye, at, Vector3(0.0f, 1.0f, 0.0f));
+    Matrix4::perspectiveFovRH(&projection, fovDegrees * 3.14159265f / 180.0f, 16.0f / 9.0f, 1.0f, farPlane);
+    Matrix4::multiply(&viewProjection, view, projection);
+    return viewProjection;
+}
+
+TEST_F(CloudPlaneTest, TheDomeMayShowUnlessAllOfItLiesBeyondOneSideOfTheView) {
+    // The field's plane: 16 x 16 cells of 4000 at a range of 60000, centred 15000 over the eye;
+    // seen from the eye, the middle of its front edge lies 28 degrees over the horizon.
+    vxgl::CCloudPlane* sheet = plane(planeDesc(16, 16, 2, 60000.0f));
+    const Vector3 eye(500.0f, 100.0f, -300.0f);
+    struct Case {
+        float pitch;
+        float fov;
+        bool shows;
+        const char* what;
+    };
+    for (const Case& c : {Case{30.0f, 45.0f, true, "looking up, the far plane far nearer than the dome"},
+                          Case{0.0f, 60.0f, true, "the horizon, the view's top edge 30 degrees up"},
+                          Case{0.0f, 30.0f, false, "the horizon, the top edge 15 degrees up"},
+                          Case{-10.0f, 45.0f, false, "looking down a little"},
+                          Case{-60.0f, 45.0f, false, "looking down onto the ground"},
+                          Case{-90.0f + 1.0f, 45.0f, false, "straight down"},
+                          Case{180.0f - 30.0f, 45.0f, true, "looking back and up"}})
+        EXPECT_EQ(sheet->mayShowCentredOn(eye.getX(), eye.getY() + 15000.0f, eye.getZ(), 60000.0f,
+                                          pitchedView(eye, c.pitch, c.fov, 1000.0f)),
+                  c.shows)
+            << c.what;
+    // The eye high above the dome sees it below when looking down.
+    EXPECT_TRUE(sheet->mayShowCentredOn(eye.getX(), eye.getY() - 60000.0f, eye.getZ(), 60000.0f,
+                                        pitchedView(eye, -60.0f, 45.0f, 1000.0f)));
+    // What cannot be told answers that it may show: no range, a view of no size, values that are
+    // not finite.
+    const Matrix4 down = pitchedView(eye, -60.0f, 45.0f, 1000.0f);
+    EXPECT_TRUE(sheet->mayShowCentredOn(eye.getX(), eye.getY() + 15000.0f, eye.getZ(), 0.0f, down));
+    Matrix4 nothing = Matrix4::identity();
+    for (int r = 0; r < 4; ++r)
+        for (int col = 0; col < 4; ++col)
+            nothing.at(r, col) = 0.0f;
+    EXPECT_TRUE(sheet->mayShowCentredOn(eye.getX(), eye.getY() + 15000.0f, eye.getZ(), 60000.0f, nothing));
+    EXPECT_TRUE(sheet->mayShowCentredOn(eye.getX(), INFINITY, eye.getZ(), 60000.0f, down));
+}
+
 TEST_F(CloudPlaneTest, DensityFadesToItsTargetAndHoldsTheLayersWhenZero) {
     vxgl::CCloudPlane* sheet = plane(planeDesc(1, 1, 2, 80000.0f, 1.0f));
     sheet->setDensity(0.5f, true);

@@ -1,6 +1,8 @@
 // The cloud plane: its grid, the dome, the density fade and the scrolling layers.
 #include "vxgl/sky/CloudPlane.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -51,6 +53,58 @@ std::vector<uint16_t> planeStripIndices(uint32_t w, uint32_t h) {
         }
     }
     return indices;
+}
+
+// A grid point in clip space: x, y and w.
+struct ClipPoint {
+    float x, y, w;
+};
+
+// The signed distance of a point inside side k of the view (x >= -w, x <= w, y >= -w, y <= w),
+// with a little slack so that rounding never puts a point the device keeps outside.
+float insideSide(const ClipPoint& p, int side) {
+    const float slack = 1e-4f * (std::fabs(p.x) + std::fabs(p.y) + std::fabs(p.w));
+    switch (side) {
+    case 0:
+        return p.w + p.x + slack;
+    case 1:
+        return p.w - p.x + slack;
+    case 2:
+        return p.w + p.y + slack;
+    default:
+        return p.w - p.y + slack;
+    }
+}
+
+// Whether any part of the triangle lies inside the view's four sides: the triangle is cut by each
+// side in turn (homogeneous clipping), and it reaches the view when something is left. The sides
+// together hold only points in front of the eye (w >= 0), so a triangle behind it is cut away.
+bool triangleReachesView(const ClipPoint& a, const ClipPoint& b, const ClipPoint& c) {
+    // A triangle cut by four sides keeps at most seven corners.
+    ClipPoint polygon[8] = {a, b, c};
+    int count = 3;
+    for (int side = 0; side < 4; ++side) {
+        ClipPoint kept[8];
+        int n = 0;
+        for (int i = 0; i < count; ++i) {
+            const ClipPoint& from = polygon[i];
+            const ClipPoint& to = polygon[(i + 1) % count];
+            const float dFrom = insideSide(from, side);
+            const float dTo = insideSide(to, side);
+            if (dFrom >= 0.0f)
+                kept[n++] = from;
+            if ((dFrom >= 0.0f) != (dTo >= 0.0f)) {
+                const float t = dFrom / (dFrom - dTo);
+                kept[n++] = ClipPoint{from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t,
+                                      from.w + (to.w - from.w) * t};
+            }
+        }
+        if (n == 0)
+            return false;
+        std::copy(kept, kept + n, polygon);
+        count = n;
+    }
+    return true;
 }
 
 } // namespace
@@ -260,6 +314,51 @@ void CCloudPlane::getBounds(const Vector4& point, Vector4& minimum, Vector4& max
     const float top = dx == 0.0f && dz == 0.0f ? m_peak : heightAt(dx, dz);
     minimum = Vector4(m_originX, 0.0f, m_originZ, 1.0f);
     maximum = Vector4(maxX, top, maxZ, 1.0f);
+}
+
+bool CCloudPlane::mayShowCentredOn(float x, float y, float z, float range, const Matrix4& worldToProjection) const {
+    if (!(range > 0.0f) || m_cellsX == 0 || m_cellsZ == 0)
+        return true;
+    // The dome as setHeight and centreOn would make it, each grid point placed as the vertex
+    // program places it and taken to clip space (its depth is not needed).
+    const float base = kPeakFraction * range;
+    const float peak = base + y;
+    const float curvature = -(y / base + 1.0f) * (kCurvatureFactor / range);
+    const float width = getWidth();
+    const float depth = getDepth();
+    const float originX = x - width / 2.0f;
+    const float originZ = z - depth / 2.0f;
+    const uint32_t columns = m_cellsX + 1;
+    std::vector<ClipPoint> points(size_t(columns) * (m_cellsZ + 1));
+    for (uint32_t r = 0; r <= m_cellsZ; ++r)
+        for (uint32_t c = 0; c < columns; ++c) {
+            const float u = float(c) / float(m_cellsX);
+            const float v = float(r) / float(m_cellsZ);
+            const float fromMiddleX = (u - 0.5f) * width;
+            const float fromMiddleZ = (v - 0.5f) * depth;
+            const float world[4] = {originX + u * width,
+                                    (fromMiddleX * fromMiddleX + fromMiddleZ * fromMiddleZ) * curvature + peak,
+                                    originZ + v * depth, 1.0f};
+            float clip[4] = {};
+            for (int column = 0; column < 4; ++column)
+                for (int row = 0; row < 4; ++row)
+                    clip[column] += world[row] * worldToProjection.at(row, column);
+            if (!std::isfinite(clip[0]) || !std::isfinite(clip[1]) || !std::isfinite(clip[3]))
+                return true;
+            points[size_t(r) * columns + c] = ClipPoint{clip[0], clip[1], clip[3]};
+        }
+    // Each cell as the triangles of both its diagonals, so whichever the strip takes is covered.
+    for (uint32_t r = 0; r < m_cellsZ; ++r)
+        for (uint32_t c = 0; c < m_cellsX; ++c) {
+            const ClipPoint& a = points[size_t(r) * columns + c];
+            const ClipPoint& b = points[size_t(r) * columns + c + 1];
+            const ClipPoint& d = points[size_t(r + 1) * columns + c];
+            const ClipPoint& e = points[size_t(r + 1) * columns + c + 1];
+            if (triangleReachesView(a, b, d) || triangleReachesView(b, e, d) || triangleReachesView(a, b, e) ||
+                triangleReachesView(a, e, d))
+                return true;
+        }
+    return false;
 }
 
 } // namespace vxgl

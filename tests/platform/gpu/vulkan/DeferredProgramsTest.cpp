@@ -3851,10 +3851,14 @@ TEST_F(DeferredProgramsTest, TheMergeAddsTheReflectionOverTheWholeScreenByItsWei
     View* depth = floats([](uint32_t, uint32_t) { return 0.0f; });
     const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const std::vector<float> eyeAtTen = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1};
-    // The merge's rows go to the vertex program's pixel-stage block, as the engine writes them; the
-    // ambient scales stay the pixel program's.
-    const Values mergeRows = {{"mP2W", identity}, {"mV2W", eyeAtTen}, {"vMerge", {1, 0, 1, 0}}};
-    const Values ambient = {{"vAmbParam", {0, 0.8f, 0, 0}}, {"vAmbSpcScl", {1, 0.5f, 0.25f, 1}}};
+    // The merge's rows, the ambient scales with them, go to the vertex program's pixel-stage block,
+    // as the engine writes them; the pixel program reads no constant.
+    const Values mergeRows = {{"mP2W", identity},
+                              {"mV2W", eyeAtTen},
+                              {"vMerge", {1, 0, 1, 0}},
+                              {"vAmbParam", {0, 0.8f, 0, 0}},
+                              {"vAmbSpcScl", {1, 0.5f, 0.25f, 1}}};
+    const Values ambient = {};
     drawScreen("demo_merge_reflection_vertex", "demo_merge_reflection_pixel", mergeRows, ambient, {view},
                {source, nullptr, nullptr, nullptr, depth, nullptr, specular, input(kFormatR8G8B8A8Unorm, 4, normals)});
     struct Case {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "vxgl/math/Matrix4.h"
 #include "vxgl/math/Vector.h"
 #include "vxgl/system/Resource.h"
 
@@ -95,6 +96,13 @@ public:
     float heightAt(float x, float z) const { return (x * x + z * z) * m_curvature + m_peak; }
     // The grid's box with the highest dome point over it when the dome is centred on the point.
     void getBounds(const Vector4& point, Vector4& minimum, Vector4& maximum) const;
+    // Whether the dome, centred on (x, y, z) at the given range, can reach the screen of the view
+    // whose world-to-projection matrix (for row vectors) is given. False only when no triangle of
+    // the dome's grid reaches inside the view's left, right, bottom and top sides (which hold only
+    // what lies in front of the eye). The near and far sides are not used, as the plane's vertex
+    // program keeps each point's depth inside the range. A range of 0 or less, or values that are
+    // not finite, answer true.
+    bool mayShowCentredOn(float x, float y, float z, float range, const Matrix4& worldToProjection) const;
 
     uint32_t getCellsX() const { return m_cellsX; }
     uint32_t getCellsZ() const { return m_cellsZ; }
