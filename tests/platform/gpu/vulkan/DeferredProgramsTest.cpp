@@ -1642,13 +1642,15 @@ protected:
     // looks down (world x to clip x, world z to clip y, depth 0.5), so it covers clip x -0.25..0.75
     // and y -0.5..0.5: pixels 24..55 across and rows 16..47.
     // The eye stands 10 above the square's centre, or 10 below it (eyeBelow).
+    // Targets 3 and 4 are cleared to `lastTargetsClear` (the others to 0).
     void drawTerrainSquare(const char* pixelName, std::span<View* const> textures, Texture2D* (&targets)[5],
-                           bool eyeBelow = false) {
+                           bool eyeBelow = false, float lastTargetsClear = 0.0f) {
         View* views[5];
         for (int i = 0; i < 5; ++i) {
             targets[i] = target(kGBufferFormats[i]);
             views[i] = targetView(targets[i]);
-            const float clear[4] = {0, 0, 0, 0};
+            const float value = i >= 3 ? lastTargetsClear : 0.0f;
+            const float clear[4] = {value, value, value, value};
             m_context->ClearRenderTargetView(views[i], clear);
         }
         const float corners[4][3] = {{-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}};
@@ -1758,6 +1760,27 @@ TEST_F(TerrainProgramsTest, TheTerrainsNormalFacesTheEyeOnEitherSideOfTheGround)
             for (const uint32_t x : {28u, 48u})
                 expectTerrainSpecularAndNormal(targets, x, 32, eyeBelow);
         }
+    expectNoValidationErrors();
+}
+
+TEST_F(TerrainProgramsTest, TheTerrainsMainPassesWriteTheFirstThreeTargetsAndLeaveTheGlowAndTheFifthAsTheyAre) {
+    // The terrain draws first after the G-buffer's clear and has no glow: the clear's values stay
+    // in targets 3 and 4 (here a half grey, to tell them from a written zero).
+    const std::array<View*, 3> layers = terrainLayers();
+    View* textures[4] = {layers[0], layers[1], layers[2], layers[0]};
+    for (const char* pixel : {"demo_terrain_pixel", "demo_terrain_cover_pixel", "demo_terrain_pre_rendered_pixel"}) {
+        SCOPED_TRACE(pixel);
+        Texture2D* targets[5];
+        ASSERT_NO_FATAL_FAILURE(drawTerrainSquare(pixel, textures, targets, false, 0.5f));
+        expectTerrainSpecularAndNormal(targets, 28, 32);
+        const std::vector<uint8_t> glow = texel(targets[3], 28, 32), fifth = texel(targets[4], 28, 32);
+        ASSERT_EQ(glow.size(), 8u);
+        ASSERT_EQ(fifth.size(), 4u);
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(channelHalf(glow, c), 0.5f) << "glow channel " << c;
+            EXPECT_NEAR(fifth[size_t(c)], 128, 1) << "fifth target channel " << c;
+        }
+    }
     expectNoValidationErrors();
 }
 
