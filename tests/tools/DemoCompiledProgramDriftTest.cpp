@@ -248,6 +248,9 @@ struct MaterialCase {
     // Tables the shader also binds: the scene's shared tables its accessories collect, the rows its
     // accessories chain behind its own.
     std::vector<const vxgl::S_PARAM_SET_DESC*> shared = {};
+    // Rows of the class that only a parameter-set variant the file never selects writes, which its
+    // programs need not declare.
+    std::vector<std::string> unwritten = {};
 };
 
 // The inputs the draws of each kind feed {semantic, index}.
@@ -314,11 +317,13 @@ std::vector<std::pair<std::string, uint32_t>> fedInputs(demodata::DemoVertexInpu
 // (`vertex`) to hand on: in its pixel-stage block, where the engine writes it, or, for a row of
 // both stages, in its other blocks.
 void expectRowsOf(const std::string& program, const ProgramImage& image,
-                  const vxgl::S_PARAM_SET_DESC* description, uint8_t stageBit, const ProgramImage* vertex = nullptr) {
+                  const vxgl::S_PARAM_SET_DESC* description, uint8_t stageBit, const ProgramImage* vertex = nullptr,
+                  const std::vector<std::string>& unwritten = {}) {
     for (const vxgl::S_PARAM_SET_DESC* d = description; d != nullptr; d = d->parent) {
         for (uint32_t k = 0; k < d->rowCount; ++k) {
             const vxgl::S_PARAM_ROW_DESC& row = d->rows[k];
-            if ((row.stageMask & stageBit) == 0)
+            if ((row.stageMask & stageBit) == 0 ||
+                std::find(unwritten.begin(), unwritten.end(), row.name) != unwritten.end())
                 continue;
             const ProgramVariable* variable = findRowConstant(image, row.name, false);
             // A row of both stages reaches a vertex program's pixel-stage block too.
@@ -499,9 +504,12 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
         {"demo_gb_edit.g1s", &demodata::kDemoGBufferEditShader,
          vxgl::CPhysicallyBasedGBufferEditShader::getParameterDescription(), {}, {}},
         // The decal lists the file's cluster decal list accessory binds: the cluster lists at t12,
-        // the decal records at t14.
+        // the decal records at t14; and the boxes the decal pass binds at t16. Its sets select
+        // variant 0, so the volume variant's vertex rows are never written: its vertex program
+        // places the boxes from their clip-space corners instead.
         {"demo_decal.g1s", &demodata::kDemoDeferredDecalShader,
-         vxgl::CPhysicallyBasedDeferredDecalShader::getParameterDescription(), {12, 14}, {}},
+         vxgl::CPhysicallyBasedDeferredDecalShader::getParameterDescription(), {12, 14, 16}, {}, {},
+         {"mL2V", "mV2P", "fCameraNear"}},
         // The voxel buffer, which the shader binds as the output stage's unordered view 1.
         {"demo_voxelize.g1s", &demodata::kDemoVoxelizeShader, vxgl::CVoxelizeShader::getParameterDescription(), {},
          {1}},
@@ -632,7 +640,7 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
             EXPECT_EQ(image.stage, stage.stage) << stage.program;
             const ProgramImage* vertex = stage.stage == 4 ? &vertexImage : nullptr;
             for (const vxgl::S_PARAM_SET_DESC* table : tables)
-                expectRowsOf(stage.program, image, table, stage.stageBit, vertex);
+                expectRowsOf(stage.program, image, table, stage.stageBit, vertex, c.unwritten);
             expectSlotsOf(stage.program, image, c);
             if (stage.stage != 0)
                 continue;

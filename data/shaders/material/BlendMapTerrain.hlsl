@@ -3,7 +3,7 @@
 // and the camera, after the material's height scale and offset ("scale" y and w). Its texture
 // coordinates: each layer repeats every "texsize0" units (layer 0 across x and z in xy, layer 1 in
 // wz), and the blend map spans the material's square: uv = world xz * "bmsize".xy + "bmsize".zw.
-// The main pass's pixel program writes the G-buffer: layer 0 (t0) blended towards layer 1 (t1) by
+// The main pass's pixel program writes the G-buffer's first three targets: layer 0 (t0) blended towards layer 1 (t1) by
 // the blend map's red channel (t2), the material's "texsizeFar" rgb as the specular colour and the
 // face's normal. The pre-render pass (PRE_RENDER) writes the blended colour into the first of its
 // two targets, which have the screen's size (it does not write the second, which nothing of this
@@ -91,19 +91,19 @@ float4 pixelMain(TerrainPixel input) : SV_Target0 {
 #elif defined(PRE_RENDERED)
 Texture2D sTerrainColour : register(t3);
 
-GBufferOutput pixelMain(TerrainPixel input) {
+GroundGBufferOutput pixelMain(TerrainPixel input) {
     // The same triangles drew the pre-render target under the same view, so the texel at this
     // pixel holds the colour the layers blend to here.
     const float4 colour = sTerrainColour.Load(int3(input.position.xy, 0));
-    return packGBuffer(colour, input.specular, faceNormalTowardsEye(input.toEye));
+    return packGroundGBuffer(colour, input.specular, faceNormalTowardsEye(input.toEye));
 }
 #elif defined(COVER)
-GBufferOutput pixelMain(TerrainPixel input) {
+GroundGBufferOutput pixelMain(TerrainPixel input) {
     const float4 colour = sLayer0.Sample(sLayer0Sampler, input.layerUv.xy);
-    return packGBuffer(colour, input.specular, faceNormalTowardsEye(input.toEye));
+    return packGroundGBuffer(colour, input.specular, faceNormalTowardsEye(input.toEye));
 }
 #else
-GBufferOutput pixelMain(TerrainPixel input) {
-    return packGBuffer(terrainAlbedo(input), input.specular, faceNormalTowardsEye(input.toEye));
+GroundGBufferOutput pixelMain(TerrainPixel input) {
+    return packGroundGBuffer(terrainAlbedo(input), input.specular, faceNormalTowardsEye(input.toEye));
 }
 #endif

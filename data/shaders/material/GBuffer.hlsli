@@ -102,6 +102,25 @@ GBufferOutput packGBuffer(float4 albedo, float3 specular, float3 normal) {
     return output;
 }
 
+// The first three targets alone: the ground's draws (the terrain, then the grass) come first into
+// the G-buffer after the frame's push cleared it, and have neither glow nor the fifth target's
+// values, so their pixels keep the clear's zeros there and the programs write nothing into those
+// two targets (a target a program does not write is left as it is).
+struct GroundGBufferOutput {
+    float4 albedo : SV_Target0;
+    float4 specular : SV_Target1;
+    float4 normal : SV_Target2;
+};
+
+GroundGBufferOutput packGroundGBuffer(float4 albedo, float3 specular, float3 normal) {
+    const GBufferOutput all = packGBuffer(albedo, specular, normal);
+    GroundGBufferOutput output;
+    output.albedo = all.albedo;
+    output.specular = all.specular;
+    output.normal = all.normal;
+    return output;
+}
+
 // The world-space normal of a normal target texel; the zero vector where no surface was written.
 float3 unpackGBufferNormal(float4 texel) {
     if (texel.a <= 0.0)

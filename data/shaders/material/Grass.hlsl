@@ -105,6 +105,6 @@ float4 pixelMain(GrassPixel input) : SV_Target0 {
     return float4(physicallyBasedDiffuseAmbient(albedo.rgb), albedo.a);
 }
 
-GBufferOutput gbufferPixelMain(GrassPixel input) {
-    return packGBuffer(grassAlbedo(input), 0.0, float3(0.0, 1.0, 0.0));
+GroundGBufferOutput gbufferPixelMain(GrassPixel input) {
+    return packGroundGBuffer(grassAlbedo(input), 0.0, float3(0.0, 1.0, 0.0));
 }

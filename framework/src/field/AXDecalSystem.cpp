@@ -10,7 +10,6 @@
 
 #include "ambrix/field/FieldResources.h"
 #include "ambrix/file/AXBufferedFileInputStreamMemory.h"
-#include "ambrix/render/ClipPixels.h"
 #include "ambrix/render/SharedRenderTargets.h"
 #include "ambrix/resource/ShaderTableLookups.h"
 #include "ambrix/shader/RenderResources.h"
@@ -40,7 +39,10 @@ constexpr int32_t kUsageDynamic = 2;
 constexpr uint32_t kBindShaderRead = 8;
 constexpr uint32_t kBindShaderWrite = 0x80;
 constexpr int kComputeStage = 5;
+constexpr uint32_t kTriangleList = 3;
 constexpr uint32_t kTriangleStrip = 4;
+constexpr int kVertexStage = 0;
+constexpr uint32_t kCullNone = 1;
 constexpr uint32_t kQuadVertices = 4;
 constexpr uint32_t kGBufferInputs = 3;
 // Shared targets the G-buffer copies go to: G-buffer target i into target i + 5.
@@ -50,8 +52,6 @@ constexpr uint32_t kMagMinFilters = 3;
 constexpr uint32_t kPopThreeTargets = 7;
 // The order the frustum planes are tested in: sides first, near and far last.
 constexpr int kPlaneOrder[6] = {0, 1, 3, 2, 4, 5};
-// The smallest clip w a box corner is placed on the screen with; nearer ones are behind the camera.
-constexpr float kNearestCoverW = 1e-6f;
 
 template <class T>
 void releaseObject(T*& object) {
@@ -150,7 +150,7 @@ void AXDecalSystem::release() {
     if (m_paramBuffer != nullptr && vxgl::getClusterDecalAttributeBuffer() == m_paramBuffer)
         vxgl::setClusterDecalAttributeBuffer(nullptr);
     for (vxgl::CDX11Buffer** buffer : {&m_indexBuffer, &m_paramBuffer, &m_boundsBuffer, &m_clusterBuffer,
-                                       &m_clusterCounter, &m_visibleCounter})
+                                       &m_clusterCounter, &m_visibleCounter, &m_drawBoxBuffer})
         releaseObject(*buffer);
     releaseObject(m_decalTextures);
     m_textureCount = 0;
@@ -172,6 +172,8 @@ void AXDecalSystem::createBuffers() {
     if (clusterEntries * 2 <= UINT32_MAX)
         m_clusterBuffer = device->createTypedBuffer(nullptr, uint32_t(clusterEntries * 2), kFormatUint16,
                                                     kUsageDefault, kBindShaderRead | kBindShaderWrite, false);
+    m_drawBoxBuffer = device->createTypedBuffer(nullptr, kDrawBoxBufferBytes, kFormatFloat4, kUsageDynamic,
+                                                kBindShaderRead, false);
     m_clusterCounter =
         device->createTypedBuffer(nullptr, 4, kFormatUint32, kUsageDefault, kBindShaderWrite, false);
     m_visibleCounter = device->createTypedBuffer(nullptr, 4, kFormatUint32, kUsageDefault,
@@ -222,6 +224,7 @@ bool AXDecalSystem::initialize(const AXResourceDecal* resource, vxgl::CDX11TexCo
     m_params.assign(size_t(m_decalCount) * kParamElements * 4, 0.0f);
     m_boxes.assign(size_t(m_decalCount) * (kBoxBytes / 4), 0.0f);
     m_indices.assign(m_decalCount, 0u);
+    m_drawBoxes.assign(size_t(m_decalCount) * kDrawBoxElements * 4, 0.0f);
 
     bindTextures();
     vxgl::setClusterDecalIndexBuffer(m_clusterBuffer);
@@ -246,7 +249,7 @@ bool AXDecalSystem::bindTextures() {
 
 void AXDecalSystem::setRotation(float radians) { Quaternion::setEulerAngles(&m_rotation, Vector3(0.0f, radians, 0.0f)); }
 
-void AXDecalSystem::writeRecords(uint32_t decal, const Record& record, const Quaternion& rotation,
+void AXDecalSystem::writeRecords(uint32_t decal, uint32_t visible, const Record& record, const Quaternion& rotation,
                                  const Vector3& centre) {
     const Vector3 half(record.halfExtents[0], record.halfExtents[1], record.halfExtents[2]);
     Matrix4 world;
@@ -255,7 +258,7 @@ void AXDecalSystem::writeRecords(uint32_t decal, const Record& record, const Qua
     // A box without volume has no inverse: it reaches no pixel.
     Matrix4 toBox(Vector4(0.0f, 0.0f, 0.0f, 0.0f), Vector4(0.0f, 0.0f, 0.0f, 0.0f), Vector4(0.0f, 0.0f, 0.0f, 0.0f),
                   Vector4(0.0f, 0.0f, 0.0f, 0.0f));
-    Matrix4::inverse(&toBox, world);
+    const bool solid = Matrix4::inverse(&toBox, world);
     float* out = &m_params[size_t(decal) * kParamElements * 4];
     for (int column = 0; column < 3; ++column)
         for (int row = 0; row < 4; ++row)
@@ -272,94 +275,29 @@ void AXDecalSystem::writeRecords(uint32_t decal, const Record& record, const Qua
     out[23] = kPi;
     out[24] = 0.5f;
     out[25] = out[26] = out[27] = 0.0f;
-    cover(world);
+    writeDrawBox(visible, decal, world, toBox, solid);
 }
 
-void AXDecalSystem::cover(const Matrix4& world) {
-    if (m_coversAll)
-        return;
-    // Lowest x, lowest y, highest x, highest y in clip units, starting empty.
-    std::array<float, 4> bounds = {1.0f, 1.0f, -1.0f, -1.0f};
+void AXDecalSystem::writeDrawBox(uint32_t visible, uint32_t decal, const Matrix4& world, const Matrix4& toBox,
+                                 bool solid) {
+    float* out = &m_drawBoxes[size_t(visible) * kDrawBoxElements * 4];
+    // The eye in the box's unit space tells the vertex program which faces turn their inner side
+    // to it: those it draws, so each pixel of the box's outline is drawn once.
+    Vector4 eye;
+    Matrix4::transformVector4(&eye, toBox, Vector4(m_eye[0], m_eye[1], m_eye[2], 1.0f));
+    out[0] = solid ? float(decal) : -1.0f;
+    out[1] = eye[0];
+    out[2] = eye[1];
+    out[3] = eye[2];
     for (int corner = 0; corner < 8; ++corner) {
         const Vector4 local((corner & 1) != 0 ? 0.5f : -0.5f, (corner & 2) != 0 ? 0.5f : -0.5f,
                             (corner & 4) != 0 ? 0.5f : -0.5f, 1.0f);
         Vector4 point, clip;
         Matrix4::transformVector4(&point, world, local);
         Matrix4::transformVector4(&clip, m_viewProjection, point);
-        // A corner at or behind the camera's plane has no place on the screen: the box may reach
-        // any pixel.
-        if (!(clip[3] > kNearestCoverW)) {
-            m_coversAll = true;
-            return;
-        }
-        const float x = clip[0] / clip[3], y = clip[1] / clip[3];
-        bounds[0] = std::min(bounds[0], x);
-        bounds[1] = std::min(bounds[1], y);
-        bounds[2] = std::max(bounds[2], x);
-        bounds[3] = std::max(bounds[3], y);
+        for (int i = 0; i < 4; ++i)
+            out[4 + corner * 4 + i] = clip[i];
     }
-    m_boxBounds.push_back(bounds);
-}
-
-namespace {
-
-bool overlap(const AXDecalSystem::PixelRect& a, const AXDecalSystem::PixelRect& b) {
-    return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
-}
-
-AXDecalSystem::PixelRect boundOf(const AXDecalSystem::PixelRect& a, const AXDecalSystem::PixelRect& b) {
-    const int32_t x0 = std::min(a[0], b[0]), y0 = std::min(a[1], b[1]);
-    const int32_t x1 = std::max(a[0] + a[2], b[0] + b[2]), y1 = std::max(a[1] + a[3], b[1] + b[3]);
-    return {x0, y0, x1 - x0, y1 - y0};
-}
-
-} // namespace
-
-bool AXDecalSystem::getCoveredRect(uint32_t width, uint32_t height, int32_t rect[4]) const {
-    if (m_inViewCount == 0)
-        return false;
-    PixelRect covered = {0, 0, int32_t(width), int32_t(height)};
-    if (!m_coversAll) {
-        std::array<float, 4> all = {1.0f, 1.0f, -1.0f, -1.0f};
-        for (const std::array<float, 4>& bounds : m_boxBounds) {
-            all[0] = std::min(all[0], bounds[0]);
-            all[1] = std::min(all[1], bounds[1]);
-            all[2] = std::max(all[2], bounds[2]);
-            all[3] = std::max(all[3], bounds[3]);
-        }
-        covered = pixelsOfClipBounds(all, width, height);
-    }
-    std::copy(covered.begin(), covered.end(), rect);
-    return true;
-}
-
-std::vector<AXDecalSystem::PixelRect> AXDecalSystem::getCoveredRects(uint32_t width, uint32_t height) const {
-    std::vector<PixelRect> rects;
-    if (m_inViewCount == 0)
-        return rects;
-    if (m_coversAll || m_boxBounds.size() > kMaxCoverRects) {
-        rects.resize(1);
-        getCoveredRect(width, height, rects[0].data());
-        return rects;
-    }
-    for (const std::array<float, 4>& bounds : m_boxBounds) {
-        const PixelRect rect = pixelsOfClipBounds(bounds, width, height);
-        if (rect[2] > 0 && rect[3] > 0)
-            rects.push_back(rect);
-    }
-    // Rectangles that share a pixel become the one about both, until no two share one (the one
-    // about two may reach a third): a pixel drawn twice would be blended twice.
-    for (bool joined = true; joined;) {
-        joined = false;
-        for (size_t i = 0; i < rects.size() && !joined; ++i)
-            for (size_t j = i + 1; j < rects.size() && !joined; ++j)
-                if (overlap(rects[i], rects[j])) {
-                    rects[i] = boundOf(rects[i], rects[j]);
-                    rects.erase(rects.begin() + std::ptrdiff_t(j));
-                    joined = true;
-                }
-    }
-    return rects;
 }
 
 void AXDecalSystem::update(const vxgl::S_CAMERA* view) {
@@ -369,10 +307,6 @@ void AXDecalSystem::update(const vxgl::S_CAMERA* view) {
         m_viewProjection = view->viewProjection;
         m_haveView = true;
     }
-    // The bounds start empty (lowest above highest) and take each in-view box; without a camera
-    // the boxes have no place on the screen to bound.
-    m_boxBounds.clear();
-    m_coversAll = view == nullptr;
     std::fill(m_params.begin(), m_params.end(), 0.0f);
     uint32_t visible = 0;
     uint32_t far = 0;
@@ -407,7 +341,7 @@ void AXDecalSystem::update(const vxgl::S_CAMERA* view) {
                                              axes.at(1, 0),    axes.at(1, 1),    axes.at(1, 2),    0.0f};
         std::memcpy(box, values, sizeof values);
         m_indices[visible] = record.index;
-        writeRecords(k, record, rotation, centre);
+        writeRecords(k, visible, record, rotation, centre);
         ++visible;
     }
     m_inViewCount = visible;
@@ -415,6 +349,7 @@ void AXDecalSystem::update(const vxgl::S_CAMERA* view) {
     upload(m_indexBuffer, m_indices.data(), size_t(visible) * sizeof(uint32_t));
     upload(m_paramBuffer, m_params.data(), m_params.size() * sizeof(float));
     upload(m_boundsBuffer, m_boxes.data(), size_t(visible) * kBoxBytes);
+    upload(m_drawBoxBuffer, m_drawBoxes.data(), size_t(visible) * kDrawBoxElements * 16);
 }
 
 void AXDecalSystem::cullPass(const vxgl::S_CAMERA* view, vxgl::CDX11SynergisticGraphicsContext* context) {
@@ -469,8 +404,7 @@ void AXDecalSystem::cullPass(const vxgl::S_CAMERA* view, vxgl::CDX11SynergisticG
 }
 
 void AXDecalSystem::drawShader(vxgl::CScene& scene, vxgl::CPhysicallyBasedGBufferEditShader* shader,
-                               uint32_t blend, vxgl::CDX11SynergisticGraphicsContext& rc,
-                               const std::vector<PixelRect>& scissors) {
+                               uint32_t blend, vxgl::CDX11SynergisticGraphicsContext& rc, bool boxes) {
     if (shader == nullptr)
         return;
     const DecalBlend& mode = blend == 0 ? kDecalShaderBlend : kEditShaderBlend;
@@ -491,10 +425,18 @@ void AXDecalSystem::drawShader(vxgl::CScene& scene, vxgl::CPhysicallyBasedGBuffe
         if (!shader->setPass(int32_t(pass)))
             continue;
         shader->apply();
-        if (scissors.empty())
-            rc.drawPrimitive(kTriangleStrip, 0, kQuadVertices);
-        for (const PixelRect& rect : scissors) {
-            rc.setScissorRect({rect[0], rect[1], rect[2], rect[3]});
+        if (boxes) {
+            // Each visible box's faces, in the visible order: a pixel is drawn once for each box
+            // whose outline holds it, and a decal laid over another blends over it in that order.
+            // The program drops the faces that turn their outer side to the eye itself, so no
+            // face is culled by its winding.
+            const uint32_t cull = rc.getRecordCache().cullMode;
+            rc.setCullMode(kCullNone);
+            rc.setShaderResourceBuffer(kVertexStage, kDrawBoxRegister, m_drawBoxBuffer);
+            rc.drawPrimitive(kTriangleList, 0, m_visibleCount * kBoxVertices);
+            rc.setShaderResourceBuffer(kVertexStage, kDrawBoxRegister, nullptr);
+            rc.setCullMode(cull);
+        } else {
             rc.drawPrimitive(kTriangleStrip, 0, kQuadVertices);
         }
         shader->clearPass();
@@ -539,16 +481,11 @@ void AXDecalSystem::gbufferEditPass(vxgl::CScene* scene, const vxgl::S_CAMERA* v
             targets[i] = surfaceOf(getRenderTargetA(int32_t(i)));
         if (targets[0] != nullptr && rc->pushRenderTargets(targets, surfaceOf(sceneDepth()), kGBufferInputs, true, 0,
                                                            0, 1.0f, 0)) {
-            // The decals are drawn only over the screen's parts their boxes can cover (a pixel
-            // outside every box is left as it is), the quad once inside each of those rectangles,
-            // which share no pixel, and not at all with no box in view.
-            const std::vector<PixelRect> covered = getCoveredRects(targets[0]->getWidth(), targets[0]->getHeight());
-            if (!covered.empty()) {
-                rc->setScissorEnable(true);
-                drawShader(*scene, m_cdlShader, 0, *rc, covered);
-                rc->setScissorEnable(false);
-            }
-            drawShader(*scene, m_gbufferShader, 1, *rc, {});
+            // The decals are drawn over the pixels their boxes' outlines hold (a pixel outside
+            // every box is left as it is), and not at all when no box is in view or every one is far.
+            if (m_visibleCount > 0 && m_drawBoxBuffer != nullptr)
+                drawShader(*scene, m_cdlShader, 0, *rc, true);
+            drawShader(*scene, m_gbufferShader, 1, *rc, false);
             rc->setRenderState25(false);
             rc->popRenderTargets(kPopThreeTargets);
         }

@@ -180,166 +180,64 @@ TEST_F(AXDecalSystemTest, TheCameraCullsBySphereAndFarDecalsLeaveNoneVisible) {
     }
 }
 
-TEST_F(AXDecalSystemTest, TheCoveredRectangleBoundsTheBoxesOnTheScreen) {
-    constexpr uint32_t kWidth = 1280, kHeight = 720;
+TEST_F(AXDecalSystemTest, EachVisibleBoxGoesToTheDrawWithItsDecalNumberTheEyeInItsUnitSpaceAndItsCornersInClipSpace) {
+    // The camera stands at (0, 100, 0) looking along +z; a box of 100 across placed at z has the
+    // eye at (0, 0, -z / 100) of its unit space, and its corners' clip w is their view depth.
+    PlacedDecal flat = at(0, 100, 700);
+    flat.halfExtents = {50.0f, 0.0f, 50.0f};
     struct Case {
         const char* name;
         std::vector<PlacedDecal> decals;
-        bool haveCamera;
-        bool covers;
-        // Expected: the whole screen, or a rectangle about the centre.
-        enum { Whole, Centre } where;
+        // Per visible box: its decal number (-1: it draws nothing) and the eye in its unit space.
+        std::vector<std::array<float, 4>> heads;
     };
     const Case cases[] = {
-        {"none in view", {at(0, 100, -500)}, true, false, Case::Whole},
-        {"one ahead", {at(0, 100, 500)}, true, true, Case::Centre},
-        // A box reaching behind the camera has corners with no place on the screen.
-        {"straddling the camera", {at(0, 100, -30)}, true, true, Case::Whole},
-        {"without a camera", {at(0, 100, 500)}, false, true, Case::Whole},
+        {"ahead, behind, further", {at(0, 100, 500), at(0, 100, -500), at(0, 100, 2000)},
+         {{0, 0, 0, -5}, {2, 0, 0, -20}}},
+        // The eye inside the box: every face turns its inner side to it.
+        {"around the eye", {at(0, 100, -30)}, {{0, 0, 0, 0.3f}}},
+        {"above and aside", {at(300, 400, 1000)}, {{0, -3, -3, -10}}},
+        // A box without volume has no unit space: it draws nothing.
+        {"flat", {flat, at(0, 100, 500)}, {{-1, 0, 0, 0}, {1, 0, 0, -5}}},
     };
+    const Matrix4& viewProjection = m_camera.getBlock().viewProjection;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AXDecalSystem decals;
         ASSERT_TRUE(initialize(decals, c.decals));
-        decals.update(c.haveCamera ? &m_camera.getBlock() : nullptr);
-        int32_t rect[4] = {-7, -7, -7, -7};
-        ASSERT_EQ(decals.getCoveredRect(kWidth, kHeight, rect), c.covers);
-        if (!c.covers)
-            continue;
-        const int32_t right = rect[0] + rect[2], bottom = rect[1] + rect[3];
-        EXPECT_GE(rect[0], 0);
-        EXPECT_GE(rect[1], 0);
-        EXPECT_LE(right, int32_t(kWidth));
-        EXPECT_LE(bottom, int32_t(kHeight));
-        switch (c.where) {
-        case Case::Whole:
-            EXPECT_EQ(std::vector<int32_t>(rect, rect + 4), (std::vector<int32_t>{0, 0, 1280, 720}));
-            break;
-        case Case::Centre:
-            // The box lies on the view axis: its rectangle holds the centre, evenly about it, and
-            // is a small part of the screen (100 units across at 450 to 550 away).
-            EXPECT_LT(rect[0], 640);
-            EXPECT_GT(right, 640);
-            EXPECT_LT(rect[1], 360);
-            EXPECT_GT(bottom, 360);
-            EXPECT_NEAR(rect[0] + right, 1280, 2);
-            EXPECT_NEAR(rect[1] + bottom, 720, 2);
-            EXPECT_LT(rect[2], 640);
-            EXPECT_LT(rect[3], 360);
-            break;
-        }
-    }
-    // Two boxes as far to either side of the view axis: mirrored rectangles, each wholly on its
-    // own side of the centre, and one rectangle over both when both are in view.
-    std::vector<std::vector<int32_t>> sides;
-    for (const std::vector<PlacedDecal>& placed : std::vector<std::vector<PlacedDecal>>{
-             {at(400, 100, 500)}, {at(-400, 100, 500)}, {at(400, 100, 500), at(-400, 100, 500)}}) {
-        AXDecalSystem decals;
-        ASSERT_TRUE(initialize(decals, placed));
         decals.update(&m_camera.getBlock());
-        std::vector<int32_t> rect(4);
-        ASSERT_TRUE(decals.getCoveredRect(kWidth, kHeight, rect.data()));
-        sides.push_back(rect);
-    }
-    const std::vector<int32_t>& one = sides[0];
-    const std::vector<int32_t>& other = sides[1];
-    EXPECT_TRUE(one[0] > 640 || one[0] + one[2] < 640);
-    EXPECT_NEAR(one[0] + one[2] + other[0], 1280, 2);
-    EXPECT_EQ(one[1], other[1]);
-    EXPECT_EQ(one[3], other[3]);
-    EXPECT_EQ(sides[2][0], std::min(one[0], other[0]));
-    EXPECT_EQ(sides[2][0] + sides[2][2], std::max(one[0] + one[2], other[0] + other[2]));
-}
-
-TEST_F(AXDecalSystemTest, TheCoveredRectanglesShareNoPixelAndHoldEachBoxsOwn) {
-    constexpr uint32_t kWidth = 1280, kHeight = 720;
-    using Rect = AXDecalSystem::PixelRect;
-    const auto rectsOf = [&](const std::vector<PlacedDecal>& placed, bool haveCamera) {
-        AXDecalSystem decals;
-        EXPECT_TRUE(initialize(decals, placed));
-        decals.update(haveCamera ? &m_camera.getBlock() : nullptr);
-        Rect bound{};
-        const bool any = decals.getCoveredRect(kWidth, kHeight, bound.data());
-        const std::vector<Rect> rects = decals.getCoveredRects(kWidth, kHeight);
-        // However they are split, the rectangles have the one rectangle's bound.
-        if (any && !rects.empty()) {
-            Rect all = rects[0];
-            for (const Rect& r : rects) {
-                const int32_t x1 = std::max(all[0] + all[2], r[0] + r[2]), y1 = std::max(all[1] + all[3], r[1] + r[3]);
-                all = {std::min(all[0], r[0]), std::min(all[1], r[1]), 0, 0};
-                all[2] = x1 - all[0];
-                all[3] = y1 - all[1];
-            }
-            EXPECT_EQ(all, bound);
-        }
-        return rects;
-    };
-    const auto overlap = [](const Rect& a, const Rect& b) {
-        return a[0] < b[0] + b[2] && b[0] < a[0] + a[2] && a[1] < b[1] + b[3] && b[1] < a[1] + a[3];
-    };
-    const auto inside = [](const Rect& inner, const Rect& outer) {
-        return inner[0] >= outer[0] && inner[1] >= outer[1] && inner[0] + inner[2] <= outer[0] + outer[2] &&
-               inner[1] + inner[3] <= outer[1] + outer[3];
-    };
-    struct Case {
-        const char* name;
-        std::vector<PlacedDecal> decals;
-        size_t rects;
-    };
-    const Case cases[] = {
-        {"none in view", {at(0, 100, -500)}, 0},
-        {"two apart", {at(400, 100, 500), at(-400, 100, 500)}, 2},
-        {"two sharing pixels", {at(0, 100, 500), at(60, 100, 500)}, 1},
-        // The outer two share no pixel, but the wide one between reaches both.
-        {"a chain", {at(-150, 100, 500), at(150, 100, 500), at(0, 100, 500, 100)}, 1},
-        {"apart and sharing", {at(400, 100, 500), at(-400, 100, 500), at(-350, 100, 500)}, 2},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const std::vector<Rect> rects = rectsOf(c.decals, true);
-        ASSERT_EQ(rects.size(), c.rects);
-        for (size_t i = 0; i < rects.size(); ++i)
-            for (size_t j = i + 1; j < rects.size(); ++j)
-                EXPECT_FALSE(overlap(rects[i], rects[j])) << i << ", " << j;
-        // Every box in view lies wholly in one rectangle, and each rectangle is the bound of the
-        // boxes' own in it, no wider.
-        std::vector<std::vector<Rect>> held(rects.size());
-        for (const PlacedDecal& d : c.decals) {
-            const std::vector<Rect> own = rectsOf({d}, true);
-            if (own.empty())
+        ASSERT_EQ(decals.getVisibleCount(), c.heads.size());
+        for (uint32_t i = 0; i < c.heads.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "box " << i);
+            const float* box = decals.getDrawBox(i);
+            ASSERT_NE(box, nullptr);
+            EXPECT_EQ(box[0], c.heads[i][0]);
+            if (c.heads[i][0] < 0.0f)
                 continue;
-            size_t in = 0;
-            for (size_t i = 0; i < rects.size(); ++i)
-                if (inside(own[0], rects[i])) {
-                    held[i].push_back(own[0]);
-                    ++in;
-                }
-            EXPECT_EQ(in, 1u);
-        }
-        for (size_t i = 0; i < rects.size(); ++i) {
-            ASSERT_FALSE(held[i].empty());
-            Rect bound = held[i][0];
-            for (const Rect& r : held[i]) {
-                const int32_t x1 = std::max(bound[0] + bound[2], r[0] + r[2]);
-                const int32_t y1 = std::max(bound[1] + bound[3], r[1] + r[3]);
-                bound = {std::min(bound[0], r[0]), std::min(bound[1], r[1]), 0, 0};
-                bound[2] = x1 - bound[0];
-                bound[3] = y1 - bound[1];
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(box[1 + axis], c.heads[i][1 + axis], 1e-4f) << "eye axis " << axis;
+            // Corner k lies at the box's centre plus half its size along each axis, the high side
+            // where bit k of the corner is set, placed by the camera's view and projection.
+            const PlacedDecal& placed = c.decals[size_t(box[0])];
+            for (int corner = 0; corner < 8; ++corner) {
+                Vector4 world(placed.position[0] + ((corner & 1) != 0 ? 50.0f : -50.0f),
+                              placed.position[1] + ((corner & 2) != 0 ? 50.0f : -50.0f),
+                              placed.position[2] + ((corner & 4) != 0 ? 50.0f : -50.0f), 1.0f);
+                Vector4 clip;
+                Matrix4::transformVector4(&clip, viewProjection, world);
+                for (int k = 0; k < 4; ++k)
+                    EXPECT_NEAR(box[4 + corner * 4 + k], clip[k], 1e-3f * (1.0f + std::fabs(clip[k])))
+                        << "corner " << corner << " element " << k;
+                EXPECT_NEAR(box[4 + corner * 4 + 3], world[2], 1e-2f) << "the clip w is the view depth";
             }
-            EXPECT_EQ(bound, rects[i]);
         }
     }
-    // The whole screen once: a box reaching behind the camera, no camera, and more boxes in view
-    // than the rectangles are worked out for (the one rectangle about them all).
-    const Rect whole = {0, 0, int32_t(kWidth), int32_t(kHeight)};
-    EXPECT_EQ(rectsOf({at(400, 100, 500), at(0, 100, -30)}, true), std::vector<Rect>{whole});
-    EXPECT_EQ(rectsOf({at(400, 100, 500)}, false), std::vector<Rect>{whole});
-    std::vector<PlacedDecal> many;
-    for (size_t i = 0; i <= AXDecalSystem::kMaxCoverRects; ++i)
-        many.push_back(at(-600.0f + 70.0f * float(i), 100, 2000, 10));
-    const std::vector<Rect> crowd = rectsOf(many, true);
-    ASSERT_EQ(crowd.size(), 1u);
-    EXPECT_LT(crowd[0][2], int32_t(kWidth));
+    // Every visible decal far: the frame draws no box.
+    AXDecalSystem far;
+    ASSERT_TRUE(initialize(far, {at(0, 100, 9000)}));
+    far.update(&m_camera.getBlock());
+    EXPECT_EQ(far.getInViewCount(), 1u);
+    EXPECT_EQ(far.getVisibleCount(), 0u);
 }
 
 TEST_F(AXDecalSystemTest, ChannelsWithoutATextureInTheArrayWeighNothing) {
@@ -535,8 +433,7 @@ TEST_F(AXDecalSystemTest, TheEditPassCopiesTheGBufferAndDrawsBothShadersOverAStr
         vxgl::CSceneContext::create(vxgl::CSceneContext::descriptor(1, 1, 0, 1, true), nullptr);
     ASSERT_NE(scene, nullptr);
     ASSERT_NE(context, nullptr);
-    // One box ahead, then two boxes whose rectangles share no pixel: the decal shader's quad is
-    // drawn once inside each rectangle.
+    // One box ahead, then two: the decal shader draws each visible box's 36 corners in one draw.
     for (const std::vector<PlacedDecal>& placed :
          std::vector<std::vector<PlacedDecal>>{{at(0, 100, 500)}, {at(400, 100, 500), at(-400, 100, 500)}}) {
         SCOPED_TRACE(testing::Message() << placed.size() << " boxes");
@@ -546,9 +443,7 @@ TEST_F(AXDecalSystemTest, TheEditPassCopiesTheGBufferAndDrawsBothShadersOverAStr
         AXDecalSystem decals;
         ASSERT_TRUE(initialize(decals, placed));
         decals.update(&m_camera.getBlock());
-        const std::vector<AXDecalSystem::PixelRect> rects = decals.getCoveredRects(
-            uint32_t(getRenderTargetA(0)->getWidth()), uint32_t(getRenderTargetA(0)->getHeight()));
-        ASSERT_EQ(rects.size(), placed.size());
+        ASSERT_EQ(decals.getVisibleCount(), placed.size());
         EXPECT_EQ(decals.getDecalShader(), decalShader);
         EXPECT_EQ(decals.getDecalShader()->getDecalBinding(3), m_textures->getEntry(3));
         const auto* from = static_cast<const uint32_t*>(m_device->getCursor());
@@ -580,7 +475,10 @@ TEST_F(AXDecalSystemTest, TheEditPassCopiesTheGBufferAndDrawsBothShadersOverAStr
             EXPECT_EQ(*spy, (std::vector<const vxgl::CDX11Surface*>{getRenderTargetA(0)->getSurface(0)}));
         EXPECT_EQ(draws, (Lines{"decal", "edit"}));
         const std::string text = joined(lines);
-        EXPECT_EQ(countStarting(lines, "DRAW(0x4) 0x0 0x4"), rects.size() + 1) << text;
+        char boxDraw[64];
+        std::snprintf(boxDraw, sizeof boxDraw, "DRAW(0x3) 0x0 0x%zX", placed.size() * 36);
+        EXPECT_EQ(countStarting(lines, boxDraw), 1u) << text;
+        EXPECT_EQ(countStarting(lines, "DRAW(0x4) 0x0 0x4"), 1u) << text;
         // The decals draw blended by their alpha (source alpha, one less source alpha) into the
         // albedo's colour channels, its alpha kept, and write nothing into the specular and normal
         // targets (the program leaves them as they are): the state in force at the first draw.
@@ -599,18 +497,24 @@ TEST_F(AXDecalSystemTest, TheEditPassCopiesTheGBufferAndDrawsBothShadersOverAStr
             << text;
         EXPECT_EQ(countStarting(lines, "2D_RECT"), 0u) << text;
         EXPECT_EQ(countStarting(lines, "PUSH_RENDER_TARGETS 0x103"), 1u) << "three G-buffer targets, no clear";
-        // The decal shader draws inside the scissor of each of its boxes' rectangles; the edit
-        // shader after it over the whole screen again.
+        // The decal shader's draw reads the boxes at the vertex stage's register 16, with no face
+        // culled (the program itself drops the faces that turn their outer side to the eye), and
+        // lets go of them after; the edit shader draws its strip after it. No scissor is set.
         std::vector<std::string> order;
-        for (const std::string& line : lines)
-            for (const char* name : {"SET_SCISSOR_RECTS", "SCISSOR_ENABLE", "DRAW"})
-                if (line.rfind(name, 0) == 0)
-                    order.push_back(line.substr(0, line.find_first_of("( ")));
-        Lines expected = {"SCISSOR_ENABLE"};
-        for (size_t i = 0; i < rects.size(); ++i)
-            expected.insert(expected.end(), {"SET_SCISSOR_RECTS", "DRAW"});
-        expected.insert(expected.end(), {"SCISSOR_ENABLE", "DRAW"});
-        EXPECT_EQ(order, expected) << text;
+        bool pushed = false;
+        for (const std::string& line : lines) {
+            pushed = pushed || line.rfind("PUSH_RENDER_TARGETS", 0) == 0;
+            for (const char* name : {"SET_SCISSOR_RECTS", "SCISSOR_ENABLE", "DRAW", "SHADER_RESOURCE_OBJECT", "CULL_MODE"})
+                if (pushed && line.rfind(name, 0) == 0)
+                    order.push_back(line.rfind("DRAW", 0) == 0 ? line.substr(0, line.find(' ')) : line);
+        }
+        const uint64_t boxes = uint64_t(reinterpret_cast<uintptr_t>(decals.getDrawBoxBuffer()));
+        char bind[96];
+        std::snprintf(bind, sizeof bind, "SHADER_RESOURCE_OBJECT(0x1000) 0x%X 0x%X", uint32_t(boxes),
+                      uint32_t(boxes >> 32));
+        ASSERT_NE(boxes, 0u);
+        EXPECT_EQ(order, (Lines{bind, "DRAW(0x3)", "SHADER_RESOURCE_OBJECT(0x1000) 0x0 0x0", "DRAW(0x4)"})) << text;
+        EXPECT_EQ(m_device->getRecordCache().cullMode, 1u) << "no face culled by its winding";
         EXPECT_FALSE(m_device->getRecordCache().scissorTest);
         EXPECT_EQ(decalShader->getInputTexture(1), nullptr) << "inputs taken away after the draw";
         EXPECT_FALSE(scene->isOpen());

@@ -128,18 +128,21 @@ public:
     uint32_t getVisibleCount() const { return m_visibleCount; }
     // Visible decals of the last update before the far rule (0 when every one of them was far).
     uint32_t getInViewCount() const { return m_inViewCount; }
-    // What of the screen the in-view decals' boxes can cover, as update found it: false when none
-    // is in view (the decal shader then draws nothing); true with the pixel rectangle (x, y,
-    // width, height) of a screen of width x height otherwise, the whole screen when a box reaches
-    // behind the camera or update had no camera.
-    bool getCoveredRect(uint32_t width, uint32_t height, int32_t rect[4]) const;
-    // The same as rectangles that share no pixel, which the decal shader's quad is drawn inside
-    // one by one: each in-view box's own, and the one about any that share a pixel. None when no
-    // box is in view; the one rectangle above when a box reaches behind the camera, update had no
-    // camera, or more than kMaxCoverRects boxes are in view.
-    using PixelRect = std::array<int32_t, 4>;
-    static constexpr size_t kMaxCoverRects = 16;
-    std::vector<PixelRect> getCoveredRects(uint32_t width, uint32_t height) const;
+    // The boxes the decal shader draws, one a visible decal in the visible order (none when every
+    // visible decal is far): 9 four-float elements each, element 0 the decal number (-1 for a box
+    // without volume, which draws nothing) and the eye in the box's unit space, elements 1 to 8
+    // the box's corners (corner c at x, y, z = -0.5 or 0.5 by bits 0, 1, 2 of c) in clip space of
+    // the last camera update was given.
+    static constexpr uint32_t kDrawBoxElements = 9;
+    static constexpr uint32_t kDrawBoxBufferBytes = kMaxDecals * kDrawBoxElements * 16;
+    // The decal shader's vertex program reads the boxes at this buffer register and draws each as
+    // six faces of two triangles, those whose inner side faces the eye.
+    static constexpr uint32_t kDrawBoxRegister = 16;
+    static constexpr uint32_t kBoxVertices = 36;
+    const float* getDrawBox(uint32_t visible) const {
+        return visible < m_inViewCount ? &m_drawBoxes[size_t(visible) * kDrawBoxElements * 4] : nullptr;
+    }
+    vxgl::CDX11Buffer* getDrawBoxBuffer() const { return m_drawBoxBuffer; }
     uint32_t getTilesX() const { return m_tilesX; }
     uint32_t getTilesY() const { return m_tilesY; }
     // The value the cluster counter is cleared to: tiles x slices x 3.
@@ -170,13 +173,13 @@ private:
     void release();
     void createBuffers();
     void loadComputeShaders();
-    void writeRecords(uint32_t decal, const Record& record, const Quaternion& rotation, const Vector3& centre);
-    // Keeps the screen bounds of the unit box that world places (or covers all, when a corner of
-    // it has no place on the screen).
-    void cover(const Matrix4& world);
-    // Draws the shader's passes, each once, or once inside each of the scissors when there are any.
+    void writeRecords(uint32_t decal, uint32_t visible, const Record& record, const Quaternion& rotation, const Vector3& centre);
+    // Writes the draw box of visible decal `visible` (decal number `decal`) that world places.
+    void writeDrawBox(uint32_t visible, uint32_t decal, const Matrix4& world, const Matrix4& toBox, bool solid);
+    // Draws the shader's passes: each pass once over the screen, or over the visible boxes when
+    // `boxes` is set.
     void drawShader(vxgl::CScene& scene, vxgl::CPhysicallyBasedGBufferEditShader* shader, uint32_t blendWord,
-                    vxgl::CDX11SynergisticGraphicsContext& rc, const std::vector<PixelRect>& scissors);
+                    vxgl::CDX11SynergisticGraphicsContext& rc, bool boxes);
 
     std::vector<Record> m_records;
     vxgl::CDX11TexContext* m_decalTextures = nullptr;
@@ -203,12 +206,10 @@ private:
     Quaternion m_rotation{0.0f, 0.0f, 0.0f, 1.0f};
     uint32_t m_tilesX = 0;
     uint32_t m_tilesY = 0;
-    // The camera's view-projection of the last update with a camera, and the bounds (x and y in
-    // clip units: lowest x, lowest y, highest x, highest y) of each in-view box under it;
-    // m_coversAll when some box reaches behind the camera or no camera was given.
+    // The camera's view-projection of the last update with a camera.
     Matrix4 m_viewProjection = Matrix4::identity();
-    std::vector<std::array<float, 4>> m_boxBounds;
-    bool m_coversAll = false;
+    vxgl::CDX11Buffer* m_drawBoxBuffer = nullptr;
+    std::vector<float> m_drawBoxes;
     // CPU copies of what update writes.
     std::vector<float> m_params;
     std::vector<float> m_boxes;

@@ -641,12 +641,13 @@ protected:
         return targets;
     }
 
-    // The decal program over one 64-pixel tile into a cleared albedo target: the scene depth (a
-    // float a pixel), the decal records (seven float4 a decal), the cluster list (16 slice
-    // headers, then the lists) and the four decal textures. The camera is the identity, and the
-    // slicing puts a view depth d in slice floor(12 + 4 log2 d).
+    // The decal program over one 64-pixel tile into a cleared albedo target, blended by the source
+    // alpha into the colour channels as the pass draws it: the scene depth (a float a pixel), the
+    // decal records (seven float4 a decal) and the boxes (nine float4 a box, drawn in their order)
+    // with the four decal textures. The camera is the identity: a pixel's surface lies at (its
+    // clip x, its clip y, its depth).
     Texture2D* drawDecals(const std::vector<uint8_t>& depth, const std::vector<float>& params,
-                          const std::vector<uint16_t>& clusters, View* const (&decalTextures)[4]) {
+                          const std::vector<float>& boxes, View* const (&decalTextures)[4]) {
         auto buffer = [&](const void* data, uint32_t bytes, uint32_t format, uint32_t elements) {
             BufferDesc desc;
             desc.ByteWidth = bytes;
@@ -664,18 +665,13 @@ protected:
             EXPECT_EQ(m_device->CreateShaderResourceView(made, &view, &out), kOk);
             return own(out);
         };
-        View* clusterView =
-            buffer(clusters.data(), uint32_t(clusters.size() * 2), kFormatR16Uint, uint32_t(clusters.size()));
+        View* boxView =
+            buffer(boxes.data(), uint32_t(boxes.size() * 4), kFormatR32G32B32A32Float, uint32_t(boxes.size() / 4));
         View* paramView = buffer(params.data(), uint32_t(params.size() * 4), kFormatR32G32B32A32Float,
                                  uint32_t(params.size() / 4));
         const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-        const Values pixelValues = {{"mP2W", identity},     {"mV2W", identity},   {"mW2V", identity},
-                                    {"uvOffset", {0, 0}},   {"dcFade", {1.0f}},   {"emiScale", {1.0f}},
-                                    {"rcpScreenSize", {1.0f / kSize, 1.0f / kSize}},
-                                    // One tile across, one in all (two integers a register apart).
-                                    {"nDecalClstPtch", {std::bit_cast<float>(1), 0, 0, 0, std::bit_cast<float>(1)}},
-                                    {"vDecalClstZPrm", {0, 0, -4.0f, 12.0f}}};
-        const Values vertexValues = {{"mV2P", identity}, {"fCameraNear", {0.5f}}};
+        const Values pixelValues = {{"mP2W", identity},   {"uvOffset", {0, 0}}, {"dcFade", {1.0f}},
+                                    {"emiScale", {1.0f}}, {"rcpScreenSize", {1.0f / kSize, 1.0f / kSize}}};
         const char* vertexName = "demo_deferred_decal_vertex";
         const char* pixelName = "demo_deferred_decal_pixel";
         Shader* vs = program(0, vertexName);
@@ -683,7 +679,6 @@ protected:
         EXPECT_TRUE(vs != nullptr && ps != nullptr);
         if (vs == nullptr || ps == nullptr)
             return nullptr;
-        bindConstants(0, vertexName, vertexValues);
         bindConstants(4, pixelName, pixelValues);
         View* depthView = input(kFormatR32Float, 4, depth);
         Texture2D* gbuffer = target(kFormatR8G8B8A8Unorm);
@@ -691,21 +686,41 @@ protected:
         const float clear[4] = {0, 0, 0, 0};
         m_context->ClearRenderTargetView(gbufferView, clear);
         m_context->OMSetRenderTargets(1, &gbufferView, nullptr);
+        BlendDesc blend;
+        blend.RenderTarget[0].BlendEnable = 1;
+        blend.RenderTarget[0].SrcBlend = blend.RenderTarget[0].SrcBlendAlpha = kBlendSrcAlpha;
+        blend.RenderTarget[0].DestBlend = blend.RenderTarget[0].DestBlendAlpha = kBlendInvSrcAlpha;
+        blend.RenderTarget[0].RenderTargetWriteMask = 7;
+        BlendState* blendState = nullptr;
+        EXPECT_EQ(m_device->CreateBlendState(&blend, &blendState), kOk);
+        own(blendState);
+        m_context->OMSetBlendState(blendState, nullptr, 0xFFFFFFFF);
         const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
         m_context->RSSetViewports(1, &whole);
         m_context->RSSetState(m_rasterizer);
         m_context->IASetInputLayout(nullptr);
-        m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+        m_context->IASetPrimitiveTopology(kTopologyTriangleList);
         m_context->VSSetShader(vs);
         m_context->PSSetShader(ps);
+        m_context->VSSetShaderResources(16, 1, &boxView);
         m_context->PSSetShaderResources(0, 1, &depthView);
         m_context->PSSetShaderResources(4, 4, const_cast<View**>(decalTextures));
-        m_context->PSSetShaderResources(12, 1, &clusterView);
         m_context->PSSetShaderResources(14, 1, &paramView);
         for (uint32_t slot : {0u, 4u, 5u, 6u, 7u})
             m_context->PSSetSamplers(slot, 1, &m_sampler);
-        m_context->Draw(4, 0);
+        m_context->Draw(uint32_t(boxes.size() / 36) * 36, 0);
+        m_context->OMSetBlendState(nullptr, nullptr, 0xFFFFFFFF);
         return gbuffer;
+    }
+
+    // Appends a box of the identity camera to `boxes`: its decal number (-1 draws nothing), the eye
+    // in its unit space, and the corners of x0..x1, y0..y1, z0..z1 (corner c on the high side of
+    // axis k where bit k of c is set).
+    static void addBox(std::vector<float>& boxes, float decal, std::array<float, 3> eye, std::array<float, 2> x,
+                       std::array<float, 2> y, std::array<float, 2> z) {
+        boxes.insert(boxes.end(), {decal, eye[0], eye[1], eye[2]});
+        for (int corner = 0; corner < 8; ++corner)
+            boxes.insert(boxes.end(), {x[corner & 1], y[(corner >> 1) & 1], z[(corner >> 2) & 1], 1.0f});
     }
 
     RasterizerState* m_rasterizer = nullptr;
@@ -1651,13 +1666,15 @@ protected:
     // looks down (world x to clip x, world z to clip y, depth 0.5), so it covers clip x -0.25..0.75
     // and y -0.5..0.5: pixels 24..55 across and rows 16..47.
     // The eye stands 10 above the square's centre, or 10 below it (eyeBelow).
+    // Targets 3 and 4 are cleared to `lastTargetsClear` (the others to 0).
     void drawTerrainSquare(const char* pixelName, std::span<View* const> textures, Texture2D* (&targets)[5],
-                           bool eyeBelow = false) {
+                           bool eyeBelow = false, float lastTargetsClear = 0.0f) {
         View* views[5];
         for (int i = 0; i < 5; ++i) {
             targets[i] = target(kGBufferFormats[i]);
             views[i] = targetView(targets[i]);
-            const float clear[4] = {0, 0, 0, 0};
+            const float value = i >= 3 ? lastTargetsClear : 0.0f;
+            const float clear[4] = {value, value, value, value};
             m_context->ClearRenderTargetView(views[i], clear);
         }
         const float corners[4][3] = {{-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}};
@@ -1767,6 +1784,27 @@ TEST_F(TerrainProgramsTest, TheTerrainsNormalFacesTheEyeOnEitherSideOfTheGround)
             for (const uint32_t x : {28u, 48u})
                 expectTerrainSpecularAndNormal(targets, x, 32, eyeBelow);
         }
+    expectNoValidationErrors();
+}
+
+TEST_F(TerrainProgramsTest, TheTerrainsMainPassesWriteTheFirstThreeTargetsAndLeaveTheGlowAndTheFifthAsTheyAre) {
+    // The terrain draws first after the G-buffer's clear and has no glow: the clear's values stay
+    // in targets 3 and 4 (here a half grey, to tell them from a written zero).
+    const std::array<View*, 3> layers = terrainLayers();
+    View* textures[4] = {layers[0], layers[1], layers[2], layers[0]};
+    for (const char* pixel : {"demo_terrain_pixel", "demo_terrain_cover_pixel", "demo_terrain_pre_rendered_pixel"}) {
+        SCOPED_TRACE(pixel);
+        Texture2D* targets[5];
+        ASSERT_NO_FATAL_FAILURE(drawTerrainSquare(pixel, textures, targets, false, 0.5f));
+        expectTerrainSpecularAndNormal(targets, 28, 32);
+        const std::vector<uint8_t> glow = texel(targets[3], 28, 32), fifth = texel(targets[4], 28, 32);
+        ASSERT_EQ(glow.size(), 8u);
+        ASSERT_EQ(fifth.size(), 4u);
+        for (int c = 0; c < 4; ++c) {
+            EXPECT_EQ(channelHalf(glow, c), 0.5f) << "glow channel " << c;
+            EXPECT_NEAR(fifth[size_t(c)], 128, 1) << "fifth target channel " << c;
+        }
+    }
     expectNoValidationErrors();
 }
 
@@ -1957,19 +1995,19 @@ TEST_F(DeferredProgramsTest, TheSkyPlaneLooksAlongItsRaysThroughItsTexturesItsSc
     expectNoValidationErrors();
 }
 
-TEST_F(DeferredProgramsTest, ADecalListedForAPixelsClusterLaysItsTextureWhereTheSurfaceLiesInsideItsBox) {
+TEST_F(DeferredProgramsTest, ADecalsBoxLaysItsTextureOnceWhereTheSurfaceLiesInsideItAndABoxWithoutVolumeNothing) {
     // The camera is the identity (projection and world coincide), so a pixel's surface lies at
-    // (its clip x, its clip y, its depth). The screen is one 64-pixel tile. Decal 2's box holds
-    // x -1..0, y -1..1 and z 0.1..0.3; its first channel lays texture 1 (200, 100, 50, opaque) at
-    // strength 0.5, its second names no texture, the others have no strength. The slicing puts a
-    // view depth d in slice floor(12 + 4 log2 d): the surfaces at depth 0.2 in slice 2, those at
-    // 0.6 in slice 9. Slices 2 and 9 list decal 2; decal 5's box holds the right half, but only
-    // slice 7, which no surface lies in, lists it. The surfaces lie at depth 0.2, but for pixels 32
-    // to 47 across, at 0.6 (behind the box), and the top eight rows are still at the depth clear.
+    // (its clip x, its clip y, its depth) and the eye looks along +z from far before every box.
+    // Decal 2's box holds x -1..0 (the left half), y -1..1 and z 0.1..0.3; its first channel lays
+    // texture 1 (200, 100, 50, opaque) at strength 0.5, its second names no texture, the others
+    // have no strength. Its faces towards the eye's side of z are dropped: the box is drawn once
+    // over the left half. Decal 5's box holds the right half but has no volume (decal number -1):
+    // nothing of it is drawn. The surfaces lie at depth 0.2, but for pixels 16 to 23 across, at 0.6
+    // (behind the box, inside its outline), and the top eight rows are still at the depth clear.
     std::vector<uint8_t> depth(kSize * kSize * 4);
     for (uint32_t y = 0; y < kSize; ++y)
         for (uint32_t x = 0; x < kSize; ++x) {
-            const float value = y < 8 ? 1.0f : (x >= 32 && x < 48 ? 0.6f : 0.2f);
+            const float value = y < 8 ? 1.0f : (x >= 16 && x < 24 ? 0.6f : 0.2f);
             std::memcpy(&depth[(y * kSize + x) * 4], &value, 4);
         }
     auto plain = [](uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
@@ -1992,65 +2030,54 @@ TEST_F(DeferredProgramsTest, ADecalListedForAPixelsClusterLaysItsTextureWhereThe
               0.5f, 0, 0, 0});
     decal(5, {1, 0, 0, -0.5f, 0, 0.5f, 0, 0, 0, 0, 5, -1, 1, -1, 0, 0, 0.5f, 1, 0, 0, 0, 0, 0, 3.14159265f,
               0.5f, 0, 0, 0});
-    // Sixteen slice headers (first entry, count, spare), then the lists.
-    std::vector<uint16_t> clusters(16 * 3 + 4, 0);
-    clusters[2 * 3] = 48;
-    clusters[2 * 3 + 1] = 1;
-    clusters[9 * 3] = 49;
-    clusters[9 * 3 + 1] = 1;
-    clusters[7 * 3] = 50;
-    clusters[7 * 3 + 1] = 1;
-    clusters[48] = 2;
-    clusters[49] = 2;
-    clusters[50] = 5;
+    std::vector<float> boxes;
+    addBox(boxes, 2, {0, 0, -10}, {-1, 0}, {-1, 1}, {0.1f, 0.3f});
+    addBox(boxes, -1, {0, 0, -10}, {0, 1}, {-1, 1}, {0.1f, 0.3f});
     View* black = input(kFormatR8G8B8A8Unorm, 4, plain(0, 0, 0, 255));
     View* decalTextures[4] = {black, input(kFormatR8G8B8A8Unorm, 4, plain(200, 100, 50, 255)), black, black};
     Texture2D* gbuffer = nullptr;
-    ASSERT_NO_FATAL_FAILURE(gbuffer = drawDecals(depth, params, clusters, decalTextures));
+    ASSERT_NO_FATAL_FAILURE(gbuffer = drawDecals(depth, params, boxes, decalTextures));
 
-    // Inside: the left half below the top rows, at half coverage (laid twice it would be three
-    // quarters). Outside: the top rows, pixels 32 to 47 (their surfaces behind the box, though their
-    // slice lists it) and from 48 on (only the box of a decal listed in another slice).
-    for (const auto& [x, y] : {std::pair{2u, 8u}, std::pair{16u, 40u}, std::pair{31u, 63u}}) {
+    // Inside: the left half below the top rows, half the texture over the cleared black (laid
+    // twice it would be three quarters). Outside: the top rows, pixels 16 to 23 (their surfaces
+    // behind the box) and the right half (the box without volume); the target's alpha is kept.
+    for (const auto& [x, y] : {std::pair{2u, 8u}, std::pair{12u, 40u}, std::pair{31u, 63u}}) {
         const std::vector<uint8_t> got = texel(gbuffer, x, y);
         ASSERT_EQ(got.size(), 4u);
-        EXPECT_NEAR(got[0], 200, 1) << x << ", " << y;
-        EXPECT_NEAR(got[1], 100, 1) << x << ", " << y;
-        EXPECT_NEAR(got[2], 50, 1) << x << ", " << y;
-        EXPECT_NEAR(got[3], 128, 1) << x << ", " << y;
+        EXPECT_NEAR(got[0], 100, 1) << x << ", " << y;
+        EXPECT_NEAR(got[1], 50, 1) << x << ", " << y;
+        EXPECT_NEAR(got[2], 25, 1) << x << ", " << y;
+        EXPECT_EQ(got[3], 0) << x << ", " << y;
     }
-    for (const auto& [x, y] : {std::pair{10u, 7u}, std::pair{34u, 20u}, std::pair{46u, 32u}, std::pair{49u, 10u},
+    for (const auto& [x, y] : {std::pair{10u, 7u}, std::pair{18u, 20u}, std::pair{23u, 32u}, std::pair{33u, 10u},
                                std::pair{62u, 62u}})
         EXPECT_EQ(texel(gbuffer, x, y), std::vector<uint8_t>(4, 0)) << x << ", " << y;
     expectNoValidationErrors();
 }
 
-TEST_F(DeferredProgramsTest, EveryListedDecalWhoseBoxHoldsThePointIsLaidInListOrderWhereverItStandsInTheList) {
-    // Every surface lies at depth 0.2 (slice 2), whose list holds decals 0 to 3. The boxes hold the
-    // lower half (clip y -1..0) and z 0.1..0.3; decals 0 and 2 the right half, 1 and 3 the left. So
-    // a left pixel lays the middle two of the four (1, then 3), a right pixel the first and the
-    // third (0, then 2, with 1 between them outside), and the upper half lies in no box. Decal 0
-    // lays the orange texture at strength 1, 1 and 2 the blue at 0.5, 3 the orange at 0.5.
+TEST_F(DeferredProgramsTest, BoxesDrawnOverOneAnotherLayTheirDecalsInTheOrderTheyAreDrawn) {
+    // Every surface lies at depth 0.2. The boxes hold the lower half (clip y -1..0) and z 0.1..0.3;
+    // decals 0 and 2 the right half, 1 and 3 the left, drawn in the order 0 to 3. So a left pixel
+    // lays 1, then 3, a right pixel 0, then 2, and the upper half lies in no box. Decal 0 lays the
+    // orange texture at strength 1, 1 and 2 the blue at 0.5, 3 the orange at 0.5.
     std::vector<uint8_t> depth(kSize * kSize * 4);
     for (uint32_t i = 0; i < kSize * kSize; ++i) {
         const float value = 0.2f;
         std::memcpy(&depth[i * 4], &value, 4);
     }
     std::vector<float> params(4 * 28, 0.0f);
+    std::vector<float> boxes;
     auto decal = [&](uint32_t n, bool right, float texture, float strength) {
         const float record[28] = {1, 0, 0, right ? -0.5f : 0.5f, 0, 1, 0, 0.5f, 0, 0, 5, -1, texture, -1, -1, -1,
                                   strength, 0, 0, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0};
         std::copy(std::begin(record), std::end(record), params.begin() + n * 28);
+        addBox(boxes, float(n), {0, 0, -10}, right ? std::array<float, 2>{0, 1} : std::array<float, 2>{-1, 0},
+               {-1, 0}, {0.1f, 0.3f});
     };
     decal(0, true, 1, 1.0f);
     decal(1, false, 2, 0.5f);
     decal(2, true, 2, 0.5f);
     decal(3, false, 1, 0.5f);
-    std::vector<uint16_t> clusters(16 * 3 + 4, 0);
-    clusters[2 * 3] = 48;
-    clusters[2 * 3 + 1] = 4;
-    for (uint16_t i = 0; i < 4; ++i)
-        clusters[48 + i] = i;
     auto plain = [](uint8_t r, uint8_t g, uint8_t b) {
         std::vector<uint8_t> texels(kSize * kSize * 4);
         for (size_t i = 0; i < texels.size(); i += 4) {
@@ -2065,16 +2092,16 @@ TEST_F(DeferredProgramsTest, EveryListedDecalWhoseBoxHoldsThePointIsLaidInListOr
     View* decalTextures[4] = {black, input(kFormatR8G8B8A8Unorm, 4, plain(200, 100, 50)),
                               input(kFormatR8G8B8A8Unorm, 4, plain(0, 0, 200)), black};
     Texture2D* gbuffer = nullptr;
-    ASSERT_NO_FATAL_FAILURE(gbuffer = drawDecals(depth, params, clusters, decalTextures));
+    ASSERT_NO_FATAL_FAILURE(gbuffer = drawDecals(depth, params, boxes, decalTextures));
 
-    // Left: orange at 0.5 over blue at 0.5 gives (100, 50, 75) at coverage 0.75, written as the
-    // colour over its coverage. Right: blue at 0.5 over the opaque orange gives (100, 50, 125).
+    // Left: orange at 0.5 over blue at 0.5 over black gives (100, 50, 75) (the other order would
+    // give (50, 25, 112)). Right: blue at 0.5 over the opaque orange gives (100, 50, 125).
     struct Case {
         uint32_t x, y;
         std::array<int, 4> rgba;
     };
-    const Case cases[] = {{4, 40, {133, 67, 100, 191}},  {30, 63, {133, 67, 100, 191}}, {33, 40, {100, 50, 125, 255}},
-                          {60, 60, {100, 50, 125, 255}}, {4, 10, {0, 0, 0, 0}},         {60, 30, {0, 0, 0, 0}}};
+    const Case cases[] = {{4, 40, {100, 50, 75, 0}},  {30, 63, {100, 50, 75, 0}}, {33, 40, {100, 50, 125, 0}},
+                          {60, 60, {100, 50, 125, 0}}, {4, 10, {0, 0, 0, 0}},      {60, 30, {0, 0, 0, 0}}};
     for (const Case& c : cases) {
         const std::vector<uint8_t> got = texel(gbuffer, c.x, c.y);
         ASSERT_EQ(got.size(), 4u);
