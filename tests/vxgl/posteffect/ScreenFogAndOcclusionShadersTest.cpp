@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -406,6 +407,160 @@ TEST_F(ScreenFogAndOcclusionShadersTest, ASharedTableKeepsNoPlaceOfAProgramBound
         fog->release();
     EXPECT_EQ(shared->referenceCount, 1u) << "the shaders gave their references back";
     vxgl::CShaderParamBlock::destroy(shared);
+}
+
+// The bytes a vertex program reads from a slot at a draw: the recorded vertex-stage constant
+// writes replayed in order into one block per slot, as the context keeps them.
+std::map<uint32_t, std::vector<uint8_t>> replayVertexConstants(const std::vector<passtest::Command>& commands,
+                                                               std::map<uint32_t, std::vector<uint8_t>> blocks) {
+    const auto put = [&](uint32_t slot, uint32_t offset, const uint32_t* words, size_t count) {
+        std::vector<uint8_t>& block = blocks[slot];
+        if (block.size() < offset + 4 * count)
+            block.resize(offset + 4 * count);
+        std::memcpy(block.data() + offset, words, 4 * count);
+    };
+    for (const passtest::Command& c : commands) {
+        if (c.name == "CONSTANTS_VS" && c.words.size() >= 2) {
+            put(vxgl::getConstantHandleSlot(c.words[0]), vxgl::getConstantHandleOffset(c.words[0]), &c.words[1],
+                c.words.size() - 1);
+        } else if (c.name == "CONSTANT_ARRAY_VS" && c.words.size() >= 3) {
+            // Float4 elements, one register each, from the first element named.
+            const uint32_t first = c.words[1] & 0xFFFF;
+            const uint32_t offset = vxgl::getConstantHandleOffset(c.words[0]) + 16 * first;
+            put(vxgl::getConstantHandleSlot(c.words[0]), offset, &c.words[2], c.words.size() - 2);
+        }
+    }
+    return blocks;
+}
+
+// Two programs whose pixel-stage blocks share a slot and a place: the occlusion's vertex program
+// hands on the depth terms, the fog's its inverse view. The occlusion drawn again after the fog,
+// with its camera unchanged, must find its own depth terms in the slot, not the fog's matrix;
+// and the same when the camera did change while the fog's program was still bound.
+TEST_F(ScreenFogAndOcclusionShadersTest, APixelStageSlotSharedByTwoProgramsHoldsTheDrawnProgramsRows) {
+    constexpr uint32_t kPixelSlot = 2;
+    const std::vector<uint8_t> occlusionVertex = platform::gpu::ProgramBuilder(0)
+                                                     .constantBuffer("HorizonBasedOcclusion", 16, 1)
+                                                     .variable("vResolutionParam", 0, 16)
+                                                     .constantBuffer(vxgl::kPixelStageBlockName, 16, kPixelSlot)
+                                                     .variable("vDepthParam", 0, 16)
+                                                     .input("POSITION", 0, 0)
+                                                     .build();
+    const std::vector<uint8_t> fogVertex = platform::gpu::ProgramBuilder(0)
+                                               .constantBuffer("HeightFog", 16, 1)
+                                               .variable("hfogStart", 0, 4)
+                                               .constantBuffer(vxgl::kPixelStageBlockName, 64, kPixelSlot)
+                                               .variable("mV2W", 0, 64)
+                                               .input("POSITION", 0, 0)
+                                               .build();
+    const std::vector<uint8_t> pixel = platform::gpu::ProgramBuilder(4).build();
+    Hbao* hbao = makeShaderOver<Hbao>(occlusionVertex, pixel, 7, 64, 1);
+    Fog* fog = makeShaderOver<Fog>(fogVertex, pixel, 1, 32);
+    ASSERT_TRUE(hbao != nullptr && fog != nullptr);
+    vxgl::CDX11Texture* sceneDepth = target(64, 32);
+    vxgl::CDX11Texture* linear = target(64, 32);
+    hbao->setDepthInput(sceneDepth);
+    hbao->setLinearDepthPass(true);
+    hbao->setLinearDepthTarget(linear, false);
+    hbao->setHalfResolution(false);
+
+    passtest::Recording recording(m_manager->getContext());
+    std::map<uint32_t, std::vector<uint8_t>> blocks;
+    // The depth terms the occlusion's linear-depth draw reads from the slot.
+    const auto drawOcclusion = [&]() -> std::vector<float> {
+        hbao->setCamera(m_camera, vxgl::S_VIEWPORT{64, 32, 0, 0, 0.0f, 1.0f});
+        EXPECT_TRUE(hbao->begin());
+        hbao->getPassCountCommitted();
+        EXPECT_TRUE(hbao->setPass(0));
+        EXPECT_EQ(hbao->getActivePass(), Hbao::PASS_LINEAR_DEPTH);
+        hbao->apply();
+        blocks = replayVertexConstants(recording.take(), blocks);
+        hbao->clearPass2();
+        hbao->end();
+        std::vector<float> read(4, 0.0f);
+        if (blocks[kPixelSlot].size() >= 16)
+            std::memcpy(read.data(), blocks[kPixelSlot].data(), 16);
+        return read;
+    };
+    const auto drawFog = [&] {
+        ASSERT_TRUE(fog->begin());
+        fog->apply();
+        fog->end();
+        blocks = replayVertexConstants(recording.take(), blocks);
+    };
+    const auto expected = [&] {
+        return std::vector<float>(hbao->getDepthParam(), hbao->getDepthParam() + 4);
+    };
+    m_camera.view = Matrix4::identity();
+    m_camera.view.at(3, 0) = 4.0f;
+    m_manager->setStateTable(&m_table);
+
+    std::vector<float> read = drawOcclusion();
+    EXPECT_EQ(read, expected()) << "first draw";
+    drawFog();
+    read = drawOcclusion();
+    EXPECT_EQ(read, expected()) << "drawn again after the fog, nothing changed";
+    drawFog();
+    m_camera.farPlane = 50.0f;
+    read = drawOcclusion();
+    EXPECT_EQ(read, expected()) << "drawn again after the fog, the camera moved";
+    // The fog, drawn after, reads its own matrix at the place again.
+    drawFog();
+    std::vector<float> inverse(4, 0.0f);
+    std::memcpy(inverse.data(), blocks[kPixelSlot].data(), 16);
+    EXPECT_EQ(inverse, (std::vector<float>{1.0f, 0.0f, 0.0f, 0.0f}));
+    hbao->release();
+    fog->release();
+    sceneDepth->release();
+    linear->release();
+}
+
+// A general row that a shader selects again after one that did not select it drew, finds its
+// value in the slot again: the other shader's program wrote its own row at the same place.
+TEST_F(ScreenFogAndOcclusionShadersTest, AGeneralRowSelectedAgainIsWrittenAgainAtItsPixelStagePlace) {
+    using Manager = vxgl::CShaderStateManager;
+    constexpr uint32_t kPixelSlot = 2;
+    const std::vector<uint8_t> lookupVertex = platform::gpu::ProgramBuilder(0)
+                                                  .constantBuffer("HeightFog", 16, 1)
+                                                  .variable("hfogStart", 0, 4)
+                                                  .constantBuffer(vxgl::kPixelStageBlockName, 16, kPixelSlot)
+                                                  .variable("vS2VZ", 0, 16)
+                                                  .input("POSITION", 0, 0)
+                                                  .build();
+    const std::vector<uint8_t> fogVertex = platform::gpu::ProgramBuilder(0)
+                                               .constantBuffer("HeightFog", 16, 1)
+                                               .variable("hfogStart", 0, 4)
+                                               .constantBuffer(vxgl::kPixelStageBlockName, 64, kPixelSlot)
+                                               .variable("mV2W", 0, 64)
+                                               .input("POSITION", 0, 0)
+                                               .build();
+    const std::vector<uint8_t> pixel = platform::gpu::ProgramBuilder(4).build();
+    Fog* lookup = makeShaderOver<Fog>(lookupVertex, pixel, 1, 32, 0, {}, nullptr, uint64_t(1) << Manager::ROW_S2VZ);
+    Fog* fog = makeShaderOver<Fog>(fogVertex, pixel, 1, 32);
+    ASSERT_TRUE(lookup != nullptr && fog != nullptr);
+    const float value[4] = {0.5f, -0.25f, 2.0f, -3.0f};
+    m_manager->getBlock(Manager::BLOCK_GENERAL)->setVector4(Manager::ROW_S2VZ, value);
+    m_camera.view = Matrix4::identity();
+    m_camera.view.at(3, 0) = 4.0f;
+    m_manager->setStateTable(&m_table);
+    passtest::Recording recording(m_manager->getContext());
+    std::map<uint32_t, std::vector<uint8_t>> blocks;
+    const auto draw = [&](Fog* shader) {
+        EXPECT_TRUE(shader->begin());
+        shader->apply();
+        blocks = replayVertexConstants(recording.take(), blocks);
+        shader->end();
+        std::vector<float> read(4, 0.0f);
+        if (blocks[kPixelSlot].size() >= 16)
+            std::memcpy(read.data(), blocks[kPixelSlot].data(), 16);
+        return read;
+    };
+    const std::vector<float> expected(value, value + 4);
+    EXPECT_EQ(draw(lookup), expected);
+    EXPECT_EQ(draw(fog), (std::vector<float>{1.0f, 0.0f, 0.0f, 0.0f})) << "the fog's inverse view";
+    EXPECT_EQ(draw(lookup), expected) << "selected again, unchanged";
+    lookup->release();
+    fog->release();
 }
 
 TEST_F(ScreenFogAndOcclusionShadersTest, FogLayersWordsAndInputs) {

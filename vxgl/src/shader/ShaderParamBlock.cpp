@@ -442,8 +442,13 @@ void CShaderParamBlock::selectRows(uint64_t mask) {
         head->list[length++] = uint8_t(n);
         listed |= rowBit(n);
         S_PARAM_ROW& r = row(n);
-        if ((old & rowBit(n)) == 0)
+        // A row newly selected keeps no place from when it was last selected: the programs bound
+        // since may have written other rows there, so the next binding finds it moved and sends
+        // it again, the copy in a vertex program's pixel-stage block as well as its own places.
+        if ((old & rowBit(n)) == 0) {
             std::fill(std::begin(r.registerLocation), std::end(r.registerLocation), 0u);
+            r.pixelCopyLocation = 0;
+        }
         for (int stage = 0; stage < kParamStageCount; ++stage) {
             if (r.stageIndex[stage] != -1)
                 r.stageIndex[stage] = int16_t(counts[stage]++);
