@@ -241,10 +241,11 @@ public:
     void setMaterialAmbient(const float* color);
     void setMaterialSpecular(const float* color);
     void setMaterialEmissive(const float* color);
-    // The colour of the object being drawn (stored only when it changes; answers whether it did)
-    // and its blend kind (four bits).
+    // The colour of the object being drawn, the material base colour: stored only when it changes
+    // (answers whether it did) and written into `cDiff` and `cAmb` as its product with the
+    // material's last diffuse and ambient colours. Then the blend kind (four bits).
     bool setMaterialColour(const float colour[4]);
-    const float* getMaterialColour() const { return m_materialColour; }
+    const float* getMaterialColour() const { return m_materialBase; }
     void setBlendKind(uint32_t kind) { m_blendKind = kind & 0xFu; }
     uint32_t getBlendKind() const { return m_blendKind; }
     bool isFogEnabled() const { return m_fogEnabled; }
@@ -321,7 +322,6 @@ private:
     float m_lastAmbient[4] = {1, 1, 1, 1};
     float m_materialBase[4] = {1, 1, 1, 1};
     float m_globalColour[4] = {1, 1, 1, 1};
-    float m_materialColour[4] = {1, 1, 1, 1};
     uint32_t m_blendKind = 0;
     uint32_t m_localToWorldUsed = 384;
 
