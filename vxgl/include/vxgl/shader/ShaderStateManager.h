@@ -251,9 +251,10 @@ public:
     bool isFogEnabled() const { return m_fogEnabled; }
     void setBoneInfluenceCount(uint32_t count);
     void setPaletteFlag(bool on);
-    // The colour a drawer sets for everything it draws next (the layout renderer's is white).
+    // The same colour set by a drawer for everything it draws next (the layout renderer's is
+    // white, so no object's tint reaches the screen layouts).
     void setGlobalColour(const float colour[4]);
-    const float* getGlobalColour() const { return m_globalColour; }
+    const float* getGlobalColour() const { return m_materialBase; }
     void setBoneMatrixCount(uint32_t bones);
     // The used element count of `mL2W` (three float4 per matrix).
     uint32_t getLocalToWorldUsed() const { return m_localToWorldUsed; }
@@ -321,7 +322,6 @@ private:
     float m_lastDiffuse[4] = {1, 1, 1, 1};
     float m_lastAmbient[4] = {1, 1, 1, 1};
     float m_materialBase[4] = {1, 1, 1, 1};
-    float m_globalColour[4] = {1, 1, 1, 1};
     uint32_t m_blendKind = 0;
     uint32_t m_localToWorldUsed = 384;
 
