@@ -536,7 +536,10 @@ void writeEventTables(DemoDataSet& set) {
                   kHalfSecond, 0,
                   kCharaMoveSet, kPlayerVariable, kTargetWorld, 0, 0, 0, 0, 0, kFaceThePath,
                   kStraightMove, kWalkSpeed, 0, 0, 0,
-                  kItemWindowVisible, 0, 1, kMoneyWindowVisible, 1, kTimeWait, kOneSecond, kItemWindowVisible, 0, 0,
+                  kItemWindowVisible, 0, 1, kMoneyWindowVisible, 1, kTimeWait, kOneSecond,
+                  // The player's half fade above shows for that second, then the player comes back whole.
+                  kCharaColorMoveSet, kPlayerVariable, kColourFull, kColourFull, kColourFull, kColourFull, kHalfSecond, 0,
+                  kItemWindowVisible, 0, 0,
                   kMoneyWindowVisible, 0,
                   kFieldCameraYawSet, kQuarterTurnHundredths, kOneSecond, 0,
                   kCameraQuakeSet, kOpenerQuakePattern, kOneSecond, kMessagePanelOpen, kMessagePanelSeconds,

@@ -105,7 +105,7 @@ TEST_F(EventFilesTest, TheDemoSetCarriesTheProcessDataAndTheOpenerInItsArchives)
         if ((table.rewrite(cmd) || cmd.getCode() == 0x73000057u) && (cmd.getCode() >> 24) == 0x73u)
             named.insert(named.end(), {cmd.getCode(), cmd.getWord(1)});
     EXPECT_EQ(named, (Words{0x73000005u, 3, 0x73000057u, 21, 0x73000033u, 21, 0x73000012u, 3, 0x73000026u, 3,
-                            0x73000003u, 3, 0x73000010u, 3, 0x73000012u, 3}));
+                            0x73000003u, 3, 0x73000010u, 3, 0x73000012u, 3, 0x73000010u, 3}));
     // A field character walks an event's moves only on the event brain: the player is switched
     // to it before its first walk. Its own queue waits the effect's second (not the effect's end,
     // which the demo hit effect's lasting particles put off past the event), so the colour move

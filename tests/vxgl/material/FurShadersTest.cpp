@@ -96,11 +96,12 @@ TEST_F(FurTest, ShellColoursOffsetsAndBlendColour) {
     table->setInt(vxgl::CFurUtilShader::ROW_LAYERS, 4);
     table->setFloat2(vxgl::CFurUtilShader::ROW_ROC, 0.0f, 0.0f);
     table->setFloat(vxgl::CFurUtilShader::ROW_LENGTH, 2.0f);
+    // The object's colour comes first, as a draw sets it before its material's colours.
+    const float half[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+    m_manager->setGlobalColour(half);
     setMaterial(M::ROW_DIFF, {0.2f, 0.4f, 0.6f, 1.0f});
     setMaterial(M::ROW_AMB, {0.1f, 0.1f, 0.1f, 1.0f});
     setMaterial(M::ROW_SPEC, {1.0f, 0.5f, 0.25f, 8.0f});
-    const float half[4] = {0.5f, 0.5f, 0.5f, 1.0f};
-    m_manager->setGlobalColour(half);
 
     ASSERT_TRUE(fur->begin());
     ASSERT_TRUE(fur->setPass(0));

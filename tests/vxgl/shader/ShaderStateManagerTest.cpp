@@ -497,6 +497,59 @@ TEST_F(ShaderStateManagerTest, CommitReachesTheExecutingShadowAtTheProgramsLocat
     m_manager->bindShader(nullptr);
 }
 
+// The colour of the object being drawn is the material base colour: it multiplies the material's
+// diffuse and ambient colours into cDiff and cAmb, and a commit sends them to the pixel program.
+TEST_F(ShaderStateManagerTest, TheObjectsColourReachesTheDiffuseAndAmbientRows) {
+    const std::vector<uint8_t> bytes = platform::gpu::ProgramBuilder(4)
+                                           .constantBuffer("Frame", 1024, 0)
+                                           .variable("cDiff", 0, 16)
+                                           .variable("cAmb", 16, 16)
+                                           .build();
+    vxgl::CDX11ShaderConstTable* program = keep(vxgl::createPixelShader(m_services.get(), bytes.data(), bytes.size()));
+    CShaderParamBlock* material = block(Manager::BLOCK_MATERIAL);
+    vxgl::CStageProgramBinding* binding = vxgl::createStageProgramBinding(material->rowCount, program, &m_allocator);
+    ASSERT_TRUE(binding->bindPixelRows(material, 0, ~uint64_t(0)));
+    material->bindPixelLocations(binding, 0, false);
+    TestShader shader;
+    m_manager->bindShader(&shader);
+
+    // The material gives a diffuse colour (format bit 0) and no ambient one.
+    const float colours[4][4] = {{0.5f, 0.5f, 0.5f, 1}, {}, {}, {}};
+    m_manager->applyFormatMask(0x1, colours);
+    const float faded[4] = {1.0f, 0.5f, 0.25f, 0.4f};
+    EXPECT_TRUE(m_manager->setMaterialColour(faded));
+    const uint32_t* from = m_recorder->getCursor();
+    m_manager->commit();
+    const float* shadow = execute(from);
+    EXPECT_EQ(floats(shadow, 4), (std::vector<float>{0.5f, 0.25f, 0.125f, 0.4f})) << "cDiff: diffuse times colour";
+    EXPECT_EQ(floats(shadow + 4, 4), (std::vector<float>{1.0f, 0.5f, 0.25f, 0.4f})) << "cAmb: the colour";
+
+    EXPECT_FALSE(m_manager->setMaterialColour(faded));
+    from = m_recorder->getCursor();
+    m_manager->commit();
+    EXPECT_EQ(wordsSince(from).size(), 0u) << "the same colour again records nothing";
+
+    // A later diffuse colour and a format without one both keep the object's colour.
+    const float brighter[4][4] = {{1, 1, 1, 0.5f}, {}, {}, {}};
+    m_manager->applyFormatMask(0x1, brighter);
+    EXPECT_EQ(floats(reinterpret_cast<const float*>(material->row(Manager::ROW_DIFF).elements()), 4),
+              (std::vector<float>{1.0f, 0.5f, 0.25f, 0.2f}));
+    m_manager->applyFormatMask(0x0, brighter);
+    EXPECT_EQ(floats(reinterpret_cast<const float*>(material->row(Manager::ROW_DIFF).elements()), 4),
+              floats(faded, 4))
+        << "no diffuse colour given: the base colour alone";
+
+    const float white[4] = {1, 1, 1, 1};
+    EXPECT_TRUE(m_manager->setMaterialColour(white));
+    from = m_recorder->getCursor();
+    m_manager->commit();
+    shadow = execute(from);
+    EXPECT_EQ(floats(shadow, 4), std::vector<float>(4, 1.0f)) << "white gives the material's colours back";
+    EXPECT_EQ(floats(shadow + 4, 4), std::vector<float>(4, 1.0f));
+    vxgl::destroyStageProgramBinding(binding);
+    m_manager->bindShader(nullptr);
+}
+
 TEST_F(ShaderStateManagerTest, ASceneInstallsItsStateTableUntilItGoes) {
     vxgl::CSceneContext* lights =
         vxgl::CSceneContext::create(vxgl::CSceneContext::descriptor(0, 0, 0, 0, true), &m_allocator);

@@ -630,9 +630,7 @@ void CShaderStateManager::setParamRange(uint32_t firstMatrix, uint32_t lastMatri
     transform->markRangeDirty(ROW_L2W, first, end - first);
 }
 
-void CShaderStateManager::setGlobalColour(const float colour[4]) {
-    std::memcpy(m_globalColour, colour, sizeof m_globalColour);
-}
+void CShaderStateManager::setGlobalColour(const float colour[4]) { setMaterialColour(colour); }
 
 bool CShaderStateManager::setMatrix(uint32_t slot, const Matrix4& world) {
     constexpr uint32_t kSlots = sizeof(Storage::localToWorld) / (12 * sizeof(float));

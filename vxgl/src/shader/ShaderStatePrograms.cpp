@@ -333,9 +333,22 @@ void CShaderStateManager::setMaterialEmissive(const float* color) {
 }
 
 bool CShaderStateManager::setMaterialColour(const float colour[4]) {
-    if (std::memcmp(m_materialColour, colour, sizeof m_materialColour) == 0)
+    if (std::memcmp(m_materialBase, colour, sizeof m_materialBase) == 0)
         return false;
-    std::memcpy(m_materialColour, colour, sizeof m_materialColour);
+    std::memcpy(m_materialBase, colour, sizeof m_materialBase);
+    // The object's colour multiplies the material's own diffuse and ambient colours (white where
+    // the vertex format gives none), so every program reading them draws the object's tint and
+    // alpha; the rows are marked only where the product changed.
+    CShaderParamBlock* material = m_slots[BLOCK_MATERIAL];
+    auto scaled = [this](const float* c, float out[4]) {
+        for (int i = 0; i < 4; ++i)
+            out[i] = m_materialBase[i] * c[i];
+    };
+    float value[4];
+    scaled(m_lastDiffuse, value);
+    material->setVector4(ROW_DIFF, value);
+    scaled(m_lastAmbient, value);
+    material->setVector4(ROW_AMB, value);
     return true;
 }
 

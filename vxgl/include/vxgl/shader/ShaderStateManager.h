@@ -244,18 +244,20 @@ public:
     void setMaterialAmbient(const float* color);
     void setMaterialSpecular(const float* color);
     void setMaterialEmissive(const float* color);
-    // The colour of the object being drawn (stored only when it changes; answers whether it did)
-    // and its blend kind (four bits).
+    // The colour of the object being drawn, the material base colour: stored only when it changes
+    // (answers whether it did) and written into `cDiff` and `cAmb` as its product with the
+    // material's last diffuse and ambient colours. Then the blend kind (four bits).
     bool setMaterialColour(const float colour[4]);
-    const float* getMaterialColour() const { return m_materialColour; }
+    const float* getMaterialColour() const { return m_materialBase; }
     void setBlendKind(uint32_t kind) { m_blendKind = kind & 0xFu; }
     uint32_t getBlendKind() const { return m_blendKind; }
     bool isFogEnabled() const { return m_fogEnabled; }
     void setBoneInfluenceCount(uint32_t count);
     void setPaletteFlag(bool on);
-    // The colour a drawer sets for everything it draws next (the layout renderer's is white).
+    // The same colour set by a drawer for everything it draws next (the layout renderer's is
+    // white, so no object's tint reaches the screen layouts).
     void setGlobalColour(const float colour[4]);
-    const float* getGlobalColour() const { return m_globalColour; }
+    const float* getGlobalColour() const { return m_materialBase; }
     void setBoneMatrixCount(uint32_t bones);
     // The used element count of `mL2W` (three float4 per matrix).
     uint32_t getLocalToWorldUsed() const { return m_localToWorldUsed; }
@@ -323,8 +325,6 @@ private:
     float m_lastDiffuse[4] = {1, 1, 1, 1};
     float m_lastAmbient[4] = {1, 1, 1, 1};
     float m_materialBase[4] = {1, 1, 1, 1};
-    float m_globalColour[4] = {1, 1, 1, 1};
-    float m_materialColour[4] = {1, 1, 1, 1};
     uint32_t m_blendKind = 0;
     uint32_t m_localToWorldUsed = 384;
 
