@@ -579,6 +579,7 @@ void MotionController::start(int32_t id, int32_t sub, float start, float end, bo
     m_current.end = end;
     clampRanges();
     m_current.frame = m_current.start;
+    m_current.played = 0.0f;
 }
 
 void MotionController::clampRanges() {

@@ -24,6 +24,7 @@ bool quitting() {
 
 void MotionState::advance(float dt) {
     frame += dt * speed;
+    played += dt * speed;
     if (frame - end > 0.0f) {
         ended = true;
         const float length = end - start;

@@ -29,6 +29,17 @@ std::vector<float> rowFloats(const vxgl::CShaderParamBlock* table, uint32_t row)
     return values;
 }
 
+// A deferred shader that records the texture kinds set on it, and whether they were cleared.
+class RecordingDeferred : public Deferred {
+public:
+    void setTextureImpl(uint32_t usageKind, const vxgl::S_TEXTURE_DATA* binding, vxgl::CResource* texture) override {
+        if (record != nullptr)
+            record->push_back({usageKind, texture == nullptr});
+        Deferred::setTextureImpl(usageKind, binding, texture);
+    }
+    std::vector<std::pair<uint32_t, bool>>* record = nullptr;
+};
+
 class PhysicallyBasedShadersTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -370,6 +381,34 @@ TEST_F(PhysicallyBasedShadersTest, DeferredInputsFlagAndMatrices) {
     depth->release();
     for (vxgl::CDX11Texture* t : g)
         t->release();
+}
+
+// Releasing the shader clears its ambient map through the class's own texture setter and lets go of
+// every input, map and block exactly once.
+TEST_F(PhysicallyBasedShadersTest, ReleasingTheDeferredShaderClearsItsMapsAndDropsEachReferenceOnce) {
+    RecordingDeferred* shader = makeShader<RecordingDeferred>(4, {}, true);
+    ASSERT_NE(shader, nullptr);
+    vxgl::CDX11Texture* depth = target(8);
+    vxgl::CDX11Texture* g[2] = {target(8), target(8)};
+    vxgl::CDX11Texture* ambient = target(8);
+    vxgl::CDX11Texture* multi = target(8);
+    vxgl::CPhysicallyBasedShaderParameter* block = vxgl::CPhysicallyBasedShaderParameter::create(&m_allocator);
+    ASSERT_NE(block, nullptr);
+    shader->setDepthInput(depth);
+    shader->setGBufferInputs(g, 2);
+    shader->setAmbientSpecularMapView(&ambient->getData(), ambient);
+    shader->setMultiAmbientSpecularMapView(5, &multi->getData(), multi, 0.5f);
+    shader->setParameterBlock(block);
+    std::vector<std::pair<uint32_t, bool>> record;
+    shader->record = &record;
+    shader->release();
+    EXPECT_EQ(record, (std::vector<std::pair<uint32_t, bool>>{{vxgl::kUsageAmbientSpecularMap, true}}));
+    for (vxgl::CResource* held : {static_cast<vxgl::CResource*>(depth), static_cast<vxgl::CResource*>(g[0]),
+                                  static_cast<vxgl::CResource*>(g[1]), static_cast<vxgl::CResource*>(ambient),
+                                  static_cast<vxgl::CResource*>(multi), static_cast<vxgl::CResource*>(block)}) {
+        EXPECT_EQ(held->getRefCount(), 1);
+        held->release();
+    }
 }
 
 TEST_F(PhysicallyBasedShadersTest, TheShadowCascadeCountPicksItsLightingSet) {

@@ -109,6 +109,18 @@ CPhysicallyBasedDeferredShadingShader::~CPhysicallyBasedDeferredShadingShader() 
     }
 }
 
+void CPhysicallyBasedDeferredShadingShader::destroySelf() {
+    for (uint32_t n = 0; n < 9; ++n) {
+        exchange(m_inputTextures[n], nullptr);
+        m_inputBindings[n] = nullptr;
+    }
+    setTextureImpl(kUsageAmbientSpecularMap, nullptr, nullptr);
+    for (uint32_t element = 0; element < kMultiMaps; ++element)
+        setMultiAmbientSpecularMapView(element, nullptr, nullptr, 0.0f);
+    setParameterBlock(nullptr);
+    CPhysicallyBasedStandardShader::destroySelf();
+}
+
 void CPhysicallyBasedDeferredShadingShader::setDeferredFlag(bool flag) {
     if (parameterSetBytes() >= 4)
         setWord(0, flag ? 1 : 0);

@@ -23,6 +23,9 @@ struct MotionState {
     int32_t sub = 0;
     bool loop = false;
     bool ended = false;
+    // Seconds of the motion played since it started (dt * speed summed); unlike the frame it
+    // neither wraps with a loop nor stops at the end.
+    float played = 0.0f;
 
     void reset() { *this = MotionState{}; }
     // frame += dt * speed; past the end it ends, and wraps into the range when looping or stays

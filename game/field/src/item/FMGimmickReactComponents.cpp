@@ -92,17 +92,17 @@ bool FMGimmickReactCmpPlayerNormalCollect::update(float dt) {
 void FMGimmickReactCmpPlayerTalkMatterCollect::start() { startGesture(kMotion); }
 
 void FMGimmickReactCmpPlayerTreasureCollect::start() {
-    m_timer = 0.0f;
     reactStopPlayer(m_stream->getPlayer(), 0);
     SoundUtil::playVoice(reactRandomBetween(kReactTreasureVoiceFirst, kReactTreasureVoiceLast), 0);
 }
 
-// The phase counts the motion's time itself: the model's clock of the looping wait motion wraps
-// at the motion's end (and stands still without motion data), so a wait motion shorter than the
-// phase would hold the stream for good.
-bool FMGimmickReactCmpPlayerTreasureCollect::update(float dt) {
-    m_timer += dt;
-    return m_timer > kSeconds;
+// The model's played time, not its frame: the wait motion loops (and its frame stands still
+// without motion data), so a frame would hold the stream for good under a short motion. A player
+// without a model has nothing to wait for.
+bool FMGimmickReactCmpPlayerTreasureCollect::update(float) {
+    const FMICharacter* player = m_stream->getPlayer();
+    const Chara* model = player != nullptr ? player->getModel() : nullptr;
+    return model == nullptr || model->getMotionTime() > kSeconds;
 }
 
 void FMGimmickReactCmpPlayerItemUse::start() {

@@ -159,7 +159,8 @@ TEST_F(FieldItemGimmickTest, AnOpenedBoxGivesItsMergedDrawsStaysEmptyAndKeepsIts
         const auto* stream = static_cast<FMStateGimmickReactMainStream*>(states().getFrontState());
         ASSERT_EQ(stream->getItemsToGive().size(), 1u) << "repeated draws raise one entry";
         EXPECT_EQ(stream->getItemsToGive()[0].count, c.expectedCount);
-        EXPECT_GT(runOut(), 40) << "the treasure gesture takes its time";
+        // This player has no model, so its gesture has no motion to wait on.
+        EXPECT_GT(runOut(), 0) << "the stream runs out";
         EXPECT_EQ(UserDataItem::getCount(20), c.expectedCount);
         EXPECT_FALSE(box->isAvailable()) << "empty for good";
         EXPECT_FALSE(box->isEnabled()) << "the box reaction disables it";
@@ -226,6 +227,31 @@ TEST_F(FieldItemGimmickTest, TheCollectsLastPhaseTellsTheReactionItIsBoundToOfTh
     EXPECT_EQ(reaction.followUps, (std::vector<int32_t>{77}));
     EXPECT_EQ(UserDataFMap::getCollectCount(), 1u);
     EXPECT_TRUE(reaction.gimmick->isDisappearing()) << "type 0 goes after a collect";
+}
+
+// The treasure gesture waits on the player model's own motion time, which keeps counting through a
+// motion that cannot wrap or advance its frame (no motion data here, so the frame stands at 0).
+TEST_F(FieldItemGimmickTest, TheTreasureGestureWaitsForTheModelsMotionTimePastItsMark) {
+    Chara model(101);
+    FMICharacter* player = FMGlobal::getPlayer();
+    ASSERT_NE(player, nullptr);
+    player->setModel(&model);
+    RecordingReaction reaction;
+    reaction.player = player;
+    FMGimmickReactCmpPlayerTreasureCollect gesture;
+    gesture.bind(&reaction);
+    gesture.start();
+    model.changeMotion(0, 0.0f, -1.0f, -1.0f, true, 1.0f);
+    model.advanceMotion(0.7f);
+    EXPECT_FLOAT_EQ(model.getMotionTime(), 0.7f);
+    EXPECT_FALSE(gesture.update(0.5f)) << "the phase's own dt is not the measure";
+    model.advanceMotion(0.03f);
+    EXPECT_TRUE(gesture.update(0.0f));
+    model.changeMotion(0, 0.0f, -1.0f, -1.0f, true, 1.0f);
+    EXPECT_FLOAT_EQ(model.getMotionTime(), 0.0f) << "a motion started again counts from 0";
+    EXPECT_FALSE(gesture.update(1.0f));
+    player->setModel(nullptr);
+    EXPECT_TRUE(gesture.update(0.0f)) << "a player without a model has nothing to wait for";
 }
 
 TEST_F(FieldItemGimmickTest, AGatherPointWhoseTableGivesNothingHidesWithoutAReaction) {

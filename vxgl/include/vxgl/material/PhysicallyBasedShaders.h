@@ -295,6 +295,9 @@ public:
     static const S_PARAM_SET_DESC* getParameterDescription();
 
     ~CPhysicallyBasedDeferredShadingShader() override;
+    // Lets go of the inputs, both ambient maps and the parameter block (through the setters, so a
+    // derived class sees them cleared) before the shader itself goes.
+    void destroySelf() override;
 
     void setDeferredFlag(bool flag);
     // The shadow cascades the lighting reads, 1 to 4 (clamped), in word 1: files whose sets carry

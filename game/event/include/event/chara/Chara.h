@@ -514,6 +514,9 @@ public:
         m_motion.setCurrentFrame(m_motion.current().start);
     }
     float getMotionSpeed() const { return m_motion.current().speed; }
+    // Seconds played in the current motion since it started; a looping motion's wraps and the
+    // stop at a motion's end do not turn it back.
+    float getMotionTime() const { return m_motion.current().played; }
     // Every loaded motion that is not resident is unloaded and its resources released.
     void releaseMotions() { m_motion.unloadTemporary(); }
     // The motion of one slot (layer 0 .. 4) of the model's motion player, from the slot's own

@@ -37,16 +37,13 @@ protected:
     float seconds() const override { return kSeconds; }
 };
 
-// Stops the player at its wait motion with one of two voices; done once 0.72 s of the motion
-// have played.
+// Stops the player at its wait motion with one of two voices; done once the player's model has
+// played more than 0.72 s of its current motion.
 class FMGimmickReactCmpPlayerTreasureCollect final : public FMGimmickReactComponentBase {
 public:
     static constexpr float kSeconds = 0.72f;
     void start() override;
     bool update(float dt) override;
-
-private:
-    float m_timer = 0.0f;
 };
 
 // Puts the player under an event brain at its wait motion; done when the motion has ended.
