@@ -34,6 +34,26 @@ namespace screen_fog_occlusion_test {
 using Fog = vxgl::CHeightFogShader;
 using Hbao = vxgl::CHorizonBasedAmbientOcclusionShader;
 
+// A row of a program's constant block: its name, offset, size and element count.
+struct BlockRow {
+    const char* name;
+    uint32_t offset;
+    uint32_t size;
+    uint32_t elements = 0;
+};
+
+// A vertex program with the fog's one-row block at b1 and a pixel-stage block of the given rows
+// at b2, the shape the hand-over cases bind.
+std::vector<uint8_t> vertexWithPixelStage(uint32_t blockBytes, std::initializer_list<BlockRow> rows) {
+    platform::gpu::ProgramBuilder builder(0);
+    builder.constantBuffer("HeightFog", 16, 1)
+        .variable("hfogStart", 0, 4)
+        .constantBuffer(vxgl::kPixelStageBlockName, blockBytes, 2);
+    for (const BlockRow& row : rows)
+        builder.variable(row.name, row.offset, row.size, row.elements);
+    return builder.input("POSITION", 0, 0).build();
+}
+
 class ScreenFogAndOcclusionShadersTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -270,14 +290,7 @@ TEST_F(ScreenFogAndOcclusionShadersTest, FogPixelRowsReachTheVertexProgramsPixel
 // is not written into the second's constants, and reaches the first again when it is bound again.
 TEST_F(ScreenFogAndOcclusionShadersTest, APixelStageBlocksPlacesGoWithItsProgram) {
     constexpr uint32_t kPixelSlot = 2;
-    const std::vector<uint8_t> vertex = platform::gpu::ProgramBuilder(0)
-                                            .constantBuffer("HeightFog", 16, 1)
-                                            .variable("hfogStart", 0, 4)
-                                            .constantBuffer(vxgl::kPixelStageBlockName, 80, kPixelSlot)
-                                            .variable("mV2W", 0, 64)
-                                            .variable("ambLit", 64, 16)
-                                            .input("POSITION", 0, 0)
-                                            .build();
+    const std::vector<uint8_t> vertex = vertexWithPixelStage(80, {{"mV2W", 0, 64}, {"ambLit", 64, 16}});
     Fog* asking = makeShaderOver<Fog>(vertex, platform::gpu::ProgramBuilder(4).build(), 1, 32);
     Fog* plain = makeShader<Fog>(1, 32, 0, {}, kFogRows);
     ASSERT_TRUE(asking != nullptr && plain != nullptr);
@@ -322,15 +335,8 @@ TEST_F(ScreenFogAndOcclusionShadersTest, APixelStageBlocksPlacesGoWithItsProgram
 TEST_F(ScreenFogAndOcclusionShadersTest, SelectedGeneralPixelRowsReachTheVertexProgramsPixelStageBlock) {
     using Manager = vxgl::CShaderStateManager;
     constexpr uint32_t kPixelSlot = 2;
-    const std::vector<uint8_t> vertex = platform::gpu::ProgramBuilder(0)
-                                            .constantBuffer("HeightFog", 16, 1)
-                                            .variable("hfogStart", 0, 4)
-                                            .constantBuffer(vxgl::kPixelStageBlockName, 96, kPixelSlot)
-                                            .variable("vS2VZ", 0, 16)
-                                            .variable("vSMDF", 16, 16)
-                                            .variable("vSMOf", 32, 64, 4)
-                                            .input("POSITION", 0, 0)
-                                            .build();
+    const std::vector<uint8_t> vertex =
+        vertexWithPixelStage(96, {{"vS2VZ", 0, 16}, {"vSMDF", 16, 16}, {"vSMOf", 32, 64, 4}});
     const uint64_t lookupRows = uint64_t(1) << Manager::ROW_S2VZ | uint64_t(1) << Manager::ROW_SMDF |
                                 uint64_t(1) << Manager::ROW_SMOF;
     Fog* fog = makeShaderOver<Fog>(vertex, platform::gpu::ProgramBuilder(4).build(), 1, 32, 0, {}, nullptr,
@@ -368,13 +374,7 @@ TEST_F(ScreenFogAndOcclusionShadersTest, ASharedTableKeepsNoPlaceOfAProgramBound
     vxgl::CShaderParamBlock* shared = vxgl::CShaderParamBlock::create(&m_allocator, &kShared, 0);
     ASSERT_NE(shared, nullptr);
     constexpr uint32_t kPixelSlot = 2;
-    const std::vector<uint8_t> asking = platform::gpu::ProgramBuilder(0)
-                                            .constantBuffer("HeightFog", 16, 1)
-                                            .variable("hfogStart", 0, 4)
-                                            .constantBuffer(vxgl::kPixelStageBlockName, 16, kPixelSlot)
-                                            .variable("vShared", 0, 16)
-                                            .input("POSITION", 0, 0)
-                                            .build();
+    const std::vector<uint8_t> asking = vertexWithPixelStage(16, {{"vShared", 0, 16}});
     const std::vector<uint8_t> pixel = platform::gpu::ProgramBuilder(4).build();
     Fog* first = makeShaderOver<Fog>(asking, pixel, 1, 32, 0, {}, shared);
     Fog* without = makeShader<Fog>(1, 32, 0, {}, kFogRows);
@@ -446,13 +446,7 @@ TEST_F(ScreenFogAndOcclusionShadersTest, APixelStageSlotSharedByTwoProgramsHolds
                                                      .variable("vDepthParam", 0, 16)
                                                      .input("POSITION", 0, 0)
                                                      .build();
-    const std::vector<uint8_t> fogVertex = platform::gpu::ProgramBuilder(0)
-                                               .constantBuffer("HeightFog", 16, 1)
-                                               .variable("hfogStart", 0, 4)
-                                               .constantBuffer(vxgl::kPixelStageBlockName, 64, kPixelSlot)
-                                               .variable("mV2W", 0, 64)
-                                               .input("POSITION", 0, 0)
-                                               .build();
+    const std::vector<uint8_t> fogVertex = vertexWithPixelStage(64, {{"mV2W", 0, 64}});
     const std::vector<uint8_t> pixel = platform::gpu::ProgramBuilder(4).build();
     Hbao* hbao = makeShaderOver<Hbao>(occlusionVertex, pixel, 7, 64, 1);
     Fog* fog = makeShaderOver<Fog>(fogVertex, pixel, 1, 32);
@@ -520,20 +514,8 @@ TEST_F(ScreenFogAndOcclusionShadersTest, APixelStageSlotSharedByTwoProgramsHolds
 TEST_F(ScreenFogAndOcclusionShadersTest, AGeneralRowSelectedAgainIsWrittenAgainAtItsPixelStagePlace) {
     using Manager = vxgl::CShaderStateManager;
     constexpr uint32_t kPixelSlot = 2;
-    const std::vector<uint8_t> lookupVertex = platform::gpu::ProgramBuilder(0)
-                                                  .constantBuffer("HeightFog", 16, 1)
-                                                  .variable("hfogStart", 0, 4)
-                                                  .constantBuffer(vxgl::kPixelStageBlockName, 16, kPixelSlot)
-                                                  .variable("vS2VZ", 0, 16)
-                                                  .input("POSITION", 0, 0)
-                                                  .build();
-    const std::vector<uint8_t> fogVertex = platform::gpu::ProgramBuilder(0)
-                                               .constantBuffer("HeightFog", 16, 1)
-                                               .variable("hfogStart", 0, 4)
-                                               .constantBuffer(vxgl::kPixelStageBlockName, 64, kPixelSlot)
-                                               .variable("mV2W", 0, 64)
-                                               .input("POSITION", 0, 0)
-                                               .build();
+    const std::vector<uint8_t> lookupVertex = vertexWithPixelStage(16, {{"vS2VZ", 0, 16}});
+    const std::vector<uint8_t> fogVertex = vertexWithPixelStage(64, {{"mV2W", 0, 64}});
     const std::vector<uint8_t> pixel = platform::gpu::ProgramBuilder(4).build();
     Fog* lookup = makeShaderOver<Fog>(lookupVertex, pixel, 1, 32, 0, {}, nullptr, uint64_t(1) << Manager::ROW_S2VZ);
     Fog* fog = makeShaderOver<Fog>(fogVertex, pixel, 1, 32);
