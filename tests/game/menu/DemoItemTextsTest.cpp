@@ -9,6 +9,7 @@
 #include <string>
 
 #include "DemoDataSet.h"
+#include "DemoTexts.h"
 #include "DemoTables.h"
 #include "MenuDataTables.h"
 #include "MenuTables.h"
@@ -17,21 +18,7 @@
 
 namespace {
 
-// The demo text table's texts by id.
-std::map<int32_t, std::string> demoTexts() {
-    demodata::DemoDataSet set;
-    demodata::writeTextTables(set);
-    std::map<int32_t, std::string> texts;
-    for (const demodata::DemoDataSet::Entry& entry : set.entries()) {
-        if (!entry.input.name.ends_with("\\strcombineall.xml"))
-            continue;
-        const std::string xml(entry.input.data.begin(), entry.input.data.end());
-        const std::regex text("<t String_No=\"(-?[0-9]+)\" Text=\"([^\"]*)\"/>");
-        for (auto it = std::sregex_iterator(xml.begin(), xml.end(), text); it != std::sregex_iterator(); ++it)
-            texts[std::stoi((*it)[1].str())] = (*it)[2].str();
-    }
-    return texts;
-}
+using demotexts::demoTexts;
 
 std::string textOf(const std::map<int32_t, std::string>& texts, const std::string& name) {
     const auto found = texts.find(TextTable::nameToId(name.c_str()));

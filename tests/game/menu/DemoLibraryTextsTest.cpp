@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DemoDataSet.h"
+#include "DemoTexts.h"
 #include "DemoTables.h"
 #include "MenuTables.h"
 #include "data/text/TextTable.h"
@@ -18,21 +19,7 @@
 namespace demolibrarytexts {
 namespace {
 
-// The demo text table's texts by id.
-std::map<int32_t, std::string> demoTexts() {
-    demodata::DemoDataSet set;
-    demodata::writeTextTables(set);
-    std::map<int32_t, std::string> texts;
-    for (const demodata::DemoDataSet::Entry& entry : set.entries()) {
-        if (!entry.input.name.ends_with("\\strcombineall.xml"))
-            continue;
-        const std::string xml(entry.input.data.begin(), entry.input.data.end());
-        const std::regex text("<t String_No=\"(-?[0-9]+)\" Text=\"([^\"]*)\"/>");
-        for (auto it = std::sregex_iterator(xml.begin(), xml.end(), text); it != std::sregex_iterator(); ++it)
-            texts[std::stoi((*it)[1].str())] = (*it)[2].str();
-    }
-    return texts;
-}
+using demotexts::demoTexts;
 
 // Keeps the tables the menu table writer stores, by path.
 class CapturingSink final : public TableSink {
