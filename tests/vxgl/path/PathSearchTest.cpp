@@ -143,24 +143,42 @@ ReferenceRoute referenceSearch(const CPathEngine& engine, S_POINT2 start, S_POIN
 TEST_F(PathSearchTest, RoutesMatchAPlainScanOnAGridOfEqualCostAlternatives) {
     // The small grid keeps the open set to a few levels of the heap; the large one, with many
     // hundred links of equal-cost alternatives open at once, reaches its deeper levels.
+    // With bands, the cells of a row take attributes 0 and 1 in turn across bands of those
+    // widths, so each row breaks into corridors of those lengths: a link's moves then reach links
+    // numbered apart, in pieces of one to several links, and across corridors of one cell.
     struct Grid {
         int32_t width, depth;
         std::vector<int32_t> closed;
         std::vector<std::pair<S_POINT2, S_POINT2>> queries;
+        std::vector<int32_t> bands;
     };
     const std::vector<Grid> grids = {
         {9, 7, {4, 13, 22, 30, 40, 49},
          {{{50.0f, 50.0f}, {850.0f, 650.0f}}, {{850.0f, 650.0f}, {50.0f, 50.0f}},
           {{450.0f, 50.0f}, {450.0f, 650.0f}}, {{30.0f, 620.0f}, {870.0f, 10.0f}},
-          {{250.0f, 350.0f}, {650.0f, 350.0f}}, {{150.0f, 150.0f}, {160.0f, 640.0f}}}},
+          {{250.0f, 350.0f}, {650.0f, 350.0f}}, {{150.0f, 150.0f}, {160.0f, 640.0f}}},
+         {}},
         {30, 24, {17, 95, 300, 301, 302, 550},
          {{{50.0f, 50.0f}, {2950.0f, 2350.0f}}, {{2950.0f, 50.0f}, {50.0f, 2350.0f}},
-          {{1550.0f, 1250.0f}, {30.0f, 2380.0f}}}},
+          {{1550.0f, 1250.0f}, {30.0f, 2380.0f}}},
+         {}},
+        {23, 17, {3, 10, 25, 61},
+         {{{50.0f, 50.0f}, {2250.0f, 1650.0f}}, {{2250.0f, 50.0f}, {50.0f, 1650.0f}},
+          {{1150.0f, 850.0f}, {30.0f, 1680.0f}}},
+         {1, 6, 3, 5, 2, 9, 4, 7}},
     };
     int compared = 0;
     for (const Grid& grid : grids) {
         nerithpath::PathDataInput input;
         input.floors.push_back(nerithpath::gridFloor(grid.width, grid.depth, 100.0f));
+        for (size_t c = 0, band = 0, left = 0; !grid.bands.empty() && c < input.floors[0].cells.size(); ++c) {
+            if (c % size_t(grid.width) == 0 || left == 0) {
+                band = c % size_t(grid.width) == 0 ? (c / size_t(grid.width)) % grid.bands.size() : band + 1;
+                left = size_t(grid.bands[band % grid.bands.size()]);
+            }
+            input.floors[0].cells[c].attribute = int32_t(band % 2);
+            --left;
+        }
         CPathEngineHandle* handle = create(input);
         ASSERT_NE(handle, nullptr);
         const CPathEngine& engine = *handle->engine();
@@ -185,7 +203,7 @@ TEST_F(PathSearchTest, RoutesMatchAPlainScanOnAGridOfEqualCostAlternatives) {
                 ASSERT_TRUE(handle->setLinkOpen(l, true));
         }
     }
-    EXPECT_EQ(compared, 18);
+    EXPECT_EQ(compared, 24);
 }
 
 TEST_F(PathSearchTest, SameCorridorAndSameCell) {

@@ -9,6 +9,10 @@
 #include <cstring>
 #include <type_traits>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 #include "vxgl/path/PathEngine.h"
 #include "vxgl/path/PathTracker.h"
 
@@ -310,34 +314,64 @@ bool CDijkstraProcessor::expandUpTo(int32_t count) {
         // extra cost 0 (the lists hold no move of distance FLT_MAX). A settled node's key is
         // -infinity, below every sum, so one compare stands for "open and cheaper". (relax adds
         // the extra 0 as well, which only turns a -0 into +0; no sum here is -0, as every cost
-        // grows from the start's +0.)
+        // grows from the start's +0.) The moves are read as runs of links numbered one after
+        // another, whose keys lie side by side: four sums are compared with four keys at once,
+        // and only the lanes that improve are taken one by one. Which of a list's moves is
+        // taken first changes nothing: each improves a link of its own (moves to one link sit
+        // in runs of their own, in their list order), and the heap takes the least (cost,
+        // index) whatever the order the entries came in.
         const float fromCost = nodes[a].cost;
         const float fromDistance = nodes[a].distance;
-        const S_LINK_MOVE* move = tables.moves + tables.moveStart[list];
-        const S_LINK_MOVE* const end = tables.moves + tables.moveStart[list + 1];
-        for (;; ++move) {
-            // The scan for the next improving move keeps nothing else live, so its loop stays a
-            // load, an add and a compare a move: most moves improve nothing. Left to itself the
-            // compiler computes the improvement's addresses inside the scan (a third more
-            // instructions a move), so past the scan the move is an opaque value.
-            while (move != end && !(fromCost + move->distance < keys[move->to]))
-                ++move;
-            keepApart(move);
-            if (move == end)
-                break;
+        const float* distances = tables.runDistances + tables.moveStart[list];
+        const uint8_t* sides = tables.runSides + tables.moveStart[list];
+        const auto take = [&](int32_t to, float distance, uint8_t side) {
             // The sum a value of its own: paired with the distance's sum in one vector register,
             // its bits for the heap entry would be taken out through the stack.
-            float total = fromCost + move->distance;
+            float total = fromCost + distance;
             keepApart(total);
-            const int32_t to = move->to;
             S_PATH_SEARCH_NODE& node = nodes[to];
             node.cost = total;
-            node.distance = fromDistance + move->distance;
+            node.distance = fromDistance + distance;
             // previous, side and done (0: the node is open) in one little-endian store.
-            const uint32_t route = uint32_t(uint16_t(a)) | uint32_t(tables.moveSides[move - tables.moves]) << 16;
+            const uint32_t route = uint32_t(uint16_t(a)) | uint32_t(side) << 16;
             std::memcpy(reinterpret_cast<char*>(&node) + offsetof(S_PATH_SEARCH_NODE, previous), &route, 4);
             keys[to] = total;
             liftEntry(heap, heapIndex, size, to, total);
+        };
+#if defined(__SSE__)
+        const __m128 from4 = _mm_set1_ps(fromCost);
+#endif
+        const S_MOVE_RUN* const runEnd = tables.runs + tables.runStart[list + 1];
+        for (const S_MOVE_RUN* run = tables.runs + tables.runStart[list]; run != runEnd; ++run) {
+            const int32_t firstTo = run->firstTo;
+            const int32_t count = run->count;
+            int32_t i = 0;
+#if defined(__SSE__)
+            if (count >= 4) {
+                // The last four of a run overlap the four before them when the count is not a
+                // multiple of four: a lane taken already holds its key equal to its sum now, so
+                // it is not taken again.
+                for (;; i += 4) {
+                    if (i + 4 > count)
+                        i = count - 4;
+                    const __m128 totals = _mm_add_ps(from4, _mm_loadu_ps(distances + i));
+                    uint32_t lanes = uint32_t(_mm_movemask_ps(_mm_cmplt_ps(totals, _mm_loadu_ps(keys + firstTo + i))));
+                    while (lanes != 0) {
+                        const int32_t lane = std::countr_zero(lanes);
+                        lanes &= lanes - 1;
+                        take(firstTo + i + lane, distances[i + lane], sides[i + lane]);
+                    }
+                    if (i + 4 >= count)
+                        break;
+                }
+                i = count;
+            }
+#endif
+            for (; i < count; ++i)
+                if (fromCost + distances[i] < keys[firstTo + i])
+                    take(firstTo + i, distances[i], sides[i]);
+            distances += count;
+            sides += count;
         }
     }
     m_heapSize = size;

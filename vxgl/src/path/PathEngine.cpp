@@ -48,6 +48,25 @@ uint64_t moveListsAt(int32_t links) {
     const uint64_t startBytes = (lists + 1) * sizeof(int32_t) + lists * (sizeof(int32_t) + sizeof(float));
     return (startBytes + alignof(S_LINK_MOVE) - 1) / alignof(S_LINK_MOVE) * alignof(S_LINK_MOVE);
 }
+// Where the move tables of a given number of moves lie in their piece of the block: the moves,
+// their clearances and sides, then the same lists as runs (the runs' starts, the runs, at most one
+// a move, and the moves' distances and sides in run order).
+struct S_MOVE_LAYOUT {
+    uint64_t movesAt, clearancesAt, sidesAt, runStartAt, runsAt, runDistancesAt, runSidesAt, end;
+};
+S_MOVE_LAYOUT moveLayout(int32_t links, uint64_t moves) {
+    const auto align = [](uint64_t at, uint64_t to) { return (at + to - 1) / to * to; };
+    S_MOVE_LAYOUT l{};
+    l.movesAt = moveListsAt(links);
+    l.clearancesAt = l.movesAt + moves * sizeof(S_LINK_MOVE);
+    l.sidesAt = l.clearancesAt + moves * sizeof(float);
+    l.runStartAt = align(l.sidesAt + moves * sizeof(uint8_t), alignof(int32_t));
+    l.runsAt = align(l.runStartAt + (2 * uint64_t(links) + 1) * sizeof(int32_t), alignof(S_MOVE_RUN));
+    l.runDistancesAt = l.runsAt + moves * sizeof(S_MOVE_RUN);
+    l.runSidesAt = l.runDistancesAt + moves * sizeof(float);
+    l.end = l.runSidesAt + moves * sizeof(uint8_t);
+    return l;
+}
 // Room for the moves of every list with the clearance and side of each: at most one per link
 // reference of the corridor on each side of each link.
 uint64_t moveListBytes(const CPathMesh& mesh) {
@@ -58,8 +77,7 @@ uint64_t moveListBytes(const CPathMesh& mesh) {
             if (k >= 0)
                 moves += uint64_t(std::max<int32_t>(mesh.corridor(k).linkRefCount, 0));
         }
-    return (moveListsAt(mesh.linkCount()) + moves * (sizeof(S_LINK_MOVE) + sizeof(float) + sizeof(uint8_t)) + 7) /
-           8 * 8;
+    return (moveLayout(mesh.linkCount(), moves).end + 7) / 8 * 8;
 }
 
 // Paths, their nodes (one per corridor and per cell), obstacles and two list entries per
@@ -380,11 +398,12 @@ bool CPathEngine::buildMoveLists(uint8_t* block, uint64_t blockBytes) {
     if (moves > uint64_t(INT32_MAX))
         return false;
     const size_t lists = 2 * size_t(links);
-    const size_t movesAt = size_t(moveListsAt(links));
-    const size_t clearancesAt = movesAt + size_t(moves) * sizeof(S_LINK_MOVE);
-    const size_t sidesAt = clearancesAt + size_t(moves) * sizeof(float);
-    if (sidesAt + size_t(moves) > blockBytes)
+    const S_MOVE_LAYOUT layout = moveLayout(links, moves);
+    if (layout.end > blockBytes)
         return false;
+    const size_t movesAt = size_t(layout.movesAt);
+    const size_t clearancesAt = size_t(layout.clearancesAt);
+    const size_t sidesAt = size_t(layout.sidesAt);
     auto* starts = reinterpret_cast<int32_t*>(block);
     auto* listCorridors = starts + lists + 1;
     auto* listClearances = reinterpret_cast<float*>(listCorridors + lists);
@@ -413,6 +432,42 @@ bool CPathEngine::buildMoveLists(uint8_t* block, uint64_t blockBytes) {
     });
     while (nextList <= lists)
         starts[nextList++] = at;
+    // The runs: each list's moves ordered by the link reached (a stable insertion sort, so moves
+    // to one link keep their order), then cut where the next link is not the one after.
+    auto* runStart = reinterpret_cast<int32_t*>(block + layout.runStartAt);
+    auto* runs = reinterpret_cast<S_MOVE_RUN*>(block + layout.runsAt);
+    auto* runDistances = reinterpret_cast<float*>(block + layout.runDistancesAt);
+    uint8_t* runSides = block + layout.runSidesAt;
+    int32_t runCount = 0;
+    for (size_t l = 0; l < lists; ++l) {
+        runStart[l] = runCount;
+        const int32_t first = starts[l];
+        const int32_t count = starts[l + 1] - first;
+        // A list holds one move at most a link reference of a corridor, whose count is a signed byte.
+        int32_t order[128];
+        if (count > int32_t(sizeof(order) / sizeof(order[0])))
+            return false;
+        for (int32_t i = 0; i < count; ++i) {
+            int32_t j = i;
+            for (; j > 0 && list[first + order[j - 1]].to > list[first + i].to; --j)
+                order[j] = order[j - 1];
+            order[j] = i;
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            const S_LINK_MOVE& move = list[first + order[i]];
+            runDistances[first + i] = move.distance;
+            runSides[first + i] = sides[first + order[i]];
+            if (i > 0 && move.to == runs[runCount - 1].firstTo + runs[runCount - 1].count)
+                ++runs[runCount - 1].count;
+            else
+                runs[runCount++] = {move.to, 1};
+        }
+    }
+    runStart[lists] = runCount;
+    m_runStart = runStart;
+    m_runs = runs;
+    m_runDistances = runDistances;
+    m_runSides = runSides;
     m_moveStart = starts;
     m_listCorridors = listCorridors;
     m_listClearances = listClearances;

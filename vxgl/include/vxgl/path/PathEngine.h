@@ -69,6 +69,16 @@ struct S_LINK_MOVE {
 };
 static_assert(sizeof(S_LINK_MOVE) == 8);
 
+// The same moves of one list again, ordered by the link reached (moves to one link keep their
+// order) and cut into runs of links numbered one after another: a run's keys then lie side by
+// side in the search's key table, and the moves that improve nothing are found four at a time.
+// The run's distances and sides follow each other in tables of their own, list by list.
+struct S_MOVE_RUN {
+    int32_t firstTo;
+    int32_t count;
+};
+static_assert(sizeof(S_MOVE_RUN) == 8);
+
 struct S_LINK_STATE {
     uint8_t closed;
     uint8_t oneWay;
@@ -236,9 +246,16 @@ public:
         const float* listClearances;
         const S_LINK_MOVE* moves;
         const uint8_t* moveSides;
+        // The lists again as runs (runStart: two lists per link, then the end); each list's
+        // run distances and sides start at its moveStart.
+        const int32_t* runStart;
+        const S_MOVE_RUN* runs;
+        const float* runDistances;
+        const uint8_t* runSides;
     };
     S_MOVE_TABLES moveTables() const {
-        return {m_moveStart, m_listCorridors, m_listClearances, m_moves, m_moveSides};
+        return {m_moveStart, m_listCorridors, m_listClearances, m_moves,
+                m_moveSides, m_runStart,      m_runs,           m_runDistances, m_runSides};
     }
     const S_LINK_STATE* linkStates() const { return m_linkStates; }
     // One link's state record; null for an index that names no link.
@@ -281,6 +298,11 @@ private:
     const S_LINK_MOVE* m_moves = nullptr;
     const float* m_moveClearances = nullptr;
     const uint8_t* m_moveSides = nullptr;
+    // Then the lists as runs: their starts, the runs, the distances and the sides in run order.
+    const int32_t* m_runStart = nullptr;
+    const S_MOVE_RUN* m_runs = nullptr;
+    const float* m_runDistances = nullptr;
+    const uint8_t* m_runSides = nullptr;
     CPathMesh m_mesh;
     CPathTaskQueue m_queue;
     CFragmentAllocator m_fragments;
