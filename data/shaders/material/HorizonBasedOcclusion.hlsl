@@ -185,11 +185,15 @@ float4 pixelMain(OcclusionPixel input) : SV_Target0 {
     uint s = 1;
     for (uint taken = 0; taken < rays * steps; ++taken) {
         const float2 place = origin + direction * stepLength * (float(s) + jitter.y);
-        const int2 sampled = clamp(int2(floor(place)), int2(0, 0), march.depthSize - 1);
+        // Truncated after the lower clamp: the texel floor picks (a place below 0 takes texel 0
+        // either way), without the floor.
+        const int2 sampled = min(int2(max(place, 0.0)), march.depthSize - 1);
         const float depth = sDepth[sampled];
         const float3 to = float3((place * viewScale + march.view.zw) * depth, depth) - centre;
         const float distance2 = dot(to, to);
-        const float rise = saturate(dot(normal, to) * rsqrt(distance2) - bias);
+        // The cosine as one division by the length: the rasterizer's reciprocal square root is
+        // itself a square root and a division.
+        const float rise = saturate(dot(normal, to) / sqrt(distance2) - bias);
         // A sample on the centre itself adds nothing.
         sum += distance2 > 0.0 ? rise * saturate(distance2 * falloff + 1.0) : 0.0;
         const bool rayEnds = s == steps;
