@@ -15,6 +15,11 @@ nerith_shader_program(conformance_count_from_pixel test/ConformanceCount.hlsl fr
 # The light propagation benchmark (bench/gpu/lpv_propagation_bench): the propagation program's
 # stores alone.
 nerith_shader_program(lpv_bench_stores test/LightPropagationStores.hlsl compute main EXPLICIT_BINDINGS)
+# A program doing nothing, in the propagation's group size and in groups of 8 and of 512 threads:
+# what the dispatches, groups and invocations cost alone.
+nerith_shader_program(lpv_bench_empty test/EmptyCompute.hlsl compute main)
+nerith_shader_program(lpv_bench_empty_8 test/EmptyCompute.hlsl compute main DEFINES GROUP_X=8 GROUP_Y=1 GROUP_Z=1)
+nerith_shader_program(lpv_bench_empty_512 test/EmptyCompute.hlsl compute main DEFINES GROUP_X=8 GROUP_Y=8 GROUP_Z=8)
 
 # The Vulkan executor's tests (tests/platform/gpu/vulkan/VulkanExecutorTest): a shader view read as
 # a storage image.

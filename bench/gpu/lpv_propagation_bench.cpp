@@ -15,7 +15,11 @@
 //   whether they were);
 // - a program making the propagation program's stores and nothing else, into the same volumes
 //   under the same conditions (BM_ComputePassStoresOnly): what the device's stores alone cost any
-//   pass that writes the declared volumes each iteration.
+//   pass that writes the declared volumes each iteration;
+// - a program doing nothing (BM_ComputePassEmpty), dispatched nine times over the propagation's
+//   16,384 threads in groups of 128 (the propagation's), 8 and 512 threads, or as one group a
+//   dispatch: what the device charges for the dispatches, their groups and their invocations
+//   before a program does any work.
 // Before the timing the compute pass checks that its volume matches the 32-bit loop's, and the
 // 16-bit loop that its volume does. Besides the wall time each reports process_cpu_ms, the
 // processor time of the whole process (the executor's worker threads or the loop's two threads)
@@ -359,13 +363,25 @@ float largestDifference(const Volume& a, const Volume& b) {
     return worst;
 }
 
-// The compute passes timed: the engine's propagation program, and a program that makes the same
+// The compute passes timed: the engine's propagation program, a program that makes the same
 // stores into the same volumes and nothing else (no neighbour read, no sum), the floor under any
-// pass that writes the declared volumes each iteration on this device. The second's volume is no
-// propagation, so it is not compared.
-enum class Pass { Propagation, StoresOnly };
+// pass that writes the declared volumes each iteration on this device, and a program that does
+// nothing, dispatched over the same threads in groups of 128 (the propagation's), 8 and 512, or as
+// one group an iteration: what the dispatches, their groups and their invocations cost before any
+// work. Only the first one's volume is a propagation, so only it is compared.
+struct Pass {
+    const char* program;
+    bool engine; // an engine program (else a test one), whose volume is compared with the loop's
+    uint32_t groups[3];
+};
+constexpr Pass kPropagation{"demo_lpv_propagate", true, {kGroups[0], kGroups[1], kGroups[2]}};
+constexpr Pass kStoresOnly{"lpv_bench_stores", false, {kGroups[0], kGroups[1], kGroups[2]}};
+constexpr Pass kEmpty{"lpv_bench_empty", false, {kGroups[0], kGroups[1], kGroups[2]}};
+constexpr Pass kEmpty8{"lpv_bench_empty_8", false, {kSide / 8, kSide, kSide / 2}};
+constexpr Pass kEmpty512{"lpv_bench_empty_512", false, {kSide / 8, kSide / 8, kSide / 16}};
+constexpr Pass kEmptyOneGroup{"lpv_bench_empty", false, {1, 1, 1}};
 
-void BM_ComputePass(benchmark::State& state, Pass pass) {
+void BM_ComputePass(benchmark::State& state, const Pass& pass) {
     using namespace platform::gpu;
     const Format format = kFormatR16G16B16A16Float;
     const uint32_t texelSize = 8;
@@ -388,8 +404,8 @@ void BM_ComputePass(benchmark::State& state, Pass pass) {
         return object;
     };
 
-    const std::span<const uint8_t> bytes = pass == Pass::Propagation ? shaderprograms::findProgram("demo_lpv_propagate")
-                                                                      : shaderprograms::test::findProgram("lpv_bench_stores");
+    const std::span<const uint8_t> bytes =
+        pass.engine ? shaderprograms::findProgram(pass.program) : shaderprograms::test::findProgram(pass.program);
     ProgramImage image;
     Shader* program = nullptr;
     if (bytes.empty() || !readProgram(bytes.data(), bytes.size(), image) ||
@@ -483,7 +499,7 @@ void BM_ComputePass(benchmark::State& state, Pass pass) {
             context->CSSetShaderResources(0, 4, reads[a]);
             context->CSSetUnorderedAccessViews(0, 4, writes[b], nullptr);
             context->CSSetConstantBuffers(slot, 1, &constants[iteration]);
-            context->Dispatch(kGroups[0], kGroups[1], kGroups[2]);
+            context->Dispatch(pass.groups[0], pass.groups[1], pass.groups[2]);
         }
         context->CSSetShaderResources(0, 4, none);
         context->CSSetUnorderedAccessViews(0, 4, none, nullptr);
@@ -497,7 +513,7 @@ void BM_ComputePass(benchmark::State& state, Pass pass) {
     const Volume gpu = cellsOf(GpuTest(device).subresourceBytes(volumes[kIterations & 1][3], 0));
     if (gpu.empty()) {
         state.SkipWithError("the accumulation could not be read back");
-    } else if (pass == Pass::Propagation) {
+    } else if (pass.engine) {
         const float worst = largestDifference(gpu, loopVolume<float>());
         state.counters["largest_difference"] = worst;
         state.counters["checked_middle_red"] = gpu[cellAt(kSide / 2, kSide / 2, kSide / 2)][0];
@@ -562,12 +578,19 @@ template <class V> void BM_PlainLoopPropagates(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK_CAPTURE(BM_ComputePass, Propagation, Pass::Propagation)
+BENCHMARK_CAPTURE(BM_ComputePass, Propagation, kPropagation)
     ->Name("BM_ComputePassPropagates")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_ComputePass, StoresOnly, Pass::StoresOnly)
+BENCHMARK_CAPTURE(BM_ComputePass, StoresOnly, kStoresOnly)
     ->Name("BM_ComputePassStoresOnly")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ComputePass, Empty, kEmpty)->Name("BM_ComputePassEmpty/group:128")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ComputePass, Empty8, kEmpty8)->Name("BM_ComputePassEmpty/group:8")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ComputePass, Empty512, kEmpty512)->Name("BM_ComputePassEmpty/group:512")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(BM_ComputePass, EmptyOneGroup, kEmptyOneGroup)
+    ->Name("BM_ComputePassEmpty/one_group")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(BM_PlainLoopPropagates<float>)->Name("BM_PlainLoopPropagates/bits:32")->Unit(benchmark::kMillisecond)->UseRealTime();
