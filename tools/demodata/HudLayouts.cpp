@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "DemoDataTables.h"
 #include "DemoTables.h"
 
 namespace demodata {
@@ -427,8 +428,8 @@ layoutfile::LayoutDescription placeBattleBasic(layoutfile::LayoutDescription d) 
 // the card that acts next. The templates and the marks sit at the screen's middle: a card keeps
 // its marks where they sit from it, and the battle places the cards itself.
 constexpr float kTimelineY = 300.0f;
-constexpr float kTimelineHalfWidth = 560.0f;
-constexpr int16_t kCardSide = 72;
+constexpr float kTimelineHalfWidth = kDemoTimelineHalfWidth;
+constexpr int16_t kCardSide = int16_t(kDemoTimelineCardSide);
 // The order numbers count the cards in use, and the battle has 51 cards (three party cards, then
 // 24 each of other characters' and timed skills'); 0 is never shown but keeps the list's numbers
 // equal to its entries.

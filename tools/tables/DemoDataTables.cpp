@@ -538,7 +538,7 @@ bool writeDemoSkillTable(TableSink& sink) {
                 std::snprintf(name, sizeof name, "STR_ACTION_NAME_PT_CMN2_SKILL_%02d", s - kDemoFirstSupportSkill);
         }
         xml.row().set("name_id", name).set("debug_name", "demo skill " + std::to_string(s))
-            .set("target", tag(TagGroup::SkillTarget, damage ? 2 : s % 7)).set("wt", 20 + s % 30)
+            .set("target", tag(TagGroup::SkillTarget, damage ? 2 : s % 7)).set("wt", demoSkillWait(s))
             .set("cost", demoSkillCost(s, damage))
             .set("category", tag(TagGroup::SkillCategory, s % 2)).set("range", tag(TagGroup::Range, damage ? 0 : s % 3))
             .set("se", tag(TagGroup::Se, s)).set("hit_check", tag(TagGroup::ActHitCheck, damage ? 0 : s % 3))

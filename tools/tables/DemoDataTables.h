@@ -22,6 +22,16 @@ inline constexpr int kDemoBossPartMonster = 1;
 inline constexpr const char* kDemoMonsterCommonEffect = "DEMO_MONSTER_COMMON";
 
 bool writeDemoEnemyTables(TableSink& sink);
+// The battle's turn bar: the party's end and the others' end stand this far either side of its
+// middle, and its cards are this wide (layout units). A wait of 8000 units spans the half-width.
+inline constexpr float kDemoTimelineHalfWidth = 560.0f;
+inline constexpr int kDemoTimelineCardSide = 72;
+// A skill's wait ("wt"): at least a card's width of the bar and more for the later skills of a
+// block of 30, so that after an action the card that acted leaves the middle clear for the next
+// actor's card rather than sliding under it.
+inline constexpr int kDemoSkillWaitFirst = 1300;
+inline constexpr int kDemoSkillWaitStep = 40;
+constexpr int demoSkillWait(int s) { return kDemoSkillWaitFirst + kDemoSkillWaitStep * (s % 30); }
 bool writeDemoSkillTable(TableSink& sink);
 bool writeDemoPartyTables(TableSink& sink);
 bool writeDemoFragmentTables(TableSink& sink);

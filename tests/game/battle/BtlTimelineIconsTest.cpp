@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
@@ -10,16 +11,20 @@
 #include "BattleHudFixtures.h"
 #include "BattleTestSupport.h"
 #include "DemoArt.h"
+#include "DemoDataTables.h"
 #include "DemoTables.h"
 #include "LayoutFromDescription.h"
 #include "ambrix/layout/AXLayout.h"
 #include "ambrix/layout/AXLayoutSystem.h"
+#include "battle/model/chara/BtlFormula.h"
 #include "battle/presentation/hud/BtlHudMgr.h"
 #include "battle/model/BtlTimeline.h"
 #include "battle/flow/GameModeBattle.h"
 #include "battle/presentation/hud/BtlHudAnim.h"
 #include "battle/presentation/hud/BtlHudChain.h"
 #include "battle/presentation/hud/BtlHudTurn.h"
+#include "core/rules/SkillQueries.h"
+#include "data/battle/SkillData.h"
 #include "data/screens/LayoutList.h"
 #include "screenlayout/PaneBase.h"
 
@@ -432,6 +437,31 @@ TEST_F(BtlTimelineDemoLayoutTest, CardsStandOnTheBarWithTheirNumbersAndTheArrowA
 
 // The numbers count the cards in use, so a full timeline shows every number up to its card count:
 // each has a picture of its own in the battle's layout, two-digit ones included.
+// After an action its card goes back from the middle by the action's wait. Every demo skill's
+// wait, even for the fastest character, puts the card at least a card's width clear of the middle,
+// where the next actor's card (drawn on top) stands: with waits of a few dozen units the game's
+// floor of 500 left the card half under the next one, and two monsters' cards wholly under it.
+TEST_F(BtlTimelineDemoLayoutTest, EveryDemoSkillsWaitMovesTheActorsCardClearOfTheNextOne) {
+    ASSERT_TRUE(writeDemoSkillTable(demoSink()));
+    ASSERT_TRUE(SkillData::getInstance()->loadAll());
+    const float centre = layout->findPane("tml_center_b")->getWorldPosition().x;
+    for (const char* card : {"Null_timeflag_pc00", "Null_timeflag_monster"}) {
+        const vxgl::scl::CPaneBase* pane = layout->findPane(card);
+        ASSERT_NE(pane, nullptr) << card;
+        const float width = float(pane->getSize()[0]);
+        ASSERT_GT(width, 0.0f) << card;
+        const int32_t count = SkillData::getInstance()->getCount();
+        ASSERT_GT(count, 30);
+        for (int32_t id = 0; id < count; ++id) {
+            const float wait = btlformula::speedScaledWait(float(getSkillWaitTime(id)), 999);
+            for (bool party : {true, false}) {
+                const float x = timeline->iconPositionOfWait(wait, party).getX();
+                EXPECT_GE(std::abs(x - centre), width) << card << ", skill " << id << ", wait " << wait;
+            }
+        }
+    }
+}
+
 TEST_F(BtlTimelineDemoLayoutTest, EveryOrderNumberAFullTimelineCanShowHasItsOwnPicture) {
     step();
     const int32_t cards = int32_t(timeline->getIconSlots().size());

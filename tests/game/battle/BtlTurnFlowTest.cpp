@@ -49,9 +49,9 @@ namespace {
 // draws its shots, and the start, the command menu, the skills and the blows taken their voice
 // lines, from the same generator; the monsters' attack also tries to blind, so each of its hits
 // rolls once for the blow and once for the blindness).
-constexpr int32_t kFixtureHpLeft0 = 68;
-constexpr int32_t kFixtureHpLeft1 = 84;
-constexpr int32_t kFixtureHpLeft2 = 68;
+constexpr int32_t kFixtureHpLeft0 = 52;
+constexpr int32_t kFixtureHpLeft1 = 68;
+constexpr int32_t kFixtureHpLeft2 = 100;
 
 class BtlTurnFlowTest : public btltest::BattleTest {
 protected:
