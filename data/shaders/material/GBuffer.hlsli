@@ -425,27 +425,36 @@ float3 clusterLights(ClusterRows rows, uint2 pixel, float depth, float3 world, f
     ClusterLightAttributes.GetDimensions(attributes);
     uint curves = 0;
     ClusterLightCurves.GetDimensions(curves);
+    // With no light or no whole attribute record, no listed light can be lit.
+    if (lights == 0 || attributes < 2)
+        return 0.0;
     // One curve byte a light when the buffer holds them; the engine's own lights are of curve 2.
-    const uint curveStride = lights > 0 ? curves / lights : 0;
+    const uint curveStride = curves / lights;
+    // A device that runs a group of pixels in step runs a loop's body for the whole group until no
+    // pixel of it wants another turn, and runs it once more to find that out when the test comes
+    // first: so the test comes last, and a group whose pixels list n lights at most takes n turns
+    // (one when none lists any). A turn past a pixel's own count, or for a light the buffers do
+    // not hold, reads the first light and adds nothing; its reads stay inside the buffers.
     float3 sum = 0.0;
-    for (uint k = 0; k < count; ++k) {
-        const uint light = ClusterLightIndices[first + k];
-        if (light >= lights || 2 * light + 1 >= attributes)
-            continue;
+    uint k = 0;
+    do {
+        const uint listed = ClusterLightIndices[min(first + k, elements - 1)];
+        const bool usable = k < count && listed < lights && 2 * listed + 1 < attributes;
+        const uint light = usable ? listed : 0;
         const float4 placed = ClusterLightPositions[light];
         const float3 toLight = placed.xyz - world;
         const float d = length(toLight);
         const uint curve = curveStride > 0 ? ClusterLightCurves[light * curveStride] : kCurvePointLight;
-        const float reach = clusterLightFalloff(curve, ClusterLightAttributes[2 * light + 1], d, placed.w);
-        if (reach <= 0.0)
-            continue;
+        const float falloff = clusterLightFalloff(curve, ClusterLightAttributes[2 * light + 1], d, placed.w);
+        const float reach = usable ? falloff : 0.0;
         const float3 direction = d > 0.0 ? toLight / d : normal;
         const float cosine = saturate(dot(normal, direction));
         const float3 halfway = normalize(direction + toEye + 1e-6 * normal);
         const float highlight = cosine > 0.0 ? pow(saturate(dot(normal, halfway)), 32.0) : 0.0;
         const float3 colour = ClusterLightAttributes[2 * light].rgb * reach;
-        sum += albedo * colour * cosine + specular * colour * highlight;
-    }
+        sum += reach > 0.0 ? albedo * colour * cosine + specular * colour * highlight : 0.0;
+        ++k;
+    } while (k < count);
     // Towards the cluster far distance the lights fade out (no fade while the rows are unwritten).
     const float band = rows.fade.y - rows.fade.x;
     const float fade = band < 0.0 ? saturate((viewDepth + rows.fade.y) / band) : 1.0;

@@ -3408,6 +3408,52 @@ TEST_F(DeferredProgramsTest, APixelTakesTheLightsItsClusterListsByTheirFalloffAn
     expectNoValidationErrors();
 }
 
+TEST_F(DeferredProgramsTest, EveryListedLightAddsItsSharePastAListedIndexThePoolDoesNotHold) {
+    // The surface of drawClusterLighting without a specular colour, lit by its cluster lights alone
+    // (kClusterLightsAlone). Slice 3 lists three entries: 9, which the pool of two lights does not
+    // hold, then light 1 and light 0, both of the engine's point-light curve, one over each half of
+    // the surface. Each pixel takes the sum of both lights' shares: a loop that stops at the
+    // entry it cannot use, takes a turn too few or lights the entry from another light fails.
+    std::vector<uint16_t> indices(16 * 4 + 3, 0);
+    indices[3 * 4 + 0] = 16 * 4;
+    indices[3 * 4 + 2] = 3;
+    indices[16 * 4] = 9;
+    indices[16 * 4 + 1] = 1;
+    indices[16 * 4 + 2] = 0;
+    const std::array<std::array<float, 2>, 2> places = {{{-0.5f, 0.0f}, {0.5f, 0.2f}}};
+    std::vector<float> positions;
+    for (const auto& place : places)
+        positions.insert(positions.end(), {place[0], place[1], 0.8f, 1.0f});
+    // Colour, then the point-light terms a = 6, b = 4 (range 1, as in the first cluster case).
+    const std::vector<float> attributes = {1, 0.5f, 0.25f, 0, 6, 4, 0, 0, 0.5f, 1, 1, 0, 6, 4, 0, 0};
+    const std::vector<uint8_t> curves = {2, 2};
+    Texture2D* scene = drawClusterPool(0, indices, positions, attributes, curves, kClusterLightsAlone);
+    ASSERT_NE(scene, nullptr);
+
+    const std::array<std::array<float, 3>, 2> colours = {{{1, 0.5f, 0.25f}, {0.5f, 1, 1}}};
+    const auto expected = [&](uint32_t px, uint32_t py) {
+        const float wx = (float(px) + 0.5f) / 32.0f - 1.0f, wy = 1.0f - (float(py) + 0.5f) / 32.0f;
+        std::array<float, 3> sum = {};
+        for (size_t light = 0; light < 2; ++light) {
+            const float lx = places[light][0] - wx, ly = places[light][1] - wy, lz = 0.3f;
+            const float d = std::sqrt(lx * lx + ly * ly + lz * lz);
+            const float window = d < 1.0f ? 1.0f - std::pow(d, 4.0f) : 0.0f;
+            // The up normal is +y: the cosine is the direction's y.
+            const float share = window * window / (1.0f + 6.0f * d * d) * std::max(ly / d, 0.0f);
+            for (int c = 0; c < 3; ++c)
+                sum[size_t(c)] += share * colours[light][size_t(c)];
+        }
+        return std::array<float, 3>{200.0f * sum[0], 100.0f * sum[1], 50.0f * sum[2]};
+    };
+    const LitTexel cases[] = {{16, 40, "below light 0"},
+                              {48, 40, "below light 1"},
+                              {32, 44, "between the two lights"}};
+    expectLitAsWorkedOut(scene, cases, expected);
+    EXPECT_GT(texel(scene, 48, 40)[2], 10) << "light 1, listed after the entry the pool does not hold, lights";
+    EXPECT_GT(texel(scene, 16, 40)[0], 40) << "light 0, listed last, lights";
+    expectNoValidationErrors();
+}
+
 TEST_F(DeferredProgramsTest, AListedLightOfTheThreeTermCurveLightsTheSurfaceAndItsHighlightAndAnUnknownCurveNone) {
     // The surface of drawClusterLighting with a grey specular colour (128), lit by its cluster
     // lights alone (kClusterLightsAlone). Slice 3 lists lights 0 and 1: light 0 above the middle
