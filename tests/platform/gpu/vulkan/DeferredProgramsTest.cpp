@@ -3740,7 +3740,8 @@ TEST_F(DeferredProgramsTest, TheReflectionShowsTheSceneWhereTheRayMirroredInTheD
     const auto clipX = [](uint32_t x) { return (float(x) + 0.5f) / 32.0f - 1.0f; };
     const auto clipY = [](uint32_t y) { return 1.0f - (float(y) + 0.5f) / 32.0f; };
     const auto onFloor = [&](uint32_t y) { return clipY(y) < -0.2f; };
-    View* depth = floats([&](uint32_t, uint32_t y) {
+    // The march loads the depth as a storage image: the depth is made for unordered access too.
+    View* depth = viewDepths([&](uint32_t, uint32_t y) {
         const float z = onFloor(y) ? 1.0f / clipY(y) : -5.0f;
         return (a * z + b) / -z;
     });
