@@ -169,7 +169,8 @@ foreach(cascades 1 2 3)
                         pixelMain EXPLICIT_BINDINGS DEFINES STORAGE_READS CHARACTER SHADOW_CASCADES=${cascades})
 endforeach()
 nerith_shader_program(demo_merge_reflection_vertex material/MergeReflection.hlsl vertex vertexMain)
-nerith_shader_program(demo_merge_reflection_pixel material/MergeReflection.hlsl fragment pixelMain)
+nerith_shader_program(demo_merge_reflection_pixel material/MergeReflection.hlsl fragment pixelMain EXPLICIT_BINDINGS
+                      DEFINES STORAGE_READS)
 nerith_shader_program(demo_write_indirect_vertex material/WriteIndirect.hlsl vertex vertexMain)
 nerith_shader_program(demo_write_indirect_pixel material/WriteIndirect.hlsl fragment pixelMain EXPLICIT_BINDINGS
                       DEFINES STORAGE_READS)

@@ -3868,14 +3868,21 @@ TEST_F(DeferredProgramsTest, TheMergeAddsTheReflectionOverTheWholeScreenByItsWei
     // specular scale 0.8 in a colour of (1, 0.5, 0.25) scales the reflection.
     const auto [reflection, view] = clearedTarget(kFormatR8G8B8A8Unorm);
     View* source = halves(32, {200, 100, 50, 255}, {200, 100, 50, 128});
-    View* specular = halves(0, {128, 128, 128, 255}, {128, 128, 128, 255});
-    std::vector<uint8_t> normals(kSize * kSize * 4);
+    // The G-buffer inputs as the render resources make them (the merge loads them as storage
+    // images): the specular colour blue first, the normal in 16-bit channels.
+    const auto greys = [&](uint8_t grey) { return colours(std::vector<uint8_t>(kSize * kSize * 4, grey)); };
+    View* specular = greys(128);
+    std::vector<uint8_t> wideNormals(kSize * kSize * 8);
     for (uint32_t i = 0; i < kSize * kSize; ++i) {
         const uint32_t x = i % kSize, y = i / kSize;
         const bool across = y >= 56, empty = y < 8 && x >= 56;
         const uint8_t texel[4] = {uint8_t(across ? 0 : 128), 128, uint8_t(across ? 128 : 255), uint8_t(empty ? 0 : 255)};
-        std::memcpy(&normals[i * 4], texel, 4);
+        for (int c = 0; c < 4; ++c) {
+            const uint16_t wide = uint16_t(texel[c] * 257u);
+            std::memcpy(&wideNormals[8 * i + 2 * size_t(c)], &wide, 2);
+        }
     }
+    View* surfaceNormals = normals(wideNormals);
     View* depth = floats([](uint32_t, uint32_t) { return 0.0f; });
     const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const std::vector<float> eyeAtTen = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1};
@@ -3888,7 +3895,7 @@ TEST_F(DeferredProgramsTest, TheMergeAddsTheReflectionOverTheWholeScreenByItsWei
                               {"vAmbSpcScl", {1, 0.5f, 0.25f, 1}}};
     const Values ambient = {};
     drawScreen("demo_merge_reflection_vertex", "demo_merge_reflection_pixel", mergeRows, ambient, {view},
-               {source, nullptr, nullptr, nullptr, depth, nullptr, specular, input(kFormatR8G8B8A8Unorm, 4, normals)});
+               {source, nullptr, nullptr, nullptr, depth, nullptr, specular, surfaceNormals});
     struct Case {
         uint32_t x, y;
         std::array<int, 4> rgba;
@@ -3904,15 +3911,29 @@ TEST_F(DeferredProgramsTest, TheMergeAddsTheReflectionOverTheWholeScreenByItsWei
         for (int k = 0; k < 4; ++k)
             EXPECT_NEAR(got[k], c.rgba[k], 3) << c.what << " channel " << k;
     }
+    // A red specular colour reflects the reflection's red alone (the blue-first input's channels
+    // taken in their order).
+    {
+        const auto [red, redView] = clearedTarget(kFormatR8G8B8A8Unorm);
+        std::vector<uint8_t> reds(kSize * kSize * 4, 0);
+        for (uint32_t i = 0; i < kSize * kSize; ++i)
+            reds[i * 4] = 128, reds[i * 4 + 3] = 255;
+        drawScreen("demo_merge_reflection_vertex", "demo_merge_reflection_pixel", mergeRows, ambient, {redView},
+                   {source, nullptr, nullptr, nullptr, depth, nullptr, colours(reds), surfaceNormals});
+        const std::vector<uint8_t> got = texel(red, 4, 40);
+        ASSERT_EQ(got.size(), 4u);
+        EXPECT_NEAR(got[0], 80, 3);
+        EXPECT_LE(got[1], 1);
+        EXPECT_LE(got[2], 1);
+    }
     // A surface without a specular colour (grass, bare ground) mirrors nothing, not even where
     // Schlick's term rises along the eye's direction; one of half a plain dielectric's reflectance
     // (0.02) takes half of that rise.
     for (const auto& [grey, grazingRed] : {std::pair{0, 0}, std::pair{5, 80}}) {
         const auto [dim, dimView] = clearedTarget(kFormatR8G8B8A8Unorm);
-        View* dull = halves(0, {uint8_t(grey), uint8_t(grey), uint8_t(grey), 255},
-                            {uint8_t(grey), uint8_t(grey), uint8_t(grey), 255});
+        View* dull = greys(uint8_t(grey));
         drawScreen("demo_merge_reflection_vertex", "demo_merge_reflection_pixel", mergeRows, ambient, {dimView},
-                   {source, nullptr, nullptr, nullptr, depth, nullptr, dull, input(kFormatR8G8B8A8Unorm, 4, normals)});
+                   {source, nullptr, nullptr, nullptr, depth, nullptr, dull, surfaceNormals});
         const std::vector<uint8_t> grazing = texel(dim, 4, 60);
         ASSERT_EQ(grazing.size(), 4u);
         EXPECT_NEAR(grazing[0], grazingRed, 3) << "specular " << grey;
