@@ -1965,9 +1965,13 @@ TEST_F(DeferredProgramsTest, TheSkyPlaneLooksAlongItsRaysThroughItsTexturesItsSc
         Shader* vs = program(0, vertexName);
         Shader* ps = program(4, pixelName);
         ASSERT_TRUE(vs != nullptr && ps != nullptr);
+        // The vertex program takes the pixel stage's rows too (in its pixel-stage block, as the
+        // engine writes them, and the scene's rows in their blocks, which reach both stages): the
+        // pixel program gets them as flat interpolants.
         bindConstants(0, vertexName,
-                      {{"mC2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, c.row2z, 0, 0, 0, c.row3z, 1}}, {"fProjFarZ", {c.farZ}}});
-        bindConstants(4, pixelName, c.pixel);
+                      with(c.pixel, {{"mC2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, c.row2z, 0, 0, 0, c.row3z, 1}},
+                                     {"fProjFarZ", {c.farZ}}}));
+        bindConstants(4, pixelName, {});
         m_context->OMSetRenderTargets(1, &skyView, nullptr);
         const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
         m_context->RSSetViewports(1, &whole);
