@@ -129,7 +129,8 @@ nerith_shader_program(demo_deferred_decal_pixel material/DeferredDecal.hlsl frag
 nerith_shader_program(demo_voxelize_vertex material/Voxelize.hlsl vertex vertexMain)
 nerith_shader_program(demo_voxelize_pixel material/Voxelize.hlsl fragment pixelMain)
 nerith_shader_program(demo_local_reflection_vertex material/RealtimeLocalReflection.hlsl vertex vertexMain)
-nerith_shader_program(demo_local_reflection_pixel material/RealtimeLocalReflection.hlsl fragment pixelMain)
+nerith_shader_program(demo_local_reflection_pixel material/RealtimeLocalReflection.hlsl fragment pixelMain EXPLICIT_BINDINGS
+                      DEFINES STORAGE_READS)
 nerith_shader_program(demo_local_reflection_chain material/RealtimeLocalReflection.hlsl fragment chainMain)
 nerith_shader_program(demo_sky_plane_vertex material/SkyPlane.hlsl vertex vertexMain)
 nerith_shader_program(demo_sky_plane_pixel material/SkyPlane.hlsl fragment pixelMain)
@@ -168,7 +169,8 @@ foreach(cascades 1 2 3)
                         pixelMain EXPLICIT_BINDINGS DEFINES STORAGE_READS CHARACTER SHADOW_CASCADES=${cascades})
 endforeach()
 nerith_shader_program(demo_merge_reflection_vertex material/MergeReflection.hlsl vertex vertexMain)
-nerith_shader_program(demo_merge_reflection_pixel material/MergeReflection.hlsl fragment pixelMain)
+nerith_shader_program(demo_merge_reflection_pixel material/MergeReflection.hlsl fragment pixelMain EXPLICIT_BINDINGS
+                      DEFINES STORAGE_READS)
 nerith_shader_program(demo_write_indirect_vertex material/WriteIndirect.hlsl vertex vertexMain)
 nerith_shader_program(demo_write_indirect_pixel material/WriteIndirect.hlsl fragment pixelMain EXPLICIT_BINDINGS
                       DEFINES STORAGE_READS)

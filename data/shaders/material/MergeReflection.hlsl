@@ -29,8 +29,24 @@ Texture2D sReflection : register(t0);
 SamplerState sReflectionSampler : register(s0);
 // The depth and the G-buffer inputs are screen-sized: each pixel loads its own texel.
 Texture2D sDepth : register(t4);
+#ifdef STORAGE_READS
+// Compiled with explicit bindings, the G-buffer inputs are read as storage images at their texture
+// slots' bindings (16 + N): the software rasterizer loads such a texel with a few address
+// instructions instead of the sampler's fetch. The render resources make those targets for
+// unordered access; a storage image's declared format must match its view's. The specular colour
+// is in the display colour format, blue first, which no storage format names: the device views it
+// red first over the same bytes, so its red and blue come swapped and are swapped back. The normal
+// has four 16-bit unsigned normalised channels. The depth cannot be a storage image.
+[[vk::binding(22)]] [[spv::format_rgba8]] RWTexture2D<float4> sGBuffer1 : register(t6);
+[[vk::binding(23)]] [[spv::format_rgba16]] RWTexture2D<float4> sGBuffer2 : register(t7);
+#define SPECULAR_AT(texel) sGBuffer1[(texel).xy].bgr
+#define NORMAL_AT(texel) sGBuffer2[(texel).xy]
+#else
 Texture2D sGBuffer1 : register(t6);
 Texture2D sGBuffer2 : register(t7);
+#define SPECULAR_AT(texel) sGBuffer1.Load(texel).rgb
+#define NORMAL_AT(texel) sGBuffer2.Load(texel)
+#endif
 
 // On the software rasterizer a constant read in a pixel program is made for each pixel of a group,
 // where a flat interpolant is a register: the vertex program hands the draw's rows on as flat
@@ -82,7 +98,7 @@ float3 reflectedLight(float3 specular, float4 packed, float4 world, float4 refle
 
 float4 pixelMain(MergePixel input) : SV_Target0 {
     const int3 texel = int3(input.position.xy, 0);
-    const float4 packed = sGBuffer2.Load(texel);
+    const float4 packed = NORMAL_AT(texel);
     if (packed.a <= 0.0)
         return 0.0;
     const float4 merge = input.merge;
@@ -94,7 +110,7 @@ float4 pixelMain(MergePixel input) : SV_Target0 {
         mul(float4(input.uv * float2(2.0, -2.0) + float2(-1.0, 1.0), sDepth.Load(texel).r, 1.0), projectionToWorld);
     if (world.w == 0.0)
         return 0.0;
-    const float3 specular = sGBuffer1.Load(texel).rgb;
+    const float3 specular = SPECULAR_AT(texel);
     // Most pixels add nothing: a weight of 0 leaves nothing of the reflection, and a surface with
     // no specular colour reflects nothing. A group of pixels runs both sides of a branch, but
     // leaves a loop as soon as none of them is in it: the reflected light is worked out in a loop

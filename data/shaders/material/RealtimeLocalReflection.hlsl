@@ -39,8 +39,19 @@ cbuffer PixelStage : register(b2) {
     float fExtRLRMergeThreshold;
 };
 
+#ifdef STORAGE_READS
+// The march (compiled with explicit bindings) reads the depth as a storage image at its texture
+// slot's binding (16 + 0): the software rasterizer loads such a texel with a few address
+// instructions instead of the sampler's fetch with its level look-up, and the march loads up to
+// one a sample. The renderer makes the half-size depth for unordered access; the declared format
+// (one 32-bit float) is the depth's. The other resources take the bindings their registers map to.
+[[vk::binding(16)]] [[spv::format_r32f]] RWTexture2D<float> sDepth : register(t0);
+#define DEPTH_AT(texel) sDepth[texel]
+#else
 Texture2D sDepth : register(t0);
 SamplerState sDepthSampler : register(s0);
+#define DEPTH_AT(texel) sDepth.Load(int3(texel, 0)).r
+#endif
 Texture2D sColor : register(t1);
 SamplerState sColorSampler : register(s1);
 Texture2D sGBuffer2 : register(t2);
@@ -106,7 +117,7 @@ float2 uvOfClip(float2 clip) {
 // loaded as it is (clamped to the edges as the sampler would), where a filtered read would weigh
 // in its neighbours at nothing.
 float3 viewAt(float2 uv, int2 texel, int2 size, float4x4 projectionToView) {
-    const float depth = sDepth.Load(int3(clamp(texel, int2(0, 0), size - 1), 0)).r;
+    const float depth = DEPTH_AT(clamp(texel, int2(0, 0), size - 1));
     const float4 placed = mul(float4(uv * float2(2.0, -2.0) + float2(-1.0, 1.0), depth, 1.0), projectionToView);
     return placed.xyz / placed.w;
 }
@@ -122,7 +133,7 @@ float3 flatterStep(float3 origin, float2 uv, int2 texel, int2 size, int2 across,
 // The scene's 1 / depth at the depth texel under a place given in texels (depthLinear: vDepthParam.xy).
 float sceneInverseAt(float2 texelPlace, int2 size, float2 depthLinear) {
     const int2 at = clamp(int2(texelPlace), int2(0, 0), size - 1);
-    return max(sDepth.Load(int3(at, 0)).r * depthLinear.x + depthLinear.y, 1e-6);
+    return max(DEPTH_AT(at) * depthLinear.x + depthLinear.y, 1e-6);
 }
 
 // Whether samples of the ray at 1 / depth `inverse` have reached the scene's 1 / depth there
@@ -246,6 +257,7 @@ float4 pixelMain(ReflectionPixel input) : SV_Target0 {
     return float4(colour, weight > edgeFade.w ? weight : 0.0);
 }
 
+#ifndef STORAGE_READS
 float4 chainMain(ReflectionPixel input) : SV_Target0 {
     const float2 texel = vMipMapParam.xy * 0.5;
     const float2 uv = input.sourceUv;
@@ -254,3 +266,4 @@ float4 chainMain(ReflectionPixel input) : SV_Target0 {
                    sDepth.SampleLevel(sDepthSampler, uv + float2(-texel.x, texel.y), 0) +
                    sDepth.SampleLevel(sDepthSampler, uv + float2(texel.x, texel.y), 0));
 }
+#endif

@@ -129,7 +129,9 @@ void createTargets(vxgl::CDX11GraphicsDevice* device, uint32_t width, uint32_t h
         setAddressing(r.tableA[i], 0, 0, 0);
     }
     r.tableA[kSceneDepthEntry] = getSharedDepthTarget();
-    r.tableA[9] = device->createRenderTarget(halfWidth, halfHeight, 1, kFormatR32Float, 0, 0);
+    // The half-size depth the reflection's march reads as a storage image is made for unordered
+    // access too.
+    r.tableA[9] = device->createRenderTargetEx(halfWidth, halfHeight, 1, kFormatR32Float, 0, 0, true, 0, false);
     if (r.tableA[9] != nullptr) {
         r.tableA[9]->switchShaderView(0);
         setAddressing(r.tableA[9], 0, 0, 0);

@@ -100,9 +100,10 @@ TEST_F(RenderResourcesTest, TablesProgramsAndClusterBuffersOfTheScreen) {
         EXPECT_EQ(target->getMipCount(), c.mips) << c.entry;
     }
     // The albedo (0), specular (1), normal (2) and glow (3) the lighting programs load as storage
-    // images are made for unordered access; the others are not.
-    for (int32_t entry = 0; entry < 8; ++entry)
-        EXPECT_EQ(getRenderTargetA(entry)->getData().unorderedView != nullptr, entry <= 3)
+    // images, and the half-size depth (9) the reflection's march loads so, are made for unordered
+    // access; the others are not.
+    for (int32_t entry : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10})
+        EXPECT_EQ(getRenderTargetA(entry)->getData().unorderedView != nullptr, entry <= 3 || entry == 9)
             << "entry " << entry << " with unordered access";
     EXPECT_EQ(getRenderTargetA(10)->getSamplerWord() & 0x3F, 1u | 1u << 2 | 2u << 4) << "addressing (1, 1, 2)";
     EXPECT_FLOAT_EQ(getRenderTargetA(10)->getLodBias(), -16.0f);

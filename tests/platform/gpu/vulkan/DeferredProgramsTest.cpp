@@ -1965,9 +1965,13 @@ TEST_F(DeferredProgramsTest, TheSkyPlaneLooksAlongItsRaysThroughItsTexturesItsSc
         Shader* vs = program(0, vertexName);
         Shader* ps = program(4, pixelName);
         ASSERT_TRUE(vs != nullptr && ps != nullptr);
+        // The vertex program takes the pixel stage's rows too (in its pixel-stage block, as the
+        // engine writes them, and the scene's rows in their blocks, which reach both stages): the
+        // pixel program gets them as flat interpolants.
         bindConstants(0, vertexName,
-                      {{"mC2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, c.row2z, 0, 0, 0, c.row3z, 1}}, {"fProjFarZ", {c.farZ}}});
-        bindConstants(4, pixelName, c.pixel);
+                      with(c.pixel, {{"mC2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, c.row2z, 0, 0, 0, c.row3z, 1}},
+                                     {"fProjFarZ", {c.farZ}}}));
+        bindConstants(4, pixelName, {});
         m_context->OMSetRenderTargets(1, &skyView, nullptr);
         const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
         m_context->RSSetViewports(1, &whole);
@@ -3786,7 +3790,8 @@ TEST_F(DeferredProgramsTest, TheReflectionShowsTheSceneWhereTheRayMirroredInTheD
     const auto clipX = [](uint32_t x) { return (float(x) + 0.5f) / 32.0f - 1.0f; };
     const auto clipY = [](uint32_t y) { return 1.0f - (float(y) + 0.5f) / 32.0f; };
     const auto onFloor = [&](uint32_t y) { return clipY(y) < -0.2f; };
-    View* depth = floats([&](uint32_t, uint32_t y) {
+    // The march loads the depth as a storage image: the depth is made for unordered access too.
+    View* depth = viewDepths([&](uint32_t, uint32_t y) {
         const float z = onFloor(y) ? 1.0f / clipY(y) : -5.0f;
         return (a * z + b) / -z;
     });
@@ -3913,14 +3918,21 @@ TEST_F(DeferredProgramsTest, TheMergeAddsTheReflectionOverTheWholeScreenByItsWei
     // specular scale 0.8 in a colour of (1, 0.5, 0.25) scales the reflection.
     const auto [reflection, view] = clearedTarget(kFormatR8G8B8A8Unorm);
     View* source = halves(32, {200, 100, 50, 255}, {200, 100, 50, 128});
-    View* specular = halves(0, {128, 128, 128, 255}, {128, 128, 128, 255});
-    std::vector<uint8_t> normals(kSize * kSize * 4);
+    // The G-buffer inputs as the render resources make them (the merge loads them as storage
+    // images): the specular colour blue first, the normal in 16-bit channels.
+    const auto greys = [&](uint8_t grey) { return colours(std::vector<uint8_t>(kSize * kSize * 4, grey)); };
+    View* specular = greys(128);
+    std::vector<uint8_t> wideNormals(kSize * kSize * 8);
     for (uint32_t i = 0; i < kSize * kSize; ++i) {
         const uint32_t x = i % kSize, y = i / kSize;
         const bool across = y >= 56, empty = y < 8 && x >= 56;
         const uint8_t texel[4] = {uint8_t(across ? 0 : 128), 128, uint8_t(across ? 128 : 255), uint8_t(empty ? 0 : 255)};
-        std::memcpy(&normals[i * 4], texel, 4);
+        for (int c = 0; c < 4; ++c) {
+            const uint16_t wide = uint16_t(texel[c] * 257u);
+            std::memcpy(&wideNormals[8 * i + 2 * size_t(c)], &wide, 2);
+        }
     }
+    View* surfaceNormals = normals(wideNormals);
     View* depth = floats([](uint32_t, uint32_t) { return 0.0f; });
     const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const std::vector<float> eyeAtTen = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 10, 1};
@@ -3933,7 +3945,7 @@ TEST_F(DeferredProgramsTest, TheMergeAddsTheReflectionOverTheWholeScreenByItsWei
                               {"vAmbSpcScl", {1, 0.5f, 0.25f, 1}}};
     const Values ambient = {};
     drawScreen("demo_merge_reflection_vertex", "demo_merge_reflection_pixel", mergeRows, ambient, {view},
-               {source, nullptr, nullptr, nullptr, depth, nullptr, specular, input(kFormatR8G8B8A8Unorm, 4, normals)});
+               {source, nullptr, nullptr, nullptr, depth, nullptr, specular, surfaceNormals});
     struct Case {
         uint32_t x, y;
         std::array<int, 4> rgba;
@@ -3949,15 +3961,29 @@ TEST_F(DeferredProgramsTest, TheMergeAddsTheReflectionOverTheWholeScreenByItsWei
         for (int k = 0; k < 4; ++k)
             EXPECT_NEAR(got[k], c.rgba[k], 3) << c.what << " channel " << k;
     }
+    // A red specular colour reflects the reflection's red alone (the blue-first input's channels
+    // taken in their order).
+    {
+        const auto [red, redView] = clearedTarget(kFormatR8G8B8A8Unorm);
+        std::vector<uint8_t> reds(kSize * kSize * 4, 0);
+        for (uint32_t i = 0; i < kSize * kSize; ++i)
+            reds[i * 4] = 128, reds[i * 4 + 3] = 255;
+        drawScreen("demo_merge_reflection_vertex", "demo_merge_reflection_pixel", mergeRows, ambient, {redView},
+                   {source, nullptr, nullptr, nullptr, depth, nullptr, colours(reds), surfaceNormals});
+        const std::vector<uint8_t> got = texel(red, 4, 40);
+        ASSERT_EQ(got.size(), 4u);
+        EXPECT_NEAR(got[0], 80, 3);
+        EXPECT_LE(got[1], 1);
+        EXPECT_LE(got[2], 1);
+    }
     // A surface without a specular colour (grass, bare ground) mirrors nothing, not even where
     // Schlick's term rises along the eye's direction; one of half a plain dielectric's reflectance
     // (0.02) takes half of that rise.
     for (const auto& [grey, grazingRed] : {std::pair{0, 0}, std::pair{5, 80}}) {
         const auto [dim, dimView] = clearedTarget(kFormatR8G8B8A8Unorm);
-        View* dull = halves(0, {uint8_t(grey), uint8_t(grey), uint8_t(grey), 255},
-                            {uint8_t(grey), uint8_t(grey), uint8_t(grey), 255});
+        View* dull = greys(uint8_t(grey));
         drawScreen("demo_merge_reflection_vertex", "demo_merge_reflection_pixel", mergeRows, ambient, {dimView},
-                   {source, nullptr, nullptr, nullptr, depth, nullptr, dull, input(kFormatR8G8B8A8Unorm, 4, normals)});
+                   {source, nullptr, nullptr, nullptr, depth, nullptr, dull, surfaceNormals});
         const std::vector<uint8_t> grazing = texel(dim, 4, 60);
         ASSERT_EQ(grazing.size(), 4u);
         EXPECT_NEAR(grazing[0], grazingRed, 3) << "specular " << grey;
