@@ -31,15 +31,16 @@ float4 copyLevel(PostEffectPixelInput input) : SV_Target0 {
 }
 
 // The five-tap binomial kernel (1 4 6 4 1) / 16, one texel apart, along direction (in texels).
-// The filters draw into a target of their source's size, so every tap falls on the middle of a
-// texel: each is that texel loaded as it is (its index held inside the picture, as the clamped
-// sampler holds a tap beyond an edge on the edge's texel) rather than filtered from its
-// neighbours at weights of nothing.
-float4 binomial5(Texture2D source, float2 uv, int2 direction) {
+// The filters draw into a target of their source's size, so each pixel's own texel of the source
+// is the one under its place on the target, and every tap falls on the middle of a texel: each is
+// that texel loaded as it is (its index held inside the picture, as the clamped sampler holds a tap
+// beyond an edge on the edge's texel) rather than filtered from its neighbours at weights of
+// nothing.
+float4 binomial5(Texture2D source, float2 place, int2 direction) {
     uint width, height;
     source.GetDimensions(width, height);
     const int2 last = int2(max(width, 1u), max(height, 1u)) - 1;
-    const int2 centre = clamp(int2(floor(uv * float2(last + 1))), int2(0, 0), last);
+    const int2 centre = int2(place);
     const float4 far = source.Load(int3(clamp(centre - 2 * direction, int2(0, 0), last), 0)) +
                        source.Load(int3(clamp(centre + 2 * direction, int2(0, 0), last), 0));
     const float4 near = source.Load(int3(clamp(centre - direction, int2(0, 0), last), 0)) +
@@ -49,12 +50,12 @@ float4 binomial5(Texture2D source, float2 uv, int2 direction) {
 
 // The blur's first filter: a level along its rows.
 float4 blurRows(PostEffectPixelInput input) : SV_Target0 {
-    return binomial5(tLevel, input.uv, int2(1, 0));
+    return binomial5(tLevel, input.position.xy, int2(1, 0));
 }
 
 // The blur's second filter: the row-filtered level along its columns.
 float4 blurColumns(PostEffectPixelInput input) : SV_Target0 {
-    return binomial5(tBlurA, input.uv, int2(0, 1));
+    return binomial5(tBlurA, input.position.xy, int2(0, 1));
 }
 
 // The weight table is one row over the normalised depth from the near plane (0) to the far plane
