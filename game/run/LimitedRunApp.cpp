@@ -452,7 +452,9 @@ void LimitedRunApp::stepBattleStart() {
             platform::srand(uint32_t(m_seed));
         GAMEMODE_CREATE_DATA data;
         data.setBattle(createBattleSetup(m_battleRow), &m_return, true, true, true);
-        manager->requestChange(0, data);
+        // Pushed over the title, as a battle from the field goes over the field: the layer is
+        // never empty when the battle pops, so the title sequence goes on.
+        manager->requestPush(0, data);
         m_battleRequested = true;
         return;
     }
@@ -465,6 +467,14 @@ void LimitedRunApp::stepBattleStart() {
             for (int32_t member = 0; member < 3; ++member)
                 m_battle.memberFlags[member] = m_return.getMemberFlag(member);
             m_battle.treasureItems = BtlRunStats::getTreasureItems();
+        }
+        // Once the battle has popped, the title under it is replaced by a fresh one, as the field
+        // is after a lost battle with no event to run: its music and menu start anew.
+        GameModeManager* manager = getGameModeManager();
+        if (m_battle.endFrame >= 0 && m_battle.titleAgainFrame < 0 && manager != nullptr &&
+            getCurrentBattle() == nullptr && manager->findMode(GAME_MODE_TYPE_BATTLE, 0) == nullptr) {
+            manager->requestChange(0, GAMEMODE_CREATE_DATA(GAME_MODE_TYPE_TITLE));
+            m_battle.titleAgainFrame = getFrameCount();
         }
         return;
     }

@@ -23,6 +23,8 @@ struct BattleRecord {
     // The boss type of a boss battle (-1: none) and the phases it reached (its chain count + 1).
     int32_t bossType = -1;
     int32_t bossPhases = 0;
+    // The frame the title came back once the battle had popped (-1: it had not).
+    int32_t titleAgainFrame = -1;
 };
 
 // What the run saw of the first field map it reached. Plain storage, as above.

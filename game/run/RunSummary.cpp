@@ -765,6 +765,9 @@ void printRun(const LimitedRunApp& app) {
                 if (BtlSpoils::isRecorded())
                     std::printf("nerith: battle (encounter %d) gained %s\n", app.getBattleRow(),
                                 BtlSpoils::describe().c_str());
+                if (battle.titleAgainFrame >= 0)
+                    std::printf("nerith: battle (encounter %d): the title came back at frame %d\n", app.getBattleRow(),
+                                battle.titleAgainFrame);
             }
         }
     }

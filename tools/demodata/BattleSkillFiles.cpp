@@ -41,11 +41,12 @@ void writeBattleSkillFiles(DemoDataSet& set) {
                 onePageScript({kHitStart, kActor, 0, 0, kTarget, kSetMarker, kActor, 0, 0, 0, 100, kTimeWait,
                                kHalfSecond, kEnd}));
     // The start macros (the leader's openings, the others running to their places) and the end
-    // macros (the party's victory, a member's automatic revival) pause a moment each.
+    // macros (the party's victory, the fallen lead's defeat, a member's automatic revival) pause a
+    // moment each.
     const std::vector<uint8_t> pause = onePageScript({kTimeWait, kQuarterSecond, kEnd});
     // So do the demo boss's macros (its phase entries, its defeat and its part's break and repair)
     // and the reflect counter's opening and closing after a won boss battle (13, 14).
-    for (int32_t macro : {238, 239, 240, 241, 249, 250, 25, 183, kDemoBossEnterMacro, kDemoBossEnterMacro + 1,
+    for (int32_t macro : {238, 239, 240, 241, 249, 250, 25, 243, 183, kDemoBossEnterMacro, kDemoBossEnterMacro + 1,
                           kDemoBossDeadMacro, kDemoBossBreakMacro, kDemoBossRepairMacro, 13, 14}) {
         const char* name = getTagName(TagGroup::SkillCommon, macro, "");
         if (name != nullptr && name[0] != '\0')

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <vector>
 
 #include "BattleHudFixtures.h"
@@ -20,6 +22,7 @@
 #include "battle/presentation/hud/BtlHudCommand.h"
 #include "battle/presentation/hud/BtlHudMessage.h"
 #include "battle/model/BtlRunStats.h"
+#include "battle/model/BtlSkillEffect.h"
 #include "battle/model/BtlTimeline.h"
 #include "battle/model/chara/BtlCharaMonster.h"
 #include "battle/data/BtlEncountSource.h"
@@ -278,6 +281,57 @@ TEST_F(BtlBattleEndTest, ALostBattleGainsNothing) {
     ASSERT_TRUE(BtlSpoils::isRecorded());
     EXPECT_EQ(BtlSpoils::getItemTotal(), 0);
     EXPECT_EQ(BtlSpoils::describe(), "nothing");
+}
+
+// The defeat scene plays the demo set's own annihilation macro, holds on it until its event ends
+// and then closes the battle. Without the file the macro's event was empty and the scene had no
+// moment on the fallen lead.
+TEST_F(BtlBattleEndTest, TheDefeatSceneHoldsOnTheDemoSetsAnnihilationMacroThenTheBattlePops) {
+    demodata::DemoDataSet demo;
+    demodata::writeBattleSkillFiles(demo);
+    const auto file = std::find_if(demo.entries().begin(), demo.entries().end(), [](const auto& entry) {
+        return entry.input.name.ends_with("\\skill_common_system_annihilated.ebd");
+    });
+    ASSERT_NE(file, demo.entries().end()) << "the demo set carries the annihilation macro";
+    const std::filesystem::path path = m_folder / "Event" / btlskill::macroPath(BtlStateResultStart::kAnnihilatedMacro);
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file->input.data.data()), std::streamsize(file->input.data.size()));
+    GameModeBattle* b = pushFixtureBattle();
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(runUntilTop(b, 5));
+    for (int32_t position = 0; position < 3; ++position)
+        if (BtlChara* member = b->getCharaMgr()->findPartyByPosition(position))
+            fall(member);
+    ASSERT_TRUE(runUntilTop(b, 32));
+    const BtlState* result = b->getStateMgr()->getState(32);
+    int32_t held = 0;
+    while (held < kFrameCap && battleRunning() && b->getStateMgr()->getTop() == result && result->isWaitingEvent()) {
+        frame(false);
+        ++held;
+    }
+    EXPECT_GE(held, 10) << "the scene holds a moment on the fallen lead";
+    for (int32_t i = 0; i < kFrameCap && battleRunning(); ++i)
+        frame(false);
+    EXPECT_FALSE(battleRunning()) << "the battle did not end within the frame cap";
+    EXPECT_EQ(returnRecord.getResult(), 2);
+}
+
+// A defeat whose scene starts no event (the lead named by the event flags is not in the battle)
+// has nothing to wait for: the result goes on and the battle pops.
+TEST_F(BtlBattleEndTest, ADefeatWithoutItsLeadInTheBattleStillEnds) {
+    UserDataEvent::setFlagValue(UserDataEvent::kFlagLead, 99);
+    GameModeBattle* b = pushFixtureBattle();
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(runUntilTop(b, 5));
+    ASSERT_EQ(b->getCharaMgr()->findByCharaId(99), nullptr);
+    for (int32_t position = 0; position < 3; ++position)
+        if (BtlChara* member = b->getCharaMgr()->findPartyByPosition(position))
+            fall(member);
+    std::vector<int32_t> trace;
+    EXPECT_TRUE(runToTheEnd(b, trace)) << "the result waited on a scene that never played";
+    EXPECT_EQ(returnRecord.getResult(), 2);
+    UserDataEvent::reset();
 }
 
 TEST_F(BtlBattleEndTest, TheCloseOfAWonBattleCrossFadesIntoTheClosingShot) {

@@ -65,14 +65,14 @@ void BtlStateResultStart::enter() {
                 record->setMemberFlag(member->getIndex(), member->getFlag(BTL_FLAG_ALIVE));
         }
         if (boss != nullptr && boss->isMob13cBody()) {
-            playDefeatScene();
-            setWaitingEvent(true);
+            setWaitingEvent(playDefeatScene());
         } else if (!bossBattle) {
             playVictoryScene();
         }
     } else if (result == 2) {
-        playDefeatScene();
-        setWaitingEvent(true);
+        // Only a scene that started an event is waited on: its end releases the wait, and with no
+        // event nothing ever would.
+        setWaitingEvent(playDefeatScene());
     }
 }
 
@@ -145,15 +145,15 @@ void BtlStateResultStart::playVictoryScene() {
     winner->playVictorySkill();
 }
 
-void BtlStateResultStart::playDefeatScene() {
+bool BtlStateResultStart::playDefeatScene() {
     GameModeBattle* battle = getBattle();
     BtlBoss* boss = battle->getBoss();
     if (boss != nullptr && boss->playResultSkill())
-        return;
+        return true;
     BtlCharaMgr* charas = battle->getCharaMgr();
     BtlChara* chara = charas != nullptr ? charas->findByCharaId(UserDataEvent::getFlagValue4()) : nullptr;
     if (chara == nullptr)
-        return;
+        return false;
     charas->resetGroupState(BtlCharaMgr::kSelectEveryone);
     charas->setActor(chara);
     if (BtlField* field = battle->getField())
@@ -164,7 +164,7 @@ void BtlStateResultStart::playDefeatScene() {
     clearSceneSlot(chara);
     chara->setModelPosition(Vector3(0.0f, 0.0f, 0.0f));
     chara->resetEventQueues();
-    btlskill::playMacro(contextOf(battle), kAnnihilatedMacro, chara, true, false);
+    return btlskill::playMacro(contextOf(battle), kAnnihilatedMacro, chara, true, false);
 }
 
 bool BtlStateResultStart::update(float) {

@@ -24,5 +24,6 @@ public:
 private:
     void bookOutcome(int32_t result);
     void playVictoryScene();
-    void playDefeatScene();
+    // Answers whether an event was started that the state then waits for.
+    bool playDefeatScene();
 };
