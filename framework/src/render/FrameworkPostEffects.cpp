@@ -28,6 +28,8 @@ struct SceneTargetKind {
     int32_t format;
     uint32_t filterBits;
 };
+// The scene target the final composite reads.
+constexpr int32_t kCompositeSourceTarget = 0;
 constexpr SceneTargetKind kSceneTargetKinds[kSceneRenderTargets] = {
     {kSceneColorFormat, 0}, {-1, 1}, {-1, 1}, {kSceneColorFormat, 0}, {kSceneColorFormat, 0}, {-1, 0}, {-1, 0},
 };
@@ -87,7 +89,11 @@ void initializeFrameworkPostEffects() {
     for (int32_t i = 0; i < kSceneRenderTargets; ++i) {
         const SceneTargetKind& kind = kSceneTargetKinds[i];
         const int32_t format = kind.format >= 0 ? kind.format : device->getBackBufferFormat();
-        targets[i] = device->createRenderTarget(uint32_t(width), uint32_t(height), 1, format, samples, 0);
+        // The final composite reads scene target 0 as a storage image where it can (a texel load
+        // without the sampler's work), so a single-sampled one is made for unordered access.
+        const bool unorderedAccess = i == kCompositeSourceTarget && samples == 0;
+        targets[i] = device->createRenderTargetEx(uint32_t(width), uint32_t(height), 1, format, samples, 0,
+                                                  unorderedAccess, 0, false);
         if (targets[i] == nullptr)
             continue;
         targets[i]->switchShaderView(0);

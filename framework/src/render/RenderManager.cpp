@@ -38,6 +38,7 @@
 #include "vxgl/system/Log.h"
 #include "vxgl/collision/BoxSeparatingAxis.h"
 #include "vxgl/collision/Frustum.h"
+#include "vxgl/dx11/DeviceServices.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/StateKeys.h"
 #include "vxgl/dx11/Texture.h"
@@ -159,6 +160,31 @@ constexpr uint32_t kCompositeProgramKind = 1;
 // The smallest alpha the interpolated alpha of 1 the composite's fill draws surely reaches: an
 // alpha test whose threshold lies at or below it passes every pixel of the fill.
 constexpr float kCompositeFillAlphaPassing = 0.99f;
+// The custom 2D program kind (the program given with it is drawn).
+constexpr uint32_t kCompositeGivenProgramKind = 5;
+
+// Whether the composite's fill may read scene target 0 through the packed-float storage copy and
+// write what program 1 writes: the target is a single-sampled 2D texture in the packed 11-11-10
+// float format, made for unordered access and viewed in its own format, and the viewport covers it
+// exactly from its origin, so each pixel lies on the middle of its own texel (the one a nearest
+// read of the fill's coordinates picks). Program 1 under the fill's white writes that texel's
+// colour with an alpha of 1, as the copy does.
+bool compositeCopiesPackedTexels(const vxgl::CDX11Texture* scene, const vxgl::S_VIEWPORT& viewport) {
+    if (scene == nullptr)
+        return false;
+    const vxgl::S_TEXTURE_DATA& data = scene->getData();
+    const auto* texture = dynamic_cast<const platform::gpu::Texture2D*>(data.resource);
+    const platform::gpu::View* view = data.getSelectedView();
+    if (texture == nullptr || view == nullptr)
+        return false;
+    const platform::gpu::Texture2DDesc& desc = texture->GetDesc();
+    const uint32_t viewFormat = view->desc().Format;
+    return desc.Format == platform::gpu::kFormatR11G11B10Float &&
+           (viewFormat == platform::gpu::kFormatUnknown || viewFormat == desc.Format) &&
+           (desc.BindFlags & platform::gpu::kBindUnorderedAccess) != 0 && desc.SampleCount <= 1 &&
+           desc.ArraySize == 1 && view->desc().MostDetailedMip == 0 && viewport.x == 0.0f && viewport.y == 0.0f &&
+           viewport.width == float(desc.Width) && viewport.height == float(desc.Height);
+}
 
 // Clear flags of the G-buffer push: every target and the depth and stencil.
 constexpr uint32_t kGBufferClearFlags = 63;
@@ -1523,8 +1549,20 @@ void RenderManager::finalComposite(vxgl::CDX11SynergisticGraphicsContext& contex
         if (alphaTest && fillPassesTest)
             context.setAlphaTestEnable(false);
         context.setPixelTexture(0, scene0 != nullptr ? &scene0->getData() : nullptr);
-        context.setShaderProgram(kCompositeProgramKind, nullptr);
         const vxgl::S_VIEWPORT viewport = context.getViewport();
+        // Program 1 reads the scene's packed floats through the sampler, which the software
+        // rasterizer does by a function call a texel; the storage copy loads the same texel inline
+        // and writes the same colour. It has no alpha test, so it stands in only while the fill
+        // passes the test (or the test is off).
+        vxgl::CDX11HLPixelShader* packedCopy =
+            (!alphaTest || fillPassesTest) && context.getServices() != nullptr &&
+                    compositeCopiesPackedTexels(scene0, viewport)
+                ? context.getServices()->get2DPackedFloatCopyPixelShader()
+                : nullptr;
+        if (packedCopy != nullptr)
+            context.setShaderProgram(kCompositeGivenProgramKind, packedCopy);
+        else
+            context.setShaderProgram(kCompositeProgramKind, nullptr);
         const int32_t rect[4] = {int32_t(viewport.x), int32_t(viewport.y), int32_t(viewport.x + viewport.width),
                                  int32_t(viewport.y + viewport.height)};
         const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};

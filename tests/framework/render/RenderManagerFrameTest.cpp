@@ -975,6 +975,72 @@ TEST_F(RenderFrameTest, TheCompositeFillsWithTheAlphaTestOffOnlyWhereTheTestLeft
     ambrix::releaseRenderResources();
 }
 
+// The composite reads scene target 0 through the packed-float storage copy only where that copy
+// writes what program 1 writes: a packed-float target made for unordered access, covered by the
+// viewport texel for texel, and an alpha test that lets the fill pass. Anywhere else program 1.
+TEST_F(RenderFrameTest, TheCompositeCopiesPackedTexelsOnlyFromATargetMadeForIt) {
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
+    vxgl::CDX11SynergisticGraphicsContext& rc = *device.get();
+    const testsupport::SceneTargets targets(device.get(), 5);
+    ASSERT_TRUE(ambrix::initRenderResources(device.get()));
+    vxgl::CDX11HLPixelShader* packedCopy = rc.getServices()->get2DPackedFloatCopyPixelShader();
+    ASSERT_NE(packedCopy, nullptr);
+    const uint64_t packedHandle = uint64_t(reinterpret_cast<uintptr_t>(packedCopy));
+    vxgl::CDX11Surface* frame[1] = {device->getFrameColor()};
+    ASSERT_TRUE(rc.pushRenderTargets(frame, device->getFrameDepth(), 1, true, 0, 0, 1.0f, 0));
+    constexpr int32_t kPackedFloat = 107;
+    constexpr int32_t kDisplayColour = 1;
+    const struct {
+        int32_t format;
+        bool unorderedAccess;
+        bool alphaTestRefusesFill;
+        uint32_t sourceWidth;
+        bool packed;
+        const char* what;
+    } cases[] = {
+        {kPackedFloat, true, false, 64, true, "packed floats made for unordered access"},
+        {kPackedFloat, false, false, 64, false, "not made for unordered access"},
+        {kDisplayColour, true, false, 64, false, "another format"},
+        {kPackedFloat, true, true, 64, false, "an alpha test that refuses the fill"},
+        {kPackedFloat, true, false, 32, false, "a source narrower than the composite's viewport"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vxgl::CDX11Texture* colours[5] = {};
+        for (int32_t i = 0; i < 5; ++i)
+            colours[i] = device->createRenderTargetEx(i == 0 ? c.sourceWidth : 64, 32, 1, i == 0 ? c.format : kPackedFloat,
+                                                      0, 0, i == 0 && c.unorderedAccess, 0, false);
+        vxgl::CDX11Texture* depth = device->createRenderTarget(64, 32, 1, testsupport::SceneTargets::kDepthFormat, 0, 0);
+        ambrix::setSceneRenderTargets(colours, 5, depth);
+        rc.setAlphaTestFunc(4, 255);
+        rc.setAlphaTestEnable(c.alphaTestRefusesFill);
+        // Another program before the composite, so that its own choice is recorded.
+        rc.setShaderProgram(0, nullptr);
+        const testsupport::RecordedCommands recorded(rc);
+        manager.finalComposite(rc);
+        const std::vector<std::string> names = recorded.names();
+        const auto fill = std::find(names.begin(), names.end(), "2D_RECT");
+        ASSERT_NE(fill, names.end());
+        const auto programsBefore = std::count(names.begin(), fill, "2D_PIXEL_SHADER");
+        const std::vector<std::vector<uint32_t>> programs = recorded.operands("2D_PIXEL_SHADER");
+        ASSERT_GE(programsBefore, 1);
+        const std::vector<uint32_t>& drawn = programs[size_t(programsBefore - 1)];
+        ASSERT_EQ(drawn.size(), 2u);
+        const uint64_t handle = uint64_t(drawn[0]) | uint64_t(drawn[1]) << 32;
+        EXPECT_EQ(handle == packedHandle, c.packed);
+        if (!c.packed)
+            EXPECT_EQ(handle, 0u) << "program 1 of the built-in roles";
+        ambrix::setSceneRenderTargets(nullptr, 0, nullptr);
+        for (vxgl::CDX11Texture* colour : colours)
+            colour->release();
+        depth->release();
+    }
+    rc.setAlphaTestEnable(false);
+    rc.popRenderTargets(0);
+    ambrix::releaseRenderResources();
+}
+
 TEST_F(RenderFrameTest, TheFinishedSceneGoesToThePostEffectOwner) {
     RecordingPostEffects owner;
     manager.setPostEffectOwner(&owner);

@@ -57,6 +57,9 @@ void CDX11DeviceServices::releaseBuiltIns() {
     if (m_texelCopyPixelProgram2D != nullptr)
         m_texelCopyPixelProgram2D->release();
     m_texelCopyPixelProgram2D = nullptr;
+    if (m_packedFloatCopyPixelProgram2D != nullptr)
+        m_packedFloatCopyPixelProgram2D->release();
+    m_packedFloatCopyPixelProgram2D = nullptr;
     if (m_declaration2D != nullptr)
         m_declaration2D->release();
     m_declaration2D = nullptr;
@@ -146,6 +149,15 @@ CDX11HLPixelShader* CDX11DeviceServices::get2DTexelCopyPixelShader() {
             m_texelCopyPixelProgram2D = createPixelShader(this, program.data(), program.size());
     }
     return m_texelCopyPixelProgram2D;
+}
+
+CDX11HLPixelShader* CDX11DeviceServices::get2DPackedFloatCopyPixelShader() {
+    if (m_packedFloatCopyPixelProgram2D == nullptr && m_device != nullptr) {
+        const std::vector<uint8_t> program = buildPrimitivePackedFloatCopyPixelProgram();
+        if (!program.empty())
+            m_packedFloatCopyPixelProgram2D = createPixelShader(this, program.data(), program.size());
+    }
+    return m_packedFloatCopyPixelProgram2D;
 }
 
 const CDX11VertexDeclaration* CDX11DeviceServices::get2DDeclaration() {

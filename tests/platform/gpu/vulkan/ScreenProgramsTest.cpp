@@ -382,6 +382,66 @@ TEST_F(ScreenProgramsTest, EachBuiltIn2DRoleComputesItsColourAndAlphaTest) {
     expectNoValidationErrors();
 }
 
+// The packed-float copy writes what role 1 (without its alpha test) writes under a white vertex
+// colour for a rectangle at its source's size: every texel of a packed 11-11-10 float source as it
+// is, byte for byte, the source read as a storage image (made for unordered access). A source the
+// copy read wrongly (another texel, channels or format) fails the byte comparison.
+TEST_F(ScreenProgramsTest, ThePackedFloatCopyWritesTheTexelsRoleOneWrites) {
+    const BatchVertex quad[4] = {{0, 0, 0.5f, 0xFFFFFFFFu, 0, 0},
+                                 {0, float(kSize), 0.5f, 0xFFFFFFFFu, 0, 1},
+                                 {float(kSize), 0, 0.5f, 0xFFFFFFFFu, 1, 0},
+                                 {float(kSize), float(kSize), 0.5f, 0xFFFFFFFFu, 1, 1}};
+    // Every channel's exponent (1 to 30: neither denormal nor infinite) and mantissa bits varied
+    // from texel to texel; red and green have six mantissa bits, blue five.
+    std::vector<uint32_t> packed(kSize * kSize);
+    uint32_t state = 11;
+    const auto channel = [&state](uint32_t mantissaBits) {
+        state = 1664525u * state + 1013904223u;
+        return (1u + (state >> 24) % 30u) << mantissaBits | ((state >> 8) & ((1u << mantissaBits) - 1u));
+    };
+    for (uint32_t& texel : packed)
+        texel = channel(6) | channel(6) << 11 | channel(5) << 22;
+    Texture2DDesc desc;
+    desc.Width = desc.Height = kSize;
+    desc.Format = kFormatR11G11B10Float;
+    desc.BindFlags = kBindShaderResource | kBindUnorderedAccess;
+    SubresourceData initial;
+    initial.pSysMem = packed.data();
+    initial.SysMemPitch = kSize * 4;
+    Texture2D* source = nullptr;
+    ASSERT_EQ(m_device->CreateTexture2D(&desc, &initial, &source), kOk);
+    own(source);
+    View* sourceView = nullptr;
+    ASSERT_EQ(m_device->CreateShaderResourceView(source, nullptr, &sourceView), kOk);
+    own(sourceView);
+    // The copies draw into a packed-float target of the source's size.
+    desc.BindFlags = kBindRenderTarget;
+    Texture2D* written = nullptr;
+    ASSERT_EQ(m_device->CreateTexture2D(&desc, nullptr, &written), kOk);
+    own(written);
+    View* writtenView = nullptr;
+    ASSERT_EQ(m_device->CreateRenderTargetView(written, nullptr, &writtenView), kOk);
+    own(writtenView);
+    Texture2D* const frame = m_target;
+    View* const frameView = m_targetView;
+    m_target = written;
+    m_targetView = writtenView;
+    std::vector<std::vector<uint8_t>> bytes;
+    for (const char* name : {"primitive2d_modulate_untested", "primitive2d_packed_float_copy"}) {
+        bindConstants(0, "primitive2d_vertex", {{"vxglViewport", {2.0f / kSize, -2.0f / kSize, -1.0f, 1.0f}}});
+        drawStrip(program(0, "primitive2d_vertex"), program(4, name), batchElements(), "primitive2d_vertex", quad,
+                  sizeof(BatchVertex), sourceView);
+        bytes.push_back(GpuTest(m_device).subresourceBytes(written, 0));
+    }
+    m_target = frame;
+    m_targetView = frameView;
+    const std::vector<uint8_t> expected(reinterpret_cast<const uint8_t*>(packed.data()),
+                                        reinterpret_cast<const uint8_t*>(packed.data() + packed.size()));
+    EXPECT_EQ(bytes[0], expected) << "role 1 writes the source's texels";
+    EXPECT_EQ(bytes[1], expected) << "and so does the packed-float copy";
+    expectNoValidationErrors();
+}
+
 // The alpha mark keeps exactly the pixels the default textured role keeps under a white vertex
 // colour and the alpha test "greater than 0": a texture magnified eight times through a linear
 // sampler with every mip level reachable, as the stencil marks draw it, with alphas at the test's
