@@ -35,12 +35,13 @@ float4 copyLevel(PostEffectPixelInput input) : SV_Target0 {
 // is the one under its place on the target, and every tap falls on the middle of a texel: each is
 // that texel loaded as it is (its index held inside the picture, as the clamped sampler holds a tap
 // beyond an edge on the edge's texel) rather than filtered from its neighbours at weights of
-// nothing.
+// nothing. The centre is held inside too: a filter drawn into a larger target or at an offset
+// viewport then repeats the edge texel rather than reading past the picture.
 float4 binomial5(Texture2D source, float2 place, int2 direction) {
     uint width, height;
     source.GetDimensions(width, height);
     const int2 last = int2(max(width, 1u), max(height, 1u)) - 1;
-    const int2 centre = int2(place);
+    const int2 centre = clamp(int2(place), int2(0, 0), last);
     const float4 far = source.Load(int3(clamp(centre - 2 * direction, int2(0, 0), last), 0)) +
                        source.Load(int3(clamp(centre + 2 * direction, int2(0, 0), last), 0));
     const float4 near = source.Load(int3(clamp(centre - direction, int2(0, 0), last), 0)) +

@@ -115,8 +115,9 @@ inline void addSkillLayouts() {
         menu.panes.push_back({"Txt_frg_name_" + two(j), 2, false});
         menu.panes.push_back({"Txt_frg_effect_" + two(j), 2, false});
     }
-    for (const char* tag : {"Tag_2nd_atk_in", "Tag_2nd_atk_cancel_out", "Tag_2nd_sup_in",
-                            "Tag_2nd_sup_cancel_out", "Tag_2nd_fragment_in", "Tag_2nd_fragment_out"})
+    for (const char* tag : {"Tag_2nd_atk_in", "Tag_2nd_atk_cancel_out", "Tag_2nd_atk_to_3rd", "Tag_2nd_sup_in",
+                            "Tag_2nd_sup_cancel_out", "Tag_2nd_sup_to_3rd", "Tag_2nd_fragment_in",
+                            "Tag_2nd_fragment_out"})
         menu.animationTags.push_back({tag, 0, 10, {}});
     addLayout(2, menu);
     layoutfile::LayoutDescription list;

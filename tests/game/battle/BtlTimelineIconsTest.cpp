@@ -435,8 +435,6 @@ TEST_F(BtlTimelineDemoLayoutTest, CardsStandOnTheBarWithTheirNumbersAndTheArrowA
     EXPECT_FLOAT_EQ(first->pane->getWorldPosition().x, timeline->iconPositionOfWait(4000.0f, true).getX());
 }
 
-// The numbers count the cards in use, so a full timeline shows every number up to its card count:
-// each has a picture of its own in the battle's layout, two-digit ones included.
 // After an action its card goes back from the middle by the action's wait. Every demo skill's
 // wait, even for the fastest character, puts the card at least a card's width clear of the middle,
 // where the next actor's card (drawn on top) stands: with waits of a few dozen units the game's
@@ -462,6 +460,8 @@ TEST_F(BtlTimelineDemoLayoutTest, EveryDemoSkillsWaitMovesTheActorsCardClearOfTh
     }
 }
 
+// The numbers count the cards in use, so a full timeline shows every number up to its card count:
+// each has a picture of its own in the battle's layout, two-digit ones included.
 TEST_F(BtlTimelineDemoLayoutTest, EveryOrderNumberAFullTimelineCanShowHasItsOwnPicture) {
     step();
     const int32_t cards = int32_t(timeline->getIconSlots().size());

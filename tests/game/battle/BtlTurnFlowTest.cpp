@@ -23,11 +23,13 @@
 #include "battle/presentation/hud/BtlHudCommand.h"
 #include "battle/presentation/hud/BtlHudDamage.h"
 #include "battle/presentation/hud/BtlHudTargetBase.h"
+#include "battle/presentation/hud/BtlHudSkill.h"
 #include "battle/presentation/hud/BtlHudTurn.h"
 #include "battle/flow/state/BtlStateCheckPower.h"
 #include "battle/flow/state/BtlStateExecCommand.h"
 #include "battle/flow/state/BtlStateHelpSkillBefore.h"
 #include "battle/flow/state/BtlStateSelectCommand.h"
+#include "battle/flow/state/BtlStateSelectSkill.h"
 #include "battle/flow/state/BtlStateSelectTarget.h"
 #include "battle/flow/state/BtlStateWaitTurn.h"
 #include "battle/model/BtlMenuCaptions.h"
@@ -387,26 +389,42 @@ TEST_F(BtlTurnStepsTest, TheTurnWaitRemarksOncePerFullTwoSecondsAndTheCheckClose
 
 } // namespace
 
-TEST_F(BtlTurnFlowTest, ADecidedGuardMovesTheActorsCardToItsWaitWhileItIsConfirmed) {
-    // The turn-order bar with its two ends and its centre apart, so that a wait has a place.
+namespace {
+
+// The turn-order bar with its two ends and its centre apart, so that a wait has a place; registered
+// before the battle is pushed.
+void addSpreadTimelineLayout() {
     layoutfile::LayoutDescription basic;
     basic.panes = {{"Root_basic", 0, false}, {"Root_timeline", 0, false}, {"tml_pl_1_0003", 0, false},
                    {"tml_pr_1_0003", 0, false}, {"tml_center_b", 0, false}};
     btlhudtest::addLayout(BtlHudMgr::kBasicLayout, basic);
-    // The event that unlocks the guard command has run.
-    ASSERT_TRUE(UserDataEvent::setExecuted(BtlHudCommand::kChargeUnlockEvent, true, 0));
-    GameModeBattle* b = pushBattle(0);
-    ASSERT_NE(b, nullptr);
+}
+
+// Places the bar's ends and centre and binds the battle's timeline to it.
+bool bindSpreadTimeline(GameModeBattle* b) {
     ambrix::AXLayout* bar = b->getHudMgr()->getLayout(BtlHudMgr::kBasicLayout);
-    ASSERT_NE(bar, nullptr);
+    if (bar == nullptr)
+        return false;
     for (auto [pane, x] : {std::pair{"tml_pl_1_0003", 100.0f}, {"tml_pr_1_0003", 900.0f}, {"tml_center_b", 500.0f}}) {
         vxgl::scl::S_FLOAT_VECTOR4 at;
         at.x = x;
         at.y = 0.0f;
         bar->findPane(pane)->setPosition(at);
     }
+    b->getTimeline()->bindHud(b->getHudMgr()->getPartAs<BtlHudTurn>(BTL_HUD_TURN), bar);
+    return true;
+}
+
+} // namespace
+
+TEST_F(BtlTurnFlowTest, ADecidedGuardMovesTheActorsCardToItsWaitWhileItIsConfirmed) {
+    addSpreadTimelineLayout();
+    // The event that unlocks the guard command has run.
+    ASSERT_TRUE(UserDataEvent::setExecuted(BtlHudCommand::kChargeUnlockEvent, true, 0));
+    GameModeBattle* b = pushBattle(0);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(bindSpreadTimeline(b));
     BtlTimeline* timeline = b->getTimeline();
-    timeline->bindHud(b->getHudMgr()->getPartAs<BtlHudTurn>(BTL_HUD_TURN), bar);
     BtlChara* actor = runUntilPartyTurn(b);
     ASSERT_NE(actor, nullptr) << "no command menu for a party member";
     const auto* commands = b->getHudMgr()->getPartAs<BtlHudCommand>(BTL_HUD_COMMAND);
@@ -435,6 +453,45 @@ TEST_F(BtlTurnFlowTest, ADecidedGuardMovesTheActorsCardToItsWaitWhileItIsConfirm
     for (int32_t i = 0; i < 120; ++i)
         timeline->update(kFrame);
     EXPECT_NEAR(entry->position.getX(), guardAt.getX(), 0.5f);
+}
+
+TEST_F(BtlTurnFlowTest, TheSkillListPreviewsAndQueuesTheWaitTheSkillsActionBooks) {
+    addSpreadTimelineLayout();
+    GameModeBattle* b = pushBattle(0);
+    ASSERT_NE(b, nullptr);
+    ASSERT_TRUE(bindSpreadTimeline(b));
+    BtlTimeline* timeline = b->getTimeline();
+    BtlChara* actor = runUntilPartyTurn(b);
+    ASSERT_NE(actor, nullptr) << "no command menu for a party member";
+    // Slowed: the skill's action waits half as long again as its speed makes of the table's wait.
+    actor->addStatus(18, 50, 0, 3);
+    const auto* commands = b->getHudMgr()->getPartAs<BtlHudCommand>(BTL_HUD_COMMAND);
+    ASSERT_NE(commands, nullptr);
+    for (int32_t i = 0; i < 30 && commands->isAnimating(); ++i)
+        frame(false);
+    ASSERT_EQ(commands->getKindAtCursor(), BtlHudCommand::kCommandSkill);
+    press();
+    ASSERT_EQ(b->getStateMgr()->getTop(), b->getStateMgr()->getState(BtlStateSelectCommand::kSkillState));
+    auto* skills = b->getHudMgr()->getPartAs<BtlHudSkill>(BTL_HUD_SKILL);
+    ASSERT_NE(skills, nullptr);
+    const int32_t index = skills->getListedSkill(0);
+    ASSERT_GE(index, 0);
+    const BtlTimelineEntry* entry = timeline->findEntry(actor, false, false);
+    ASSERT_NE(entry, nullptr);
+    for (int32_t i = 0; i < 120; ++i)
+        timeline->update(kFrame);
+    const float previewed = entry->position.getX();
+    press();
+    ASSERT_EQ(b->getStateMgr()->getTop(), b->getStateMgr()->getState(BtlStateSelectSkill::kTargetState));
+    BtlCharaAction* action = actor->getLastAction();
+    ASSERT_NE(action, nullptr);
+    ASSERT_EQ(action->getKind(), BTL_ACTION_SKILL);
+    const int32_t booked = action->getWait();
+    ASSERT_NE(booked, actor->getSkillWait(index)) << "the fixture must tell the two waits apart";
+    ASSERT_EQ(entry->pendingCosts.size(), 1u);
+    EXPECT_FLOAT_EQ(entry->pendingCosts[0], float(booked));
+    const Vector3 landing = timeline->iconPositionOfWait(float(booked), entry->partySide);
+    EXPECT_NEAR(previewed, landing.getX(), 0.5f) << "the previewed card stands where the action puts it";
 }
 
 TEST_F(BtlTurnFlowTest, TheActorStandsBackUndoneAfterTheHelpAndWhenAnEventDropsOrKeepsTheTargets) {

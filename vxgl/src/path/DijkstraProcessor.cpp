@@ -497,6 +497,10 @@ float CDijkstraProcessor::pairCost(float distance, float clearance) const {
 }
 
 void CDijkstraProcessor::relax(int32_t corridor, int32_t from, int32_t to, uint8_t side, float d) {
+    // A move of no distance (no entry, or too narrow for the agent) is refused before the cost
+    // callback is asked: the callback's cost may go down to -base, so asking it here would let a
+    // callback open a move the mesh or the clearance closes. A callback that counts its calls sees
+    // only the moves that can be taken.
     if (d == FLT_MAX)
         return;
     float extra = 0.0f;

@@ -12,6 +12,7 @@
 #include "battle/flow/BtlEventCmd.h"
 #include "battle/model/BtlPartyList.h"
 #include "battle/model/chara/BtlCharaMgr.h"
+#include "battle/model/chara/BtlCharaActions.h"
 #include "battle/flow/state/BtlStateMgr.h"
 #include "battle/flow/state/BtlStateSelectItem.h"
 #include "battle/presentation/hud/BtlHudCommand.h"
@@ -35,6 +36,7 @@ public:
     int32_t getSkillId(int32_t index) const override { return kFirstSkillId + index; }
     bool canUseSkill(int32_t index, int32_t category) override { return category == 0 && index < 8; }
     int32_t getSkillCost(int32_t index) const override { return index * 10; }
+    int32_t getSkillWait(int32_t index) const override { return 1000 + 200 * index; }
 };
 
 class BtlHudMenuTest : public btltest::BattleTest {
@@ -286,7 +288,32 @@ TEST_F(BtlHudMenuTest, SkillsThatCannotBePaidAreListedButUndecidableAndOnlyTheVi
     EXPECT_TRUE(skills->getSlotAnimator(BtlHudSkill::kCursorOut, 1)->isPlaying());
     EXPECT_EQ(skills->getCursorLayoutIndex(), 4);
     EXPECT_EQ(skills->getSelectedItem(), 4);
-    EXPECT_EQ(skills->getListedSkillWait(4), chara.getSkillWait(4));
+    // The listed wait is the one the skill's action books (slowed here by status 18), not the
+    // table's raw wait.
+    chara.addStatus(18, 50, 0, 3);
+    BtlCharaActionSkill action(&chara, contextOf(battle), 4, nullptr, 0);
+    EXPECT_EQ(skills->getListedSkillWait(4), action.getWait());
+    EXPECT_NE(skills->getListedSkillWait(4), chara.getSkillWait(4));
+    EXPECT_EQ(skills->getListedSkillWait(8), 0) << "outside the list";
+}
+
+TEST_F(BtlHudMenuTest, ADecidedSkillPlaysItsListsHandOverToTheTargetMenu) {
+    auto* skills = static_cast<BtlHudSkill*>(battle->getHudMgr()->getPart(BTL_HUD_SKILL));
+    EightSkillsChara chara(battle);
+    chara.setParam(2, 100);
+    battle->getHudMgr()->openPart(BTL_HUD_COMMAND);
+    menu->moveCursor(0);
+    ASSERT_EQ(menu->getCursor(), 0) << "the attack list";
+    battle->getHudMgr()->openPart(BTL_HUD_SKILL);
+    ASSERT_EQ(skills->getMenuKind(), 0);
+    ASSERT_EQ(skills->setupSkillList(&chara, 0), 8);
+    vxgl::scl::CAnimatorBase* decide = skills->getDecideAnimator(0);
+    ASSERT_NE(decide, nullptr);
+    skills->playDecided(8);
+    EXPECT_FALSE(decide->isPlaying()) << "a row outside the list decides nothing";
+    skills->playDecided(2);
+    EXPECT_TRUE(decide->isPlaying());
+    EXPECT_FALSE(skills->getDecideAnimator(1)->isPlaying()) << "the support list's stays still";
 }
 
 TEST_F(BtlHudMenuTest, FragmentsSlideInForASkillThatHasThemAndOutOnceWhenTheNextHasNone) {

@@ -3458,6 +3458,27 @@ TEST_F(DeferredProgramsTest, EveryListedLightAddsItsSharePastAListedIndexThePool
     expectNoValidationErrors();
 }
 
+TEST_F(DeferredProgramsTest, AClusterThatListsNoLightTakesNoneThoughItsFirstElementNamesOne) {
+    // Lit by its cluster lights alone (kClusterLightsAlone). Slice 3's list starts at an element
+    // that names light 0, a light over the surface's middle well in range, but its count is 0: the
+    // surface stays black. A loop that runs its first turn before it checks the count lights it.
+    std::vector<uint16_t> indices(16 * 4 + 1, 0);
+    indices[3 * 4 + 0] = 16 * 4;
+    indices[3 * 4 + 2] = 0;
+    indices[16 * 4] = 0;
+    const std::vector<float> positions = {0.0f, 0.0f, 0.8f, 1.0f};
+    const std::vector<float> attributes = {1, 1, 1, 0, 6, 4, 0, 0};
+    const std::vector<uint8_t> curves = {2};
+    Texture2D* scene = drawClusterPool(0, indices, positions, attributes, curves, kClusterLightsAlone);
+    ASSERT_NE(scene, nullptr);
+    for (const auto& [x, y] : {std::pair{32u, 32u}, {32u, 40u}, {16u, 40u}, {48u, 24u}}) {
+        const auto lit = texel(scene, x, y);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(int(lit[c]), 0) << "texel " << x << "," << y << " channel " << c;
+    }
+    expectNoValidationErrors();
+}
+
 TEST_F(DeferredProgramsTest, AListedLightOfTheThreeTermCurveLightsTheSurfaceAndItsHighlightAndAnUnknownCurveNone) {
     // The surface of drawClusterLighting with a grey specular colour (128), lit by its cluster
     // lights alone (kClusterLightsAlone). Slice 3 lists lights 0 and 1: light 0 above the middle

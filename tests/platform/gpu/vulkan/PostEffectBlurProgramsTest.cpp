@@ -32,9 +32,9 @@ protected:
     }
     // A blue-first texture of the test's size, as the post-effect texture creator makes the chain's
     // (here also open to unordered access, so that a filter may read it either way).
-    Texture2D* level(const std::vector<uint8_t>& bytes, uint32_t bind) {
+    Texture2D* level(const std::vector<uint8_t>& bytes, uint32_t bind, uint32_t width = kWidth) {
         Texture2DDesc desc;
-        desc.Width = kWidth;
+        desc.Width = width;
         desc.Height = kHeight;
         desc.Format = kFormatB8G8R8A8Unorm;
         desc.BindFlags = bind;
@@ -45,10 +45,11 @@ protected:
         EXPECT_EQ(m_device->CreateTexture2D(&desc, bytes.empty() ? nullptr : &initial, &texture), kOk);
         return own(texture);
     }
-    // The filter drawn over the whole target from source; the target's bytes.
-    std::vector<uint8_t> filter(const char* pixelProgram, const std::vector<uint8_t>& source) {
+    // The filter drawn over the whole target (targetWidth wide) from source; the target's bytes.
+    std::vector<uint8_t> filter(const char* pixelProgram, const std::vector<uint8_t>& source,
+                                uint32_t targetWidth = kWidth) {
         Texture2D* input = level(source, kBindShaderResource | kBindRenderTarget | kBindUnorderedAccess);
-        Texture2D* target = level({}, kBindShaderResource | kBindRenderTarget | kBindUnorderedAccess);
+        Texture2D* target = level({}, kBindShaderResource | kBindRenderTarget | kBindUnorderedAccess, targetWidth);
         View* read = nullptr;
         View* drawn = nullptr;
         EXPECT_EQ(m_device->CreateShaderResourceView(input, nullptr, &read), kOk);
@@ -83,7 +84,7 @@ protected:
         EXPECT_EQ(m_device->CreateRasterizerState(&raster, &rasterizer), kOk);
         own(rasterizer);
         m_context->OMSetRenderTargets(1, &drawn, nullptr);
-        const Viewport whole{0, 0, float(kWidth), float(kHeight), 0, 1};
+        const Viewport whole{0, 0, float(targetWidth), float(kHeight), 0, 1};
         m_context->RSSetViewports(1, &whole);
         m_context->RSSetState(rasterizer);
         m_context->IASetInputLayout(nullptr);
@@ -140,6 +141,26 @@ TEST_F(PostEffectBlurProgramsTest, ATapBeyondTheEdgeTakesTheEdgesTexel) {
         EXPECT_NEAR(int(out[(size_t(y) * kWidth + 1) * 4 + 2]), 160 * 5 / 16.0, 1.0) << "row " << y;
         EXPECT_NEAR(int(out[(size_t(y) * kWidth + 2) * 4 + 2]), 160 * 1 / 16.0, 1.0) << "row " << y;
         EXPECT_EQ(int(out[size_t(y) * kWidth * 4]), 0) << "row " << y << ": no red in the blue";
+    }
+}
+
+TEST_F(PostEffectBlurProgramsTest, AFilterDrawnWiderThanItsSourceRepeatsTheEdgeTexelBeyondIt) {
+    // A source of one colour drawn into a target twice as wide: past the source's right edge every
+    // tap, the centre as well, holds on the edge texel, so the colour carries on unchanged (a centre
+    // read past the picture would leave ten sixteenths of it there).
+    const Texel colour = {40, 120, 200, 255};
+    std::vector<uint8_t> source(size_t(kWidth) * kHeight * 4);
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = colour[i % 4];
+    for (const char* program : {"posteffect_blur_rows", "posteffect_blur_columns"}) {
+        SCOPED_TRACE(program);
+        const std::vector<uint8_t> out = filter(program, source, 2 * kWidth);
+        ASSERT_EQ(out.size(), 2 * source.size());
+        for (uint32_t y = 0; y < kHeight; ++y)
+            for (uint32_t x = 0; x < 2 * kWidth; ++x)
+                for (int c = 0; c < 4; ++c)
+                    ASSERT_NEAR(int(out[(size_t(y) * 2 * kWidth + x) * 4 + c]), colour[c], 1)
+                        << "texel " << x << "," << y << " byte " << c;
     }
 }
 

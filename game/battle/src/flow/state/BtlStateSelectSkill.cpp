@@ -7,6 +7,7 @@
 #include "battle/flow/GameModeBattle.h"
 #include "battle/model/BtlMenuCaptions.h"
 #include "battle/model/chara/BtlChara.h"
+#include "battle/model/chara/BtlCharaActions.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "battle/presentation/hud/BtlHudBgEff.h"
 #include "battle/presentation/hud/BtlHudCommand.h"
@@ -110,7 +111,9 @@ bool BtlStateSelectSkill::update(float dt) {
     m_positions.push_back(row);
     actor->appendAction(BTL_ACTION_SKILL, index, 0, nullptr, 0);
     if (BtlTimeline* timeline = battle->getTimeline())
-        timeline->pushPendingCost(actor, float(actor->getSkillWait(index)));
+        timeline->pushPendingCost(actor, float(BtlCharaActionSkill::previewWait(actor, actor->getBattle(), index)));
+    if (skills != nullptr)
+        skills->playDecided(row);
     setTransition(BTL_TRANSITION_PUSH, kTargetState);
     return true;
 }

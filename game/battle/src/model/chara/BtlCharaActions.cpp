@@ -136,26 +136,44 @@ void BtlCharaActionSkill::getAttackTags(std::vector<int32_t>& tags) const {
     appendSkillAttributeTags(m_owner->getSkillId(m_effectiveIndex), tags);
 }
 
-int32_t BtlCharaActionSkill::getWait() const {
-    const int32_t speed = m_owner->getParam(7);
-    int32_t w = m_owner->getSkillWait(m_effectiveIndex);
+int32_t BtlCharaActionSkill::getWait() const { return computeWait(m_owner, m_battle, m_effectiveIndex, true); }
+
+int32_t BtlCharaActionSkill::previewWait(BtlChara* owner, BattleContext* battle, int32_t skillIndex) {
+    if (owner == nullptr)
+        return 0;
+    int32_t effectiveIndex = skillIndex;
+    std::vector<BtlChara::SkillEffect> effects;
+    owner->getSkillEffects(skillIndex, effects);
+    for (const BtlChara::SkillEffect& effect : effects)
+        if (effect.effectId == kReplaceEffect) {
+            effectiveIndex = owner->findSkillIndex(effect.values[0]);
+            break;
+        }
+    return computeWait(owner, battle, effectiveIndex, false);
+}
+
+int32_t BtlCharaActionSkill::computeWait(BtlChara* owner, BattleContext* battle, int32_t effectiveIndex,
+                                         bool takeBonus) {
+    const int32_t speed = owner->getParam(7);
+    int32_t w = owner->getSkillWait(effectiveIndex);
     w = truncToInt32(btlformula::speedScaledWait(float(w), speed));
-    if (m_owner->hasStatus(18))
-        w = w * (m_owner->getStatusValue(18) + 100) / 100;
-    if (m_owner->hasStatus(6))
-        w = w * (100 - std::min(m_owner->getStatusValue(6), 50)) / 100;
-    if (m_battle != nullptr && m_battle->getBattleVar(27) >= 0) {
-        // A one-shot bonus: the first wait computed after it was set takes it.
-        w += m_battle->getBattleVar(27);
-        m_battle->setBattleVar(27, 0);
+    if (owner->hasStatus(18))
+        w = w * (owner->getStatusValue(18) + 100) / 100;
+    if (owner->hasStatus(6))
+        w = w * (100 - std::min(owner->getStatusValue(6), 50)) / 100;
+    if (battle != nullptr && battle->getBattleVar(27) >= 0) {
+        // A one-shot bonus: the first wait an action computes after it was set takes it.
+        w += battle->getBattleVar(27);
+        if (takeBonus)
+            battle->setBattleVar(27, 0);
     }
-    if (m_owner->hasSkillEffect(kEffectWaitCut))
-        w = w * (100 - std::min(m_owner->getSkillEffectTotal(kEffectWaitCut, 0), 50)) / 100;
+    if (owner->hasSkillEffect(kEffectWaitCut))
+        w = w * (100 - std::min(owner->getSkillEffectTotal(kEffectWaitCut, 0), 50)) / 100;
     w = std::max(w, 0);
     float f = float(w);
-    f = f * float(100 - std::min(m_owner->getParam(13), 50)) / 100.0f;
-    f = f * float(m_owner->getSkillEffectValue(m_effectiveIndex, kEffectWaitRate, 0) + 100) / 100.0f;
-    f += float(m_owner->getSkillEffectValue(m_effectiveIndex, kEffectWaitAdd, 0));
+    f = f * float(100 - std::min(owner->getParam(13), 50)) / 100.0f;
+    f = f * float(owner->getSkillEffectValue(effectiveIndex, kEffectWaitRate, 0) + 100) / 100.0f;
+    f += float(owner->getSkillEffectValue(effectiveIndex, kEffectWaitAdd, 0));
     f = std::clamp(f, 500.0f, 8000.0f);
     return truncToInt32(f);
 }

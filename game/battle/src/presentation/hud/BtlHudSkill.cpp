@@ -12,6 +12,7 @@
 #include "battle/model/BtlPartyList.h"
 #include "battle/presentation/BattleView.h"
 #include "battle/model/chara/BtlChara.h"
+#include "battle/model/chara/BtlCharaActions.h"
 #include "battle/presentation/hud/BtlHudAnim.h"
 #include "core/rules/SkillQueries.h"
 #include "data/items/FragmentData.h"
@@ -365,7 +366,8 @@ int32_t BtlHudSkill::getListedSkill(int32_t item) const {
 
 int32_t BtlHudSkill::getListedSkillWait(int32_t item) const {
     const int32_t skill = getListedSkill(item);
-    return m_chara != nullptr && skill >= 0 ? m_chara->getSkillWait(skill) : 0;
+    // The wait the skill's action books, not the table's: the card previewed stands where it lands.
+    return m_chara != nullptr && skill >= 0 ? BtlCharaActionSkill::previewWait(m_chara, m_chara->getBattle(), skill) : 0;
 }
 
 void BtlHudSkill::showOverdriveNumber(int32_t n) {
@@ -380,6 +382,15 @@ void BtlHudSkill::playOverdriveEnter() {
     btlhud::stop(m_arrowDown);
     btlhud::playOnce(m_overdriveEnter);
     m_overdriveInWasPlaying = false;
+}
+
+void BtlHudSkill::playDecided(int32_t item) {
+    // Only the attack and support lists hand over to the target menu, with their to-third
+    // animation; a row outside the list decides nothing.
+    if (item < 0 || item >= getListedCount() || m_menuKind < 0 || m_menuKind >= int32_t(std::size(m_toThirdMenu)))
+        return;
+    btlhud::stop(m_toThirdMenu[m_menuKind]);
+    btlhud::playOnce(m_toThirdMenu[m_menuKind]);
 }
 
 void BtlHudSkill::playArrowUp() {

@@ -38,6 +38,10 @@ public:
     void getAttackTags(std::vector<int32_t>& tags) const override;
     void execute() override;
     int32_t getWait() const override;
+    // The wait an action of the owner's skill at that index would book, for the timeline's preview
+    // and pending cost before the action runs: the skill that replaces it is the one costed, and the
+    // one-shot bonus of battle variable 27 counts but stays for the action to take.
+    static int32_t previewWait(BtlChara* owner, BattleContext* battle, int32_t skillIndex);
 
     int32_t getGivenIndex() const { return m_givenIndex; }
     int32_t getChosenSkillId() const { return m_chosenSkillId; }
@@ -46,6 +50,8 @@ public:
     void setPartnerIndex(int32_t index) { m_partnerIndex = index; }
 
 private:
+    // The wait of the owner's skill at its effective index; takeBonus uses up battle variable 27.
+    static int32_t computeWait(BtlChara* owner, BattleContext* battle, int32_t effectiveIndex, bool takeBonus);
     // The timed skills the skill brings: its follow-up ranges, else its own timed record.
     void scheduleTimedFollowUps();
 

@@ -63,10 +63,16 @@ public:
     void setDetailVisible(bool visible);
     // The listed skill index of the item; -1 outside the list.
     int32_t getListedSkill(int32_t item) const;
+    // The wait the listed skill's action would book for the character (0 outside the list).
     int32_t getListedSkillWait(int32_t item) const;
     int32_t getListedCount() const { return int32_t(m_listedSkills.size()); }
     void showOverdriveNumber(int32_t n);
     void playOverdriveEnter();
+    // The decide animation of the listed item chosen (the menu's hand-over to the target menu).
+    void playDecided(int32_t item);
+    vxgl::scl::CAnimatorBase* getDecideAnimator(int32_t menuKind) const {
+        return menuKind >= 0 && menuKind < 2 ? m_toThirdMenu[menuKind] : nullptr;
+    }
     void playArrowUp();
     void playArrowDown();
     void cancelMenu();
