@@ -190,7 +190,8 @@ nerith_shader_program(demo_effect_pixel material/Effect.hlsl fragment pixelMain)
 nerith_shader_program(demo_effect_anim_vertex material/Effect.hlsl vertex vertexMain DEFINES ANIMATED)
 nerith_shader_program(demo_effect_anim_pixel material/Effect.hlsl fragment pixelMain DEFINES ANIMATED)
 nerith_shader_program(demo_height_fog_vertex material/HeightFog.hlsl vertex vertexMain)
-nerith_shader_program(demo_height_fog_pixel material/HeightFog.hlsl fragment pixelMain)
+nerith_shader_program(demo_height_fog_pixel material/HeightFog.hlsl fragment pixelMain EXPLICIT_BINDINGS
+                      DEFINES STORAGE_READS)
 nerith_shader_program(demo_occlusion_vertex material/HorizonBasedOcclusion.hlsl vertex vertexMain)
 nerith_shader_program(demo_occlusion_pixel material/HorizonBasedOcclusion.hlsl fragment pixelMain EXPLICIT_BINDINGS
                       DEFINES STORAGE_READS)
