@@ -16,6 +16,8 @@ nerith_shader_program(primitive2d_copy_untested Primitive2DPixel.hlsl fragment c
 nerith_shader_program(primitive2d_textured_untested Primitive2DPixel.hlsl fragment textured DEFINES WITHOUT_ALPHA_TEST)
 nerith_shader_program(primitive2d_alpha_mark Primitive2DPixel.hlsl fragment alphaMark)
 nerith_shader_program(primitive2d_texel_copy Primitive2DPixel.hlsl fragment copyTexel)
+nerith_shader_program(primitive2d_texel_copy_packed_float Primitive2DPixel.hlsl fragment copyPackedFloatTexel
+                      EXPLICIT_BINDINGS DEFINES WITHOUT_ALPHA_TEST PACKED_FLOAT_STORAGE)
 
 # The choppy water tile's passes and stream-out (vxgl/water/ChoppyWaterGpu).
 nerith_shader_program(choppy_water_h0 ChoppyWaterH0.hlsl compute main)
