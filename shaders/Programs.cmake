@@ -16,7 +16,8 @@ nerith_shader_program(primitive2d_copy_untested Primitive2DPixel.hlsl fragment c
 nerith_shader_program(primitive2d_textured_untested Primitive2DPixel.hlsl fragment textured DEFINES WITHOUT_ALPHA_TEST)
 nerith_shader_program(primitive2d_alpha_mark Primitive2DPixel.hlsl fragment alphaMark)
 nerith_shader_program(primitive2d_texel_copy Primitive2DPixel.hlsl fragment copyTexel)
-nerith_shader_program(primitive2d_packed_float_copy Primitive2DPackedFloatCopy.hlsl fragment main EXPLICIT_BINDINGS)
+nerith_shader_program(primitive2d_texel_copy_packed_float Primitive2DPixel.hlsl fragment copyPackedFloatTexel
+                      EXPLICIT_BINDINGS DEFINES WITHOUT_ALPHA_TEST PACKED_FLOAT_STORAGE)
 
 # The choppy water tile's passes and stream-out (vxgl/water/ChoppyWaterGpu).
 nerith_shader_program(choppy_water_h0 ChoppyWaterH0.hlsl compute main)
@@ -191,7 +192,8 @@ nerith_shader_program(demo_effect_pixel material/Effect.hlsl fragment pixelMain)
 nerith_shader_program(demo_effect_anim_vertex material/Effect.hlsl vertex vertexMain DEFINES ANIMATED)
 nerith_shader_program(demo_effect_anim_pixel material/Effect.hlsl fragment pixelMain DEFINES ANIMATED)
 nerith_shader_program(demo_height_fog_vertex material/HeightFog.hlsl vertex vertexMain)
-nerith_shader_program(demo_height_fog_pixel material/HeightFog.hlsl fragment pixelMain)
+nerith_shader_program(demo_height_fog_pixel material/HeightFog.hlsl fragment pixelMain EXPLICIT_BINDINGS
+                      DEFINES STORAGE_READS)
 nerith_shader_program(demo_occlusion_vertex material/HorizonBasedOcclusion.hlsl vertex vertexMain)
 nerith_shader_program(demo_occlusion_pixel material/HorizonBasedOcclusion.hlsl fragment pixelMain EXPLICIT_BINDINGS
                       DEFINES STORAGE_READS)

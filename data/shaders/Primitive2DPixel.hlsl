@@ -71,3 +71,16 @@ float4 copyTexel(Primitive2DPixel input) : SV_Target0 {
 float4 copyArray(Primitive2DPixel input) : SV_Target0 {
     return primitiveTextureArray.SampleLevel(primitiveSampler, float3(input.uv, 0.0), 0.0);
 }
+
+#ifdef PACKED_FLOAT_STORAGE
+// The texel copy of a texture in packed 11-11-10 float made for unordered access (compiled with
+// explicit bindings): the texel is loaded from the texture as a storage image at slot 0's binding
+// (16), which the software rasterizer does with a few address instructions where a texture fetch
+// of that format takes a slow path for each texel. The same texel as copyTexel, its alpha 1 as a
+// fetch gives it.
+[[vk::binding(16)]] [[spv::format_r11fg11fb10f]] RWTexture2D<float4> primitivePackedFloat : register(t0);
+
+float4 copyPackedFloatTexel(Primitive2DPixel input) : SV_Target0 {
+    return primitivePackedFloat[int2(input.position.xy)] * input.color;
+}
+#endif

@@ -33,8 +33,20 @@ cbuffer PixelStage : register(b2) {
 
 Texture2D sDepth : register(t0);
 SamplerState sDepthSampler : register(s0);
+#ifdef STORAGE_READS
+// Compiled with explicit bindings, the scene colour is read as a storage image at its texture
+// slot's binding (16 + 1): the software rasterizer loads a texel of a format wider than 8 bits a
+// channel that way with a few address instructions, where a texture's fetch takes a slow path for
+// each texel. The scene colour is packed 11-11-10 float (a storage image's declared format must
+// match its view's): its alpha loads as 1, as a texture's fetch gives it. The depth is a depth
+// format, which has no storage view, and stays a texture.
+[[vk::binding(17)]] [[spv::format_r11fg11fb10f]] RWTexture2D<float4> sColor : register(t1);
+#define SCENE_AT(texel) sColor[(texel).xy]
+#else
 Texture2D sColor : register(t1);
 SamplerState sColorSampler : register(s1);
+#define SCENE_AT(texel) sColor.Load(texel)
+#endif
 
 // The pixel program reads no constants: on the software rasterizer a constant read in a pixel
 // program is made for each pixel of a group, where the vertex program's values reach the pixels
@@ -90,7 +102,7 @@ float4 pixelMain(FogPixel input) : SV_Target0 {
     // by zero).
     const float viewZ = input.depthAndFade.y / (-input.depthAndFade.x - depth);
     const float worldHeight = input.rayHeight * viewZ + input.eyeHeight;
-    const float4 scene = sColor.Load(texel);
+    const float4 scene = SCENE_AT(texel);
     const float fade = saturate(viewZ * input.depthAndFade.z + input.depthAndFade.w);
     float3 colour = fogLayer(scene.rgb, worldHeight, fade, input.layerHeights.xy, input.layerColour0);
     colour = fogLayer(colour, worldHeight, fade, input.layerHeights.zw, input.layerColour1);

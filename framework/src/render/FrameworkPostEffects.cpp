@@ -89,9 +89,11 @@ void initializeFrameworkPostEffects() {
     for (int32_t i = 0; i < kSceneRenderTargets; ++i) {
         const SceneTargetKind& kind = kSceneTargetKinds[i];
         const int32_t format = kind.format >= 0 ? kind.format : device->getBackBufferFormat();
-        // The final composite reads scene target 0 as a storage image where it can (a texel load
-        // without the sampler's work), so a single-sampled one is made for unordered access.
-        const bool unorderedAccess = i == kCompositeSourceTarget && samples == 0;
+        // The lit scene's target (0, packed 11-11-10 float) is made for unordered access: the
+        // passes that read a pixel's own texel of it (the height fog, the texel copy before the
+        // reflection) load it as a storage image, which the software rasterizer does far more
+        // cheaply than a texture fetch of that format. A multisampled target is not read so.
+        const bool unorderedAccess = i == 0 && kind.format == kSceneColorFormat && samples == 0;
         targets[i] = device->createRenderTargetEx(uint32_t(width), uint32_t(height), 1, format, samples, 0,
                                                   unorderedAccess, 0, false);
         if (targets[i] == nullptr)

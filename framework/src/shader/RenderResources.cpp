@@ -255,10 +255,14 @@ void copyIntoColour(const vxgl::S_TEXTURE_DATA* source, vxgl::CDX11Surface* targ
     context->pushRenderState();
     context->setBlendEnable(0, false);
     context->setAlphaTestEnable(false);
+    // The texel copy of a packed-float scene target made for unordered access loads its texels as
+    // a storage image (the services choose it by the source).
+    const auto* sourceTexture =
+        source != nullptr ? dynamic_cast<const platform::gpu::Texture2D*>(source->resource) : nullptr;
     vxgl::CDX11HLPixelShader* texelCopy =
-        program == nullptr && source != nullptr && context->getServices() != nullptr &&
+        program == nullptr && sourceTexture != nullptr && context->getServices() != nullptr &&
                 copiesTexelForTexel(*source, *target)
-            ? context->getServices()->get2DTexelCopyPixelShader()
+            ? context->getServices()->texelCopyPixelShaderFor(*sourceTexture, source->getSelectedView())
             : nullptr;
     if (program != nullptr)
         context->setShaderProgram(kProgramKindGiven, static_cast<const vxgl::CDX11HLPixelShader*>(program));

@@ -349,4 +349,33 @@ TEST_F(RenderResourcesTest, TheColourCopyOfATextureOfTheTargetsShapeCopiesItsByt
     }
 }
 
+// A texel copy from a packed 11-11-10 float target made for unordered access (as the scene colour's
+// targets are made) loads its texels as a storage image with the packed-float texel copy; from one
+// made without unordered access the plain texel copy stays (a storage read of it would be refused
+// and the copy lost).
+TEST_F(RenderResourcesTest, TheTexelCopyOfAPackedFloatTargetMadeForUnorderedAccessLoadsItAsAStorageImage) {
+    writePrograms(3);
+    ASSERT_TRUE(initRenderResources(m_device));
+    vxgl::CDX11HLPixelShader* plain = m_device->getServices()->get2DTexelCopyPixelShader();
+    vxgl::CDX11HLPixelShader* packed = m_device->getServices()->get2DPackedFloatTexelCopyPixelShader();
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(packed, nullptr);
+    const auto& cache = m_device->getRecordCache();
+    for (const bool unorderedAccess : {true, false}) {
+        SCOPED_TRACE(unorderedAccess ? "made for unordered access" : "made without unordered access");
+        vxgl::CDX11Surface* target = getRenderTargetA(0)->getSurface(0);
+        vxgl::CDX11Texture* scene = m_device->createRenderTargetEx(uint32_t(target->getWidth()), uint32_t(target->getHeight()),
+                                                                   1, 107, 0, 0, unorderedAccess, 0, false);
+        ASSERT_NE(scene, nullptr);
+        scene->switchShaderView(0);
+        const uint32_t* from = static_cast<const uint32_t*>(m_device->getCursor());
+        copyTexture(scene, target);
+        const std::vector<std::string> drawn = commandsSince(from);
+        EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "2D_RECT"), 1);
+        EXPECT_EQ(cache.pixelKind2D, 5u) << "a texel copy as the custom program";
+        EXPECT_EQ(cache.pixelProgram2D, uint64_t(reinterpret_cast<uintptr_t>(unorderedAccess ? packed : plain)));
+        scene->release();
+    }
+}
+
 } // namespace

@@ -28,8 +28,10 @@
 namespace {
 
 constexpr uint32_t kSize = 64;
-// The device's colour code 1 (four bytes a texel) and its depth-stencil code.
+// The device's colour code 1 (four bytes a texel), the scene colour's code (packed 11-11-10
+// float) and its depth-stencil code.
 constexpr int32_t kColourCode = 1;
+constexpr int32_t kSceneColourCode = 107;
 constexpr int32_t kDepthCode = 108;
 // Clear flags of a pushed set: the colours, and the depth with the stencil.
 constexpr uint32_t kClearColour = 15;
@@ -83,8 +85,8 @@ protected:
         vxgl::setGraphicsDevice(nullptr);
         FileSystemTest::TearDown();
     }
-    vxgl::CDX11Texture* texture(int32_t code) {
-        vxgl::CDX11Texture* made = m_device->createRenderTarget(kSize, kSize, 1, code, 0, 0);
+    vxgl::CDX11Texture* texture(int32_t code, bool unorderedAccess = false) {
+        vxgl::CDX11Texture* made = m_device->createRenderTargetEx(kSize, kSize, 1, code, 0, 0, unorderedAccess, 0, false);
         EXPECT_NE(made, nullptr) << "code " << code;
         if (made != nullptr)
             m_textures.push_back(made);
@@ -121,12 +123,15 @@ TEST_F(FieldHeightFogDrawTest, TheStartingLayerFogsWhatLiesBelowItsStartAndLeave
     camera.setLookAt(Vector4(0.0f, 150.0f, 0.0f, 1.0f), Vector3(0.0f, 150.0f, -1.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f,
                      1.5707964f, n, f, 1.0f, 0.0f);
     vxgl::S_CAMERA view = camera.getBlock();
-    vxgl::CDX11Texture* scene = texture(kColourCode);
+    // The scene as the frame's scene colour targets are made: packed float, for unordered access
+    // (the fog loads its texels as a storage image).
+    vxgl::CDX11Texture* scene = texture(kSceneColourCode, true);
     vxgl::CDX11Texture* depth = texture(kDepthCode);
     vxgl::CDX11Texture* fogged = texture(kColourCode);
     ASSERT_TRUE(scene != nullptr && depth != nullptr && fogged != nullptr);
     const float depthValue = f / (f - n) - f * n / ((f - n) * distance);
-    // The scene: alpha 128 and one channel at 64, the third byte of each texel; the fog is white.
+    // The scene: one channel at 64 of 255 (0.25 in its packing), the third byte of each fogged
+    // texel, and an alpha the packed scene does not keep; the fog is white.
     const uint32_t sceneColour = 0x80000040u;
 
     ASSERT_TRUE(m_device->beginFrame());
@@ -155,7 +160,7 @@ TEST_F(FieldHeightFogDrawTest, TheStartingLayerFogsWhatLiesBelowItsStartAndLeave
             const uint8_t* texel = bytes.data() + y * pitch + x * 4;
             for (int c = 0; c < 3; ++c)
                 EXPECT_NEAR(texel[c], want[c], 3.0f) << "row " << y << " column " << x << " byte " << c;
-            EXPECT_EQ(texel[3], 128) << "the scene's alpha stays, row " << y;
+            EXPECT_EQ(texel[3], 255) << "the packed scene's alpha reads as 1, row " << y;
         }
     }
 }

@@ -57,9 +57,9 @@ void CDX11DeviceServices::releaseBuiltIns() {
     if (m_texelCopyPixelProgram2D != nullptr)
         m_texelCopyPixelProgram2D->release();
     m_texelCopyPixelProgram2D = nullptr;
-    if (m_packedFloatCopyPixelProgram2D != nullptr)
-        m_packedFloatCopyPixelProgram2D->release();
-    m_packedFloatCopyPixelProgram2D = nullptr;
+    if (m_packedFloatTexelCopyPixelProgram2D != nullptr)
+        m_packedFloatTexelCopyPixelProgram2D->release();
+    m_packedFloatTexelCopyPixelProgram2D = nullptr;
     if (m_declaration2D != nullptr)
         m_declaration2D->release();
     m_declaration2D = nullptr;
@@ -151,13 +151,26 @@ CDX11HLPixelShader* CDX11DeviceServices::get2DTexelCopyPixelShader() {
     return m_texelCopyPixelProgram2D;
 }
 
-CDX11HLPixelShader* CDX11DeviceServices::get2DPackedFloatCopyPixelShader() {
-    if (m_packedFloatCopyPixelProgram2D == nullptr && m_device != nullptr) {
-        const std::vector<uint8_t> program = buildPrimitivePackedFloatCopyPixelProgram();
+CDX11HLPixelShader* CDX11DeviceServices::get2DPackedFloatTexelCopyPixelShader() {
+    if (m_packedFloatTexelCopyPixelProgram2D == nullptr && m_device != nullptr) {
+        const std::vector<uint8_t> program = buildPrimitivePackedFloatTexelCopyPixelProgram();
         if (!program.empty())
-            m_packedFloatCopyPixelProgram2D = createPixelShader(this, program.data(), program.size());
+            m_packedFloatTexelCopyPixelProgram2D = createPixelShader(this, program.data(), program.size());
     }
-    return m_packedFloatCopyPixelProgram2D;
+    return m_packedFloatTexelCopyPixelProgram2D;
+}
+
+CDX11HLPixelShader* CDX11DeviceServices::texelCopyPixelShaderFor(const platform::gpu::Texture2D& source,
+                                                                  const platform::gpu::View* view) {
+    const platform::gpu::Texture2DDesc& desc = source.GetDesc();
+    const uint32_t viewFormat = view != nullptr ? view->desc().Format : uint32_t(platform::gpu::kFormatUnknown);
+    const bool packedFloat = desc.Format == platform::gpu::kFormatR11G11B10Float &&
+                             (viewFormat == platform::gpu::kFormatUnknown || viewFormat == desc.Format) &&
+                             (source.bindFlags() & platform::gpu::kBindUnorderedAccess) != 0 && desc.SampleCount <= 1;
+    if (packedFloat)
+        if (CDX11HLPixelShader* program = get2DPackedFloatTexelCopyPixelShader(); program != nullptr)
+            return program;
+    return get2DTexelCopyPixelShader();
 }
 
 const CDX11VertexDeclaration* CDX11DeviceServices::get2DDeclaration() {

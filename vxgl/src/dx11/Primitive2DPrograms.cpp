@@ -49,8 +49,8 @@ std::vector<uint8_t> buildPrimitiveTexelCopyPixelProgram() {
     return compiledPrimitiveProgram(kPrimitiveTexelCopyPixelProgramName);
 }
 
-std::vector<uint8_t> buildPrimitivePackedFloatCopyPixelProgram() {
-    return compiledPrimitiveProgram(kPrimitivePackedFloatCopyPixelProgramName);
+std::vector<uint8_t> buildPrimitivePackedFloatTexelCopyPixelProgram() {
+    return compiledPrimitiveProgram(kPrimitivePackedFloatTexelCopyPixelProgramName);
 }
 
 } // namespace vxgl

@@ -2122,14 +2122,19 @@ TEST_F(DeferredProgramsTest, TheHeightFogRebuildsEachPixelsWorldHeightFromTheDep
     const float n = 1.0f, f = 100.0f;
     const float a = f / (n - f), b = f * n / (f - n);
     const auto depthAt = [&](float distance) { return -a - b / distance; };
-    // The left half's surfaces stand 10 away and are orange, the right half's 2 and teal.
-    const uint8_t leftColour[4] = {200, 100, 0, 255}, rightColour[4] = {0, 100, 200, 255};
+    // The left half's surfaces stand 10 away and are orange, the right half's 2 and teal. The scene
+    // is packed 11-11-10 float, made for unordered access, as the scene's colour targets are: each
+    // channel's value is exact in its packing (0.75 and 0.375: exponent 14 and 13, half the
+    // mantissa), so a read that mixed up the channels' places fails the halves' colours.
+    const float leftColour[3] = {0.75f, 0.375f, 0.0f}, rightColour[3] = {0.0f, 0.375f, 0.75f};
+    const uint32_t leftBits = (14u << 6 | 32u) | (13u << 6 | 32u) << 11;
+    const uint32_t rightBits = (13u << 6 | 32u) << 11 | (14u << 5 | 16u) << 22;
     std::vector<uint8_t> depth(kSize * kSize * 4), scene(kSize * kSize * 4);
     for (uint32_t y = 0; y < kSize; ++y)
         for (uint32_t x = 0; x < kSize; ++x) {
             const float value = depthAt(x < kSize / 2 ? 10.0f : 2.0f);
             std::memcpy(&depth[(y * kSize + x) * 4], &value, 4);
-            std::memcpy(&scene[(y * kSize + x) * 4], x < kSize / 2 ? leftColour : rightColour, 4);
+            std::memcpy(&scene[(y * kSize + x) * 4], x < kSize / 2 ? &leftBits : &rightBits, 4);
         }
     // The layer and fade-in rows are (scale, offset) pairs as the fog shader writes them: a layer
     // from start s to end e is (1 / (e - s), -s / (e - s)), a fade-in that is off (1, 0).
@@ -2193,7 +2198,8 @@ TEST_F(DeferredProgramsTest, TheHeightFogRebuildsEachPixelsWorldHeightFromTheDep
         Buffer* buffer = nullptr;
         ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
         own(buffer);
-        View* inputs[2] = {input(kFormatR32Float, 4, depth), input(kFormatR8G8B8A8Unorm, 4, scene)};
+        View* inputs[2] = {input(kFormatR32Float, 4, depth),
+                           input(kFormatR11G11B10Float, 4, scene, kBindShaderResource | kBindUnorderedAccess)};
         Texture2D* fogged = target(kFormatR8G8B8A8Unorm);
         View* foggedView = targetView(fogged);
         const float clear[4] = {0, 0, 0, 0};
@@ -2222,12 +2228,12 @@ TEST_F(DeferredProgramsTest, TheHeightFogRebuildsEachPixelsWorldHeightFromTheDep
             const uint32_t read = x + uint32_t(shift * float(kSize));
             const float clipY = 1.0f - (float(y) + 0.5f) / 32.0f;
             const float distance = read < kSize / 2 ? 10.0f : 2.0f;
-            const uint8_t* colour = read < kSize / 2 ? leftColour : rightColour;
+            const float* colour = read < kSize / 2 ? leftColour : rightColour;
             const float height = 3.0f + clipY * distance;
             const float fade = std::clamp(distance * fog.fadeIn[0] + fog.fadeIn[1], 0.0f, 1.0f);
             const float density = std::clamp(1.5f - 0.5f * height, 0.0f, 1.0f) * fade * 0.5f;
-            const float want[3] = {colour[0] * (1.0f - density), colour[1] * (1.0f - density),
-                                   colour[2] * (1.0f - density) + 255.0f * density};
+            const float want[3] = {255.0f * colour[0] * (1.0f - density), 255.0f * colour[1] * (1.0f - density),
+                                   255.0f * (colour[2] * (1.0f - density) + density)};
             const std::vector<uint8_t> got = texel(fogged, x, y);
             ASSERT_EQ(got.size(), 4u);
             for (int c = 0; c < 3; ++c)

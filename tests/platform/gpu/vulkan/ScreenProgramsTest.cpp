@@ -544,6 +544,66 @@ TEST_F(ScreenProgramsTest, TheTexelCopyWritesTheCopyRolesTexelsAtTheTexturesOwnS
     expectNoValidationErrors();
 }
 
+// The packed-float texel copy loads a packed 11-11-10 float texture made for unordered access as a
+// storage image and writes what the texel copy writes from it: channels of different values (so a
+// swap of red and blue shows), a subnormal, values above 1 (clamped by the 8-bit target), and
+// neighbours far apart, so that a texel off by one would show.
+TEST_F(ScreenProgramsTest, ThePackedFloatTexelCopyWritesTheTexelCopysTexels) {
+    // An unsigned float channel: exponent (bias 15) above the mantissa.
+    const auto channel = [](uint32_t exponent, uint32_t mantissa, uint32_t mantissaBits) {
+        return exponent << mantissaBits | (mantissa & ((1u << mantissaBits) - 1));
+    };
+    std::vector<uint32_t> texels;
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const uint32_t red = channel(10 + (x * 7 + y * 3) % 7, x * 5, 6);
+            const uint32_t green = (x + y) % 5 == 0 ? channel(0, 40, 6) : channel(14, y, 6);
+            const uint32_t blue = channel((x % 3) * 4, x + y, 5);
+            texels.push_back(red | green << 11 | blue << 22);
+        }
+    Texture2DDesc desc;
+    desc.Width = desc.Height = kSize;
+    desc.Format = kFormatR11G11B10Float;
+    desc.BindFlags = kBindShaderResource | kBindUnorderedAccess;
+    const SubresourceData initial{texels.data(), kSize * 4, 0};
+    Texture2D* made = nullptr;
+    ASSERT_EQ(m_device->CreateTexture2D(&desc, &initial, &made), kOk);
+    own(made);
+    View* view = nullptr;
+    ASSERT_EQ(m_device->CreateShaderResourceView(made, nullptr, &view), kOk);
+    own(view);
+    const float size = float(kSize);
+    const BatchVertex whole[4] = {{0, 0, 0.5f, 0xFFFFFFFFu, 0, 0},
+                                  {0, size, 0.5f, 0xFFFFFFFFu, 0, 1},
+                                  {size, 0, 0.5f, 0xFFFFFFFFu, 1, 0},
+                                  {size, size, 0.5f, 0xFFFFFFFFu, 1, 1}};
+    std::vector<uint8_t> written[2];
+    const char* programs[2] = {"primitive2d_texel_copy", "primitive2d_texel_copy_packed_float"};
+    for (int p = 0; p < 2; ++p) {
+        bindConstants(0, "primitive2d_vertex", {{"vxglViewport", {2.0f / kSize, -2.0f / kSize, -1.0f, 1.0f}}});
+        drawStrip(program(0, "primitive2d_vertex"), program(4, programs[p]), batchElements(), "primitive2d_vertex",
+                  whole, sizeof(BatchVertex), view);
+        written[p] = GpuTest(m_device).subresourceBytes(m_target, 0);
+        ASSERT_EQ(written[p].size(), size_t(kSize) * kSize * 4) << programs[p];
+    }
+    EXPECT_EQ(written[1], written[0]);
+    // The values as the packing gives them: red 2^(e - 15) (1 + m / 64), blue likewise over 32.
+    for (const auto& [x, y] : {std::pair{0u, 0u}, std::pair{5u, 9u}, std::pair{63u, 63u}, std::pair{31u, 2u}}) {
+        const uint32_t bits = texels[size_t(y) * kSize + x];
+        const auto value = [](uint32_t packed, uint32_t mantissaBits) {
+            const uint32_t exponent = packed >> mantissaBits, mantissa = packed & ((1u << mantissaBits) - 1);
+            const float fraction = float(mantissa) / float(1u << mantissaBits);
+            return exponent == 0 ? std::ldexp(fraction, -14) : std::ldexp(1.0f + fraction, int(exponent) - 15);
+        };
+        const float want[4] = {value(bits & 0x7FF, 6), value(bits >> 11 & 0x7FF, 6), value(bits >> 22, 5), 1.0f};
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(int(written[1][(size_t(y) * kSize + x) * 4 + c]),
+                        int(std::lround(std::clamp(want[c], 0.0f, 1.0f) * 255.0f)), 1)
+                << "texel " << x << ", " << y << ", channel " << c;
+    }
+    expectNoValidationErrors();
+}
+
 TEST_F(ScreenProgramsTest, TheOcclusionCompositeKeepsTheScenesColourAndScalesItsAlphaByTheOcclusion) {
     // The scene copy at slot 0, the one-channel occlusion at slot 1 (0.5 where it darkens), drawn
     // as the occlusion pass draws it: a white rectangle over the target.

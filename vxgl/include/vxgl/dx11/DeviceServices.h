@@ -97,9 +97,13 @@ public:
     // The texel copy (kPrimitiveTexelCopyPixelProgramName), made on first use; null when the
     // device refuses it. Drawn as the context's custom 2D pixel program.
     virtual CDX11HLPixelShader* get2DTexelCopyPixelShader();
-    // The packed-float storage copy (kPrimitivePackedFloatCopyPixelProgramName), made on first
-    // use; null when the device refuses it. Drawn as the context's custom 2D pixel program.
-    virtual CDX11HLPixelShader* get2DPackedFloatCopyPixelShader();
+    // The texel copy for a source that loads as a storage image (see texelCopyPixelShaderFor),
+    // made on first use; null when the device refuses it.
+    virtual CDX11HLPixelShader* get2DPackedFloatTexelCopyPixelShader();
+    // The texel copy for a source texture: the packed-float one for a packed 11-11-10 float
+    // texture made for unordered access read through a view of its own format, else the plain one.
+    CDX11HLPixelShader* texelCopyPixelShaderFor(const platform::gpu::Texture2D& source,
+                                                const platform::gpu::View* view);
     virtual const CDX11VertexDeclaration* get2DDeclaration();
     // The marker library's debug-event functions (colour in D3DCOLOR order, UTF-16 name).
     using EventMarkerBegin = int (*)(uint32_t colour, const char16_t* name);
@@ -166,7 +170,7 @@ private:
     CDX11HLPixelShader* m_untestedPixelPrograms2D[kPrimitivePixelPrograms] = {};
     CDX11HLPixelShader* m_alphaMarkPixelProgram2D = nullptr;
     CDX11HLPixelShader* m_texelCopyPixelProgram2D = nullptr;
-    CDX11HLPixelShader* m_packedFloatCopyPixelProgram2D = nullptr;
+    CDX11HLPixelShader* m_packedFloatTexelCopyPixelProgram2D = nullptr;
     CDX11HLPixelShader* rolePixelShader(CDX11HLPixelShader* (&made)[kPrimitivePixelPrograms], int role,
                                         std::vector<uint8_t> (*build)(int));
     CDX11VertexDeclaration* m_declaration2D = nullptr;

@@ -59,11 +59,9 @@ inline constexpr const char* kPrimitiveAlphaMarkPixelProgramName = "primitive2d_
 // texture's own size over the whole target, each pixel loading the texel under it (no sampler, no
 // alpha test); set as the custom program.
 inline constexpr const char* kPrimitiveTexelCopyPixelProgramName = "primitive2d_texel_copy";
-// The texel copy of a packed 11-11-10 float texture read as a storage image (the texture must be
-// made for unordered access): the same colours as role 1 under a white vertex colour, or as the
-// texel copy, for a rectangle drawn at its texture's own size over the whole target; no alpha
-// test. Set as the custom program.
-inline constexpr const char* kPrimitivePackedFloatCopyPixelProgramName = "primitive2d_packed_float_copy";
+// The texel copy of a packed 11-11-10 float texture made for unordered access, which loads the
+// texel from it as a storage image; set as the custom program where the texel copy would be.
+inline constexpr const char* kPrimitivePackedFloatTexelCopyPixelProgramName = "primitive2d_texel_copy_packed_float";
 // Whether a role's program reads the texture at kPrimitiveTextureSlot.
 inline constexpr bool primitiveRoleReadsTexture(int role) {
     return role > 0 && role != 5;
@@ -81,8 +79,8 @@ std::vector<uint8_t> buildPrimitiveUntestedPixelProgram(int role);
 std::vector<uint8_t> buildPrimitiveAlphaMarkPixelProgram();
 // The texel copy's container.
 std::vector<uint8_t> buildPrimitiveTexelCopyPixelProgram();
-// The packed-float storage copy's container.
-std::vector<uint8_t> buildPrimitivePackedFloatCopyPixelProgram();
+// The packed-float texel copy's container.
+std::vector<uint8_t> buildPrimitivePackedFloatTexelCopyPixelProgram();
 // The declaration of S_PRIMITIVE_VERTEX: position float3 (x, y, z), colour, texture coordinates.
 inline constexpr uint32_t kPrimitiveElementCount = 3;
 extern const S_VERTEX_ELEMENT kPrimitiveElements[kPrimitiveElementCount];
