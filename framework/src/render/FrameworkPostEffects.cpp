@@ -28,8 +28,6 @@ struct SceneTargetKind {
     int32_t format;
     uint32_t filterBits;
 };
-// The scene target the final composite reads.
-constexpr int32_t kCompositeSourceTarget = 0;
 constexpr SceneTargetKind kSceneTargetKinds[kSceneRenderTargets] = {
     {kSceneColorFormat, 0}, {-1, 1}, {-1, 1}, {kSceneColorFormat, 0}, {kSceneColorFormat, 0}, {-1, 0}, {-1, 0},
 };
@@ -91,7 +89,7 @@ void initializeFrameworkPostEffects() {
         const int32_t format = kind.format >= 0 ? kind.format : device->getBackBufferFormat();
         // The lit scene's target (0, packed 11-11-10 float) is made for unordered access: the
         // passes that read a pixel's own texel of it (the height fog, the texel copy before the
-        // reflection) load it as a storage image, which the software rasterizer does far more
+        // reflection, the final composite) load it as a storage image, which the software rasterizer does far more
         // cheaply than a texture fetch of that format. A multisampled target is not read so.
         const bool unorderedAccess = i == 0 && kind.format == kSceneColorFormat && samples == 0;
         targets[i] = device->createRenderTargetEx(uint32_t(width), uint32_t(height), 1, format, samples, 0,

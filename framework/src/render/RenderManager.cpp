@@ -1557,7 +1557,7 @@ void RenderManager::finalComposite(vxgl::CDX11SynergisticGraphicsContext& contex
         vxgl::CDX11HLPixelShader* packedCopy =
             (!alphaTest || fillPassesTest) && context.getServices() != nullptr &&
                     compositeCopiesPackedTexels(scene0, viewport)
-                ? context.getServices()->get2DPackedFloatCopyPixelShader()
+                ? context.getServices()->get2DPackedFloatTexelCopyPixelShader()
                 : nullptr;
         if (packedCopy != nullptr)
             context.setShaderProgram(kCompositeGivenProgramKind, packedCopy);

@@ -984,7 +984,7 @@ TEST_F(RenderFrameTest, TheCompositeCopiesPackedTexelsOnlyFromATargetMadeForIt) 
     vxgl::CDX11SynergisticGraphicsContext& rc = *device.get();
     const testsupport::SceneTargets targets(device.get(), 5);
     ASSERT_TRUE(ambrix::initRenderResources(device.get()));
-    vxgl::CDX11HLPixelShader* packedCopy = rc.getServices()->get2DPackedFloatCopyPixelShader();
+    vxgl::CDX11HLPixelShader* packedCopy = rc.getServices()->get2DPackedFloatTexelCopyPixelShader();
     ASSERT_NE(packedCopy, nullptr);
     const uint64_t packedHandle = uint64_t(reinterpret_cast<uintptr_t>(packedCopy));
     vxgl::CDX11Surface* frame[1] = {device->getFrameColor()};
@@ -1029,8 +1029,9 @@ TEST_F(RenderFrameTest, TheCompositeCopiesPackedTexelsOnlyFromATargetMadeForIt) 
         ASSERT_EQ(drawn.size(), 2u);
         const uint64_t handle = uint64_t(drawn[0]) | uint64_t(drawn[1]) << 32;
         EXPECT_EQ(handle == packedHandle, c.packed);
-        if (!c.packed)
+        if (!c.packed) {
             EXPECT_EQ(handle, 0u) << "program 1 of the built-in roles";
+        }
         ambrix::setSceneRenderTargets(nullptr, 0, nullptr);
         for (vxgl::CDX11Texture* colour : colours)
             colour->release();

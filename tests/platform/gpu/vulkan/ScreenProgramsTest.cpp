@@ -427,7 +427,7 @@ TEST_F(ScreenProgramsTest, ThePackedFloatCopyWritesTheTexelsRoleOneWrites) {
     m_target = written;
     m_targetView = writtenView;
     std::vector<std::vector<uint8_t>> bytes;
-    for (const char* name : {"primitive2d_modulate_untested", "primitive2d_packed_float_copy"}) {
+    for (const char* name : {"primitive2d_modulate_untested", "primitive2d_texel_copy_packed_float"}) {
         bindConstants(0, "primitive2d_vertex", {{"vxglViewport", {2.0f / kSize, -2.0f / kSize, -1.0f, 1.0f}}});
         drawStrip(program(0, "primitive2d_vertex"), program(4, name), batchElements(), "primitive2d_vertex", quad,
                   sizeof(BatchVertex), sourceView);
