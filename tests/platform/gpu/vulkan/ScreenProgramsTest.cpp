@@ -332,6 +332,23 @@ const BatchVertex kWhiteQuad[4] = {{16, 16, 0.5f, 0xFFFFFFFFu, 0, 0},
                                    {48, 16, 0.5f, 0xFFFFFFFFu, 1, 0},
                                    {48, 48, 0.5f, 0xFFFFFFFFu, 1, 1}};
 
+// The copies' cases: a white rectangle over the whole target (the texture at its own size) drawn
+// with one 2D pixel program, and the target's bytes it leaves.
+class ScreenCopyTest : public ScreenProgramsTest {
+protected:
+    std::vector<uint8_t> drawWholeTarget(const char* pixelProgram, View* texture) {
+        const float size = float(kSize);
+        const BatchVertex whole[4] = {{0, 0, 0.5f, 0xFFFFFFFFu, 0, 0},
+                                      {0, size, 0.5f, 0xFFFFFFFFu, 0, 1},
+                                      {size, 0, 0.5f, 0xFFFFFFFFu, 1, 0},
+                                      {size, size, 0.5f, 0xFFFFFFFFu, 1, 1}};
+        bindConstants(0, "primitive2d_vertex", {{"vxglViewport", {2.0f / kSize, -2.0f / kSize, -1.0f, 1.0f}}});
+        drawStrip(program(0, "primitive2d_vertex"), program(4, pixelProgram), batchElements(), "primitive2d_vertex",
+                  whole, sizeof(BatchVertex), texture);
+        return GpuTest(m_device).subresourceBytes(m_target, 0);
+    }
+};
+
 TEST_F(ScreenProgramsTest, EachBuiltIn2DRoleComputesItsColourAndAlphaTest) {
     // Vertex colour red 1, green 0.5, blue 0.5, alpha 0.5; texel red 0.5, green 1, blue 0.25,
     // alpha 0.5 (slice 1 of the array texture is black).
@@ -386,11 +403,7 @@ TEST_F(ScreenProgramsTest, EachBuiltIn2DRoleComputesItsColourAndAlphaTest) {
 // colour for a rectangle at its source's size: every texel of a packed 11-11-10 float source as it
 // is, byte for byte, the source read as a storage image (made for unordered access). A source the
 // copy read wrongly (another texel, channels or format) fails the byte comparison.
-TEST_F(ScreenProgramsTest, ThePackedFloatCopyWritesTheTexelsRoleOneWrites) {
-    const BatchVertex quad[4] = {{0, 0, 0.5f, 0xFFFFFFFFu, 0, 0},
-                                 {0, float(kSize), 0.5f, 0xFFFFFFFFu, 0, 1},
-                                 {float(kSize), 0, 0.5f, 0xFFFFFFFFu, 1, 0},
-                                 {float(kSize), float(kSize), 0.5f, 0xFFFFFFFFu, 1, 1}};
+TEST_F(ScreenCopyTest, ThePackedFloatCopyWritesTheTexelsRoleOneWrites) {
     // Every channel's exponent (1 to 30: neither denormal nor infinite) and mantissa bits varied
     // from texel to texel; red and green have six mantissa bits, blue five.
     std::vector<uint32_t> packed(kSize * kSize);
@@ -427,12 +440,8 @@ TEST_F(ScreenProgramsTest, ThePackedFloatCopyWritesTheTexelsRoleOneWrites) {
     m_target = written;
     m_targetView = writtenView;
     std::vector<std::vector<uint8_t>> bytes;
-    for (const char* name : {"primitive2d_modulate_untested", "primitive2d_texel_copy_packed_float"}) {
-        bindConstants(0, "primitive2d_vertex", {{"vxglViewport", {2.0f / kSize, -2.0f / kSize, -1.0f, 1.0f}}});
-        drawStrip(program(0, "primitive2d_vertex"), program(4, name), batchElements(), "primitive2d_vertex", quad,
-                  sizeof(BatchVertex), sourceView);
-        bytes.push_back(GpuTest(m_device).subresourceBytes(written, 0));
-    }
+    for (const char* name : {"primitive2d_modulate_untested", "primitive2d_texel_copy_packed_float"})
+        bytes.push_back(drawWholeTarget(name, sourceView));
     m_target = frame;
     m_targetView = frameView;
     const std::vector<uint8_t> expected(reinterpret_cast<const uint8_t*>(packed.data()),
@@ -497,7 +506,7 @@ TEST_F(ScreenProgramsTest, TheAlphaMarkKeepsThePixelsTheTexturedRoleKeeps) {
 // the texture's own size over the whole target, read through a linear sampler: float texels,
 // some above 1 (clamped by the 8-bit target) and neighbours far apart, so that any weight of a
 // neighbour or a texel off by one would show.
-TEST_F(ScreenProgramsTest, TheTexelCopyWritesTheCopyRolesTexelsAtTheTexturesOwnSize) {
+TEST_F(ScreenCopyTest, TheTexelCopyWritesTheCopyRolesTexelsAtTheTexturesOwnSize) {
     std::vector<float> texels;
     for (uint32_t y = 0; y < kSize; ++y)
         for (uint32_t x = 0; x < kSize; ++x)
@@ -519,18 +528,10 @@ TEST_F(ScreenProgramsTest, TheTexelCopyWritesTheCopyRolesTexelsAtTheTexturesOwnS
     ASSERT_EQ(m_device->CreateSamplerState(&linear, &sampler), kOk);
     own(sampler);
     m_sampler = sampler;
-    const float size = float(kSize);
-    const BatchVertex whole[4] = {{0, 0, 0.5f, 0xFFFFFFFFu, 0, 0},
-                                  {0, size, 0.5f, 0xFFFFFFFFu, 0, 1},
-                                  {size, 0, 0.5f, 0xFFFFFFFFu, 1, 0},
-                                  {size, size, 0.5f, 0xFFFFFFFFu, 1, 1}};
     std::vector<uint8_t> written[2];
     const char* programs[2] = {"primitive2d_copy_untested", "primitive2d_texel_copy"};
     for (int p = 0; p < 2; ++p) {
-        bindConstants(0, "primitive2d_vertex", {{"vxglViewport", {2.0f / kSize, -2.0f / kSize, -1.0f, 1.0f}}});
-        drawStrip(program(0, "primitive2d_vertex"), program(4, programs[p]), batchElements(), "primitive2d_vertex",
-                  whole, sizeof(BatchVertex), view);
-        written[p] = GpuTest(m_device).subresourceBytes(m_target, 0);
+        written[p] = drawWholeTarget(programs[p], view);
         ASSERT_EQ(written[p].size(), size_t(kSize) * kSize * 4) << programs[p];
     }
     EXPECT_EQ(written[1], written[0]);
@@ -548,7 +549,7 @@ TEST_F(ScreenProgramsTest, TheTexelCopyWritesTheCopyRolesTexelsAtTheTexturesOwnS
 // storage image and writes what the texel copy writes from it: channels of different values (so a
 // swap of red and blue shows), a subnormal, values above 1 (clamped by the 8-bit target), and
 // neighbours far apart, so that a texel off by one would show.
-TEST_F(ScreenProgramsTest, ThePackedFloatTexelCopyWritesTheTexelCopysTexels) {
+TEST_F(ScreenCopyTest, ThePackedFloatTexelCopyWritesTheTexelCopysTexels) {
     // An unsigned float channel: exponent (bias 15) above the mantissa.
     const auto channel = [](uint32_t exponent, uint32_t mantissa, uint32_t mantissaBits) {
         return exponent << mantissaBits | (mantissa & ((1u << mantissaBits) - 1));
@@ -572,18 +573,10 @@ TEST_F(ScreenProgramsTest, ThePackedFloatTexelCopyWritesTheTexelCopysTexels) {
     View* view = nullptr;
     ASSERT_EQ(m_device->CreateShaderResourceView(made, nullptr, &view), kOk);
     own(view);
-    const float size = float(kSize);
-    const BatchVertex whole[4] = {{0, 0, 0.5f, 0xFFFFFFFFu, 0, 0},
-                                  {0, size, 0.5f, 0xFFFFFFFFu, 0, 1},
-                                  {size, 0, 0.5f, 0xFFFFFFFFu, 1, 0},
-                                  {size, size, 0.5f, 0xFFFFFFFFu, 1, 1}};
     std::vector<uint8_t> written[2];
     const char* programs[2] = {"primitive2d_texel_copy", "primitive2d_texel_copy_packed_float"};
     for (int p = 0; p < 2; ++p) {
-        bindConstants(0, "primitive2d_vertex", {{"vxglViewport", {2.0f / kSize, -2.0f / kSize, -1.0f, 1.0f}}});
-        drawStrip(program(0, "primitive2d_vertex"), program(4, programs[p]), batchElements(), "primitive2d_vertex",
-                  whole, sizeof(BatchVertex), view);
-        written[p] = GpuTest(m_device).subresourceBytes(m_target, 0);
+        written[p] = drawWholeTarget(programs[p], view);
         ASSERT_EQ(written[p].size(), size_t(kSize) * kSize * 4) << programs[p];
     }
     EXPECT_EQ(written[1], written[0]);
