@@ -9,8 +9,10 @@
 // - BM_Shade/rect*, scissor*: the same program over a small rectangle, or over the whole target
 //   under a scissor of that rectangle, against the frame with nothing drawn (do the tiles a draw
 //   does not touch cost anything?);
-// - BM_TargetWork: a clear, a full copy into a second target, and a render pass of a one-pixel
-//   draw, each four times a frame, on a target of each format the field frame renders to.
+// - BM_TargetWork: a clear, a full copy into a second target, a render pass of a one-pixel draw,
+//   and for a depth a clear followed by a one-pixel draw reading it as a texture (the executor
+//   hands a program a depth it has written through a copy), each four times a frame, on a target
+//   of each format the field frame renders to.
 // Run on two cores as
 //   LP_NUM_THREADS=2 taskset -c 0,1 fragment_skip_bench
 #include <benchmark/benchmark.h>
@@ -114,7 +116,8 @@ const ShadeCase kShadeCases[] = {
     {"scissor_straddling", Program::Heavy, Test::None, 0, Area::ScissorStraddling},
 };
 
-enum class Work { Clear, Copy, Pass };
+// Sample: the target written (cleared) and then read as a texture by a one-pixel draw.
+enum class Work { Clear, Copy, Pass, Sample };
 struct TargetCase {
     const char* name;
     uint32_t format;
@@ -139,12 +142,20 @@ const TargetCase kTargetCases[] = {
     {"d24s8/clear", kFormatD24UnormS8Uint, Work::Clear},
     {"d24s8/copy", kFormatD24UnormS8Uint, Work::Copy},
     {"d24s8/pass", kFormatD24UnormS8Uint, Work::Pass},
+    {"d24s8/sample", kFormatD24UnormS8Uint, Work::Sample},
+    {"d32s8/clear", kFormatD32FloatS8X24Uint, Work::Clear},
+    {"d32s8/copy", kFormatD32FloatS8X24Uint, Work::Copy},
+    {"d32s8/pass", kFormatD32FloatS8X24Uint, Work::Pass},
+    {"d32s8/sample", kFormatD32FloatS8X24Uint, Work::Sample},
     {"d32f/clear", kFormatD32Float, Work::Clear},
     {"d32f/copy", kFormatD32Float, Work::Copy},
     {"d32f/pass", kFormatD32Float, Work::Pass},
+    {"d32f/sample", kFormatD32Float, Work::Sample},
 };
 
-bool isDepth(uint32_t format) { return format == kFormatD24UnormS8Uint || format == kFormatD32Float; }
+bool isDepth(uint32_t format) {
+    return format == kFormatD24UnormS8Uint || format == kFormatD32Float || format == kFormatD32FloatS8X24Uint;
+}
 
 // The device, the targets and states every case draws with, made once for the process.
 class Frame {
@@ -184,6 +195,7 @@ private:
     Shader* m_heavyDiscardEarly = nullptr;
     Shader* m_loopedDiscard = nullptr;
     Shader* m_flatKept = nullptr;
+    Shader* m_sampleDepth = nullptr;
     InputLayout* m_layout = nullptr;
     Buffer* m_stream = nullptr;
     Buffer* m_patterns[8] = {};
@@ -201,6 +213,7 @@ private:
         Texture2D* texture = nullptr;
         Texture2D* copy = nullptr;
         View* view = nullptr;
+        View* sampled = nullptr; // a depth's shader view
     };
     std::vector<Targets> m_formatTargets;
 };
@@ -251,13 +264,16 @@ std::string Frame::create() {
         Targets t;
         Texture2DDesc formatDesc = desc;
         formatDesc.Format = c.format;
-        formatDesc.BindFlags = isDepth(c.format) ? kBindDepthStencil : kBindRenderTarget | kBindShaderResource;
+        formatDesc.BindFlags = isDepth(c.format) ? kBindDepthStencil | kBindShaderResource
+                                                 : kBindRenderTarget | kBindShaderResource;
         m_device->CreateTexture2D(&formatDesc, nullptr, &t.texture);
         m_device->CreateTexture2D(&formatDesc, nullptr, &t.copy);
         keep(t.texture), keep(t.copy);
-        if (isDepth(c.format))
+        if (isDepth(c.format)) {
             m_device->CreateDepthStencilView(t.texture, nullptr, &t.view);
-        else
+            m_device->CreateShaderResourceView(t.texture, nullptr, &t.sampled);
+            keep(t.sampled);
+        } else
             m_device->CreateRenderTargetView(t.texture, nullptr, &t.view);
         keep(t.view);
         m_formatTargets.push_back(t);
@@ -277,6 +293,7 @@ std::string Frame::create() {
     m_heavyDiscardEarly = pixelProgram("skip_bench_heavy_discard_early");
     m_loopedDiscard = pixelProgram("skip_bench_looped_discard");
     m_flatKept = pixelProgram("skip_bench_flat_kept");
+    m_sampleDepth = pixelProgram("skip_bench_sample_depth");
 
     const std::vector<float> vertices = quadVertices();
     BufferDesc streamDesc;
@@ -437,6 +454,17 @@ bool Frame::targetWork(const TargetCase& c) {
                 m_context->ClearRenderTargetView(t.view, colour);
         } else if (c.work == Work::Copy) {
             m_context->CopyResource(i % 2 == 0 ? t.copy : t.texture, i % 2 == 0 ? t.texture : t.copy);
+        } else if (c.work == Work::Sample) {
+            m_context->ClearDepthStencilView(t.view, kClearDepth | kClearStencil, 0.5f, 1);
+            bindCommon(m_targetView, nullptr);
+            m_context->RSSetState(m_plain);
+            m_context->OMSetBlendState(m_write, nullptr, 0xFFFFFFFFu);
+            m_context->OMSetDepthStencilState(m_noTest, 0);
+            m_context->PSSetShader(m_sampleDepth);
+            m_context->PSSetShaderResources(0, 1, &t.sampled);
+            m_context->Draw(6, kPixel * 6);
+            View* none = nullptr;
+            m_context->PSSetShaderResources(0, 1, &none);
         } else {
             // A render pass over the whole target holding one pixel's draw.
             const bool depth = isDepth(c.format);

@@ -14,6 +14,10 @@ float4 vertexMain(float3 position : POSITION) : SV_Position { return float4(posi
 
 float4 flat(float4 position : SV_Position) : SV_Target { return float4(0.25, 0.5, 0.75, 1); }
 
+// One texel of a depth read as a texture: makes the executor hand the program its depth.
+Texture2D<float> sampledDepth : register(t0);
+float4 sampleDepth(float4 position : SV_Position) : SV_Target { return float4(sampledDepth.Load(int3(0, 0, 0)), 0, 0, 1); }
+
 bool dropped(uint2 pixel) {
     if (pattern == 1)
         return true;
