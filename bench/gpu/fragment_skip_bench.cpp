@@ -117,7 +117,11 @@ const ShadeCase kShadeCases[] = {
 };
 
 // Sample: the target written (cleared) and then read as a texture by a one-pixel draw.
-enum class Work { Clear, Copy, Pass, Sample };
+// FullDraws: eight full-screen flat draws in one render pass; FullPasses: the same eight draws
+// alternating between two targets of the format, each draw a render pass of its own;
+// FullPassesOneTarget: eight full-screen draws into one target, each followed by a one-pixel draw
+// into another, so each full-screen draw is a render pass of its own over the same target.
+enum class Work { Clear, Copy, Pass, Sample, FullDraws, FullPasses, FullPassesOneTarget };
 struct TargetCase {
     const char* name;
     uint32_t format;
@@ -127,6 +131,9 @@ const TargetCase kTargetCases[] = {
     {"rgba8/clear", kFormatR8G8B8A8Unorm, Work::Clear},
     {"rgba8/copy", kFormatR8G8B8A8Unorm, Work::Copy},
     {"rgba8/pass", kFormatR8G8B8A8Unorm, Work::Pass},
+    {"rgba8/full_draws_one_pass", kFormatR8G8B8A8Unorm, Work::FullDraws},
+    {"rgba8/full_draws_eight_passes", kFormatR8G8B8A8Unorm, Work::FullPasses},
+    {"rgba8/full_draws_eight_passes_one_target", kFormatR8G8B8A8Unorm, Work::FullPassesOneTarget},
     {"rgba16f/clear", kFormatR16G16B16A16Float, Work::Clear},
     {"rgba16f/copy", kFormatR16G16B16A16Float, Work::Copy},
     {"rgba16f/pass", kFormatR16G16B16A16Float, Work::Pass},
@@ -454,6 +461,20 @@ bool Frame::targetWork(const TargetCase& c) {
                 m_context->ClearRenderTargetView(t.view, colour);
         } else if (c.work == Work::Copy) {
             m_context->CopyResource(i % 2 == 0 ? t.copy : t.texture, i % 2 == 0 ? t.texture : t.copy);
+        } else if (c.work == Work::FullDraws || c.work == Work::FullPasses || c.work == Work::FullPassesOneTarget) {
+            for (uint32_t half = 0; half < 2; ++half) {
+                const bool other = c.work == Work::FullPasses && half == 1;
+                bindCommon(other ? m_targetView : t.view, nullptr);
+                m_context->RSSetState(m_plain);
+                m_context->OMSetBlendState(m_write, nullptr, 0xFFFFFFFFu);
+                m_context->OMSetDepthStencilState(m_noTest, 0);
+                m_context->PSSetShader(m_flat);
+                m_context->Draw(6, kFull * 6);
+                if (c.work == Work::FullPassesOneTarget) {
+                    bindCommon(m_targetView, nullptr);
+                    m_context->Draw(6, kPixel * 6);
+                }
+            }
         } else if (c.work == Work::Sample) {
             m_context->ClearDepthStencilView(t.view, kClearDepth | kClearStencil, 0.5f, 1);
             bindCommon(m_targetView, nullptr);
