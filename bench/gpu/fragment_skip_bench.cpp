@@ -1,5 +1,6 @@
 // What the device leaves undone in a 1280x720 frame, through the GPU seam on its Vulkan executor.
-// Every item is one frame: the target and a 24-bit depth, 8-bit stencil buffer cleared, the case's
+// Every item is one frame: the target and a depth-stencil buffer (24-bit depth, or for the
+// *_d32s8 cases 32-bit float depth, with 8-bit stencil) cleared, the case's
 // work, one texel copied back and waited for. BM_Frame/nothing is that frame with no work of its
 // own; a case's cost is its time less that one's.
 // - BM_Shade: one full-screen draw of a heavy pixel program (a hash stirred 48 times, no branch)
@@ -75,6 +76,9 @@ struct ShadeCase {
     Test test;
     uint32_t pattern; // the discard pattern (FragmentSkip.hlsl)
     Area area;
+    // The depth-stencil buffer: 24-bit depth and 8-bit stencil, or (true) 32-bit float depth and
+    // 8-bit stencil, as the field frame's scene depth is.
+    bool floatDepth = false;
 };
 
 const ShadeCase kShadeCases[] = {
@@ -95,6 +99,11 @@ const ShadeCase kShadeCases[] = {
     {"stencil_checker_4", Program::Heavy, Test::StencilPattern, 5, Area::Full},
     {"stencil_checker_8", Program::Heavy, Test::StencilPattern, 6, Area::Full},
     {"stencil_checker_16", Program::Heavy, Test::StencilPattern, 7, Area::Full},
+    {"depth_fail_d32s8", Program::Heavy, Test::DepthFail, 0, Area::Full, true},
+    {"depth_half_d32s8", Program::Heavy, Test::DepthHalf, 0, Area::Full, true},
+    {"stencil_fail_d32s8", Program::Heavy, Test::StencilFail, 0, Area::Full, true},
+    {"stencil_half_d32s8", Program::Heavy, Test::StencilHalf, 0, Area::Full, true},
+    {"stencil_checker_4_d32s8", Program::Heavy, Test::StencilPattern, 5, Area::Full, true},
     {"discard_none", Program::HeavyDiscard, Test::None, 0, Area::Full},
     {"discard_all", Program::HeavyDiscard, Test::None, 1, Area::Full},
     {"discard_half", Program::HeavyDiscard, Test::None, 2, Area::Full},
@@ -193,6 +202,7 @@ private:
     Texture2D* m_target = nullptr;
     View* m_targetView = nullptr;
     View* m_depthView = nullptr;
+    View* m_floatDepthView = nullptr;
     Texture2D* m_readBack = nullptr;
     Shader* m_vertex = nullptr;
     Shader* m_flat = nullptr;
@@ -257,6 +267,11 @@ std::string Frame::create() {
     m_device->CreateTexture2D(&depthDesc, nullptr, &depth);
     m_device->CreateDepthStencilView(keep(depth), nullptr, &m_depthView);
     keep(m_depthView);
+    depthDesc.Format = kFormatD32FloatS8X24Uint;
+    Texture2D* floatDepth = nullptr;
+    m_device->CreateTexture2D(&depthDesc, nullptr, &floatDepth);
+    m_device->CreateDepthStencilView(keep(floatDepth), nullptr, &m_floatDepthView);
+    keep(m_floatDepthView);
     Texture2DDesc readDesc = desc;
     readDesc.Width = readDesc.Height = 1;
     readDesc.Usage = kUsageStaging;
@@ -402,8 +417,9 @@ bool Frame::shade(const ShadeCase& c) {
     const float depthClear = c.test == Test::DepthFail ? 0.0f : 1.0f;
     const uint8_t stencilClear = c.test == Test::StencilPass ? 1 : 0;
     m_context->ClearRenderTargetView(m_targetView, black);
-    m_context->ClearDepthStencilView(m_depthView, kClearDepth | kClearStencil, depthClear, stencilClear);
-    bindCommon(m_targetView, m_depthView);
+    View* depth = c.floatDepth ? m_floatDepthView : m_depthView;
+    m_context->ClearDepthStencilView(depth, kClearDepth | kClearStencil, depthClear, stencilClear);
+    bindCommon(m_targetView, depth);
     m_context->RSSetState(m_plain);
     if (c.test == Test::DepthHalf || c.test == Test::StencilHalf) {
         // The left half: depth 0 (the heavy draw at 0.5 fails there) or stencil 1 (it passes there).
