@@ -1,8 +1,8 @@
 // What the device leaves undone in a 1280x720 frame, through the GPU seam on its Vulkan executor.
 // Every item is one frame: the target and a depth-stencil buffer (24-bit depth, or for the
-// *_d32s8 cases 32-bit float depth, with 8-bit stencil) cleared, the case's
-// work, one texel copied back and waited for. BM_Frame/nothing is that frame with no work of its
-// own; a case's cost is its time less that one's.
+// *_d32s8 cases 32-bit float depth, with 8-bit stencil) cleared, the case's work, one texel
+// copied back and waited for. BM_Shade/nothing is that frame with no work of its own; a case's
+// cost is its time less that one's.
 // - BM_Shade: one full-screen draw of a heavy pixel program (a hash stirred 48 times, no branch)
 //   where no pixel, every pixel or the left half fails an early depth or stencil test (with and
 //   without early tests declared by the program), or where the program discards at its start
