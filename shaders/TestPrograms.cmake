@@ -24,3 +24,14 @@ nerith_shader_program(lpv_bench_empty_512 test/EmptyCompute.hlsl compute main DE
 # The Vulkan executor's tests (tests/platform/gpu/vulkan/VulkanExecutorTest): a shader view read as
 # a storage image.
 nerith_shader_program(executor_storage_read test/StorageRead.hlsl fragment main EXPLICIT_BINDINGS)
+
+# The fragment-skip benchmark (bench/gpu/fragment_skip_bench): what the device leaves unshaded.
+nerith_shader_program(skip_bench_vertex test/FragmentSkip.hlsl vertex vertexMain)
+nerith_shader_program(skip_bench_flat test/FragmentSkip.hlsl fragment flat)
+nerith_shader_program(skip_bench_heavy test/FragmentSkip.hlsl fragment heavy)
+nerith_shader_program(skip_bench_heavy_early test/FragmentSkip.hlsl fragment heavy DEFINES EARLY_TESTS)
+nerith_shader_program(skip_bench_heavy_discard test/FragmentSkip.hlsl fragment heavy DEFINES DISCARD_FIRST)
+nerith_shader_program(skip_bench_heavy_discard_early test/FragmentSkip.hlsl fragment heavy DEFINES DISCARD_FIRST EARLY_TESTS)
+nerith_shader_program(skip_bench_sample_depth test/FragmentSkip.hlsl fragment sampleDepth)
+nerith_shader_program(skip_bench_flat_kept test/FragmentSkip.hlsl fragment flatKept)
+nerith_shader_program(skip_bench_looped_discard test/FragmentSkip.hlsl fragment heavy DEFINES DISCARD_FIRST LOOPED)
