@@ -15,6 +15,8 @@ nerith_shader_program(primitive2d_modulate_double_untested Primitive2DPixel.hlsl
 nerith_shader_program(primitive2d_copy_untested Primitive2DPixel.hlsl fragment copy DEFINES WITHOUT_ALPHA_TEST)
 nerith_shader_program(primitive2d_textured_untested Primitive2DPixel.hlsl fragment textured DEFINES WITHOUT_ALPHA_TEST)
 nerith_shader_program(primitive2d_alpha_mark Primitive2DPixel.hlsl fragment alphaMark)
+nerith_shader_program(primitive2d_alpha_mark_half_float Primitive2DPixel.hlsl fragment alphaMarkHalfFloat
+                      EXPLICIT_BINDINGS DEFINES HALF_FLOAT_STORAGE)
 nerith_shader_program(primitive2d_texel_copy Primitive2DPixel.hlsl fragment copyTexel)
 nerith_shader_program(primitive2d_texel_copy_packed_float Primitive2DPixel.hlsl fragment copyPackedFloatTexel
                       EXPLICIT_BINDINGS DEFINES WITHOUT_ALPHA_TEST PACKED_FLOAT_STORAGE)

@@ -84,3 +84,29 @@ float4 copyPackedFloatTexel(Primitive2DPixel input) : SV_Target0 {
     return primitivePackedFloat[int2(input.position.xy)] * input.color;
 }
 #endif
+
+#ifdef HALF_FLOAT_STORAGE
+// The alpha mark of a texture of four 16-bit float channels made for unordered access (compiled
+// with explicit bindings): the software rasterizer samples that format through a function call a
+// texel, while a storage load of it is a few instructions. The first mip level is loaded as a
+// storage image at slot 0's binding (16) and filtered here as the mark's linear, edge-clamped
+// sampler filters it: the four texels about the sample's place, clamped to the edges, weighted by
+// the place's fractions. Callers draw it at the texture's size or magnified, where the sampler
+// takes its magnification filter from that level alone, and only over such a sampler.
+[[vk::binding(16)]] [[spv::format_rgba16f]] RWTexture2D<float4> primitiveHalfFloat : register(t0);
+
+float4 alphaMarkHalfFloat(Primitive2DPixel input) : SV_Target0 {
+    uint width, height;
+    primitiveHalfFloat.GetDimensions(width, height);
+    const float2 place = input.uv * float2(width, height) - 0.5;
+    const float2 before = floor(place);
+    const float2 weight = place - before;
+    const int2 last = int2(width, height) - 1;
+    const int2 low = clamp(int2(before), int2(0, 0), last);
+    const int2 high = clamp(int2(before) + 1, int2(0, 0), last);
+    const float top = lerp(primitiveHalfFloat[int2(low.x, low.y)].a, primitiveHalfFloat[int2(high.x, low.y)].a, weight.x);
+    const float bottom = lerp(primitiveHalfFloat[int2(low.x, high.y)].a, primitiveHalfFloat[int2(high.x, high.y)].a, weight.x);
+    alphaTest(2.0 * lerp(top, bottom, weight.y));
+    return float4(1.0, 1.0, 1.0, 1.0);
+}
+#endif

@@ -947,10 +947,18 @@ void RenderManager::stencilOnlyCopy(Context& rc, vxgl::CDX11Texture* texture, bo
     // runs on every pixel (a program that discards has its stencil tested late), so each step it
     // leaves out counts. The texture is drawn at its size or magnified, as the mark reads its
     // first mip level.
+    // A texture of four 16-bit floats made for unordered access (the reflection) is marked by the
+    // program that loads its texels as a storage image and filters them by hand: the software
+    // rasterizer samples that format through a function call a texel.
     vxgl::CDX11HLPixelShader* mark = nullptr;
     if (alphaAboveZero && rc.getServices() != nullptr && texture->getWidth() <= target->getWidth() &&
-        texture->getHeight() <= target->getHeight())
-        mark = rc.getServices()->get2DAlphaMarkPixelShader();
+        texture->getHeight() <= target->getHeight()) {
+        const vxgl::S_TEXTURE_DATA& data = texture->getData();
+        const auto* source = dynamic_cast<const platform::gpu::Texture2D*>(data.resource);
+        mark = source != nullptr
+                   ? rc.getServices()->alphaMarkPixelShaderFor(*source, data.getSelectedView(), data.samplerKey)
+                   : rc.getServices()->get2DAlphaMarkPixelShader();
+    }
     if (mark != nullptr)
         rc.setShaderProgram(kProgramKindGiven, mark);
     else

@@ -136,7 +136,9 @@ void createTargets(vxgl::CDX11GraphicsDevice* device, uint32_t width, uint32_t h
         r.tableA[9]->switchShaderView(0);
         setAddressing(r.tableA[9], 0, 0, 0);
     }
-    r.tableA[10] = device->createRenderTarget(halfWidth, halfHeight, kHalfMipLevels, kFormatHalf4, 0, 0);
+    // The reflection is made for unordered access: the merge's stencil mark loads its first level
+    // as a storage image.
+    r.tableA[10] = device->createRenderTargetEx(halfWidth, halfHeight, kHalfMipLevels, kFormatHalf4, 0, 0, true, 0, false);
     if (r.tableA[10] != nullptr) {
         setAddressing(r.tableA[10], 1, 1, 2);
         r.tableA[10]->setLodBias(-16.0f);

@@ -820,7 +820,8 @@ TEST_F(DeferredSequenceTest, OverASceneWithoutAlphaTheMapsMergeDrawsOnlyThePixel
         {107, false, {"MRLR on 2,128,128 writes 128 by 1", "MRLR on 2,2,15"}},
         {0, true, {"MRLR on 5,0,13", "MRLR on 2,2,15"}},
     };
-    vxgl::CDX11HLPixelShader* mark = m_device->getServices()->get2DAlphaMarkPixelShader();
+    // The reflection is made for unordered access: its mark loads it as a storage image.
+    vxgl::CDX11HLPixelShader* mark = m_device->getServices()->get2DHalfFloatAlphaMarkPixelShader();
     ASSERT_NE(mark, nullptr);
     const uint64_t markProgram = mark->getShader()->id();
     for (const Row& row : rows) {
@@ -848,7 +849,7 @@ TEST_F(DeferredSequenceTest, OverASceneWithoutAlphaTheMapsMergeDrawsOnlyThePixel
             EXPECT_EQ(d.StencilReadMask, 13u) << "the map, grass and river bits";
             EXPECT_EQ(draw.stencilRef, 128u);
             EXPECT_EQ(draw.blend.RenderTarget[0].RenderTargetWriteMask, 0u) << "no colour";
-            EXPECT_EQ(draw.programs[4], markProgram) << "the alpha mark's program";
+            EXPECT_EQ(draw.programs[4], markProgram) << "the half-float alpha mark's program";
         }
         EXPECT_EQ(marks, row.keepsAlpha ? 0 : 1);
         scene->release();

@@ -100,10 +100,10 @@ TEST_F(RenderResourcesTest, TablesProgramsAndClusterBuffersOfTheScreen) {
         EXPECT_EQ(target->getMipCount(), c.mips) << c.entry;
     }
     // The albedo (0), specular (1), normal (2) and glow (3) the lighting programs load as storage
-    // images, and the half-size depth (9) the reflection's march loads so, are made for unordered
-    // access; the others are not.
+    // images, the half-size depth (9) the reflection's march loads so and the reflection (10) the
+    // merge's mark loads so, are made for unordered access; the others are not.
     for (int32_t entry : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10})
-        EXPECT_EQ(getRenderTargetA(entry)->getData().unorderedView != nullptr, entry <= 3 || entry == 9)
+        EXPECT_EQ(getRenderTargetA(entry)->getData().unorderedView != nullptr, entry <= 3 || entry == 9 || entry == 10)
             << "entry " << entry << " with unordered access";
     EXPECT_EQ(getRenderTargetA(10)->getSamplerWord() & 0x3F, 1u | 1u << 2 | 2u << 4) << "addressing (1, 1, 2)";
     EXPECT_FLOAT_EQ(getRenderTargetA(10)->getLodBias(), -16.0f);
@@ -375,6 +375,53 @@ TEST_F(RenderResourcesTest, TheTexelCopyOfAPackedFloatTargetMadeForUnorderedAcce
         EXPECT_EQ(cache.pixelKind2D, 5u) << "a texel copy as the custom program";
         EXPECT_EQ(cache.pixelProgram2D, uint64_t(reinterpret_cast<uintptr_t>(unorderedAccess ? packed : plain)));
         scene->release();
+    }
+}
+
+// The stencil mark of a texture of four 16-bit floats made for unordered access (as the reflection
+// is made) loads its texels as a storage image with the half-float mark, which filters them as a
+// linear sampler clamped to the edges does; any other texture, view or sampler keeps the sampled
+// mark (a storage read of a texture not made for it would be refused and the mark lost, and the
+// hand filter is only that sampler's).
+TEST_F(RenderResourcesTest, TheAlphaMarkOfAHalfFloatTargetMadeForUnorderedAccessLoadsItAsAStorageImage) {
+    writePrograms(3);
+    ASSERT_TRUE(initRenderResources(m_device));
+    vxgl::CDX11DeviceServices* services = m_device->getServices();
+    vxgl::CDX11HLPixelShader* sampled = services->get2DAlphaMarkPixelShader();
+    vxgl::CDX11HLPixelShader* storage = services->get2DHalfFloatAlphaMarkPixelShader();
+    ASSERT_NE(sampled, nullptr);
+    ASSERT_NE(storage, nullptr);
+    const auto chosen = [&](vxgl::CDX11Texture* texture) {
+        const vxgl::S_TEXTURE_DATA& data = texture->getData();
+        const auto* source = dynamic_cast<const platform::gpu::Texture2D*>(data.resource);
+        return source != nullptr ? services->alphaMarkPixelShaderFor(*source, data.getSelectedView(), data.samplerKey)
+                                 : nullptr;
+    };
+    EXPECT_EQ(chosen(getRenderTargetA(10)), storage) << "the reflection";
+    const struct {
+        const char* name;
+        int32_t format;
+        bool unorderedAccess;
+        uint32_t u, v;
+        uint32_t magnification;
+        bool storage;
+    } rows[] = {
+        {"half floats, unordered access, linear, clamped", 3, true, 1, 1, 1, true},
+        {"without unordered access", 3, false, 1, 1, 1, false},
+        {"8-bit channels", 1, true, 1, 1, 1, false},
+        {"wrapped in U", 3, true, 0, 1, 1, false},
+        {"mirrored in V", 3, true, 1, 2, 1, false},
+        {"magnified by the nearest texel", 3, true, 1, 1, 0, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        vxgl::CDX11Texture* texture =
+            m_device->createRenderTargetEx(64, 32, 1, row.format, 0, 0, row.unorderedAccess, 0, false);
+        ASSERT_NE(texture, nullptr);
+        texture->setAddressModes(row.u, row.v);
+        texture->setFilters(row.magnification, 1, 0);
+        EXPECT_EQ(chosen(texture), row.storage ? storage : sampled);
+        texture->release();
     }
 }
 

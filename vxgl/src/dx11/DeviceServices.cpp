@@ -54,6 +54,9 @@ void CDX11DeviceServices::releaseBuiltIns() {
     if (m_alphaMarkPixelProgram2D != nullptr)
         m_alphaMarkPixelProgram2D->release();
     m_alphaMarkPixelProgram2D = nullptr;
+    if (m_halfFloatAlphaMarkPixelProgram2D != nullptr)
+        m_halfFloatAlphaMarkPixelProgram2D->release();
+    m_halfFloatAlphaMarkPixelProgram2D = nullptr;
     if (m_texelCopyPixelProgram2D != nullptr)
         m_texelCopyPixelProgram2D->release();
     m_texelCopyPixelProgram2D = nullptr;
@@ -140,6 +143,38 @@ CDX11HLPixelShader* CDX11DeviceServices::get2DAlphaMarkPixelShader() {
             m_alphaMarkPixelProgram2D = createPixelShader(this, program.data(), program.size());
     }
     return m_alphaMarkPixelProgram2D;
+}
+
+CDX11HLPixelShader* CDX11DeviceServices::get2DHalfFloatAlphaMarkPixelShader() {
+    if (m_halfFloatAlphaMarkPixelProgram2D == nullptr && m_device != nullptr) {
+        const std::vector<uint8_t> program = buildPrimitiveHalfFloatAlphaMarkPixelProgram();
+        if (!program.empty())
+            m_halfFloatAlphaMarkPixelProgram2D = createPixelShader(this, program.data(), program.size());
+    }
+    return m_halfFloatAlphaMarkPixelProgram2D;
+}
+
+CDX11HLPixelShader* CDX11DeviceServices::alphaMarkPixelShaderFor(const platform::gpu::Texture2D& source,
+                                                                 const platform::gpu::View* view,
+                                                                 uint64_t samplerKey) {
+    const platform::gpu::Texture2DDesc& desc = source.GetDesc();
+    const uint32_t viewFormat = view != nullptr ? view->desc().Format : uint32_t(platform::gpu::kFormatUnknown);
+    // The format the view reads (render targets are made without a type and read through a view of
+    // the float format), which the storage image's view takes too.
+    const uint32_t readFormat = viewFormat != platform::gpu::kFormatUnknown ? viewFormat : desc.Format;
+    const bool halfFloat = readFormat == platform::gpu::kFormatR16G16B16A16Float &&
+                           (view == nullptr || view->desc().MostDetailedMip == 0) &&
+                           (source.bindFlags() & platform::gpu::kBindUnorderedAccess) != 0 && desc.SampleCount <= 1;
+    // The sampler word: U and V clamped (code 1), magnified linearly (1); no filter code 2
+    // (anisotropic) or 3 (every filter point), no comparison (key bit 19).
+    const auto word = uint32_t(samplerKey & 0xFFFFu);
+    const uint32_t magnification = word >> 10 & 3, minification = word >> 12 & 3, mip = word >> 14 & 3;
+    const bool linearClamped = (word & 3) == 1 && (word >> 2 & 3) == 1 && magnification == 1 && minification < 2 &&
+                               mip < 3 && (samplerKey >> 19 & 1) == 0;
+    if (halfFloat && linearClamped)
+        if (CDX11HLPixelShader* program = get2DHalfFloatAlphaMarkPixelShader(); program != nullptr)
+            return program;
+    return get2DAlphaMarkPixelShader();
 }
 
 CDX11HLPixelShader* CDX11DeviceServices::get2DTexelCopyPixelShader() {

@@ -45,6 +45,10 @@ std::vector<uint8_t> buildPrimitiveAlphaMarkPixelProgram() {
     return compiledPrimitiveProgram(kPrimitiveAlphaMarkPixelProgramName);
 }
 
+std::vector<uint8_t> buildPrimitiveHalfFloatAlphaMarkPixelProgram() {
+    return compiledPrimitiveProgram(kPrimitiveHalfFloatAlphaMarkPixelProgramName);
+}
+
 std::vector<uint8_t> buildPrimitiveTexelCopyPixelProgram() {
     return compiledPrimitiveProgram(kPrimitiveTexelCopyPixelProgramName);
 }

@@ -502,6 +502,81 @@ TEST_F(ScreenProgramsTest, TheAlphaMarkKeepsThePixelsTheTexturedRoleKeeps) {
     expectNoValidationErrors();
 }
 
+// The half-float alpha mark keeps exactly the pixels the sampled alpha mark keeps from a texture
+// of four 16-bit floats made for unordered access, read through a linear, edge-clamped sampler:
+// drawn at its size, magnified twice (as the reflection's mark is) and four times from an odd
+// place, with alphas about the test's edge, a negative one beside them (the filter is a weighted
+// sum, not a maximum) and a second level of full alpha the mark must not read. A texel off by one,
+// an edge not clamped or weights swapped would move some pixel's filtered alpha across the edge.
+TEST_F(ScreenProgramsTest, TheHalfFloatAlphaMarkKeepsThePixelsTheSampledMarkKeeps) {
+    const std::vector<InputElementDesc>& elements = batchElements();
+    const auto half = [](float value) {
+        // Positive or negative normal values of the test only.
+        uint32_t bits = std::bit_cast<uint32_t>(value);
+        const uint32_t sign = bits >> 16 & 0x8000u;
+        const int exponent = int(bits >> 23 & 255) - 127 + 15;
+        return value == 0.0f ? uint16_t(0) : uint16_t(sign | uint32_t(exponent) << 10 | (bits & 0x7FFFFFu) >> 13);
+    };
+    const float edge = 0.1f / 255.0f / 2.0f;
+    const float alphas[8] = {0.0f, 0.0f, edge * 0.5f, edge * 1.5f, edge * 3.0f, 0.25f, -edge, 1.0f};
+    SamplerDesc linear;
+    linear.Filter = kFilterMinMagMipLinear;
+    linear.AddressU = linear.AddressV = kAddressClamp;
+    linear.MipLODBias = -16.0f;
+    SamplerState* sampler = nullptr;
+    ASSERT_EQ(m_device->CreateSamplerState(&linear, &sampler), kOk);
+    own(sampler);
+    m_sampler = sampler;
+    const struct {
+        uint32_t size;
+        float left, top, width;
+    } cases[] = {{32, 16, 16, 32}, {16, 16, 16, 32}, {8, 13, 21, 32}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        std::vector<uint16_t> level0, level1(size_t(c.size / 2) * (c.size / 2) * 4, half(1.0f));
+        uint32_t seed = 3 + c.size;
+        for (uint32_t i = 0; i < c.size * c.size; ++i) {
+            seed = 1664525u * seed + 1013904223u;
+            level0.insert(level0.end(), {half(0.5f), half(0.25f), half(0.125f), half(alphas[seed >> 29])});
+        }
+        Texture2DDesc desc;
+        desc.Width = desc.Height = c.size;
+        desc.MipLevels = 2;
+        desc.Format = kFormatR16G16B16A16Float;
+        desc.BindFlags = kBindShaderResource | kBindUnorderedAccess;
+        const SubresourceData initial[2] = {{level0.data(), c.size * 8, 0}, {level1.data(), c.size * 4, 0}};
+        Texture2D* made = nullptr;
+        ASSERT_EQ(m_device->CreateTexture2D(&desc, initial, &made), kOk);
+        own(made);
+        View* view = nullptr;
+        ASSERT_EQ(m_device->CreateShaderResourceView(made, nullptr, &view), kOk);
+        own(view);
+        const float right = c.left + c.width, bottom = c.top + c.width;
+        const BatchVertex quad[4] = {{c.left, c.top, 0.5f, 0xFFFFFFFFu, 0, 0},
+                                     {c.left, bottom, 0.5f, 0xFFFFFFFFu, 0, 1},
+                                     {right, c.top, 0.5f, 0xFFFFFFFFu, 1, 0},
+                                     {right, bottom, 0.5f, 0xFFFFFFFFu, 1, 1}};
+        std::vector<bool> kept[2];
+        const char* programs[2] = {"primitive2d_alpha_mark", "primitive2d_alpha_mark_half_float"};
+        for (int p = 0; p < 2; ++p) {
+            bindConstants(0, "primitive2d_vertex", {{"vxglViewport", {2.0f / kSize, -2.0f / kSize, -1.0f, 1.0f}}});
+            bindConstants(4, programs[p], {{"vATest", {0.1f / 255.0f}}});
+            drawStrip(program(0, "primitive2d_vertex"), program(4, programs[p]), elements, "primitive2d_vertex", quad,
+                      sizeof(BatchVertex), view);
+            const std::vector<uint8_t> bytes = GpuTest(m_device).subresourceBytes(m_target, 0);
+            ASSERT_EQ(bytes.size(), size_t(kSize) * kSize * 4);
+            for (uint32_t i = 0; i < kSize * kSize; ++i)
+                kept[p].push_back(bytes[i * 4] != 0);
+        }
+        EXPECT_EQ(kept[1], kept[0]);
+        const auto count = std::count(kept[1].begin(), kept[1].end(), true);
+        EXPECT_GT(count, 64);
+        EXPECT_LT(count, 32 * 32 - 64) << "some of the quad left out";
+        EXPECT_FALSE(kept[1][40 * kSize + 4]) << "left of the quad";
+    }
+    expectNoValidationErrors();
+}
+
 // The texel copy writes what the copy role writes under a white vertex colour for a rectangle of
 // the texture's own size over the whole target, read through a linear sampler: float texels,
 // some above 1 (clamped by the 8-bit target) and neighbours far apart, so that any weight of a

@@ -94,6 +94,15 @@ public:
     // The alpha mark (kPrimitiveAlphaMarkPixelProgramName), made on first use; null when the
     // device refuses it. Drawn as the context's custom 2D pixel program.
     virtual CDX11HLPixelShader* get2DAlphaMarkPixelShader();
+    // The half-float alpha mark (kPrimitiveHalfFloatAlphaMarkPixelProgramName), made on first use;
+    // null when the device refuses it.
+    virtual CDX11HLPixelShader* get2DHalfFloatAlphaMarkPixelShader();
+    // The alpha mark for a source texture and the sampler key it is drawn with: the half-float one
+    // for a texture made for unordered access read as four 16-bit float channels through a view
+    // that starts at its first level, over a sampler that magnifies linearly and clamps U
+    // and V to the edges (the filtering that program does by hand); else the sampled one.
+    CDX11HLPixelShader* alphaMarkPixelShaderFor(const platform::gpu::Texture2D& source,
+                                                const platform::gpu::View* view, uint64_t samplerKey);
     // The texel copy (kPrimitiveTexelCopyPixelProgramName), made on first use; null when the
     // device refuses it. Drawn as the context's custom 2D pixel program.
     virtual CDX11HLPixelShader* get2DTexelCopyPixelShader();
@@ -169,6 +178,7 @@ private:
     CDX11HLPixelShader* m_pixelPrograms2D[kPrimitivePixelPrograms] = {};
     CDX11HLPixelShader* m_untestedPixelPrograms2D[kPrimitivePixelPrograms] = {};
     CDX11HLPixelShader* m_alphaMarkPixelProgram2D = nullptr;
+    CDX11HLPixelShader* m_halfFloatAlphaMarkPixelProgram2D = nullptr;
     CDX11HLPixelShader* m_texelCopyPixelProgram2D = nullptr;
     CDX11HLPixelShader* m_packedFloatTexelCopyPixelProgram2D = nullptr;
     CDX11HLPixelShader* rolePixelShader(CDX11HLPixelShader* (&made)[kPrimitivePixelPrograms], int role,

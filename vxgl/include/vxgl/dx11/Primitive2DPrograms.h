@@ -55,6 +55,11 @@ static_assert(std::size(kPrimitiveUntestedPixelProgramNames) == kPrimitivePixelP
 // alone. For stencil-only marks (colour writes off) drawn at the texture's size or magnified; set
 // as the custom program.
 inline constexpr const char* kPrimitiveAlphaMarkPixelProgramName = "primitive2d_alpha_mark";
+// The alpha mark of a texture of four 16-bit float channels made for unordered access, which loads
+// the four texels about each sample from its first level as a storage image and filters them as a
+// linear, edge-clamped sampler does; set as the custom program where the alpha mark would be, over
+// such a sampler alone.
+inline constexpr const char* kPrimitiveHalfFloatAlphaMarkPixelProgramName = "primitive2d_alpha_mark_half_float";
 // The texel copy: role 3's colours under a white vertex colour for a rectangle drawn at its
 // texture's own size over the whole target, each pixel loading the texel under it (no sampler, no
 // alpha test); set as the custom program.
@@ -77,6 +82,8 @@ std::vector<uint8_t> buildPrimitivePixelProgram(int role);
 std::vector<uint8_t> buildPrimitiveUntestedPixelProgram(int role);
 // The alpha mark's container.
 std::vector<uint8_t> buildPrimitiveAlphaMarkPixelProgram();
+// The half-float alpha mark's container.
+std::vector<uint8_t> buildPrimitiveHalfFloatAlphaMarkPixelProgram();
 // The texel copy's container.
 std::vector<uint8_t> buildPrimitiveTexelCopyPixelProgram();
 // The packed-float texel copy's container.
