@@ -154,6 +154,17 @@ bool AXPostEffectManager::beginPost(vxgl::CDX11SynergisticGraphicsContext& conte
 }
 
 void AXPostEffectManager::endPost(vxgl::CDX11SynergisticGraphicsContext& context) {
+    endPostCopying(context, true);
+}
+
+void AXPostEffectManager::endPostBefore(vxgl::CDX11SynergisticGraphicsContext& context, int32_t list) {
+    if (m_enabled && listReplacesSource(list))
+        endPostCopying(context, false);
+    else
+        endPost(context);
+}
+
+void AXPostEffectManager::endPostCopying(vxgl::CDX11SynergisticGraphicsContext& context, bool copyScene) {
     if (!m_enabled)
         return;
     if (m_setOpen)
@@ -162,7 +173,7 @@ void AXPostEffectManager::endPost(vxgl::CDX11SynergisticGraphicsContext& context
     // The scene drawn into target 0 is copied into target 2, the post effects' source.
     vxgl::CDX11Surface* scene = postEffectSurface(getSharedRenderTarget(0));
     vxgl::CDX11Surface* source = postEffectSurface(getSharedRenderTarget(2));
-    if (scene != nullptr && source != nullptr && context.pushColorTargets(&scene, 1, true, 0, 0)) {
+    if (copyScene && scene != nullptr && source != nullptr && context.pushColorTargets(&scene, 1, true, 0, 0)) {
         context.copyRenderTarget(0, nullptr, source, nullptr);
         context.popRenderTargets(0);
     }

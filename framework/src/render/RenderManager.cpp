@@ -677,8 +677,9 @@ void RenderManager::render(vxgl::CDX11SynergisticGraphicsContext& context) {
     if (vxgl::CDX11SynergisticGraphicsContext* rc = getRecordingContext(); rc != nullptr && postEffectManager != nullptr) {
         rc->markPass("PostEffects");
         AXPostEffectManager& owner = *postEffectManager;
-        // The scene's result becomes shared target 2, the post effects' source.
-        owner.endPost(*rc);
+        // The scene's result becomes shared target 2, the post effects' source (unless list 1
+        // makes its own from the scene target, when the copy would go unread).
+        owner.endPostBefore(*rc, 1);
         auto pushSource = [rc] {
             vxgl::CDX11Texture* source = getSharedRenderTarget(2);
             vxgl::CDX11Texture* depth = getSharedDepthTarget();

@@ -266,6 +266,31 @@ TEST_F(PostEffectPasses, RenderListChainsEffectsThroughSwappedTargetsAndPresentD
     EXPECT_EQ(lastSource(m_base), target(2));
 }
 
+TEST_F(PostEffectPasses, EndingBeforeAListThatReplacesTheSourcePopsTheSceneButCopiesNothing) {
+    // A manager whose list 1 makes its own source from the scene target.
+    struct OwnSourceManager final : AXPostEffectManager {
+        bool listReplacesSource(int32_t list) const override { return list == 1; }
+    } manager;
+    const vxgl::S_RENDER_TARGET_SET* outer = m_context.getRenderTargetSet();
+    for (int32_t list : {1, 2}) {
+        ASSERT_TRUE(manager.beginScene(m_context, 0));
+        const testsupport::RecordedCommands recorded(m_context);
+        manager.endPostBefore(m_context, list);
+        EXPECT_EQ(m_context.getRenderTargetSet(), outer) << "list " << list;
+        EXPECT_FALSE(manager.isSetOpen());
+        const auto pops = recorded.operands("POP_RENDER_TARGETS");
+        ASSERT_FALSE(pops.empty());
+        EXPECT_EQ(pops[0][0], AXPostEffectManager::kEndPostPopFlags) << "the scene's set is popped copying its depth";
+        EXPECT_EQ(recorded.count("COPY_RENDER_TARGET"), list == 1 ? 0 : 1) << "list " << list;
+        EXPECT_EQ(recorded.count("PUSH_RENDER_TARGETS"), list == 1 ? 0 : 1) << "list " << list;
+        EXPECT_EQ(manager.getSource(), target(2));
+    }
+    // The framework's own manager replaces no source: it always copies.
+    const testsupport::RecordedCommands recorded(m_context);
+    m_manager.endPostBefore(m_context, 1);
+    EXPECT_EQ(recorded.count("COPY_RENDER_TARGET"), 1);
+}
+
 TEST_F(PostEffectPasses, DisabledManagerDoesNothingAndKeepsItsSource) {
     m_manager.addEffect(new LoggedPostEffect(0.0f, "done", &m_log), 1);
     m_manager.getList(1)[0]->getProgress(1.0f);

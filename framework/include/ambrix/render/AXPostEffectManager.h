@@ -53,6 +53,13 @@ public:
     // Pops the open set (copying the depth), then copies shared target 0, where the scene was
     // drawn, into shared target 2, the post effects' source.
     virtual void endPost(vxgl::CDX11SynergisticGraphicsContext& context);
+    // endPost before list `list` is drawn: when that list replaces the source with a picture of
+    // its own without reading the source's pixels (listReplacesSource), the copy into shared
+    // target 2 is left out, as nothing would read it.
+    void endPostBefore(vxgl::CDX11SynergisticGraphicsContext& context, int32_t list);
+    // Whether drawing list `list` now makes the next source without reading the current one (a
+    // derived manager whose pass of that list draws from the scene target itself).
+    virtual bool listReplacesSource(int32_t list) const { return false; }
     // Pops the open set.
     virtual void endScene(vxgl::CDX11SynergisticGraphicsContext& context);
     virtual void setEnvironment(EnvData* environment) {}
@@ -84,6 +91,8 @@ public:
     std::vector<AXPostEffectObject*> getList(int32_t list) const;
 
 private:
+    // endPost's steps, the copy of the scene into the source only when asked.
+    void endPostCopying(vxgl::CDX11SynergisticGraphicsContext& context, bool copyScene);
     template <class Predicate>
     void removeWhere(Predicate predicate);
 

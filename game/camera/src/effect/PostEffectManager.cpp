@@ -156,6 +156,11 @@ int32_t PostEffectManager::renderList(vxgl::CDX11SynergisticGraphicsContext& con
     return ambrix::AXPostEffectManager::renderList(context, list);
 }
 
+bool PostEffectManager::listReplacesSource(int32_t list) const {
+    const PostEffectBase* scene = m_useBackgroundVariant ? static_cast<const PostEffectBase*>(m_hdrDofBackground) : m_hdrDof;
+    return list == kPostEffectListUnderUi && isEnabled() && m_hdrDofMode && scene != nullptr;
+}
+
 bool PostEffectManager::beginScene(vxgl::CDX11SynergisticGraphicsContext& context, uint32_t clearColor) {
     const bool begun = ambrix::AXPostEffectManager::beginScene(context, clearColor);
     if (isEnabled())

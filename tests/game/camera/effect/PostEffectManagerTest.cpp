@@ -252,6 +252,35 @@ TEST_F(PostEffectManagerTest, PassesClearTheirTargetsAndTheSceneEffectReadsByMod
     EXPECT_TRUE(manager.isHdrDofMode());
 }
 
+TEST_F(PostEffectManagerTest, TheScenesCopyIntoTheSourceIsLeftOutOnlyWhereListOneDrawsFromTheSceneTarget) {
+    vxgl::CDX11SynergisticGraphicsContext& context = *device.get();
+    auto copiesBefore = [&](int32_t list) {
+        const testsupport::RecordedCommands recorded(context);
+        manager.endPostBefore(context, list);
+        EXPECT_EQ(manager.getSource(), ambrix::getSceneRenderTarget(2)) << "list " << list;
+        return recorded.count("COPY_RENDER_TARGET");
+    };
+    // High-dynamic-range mode: list 1's scene pass reads target 0 itself, so the copy would go
+    // unread; list 2 reads the source and gets it.
+    ASSERT_TRUE(manager.isHdrDofMode());
+    EXPECT_EQ(copiesBefore(1), 0);
+    EXPECT_EQ(copiesBefore(2), 1);
+    manager.setUseBackgroundVariant(true);
+    EXPECT_EQ(copiesBefore(1), 0);
+    manager.setUseBackgroundVariant(false);
+    // Glow mode: the scene pass reads the source, the copy stays.
+    manager.setEnvironment(nullptr);
+    EXPECT_EQ(copiesBefore(1), 1);
+    ambrix::EnvData environment;
+    manager.setEnvironment(&environment);
+    // Disabled, nothing is recorded at all.
+    manager.setEnabled(false);
+    const testsupport::RecordedCommands recorded(context);
+    manager.endPostBefore(context, 1);
+    EXPECT_TRUE(recorded.names().empty());
+    manager.setEnabled(true);
+}
+
 TEST_F(PostEffectManagerTest, DisabledNothingIsAgedOrDrawnButEffectsAreStillListed) {
     manager.setEnabled(false);
     manager.createPostEffect(POST_EFFECT_FADE, 0, 0.1f, 1, nullptr, nullptr);

@@ -75,6 +75,9 @@ public:
     void update(float dt) override;
     // List 1 draws the scene pass first.
     int32_t renderList(vxgl::CDX11SynergisticGraphicsContext& context, int32_t list) override;
+    // In high-dynamic-range mode list 1's scene pass draws from the scene target itself into
+    // target 1, which becomes the source: the scene's copy into target 2 would go unread.
+    bool listReplacesSource(int32_t list) const override;
     // A block switches high-dynamic-range mode on and reaches both scene effects and the
     // anti-aliasing effect; null switches it off and reaches the scene effects only.
     void setEnvironment(ambrix::EnvData* environment) override;
