@@ -1774,6 +1774,35 @@ TEST_F(TerrainProgramsTest, TheTerrainBlendsItsLayersByTheBlendMapIntoTheGBuffer
     expectNoValidationErrors();
 }
 
+TEST_F(TerrainProgramsTest, EveryPixelAcrossTheBlendsEdgesShowsItsOwnMixOfTheLayers) {
+    // Layer 0 red and layer 1 blue as in terrainLayers(), under a blend map of 0 west of pixel 32,
+    // 0.4 (102) from 32 to 39 and 1 from 40 on (the blend map's texel n falls on pixel n). The
+    // pixels of one vector on either side of an edge each keep their own mix, in the main pass and
+    // in the pre-render alike (the pre-render writes its first target).
+    const std::array<View*, 3> layers = terrainLayers();
+    std::vector<uint8_t> blend(kSize * kSize * 4);
+    for (uint32_t i = 0; i < kSize * kSize; ++i) {
+        const uint32_t column = i % kSize;
+        const uint8_t w[4] = {uint8_t(column < 32 ? 0 : column < 40 ? 102 : 255), 0, 0, 255};
+        std::memcpy(&blend[4 * i], w, 4);
+    }
+    View* textures[3] = {layers[0], layers[1], input(kFormatR8G8B8A8Unorm, 4, blend)};
+    for (const char* pixel : {"demo_terrain_pixel", "demo_terrain_pre_render_pixel"}) {
+        Texture2D* targets[5];
+        ASSERT_NO_FATAL_FAILURE(drawTerrainSquare(pixel, textures, targets));
+        for (const uint32_t y : {16u, 32u, 47u})
+            for (uint32_t x = 24; x <= 55; ++x) {
+                const std::vector<uint8_t> albedo = texel(targets[0], x, y);
+                ASSERT_EQ(albedo.size(), 4u);
+                const int red = x < 32 ? 200 : x < 40 ? 120 : 0;
+                EXPECT_NEAR(albedo[0], red, 1) << pixel << " " << x << "," << y;
+                EXPECT_NEAR(albedo[1], 0, 1) << pixel << " " << x << "," << y;
+                EXPECT_NEAR(albedo[2], 200 - red, 1) << pixel << " " << x << "," << y;
+            }
+    }
+    expectNoValidationErrors();
+}
+
 TEST_F(TerrainProgramsTest, TheTerrainsNormalFacesTheEyeOnEitherSideOfTheGround) {
     const std::array<View*, 3> layers = terrainLayers();
     for (const char* pixel : {"demo_terrain_pixel", "demo_terrain_cover_pixel"})
