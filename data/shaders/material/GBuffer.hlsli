@@ -147,13 +147,23 @@ struct MainLight {
     float3 colour;
 };
 
+// The Blinn-Phong highlights' fixed exponent, 32, by five squarings: a general power would go
+// through a logarithm and an exponential, which the software rasterizer works out as polynomials.
+float highlightPower(float cosine) {
+    const float p2 = cosine * cosine;
+    const float p4 = p2 * p2;
+    const float p8 = p4 * p4;
+    const float p16 = p8 * p8;
+    return p16 * p16;
+}
+
 // The Blinn-Phong highlight of a light towards the eye direction (none on a face turned away).
 float mainLightHighlight(float3 normal, float3 toLight, float3 toEye) {
     if (dot(normal, toLight) <= 0.0)
         return 0.0;
     const float3 sum = toLight + toEye;
     const float3 halfway = dot(sum, sum) > 0.0 ? sum * rsqrt(dot(sum, sum)) : normal;
-    return pow(saturate(dot(normal, halfway)), 32.0);
+    return highlightPower(saturate(dot(normal, halfway)));
 }
 
 // The first directional light and the ambient light on a surface: albedo times the ambient plus
@@ -450,7 +460,7 @@ float3 clusterLights(ClusterRows rows, uint2 pixel, float depth, float3 world, f
         const float3 direction = d > 0.0 ? toLight / d : normal;
         const float cosine = saturate(dot(normal, direction));
         const float3 halfway = normalize(direction + toEye + 1e-6 * normal);
-        const float highlight = cosine > 0.0 ? pow(saturate(dot(normal, halfway)), 32.0) : 0.0;
+        const float highlight = cosine > 0.0 ? highlightPower(saturate(dot(normal, halfway))) : 0.0;
         const float3 colour = ClusterLightAttributes[2 * light].rgb * reach;
         sum += reach > 0.0 ? albedo * colour * cosine + specular * colour * highlight : 0.0;
         ++k;
