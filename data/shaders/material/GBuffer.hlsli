@@ -147,13 +147,23 @@ struct MainLight {
     float3 colour;
 };
 
+// The Blinn-Phong highlights' fixed exponent, 32, by five squarings: a general power would go
+// through a logarithm and an exponential, which the software rasterizer works out as polynomials.
+float highlightPower(float cosine) {
+    const float p2 = cosine * cosine;
+    const float p4 = p2 * p2;
+    const float p8 = p4 * p4;
+    const float p16 = p8 * p8;
+    return p16 * p16;
+}
+
 // The Blinn-Phong highlight of a light towards the eye direction (none on a face turned away).
 float mainLightHighlight(float3 normal, float3 toLight, float3 toEye) {
     if (dot(normal, toLight) <= 0.0)
         return 0.0;
     const float3 sum = toLight + toEye;
     const float3 halfway = dot(sum, sum) > 0.0 ? sum * rsqrt(dot(sum, sum)) : normal;
-    return pow(saturate(dot(normal, halfway)), 32.0);
+    return highlightPower(saturate(dot(normal, halfway)));
 }
 
 // The first directional light and the ambient light on a surface: albedo times the ambient plus
@@ -209,6 +219,35 @@ struct CascadeRows {
     nointerpolation float4 square3 : CASCADE_SQUARE3;
 };
 
+#ifdef STORAGE_READS
+// Compiled with explicit bindings (STORAGE_READS), the lighting programs read the cascades'
+// targets (32-bit float colour targets, made for unordered access) as storage images at their
+// texture slots' bindings (16 + N): the four texels of the chosen place's footprint are then found
+// once, for the cascade the position chose, and each target loads them where it is the chosen
+// one (at texel 0 elsewhere), where four gathers would each find their own footprint.
+[[vk::binding(16)]] [[spv::format_r32f]] RWTexture2D<float> sShadow : register(t0);
+[[vk::binding(17)]] [[spv::format_r32f]] RWTexture2D<float> sShadow2 : register(t1);
+[[vk::binding(18)]] [[spv::format_r32f]] RWTexture2D<float> sShadow3 : register(t2);
+[[vk::binding(19)]] [[spv::format_r32f]] RWTexture2D<float> sShadow4 : register(t3);
+
+// The texels whose centres surround a place (0..1 across a target of the given size), as a
+// bilinear footprint takes them: the lower corner in xy, the upper in zw, wrapped into the target
+// as the cascades' sampler state (address mode wrap) takes them. The place is scaled and moved by
+// separate roundings, as the sampler finds the footprint.
+int4 cascadeFootprint(uint2 size, float2 place) {
+    const int2 extent = int2(size);
+    precise const float2 scaled = place * float2(size);
+    precise const float2 centred = scaled - 0.5;
+    const int4 corners = int2(floor(centred)).xyxy + int4(0, 0, 1, 1);
+    return corners < 0 ? corners + extent.xyxy : corners >= extent.xyxy ? corners - extent.xyxy : corners;
+}
+
+// A footprint's four texels in the order a gather gives them: (low x, high y), (high x, high y),
+// (high x, low y), (low x, low y).
+float4 footprintTexels(RWTexture2D<float> target, int4 corners) {
+    return float4(target[corners.xw], target[corners.zw], target[corners.zy], target[corners.xy]);
+}
+#else
 Texture2D sShadow : register(t0);
 Texture2D sShadow2 : register(t1);
 Texture2D sShadow3 : register(t2);
@@ -217,6 +256,7 @@ Texture2D sShadow4 : register(t3);
 // four targets are bound with the same sampler state, and three samplers less leave room in the
 // pass's descriptors for the vertex program's two constant blocks.
 SamplerState sShadowSampler : register(s0);
+#endif
 
 // The shadow cascades' texture coordinates are linear in the homogeneous clip position, so a
 // full-screen pass's vertex program works out, for each cascade, where its screen place lies in
@@ -318,6 +358,23 @@ float mainLightReach(CascadePlaces places, CascadeRows rows, float depthValue, f
     // no nearer the light than the position. The cascade's depth range spans its casters only: a
     // position beyond it lies behind every caster, and is compared as standing at its far end
     // (where a texel still at its clear holds no caster).
+#ifdef STORAGE_READS
+    const uint2 size = chosen == 1u ? sizes[1] : chosen == 2u ? sizes[2] : chosen == 3u ? sizes[3] : sizes[0];
+    const int4 corners = cascadeFootprint(size, placed);
+    float4 texels = footprintTexels(sShadow, chosen == 0u ? corners : 0);
+#if SHADOW_CASCADES > 1
+    const float4 texels1 = footprintTexels(sShadow2, chosen == 1u ? corners : 0);
+    texels = chosen == 1u ? texels1 : texels;
+#endif
+#if SHADOW_CASCADES > 2
+    const float4 texels2 = footprintTexels(sShadow3, chosen == 2u ? corners : 0);
+    texels = chosen == 2u ? texels2 : texels;
+#endif
+#if SHADOW_CASCADES > 3
+    const float4 texels3 = footprintTexels(sShadow4, chosen == 3u ? corners : 0);
+    texels = chosen == 3u ? texels3 : texels;
+#endif
+#else
     float4 texels = sShadow.GatherRed(sShadowSampler, chosen == 0u ? placed : 0.0);
 #if SHADOW_CASCADES > 1
     const float4 texels1 = sShadow2.GatherRed(sShadowSampler, chosen == 1u ? placed : 0.0);
@@ -330,6 +387,7 @@ float mainLightReach(CascadePlaces places, CascadeRows rows, float depthValue, f
 #if SHADOW_CASCADES > 3
     const float4 texels3 = sShadow4.GatherRed(sShadowSampler, chosen == 3u ? placed : 0.0);
     texels = chosen == 3u ? texels3 : texels;
+#endif
 #endif
     const float receiver = min(depth, 1.0) - 0.0015;
     return dot(float4(receiver <= texels.x, receiver <= texels.y, receiver <= texels.z, receiver <= texels.w), 0.25);
@@ -450,7 +508,7 @@ float3 clusterLights(ClusterRows rows, uint2 pixel, float depth, float3 world, f
         const float3 direction = d > 0.0 ? toLight / d : normal;
         const float cosine = saturate(dot(normal, direction));
         const float3 halfway = normalize(direction + toEye + 1e-6 * normal);
-        const float highlight = cosine > 0.0 ? pow(saturate(dot(normal, halfway)), 32.0) : 0.0;
+        const float highlight = cosine > 0.0 ? highlightPower(saturate(dot(normal, halfway))) : 0.0;
         const float3 colour = ClusterLightAttributes[2 * light].rgb * reach;
         sum += reach > 0.0 ? albedo * colour * cosine + specular * colour * highlight : 0.0;
         ++k;

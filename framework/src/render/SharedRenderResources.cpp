@@ -57,12 +57,12 @@ void clearAddressFields(vxgl::CDX11Texture* target) {
 
 // One set of four targets; false at the first one that cannot be made.
 bool createSet(vxgl::CDX11GraphicsDevice* device, vxgl::CDX11Texture* (&set)[SharedRenderResources::kCascades],
-               const uint32_t* widths, const uint32_t* heights, int32_t format) {
+               const uint32_t* widths, const uint32_t* heights, int32_t format, bool unorderedAccess) {
     if (format > SharedRenderResources::kLastFormatCode)
         return true;
     for (uint32_t i = 0; i < SharedRenderResources::kCascades; ++i) {
         if (set[i] == nullptr)
-            set[i] = device->createRenderTarget(widths[i], heights[i], 1, format, 0, 0);
+            set[i] = device->createRenderTargetEx(widths[i], heights[i], 1, format, 0, 0, unorderedAccess, 0, false);
         if (set[i] == nullptr)
             return false;
     }
@@ -103,11 +103,13 @@ bool SharedRenderResources::createTargets(int32_t) {
 bool SharedRenderResources::createTargets(const uint32_t widths[kCascades], const uint32_t heights[kCascades],
                                           int32_t depthFormat, int32_t colourFormat) {
     vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
-    if (device == nullptr || !createSet(device, g_depthTargets, widths, heights, depthFormat))
+    // The lighting programs read the cascades the mapper draws into (the first set) as storage
+    // images, so those are made for unordered access.
+    if (device == nullptr || !createSet(device, g_depthTargets, widths, heights, depthFormat, true))
         return false;
     for (vxgl::CDX11Texture* target : g_depthTargets)
         clearAddressFields(target);
-    if (!createSet(device, g_colourTargets, widths, heights, colourFormat))
+    if (!createSet(device, g_colourTargets, widths, heights, colourFormat, false))
         return false;
     return attachTargets();
 }

@@ -144,6 +144,9 @@ TEST_F(SharedRenderResourcesTest, TargetsAreLentToTheMapperUntilReleased) {
         EXPECT_EQ(depth->getHeight(), 2048u);
         EXPECT_EQ(depth->getData().getFormatCode(), 2u);
         EXPECT_EQ(colour->getData().getFormatCode(), 78u);
+        // The lighting programs load the cascades' texels as storage images.
+        EXPECT_NE(depth->getData().unorderedView, nullptr) << "cascade " << i << " made for unordered access";
+        EXPECT_EQ(colour->getData().unorderedView, nullptr) << "companion " << i;
         EXPECT_EQ(mapper->getTarget(i), depth);
         EXPECT_EQ(mapper->getCompanion(i), colour);
     }

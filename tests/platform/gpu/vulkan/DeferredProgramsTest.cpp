@@ -263,7 +263,7 @@ protected:
             const bool inSquare = x >= 8 && x < 24 && y >= 8 && y < 24;
             std::memcpy(&bytes[4 * i], square && inSquare ? &caster : &lightDepth, 4);
         }
-        return input(kFormatR32Float, 4, bytes);
+        return input(kFormatR32Float, 4, bytes, kBindShaderResource | kBindUnorderedAccess);
     }
     // The sun, its shadows' splits and no ambient maps, as the cascade tests light their surfaces.
     static Values sunWithCascades(const std::vector<float>& projectionToWorld,
@@ -347,12 +347,12 @@ protected:
     // A shader view of a texture of the given size and 32-bit texels (RGBA8 0xAABBGGRR, or float
     // bits in a 32-bit float format).
     View* texture(uint32_t width, uint32_t height, const std::vector<uint32_t>& texels,
-                  uint32_t format = kFormatR8G8B8A8Unorm) {
+                  uint32_t format = kFormatR8G8B8A8Unorm, uint32_t bindFlags = kBindShaderResource) {
         Texture2DDesc desc;
         desc.Width = width;
         desc.Height = height;
         desc.Format = format;
-        desc.BindFlags = kBindShaderResource;
+        desc.BindFlags = bindFlags;
         SubresourceData initial;
         initial.pSysMem = texels.data();
         initial.SysMemPitch = width * 4;
@@ -1172,6 +1172,46 @@ TEST_F(DeferredProgramsTest, TheMainLightReachesOnlyWhatTheShadowCascadeTheViewD
     expectNoValidationErrors();
 }
 
+TEST_F(DeferredProgramsTest, TheShadowTakesTheFourTexelsAroundItsPlaceWrappedAtTheTargetsEdges) {
+    // One cascade maps the screen straight down onto a target of half the screen's size, so a
+    // pixel's place falls between texel centres: pixel x lies at texel (x + 0.5) / 2, and its four
+    // texels are the columns whose centres surround it, wrapped round the target's edges as its
+    // sampler (address mode wrap) takes them. The target's last column holds a caster, the rest
+    // none: a pixel whose footprint takes that column keeps half the light.
+    const UpFacingSurface surface = upFacingSurface({200, 100, 50, 255});
+    constexpr uint32_t kHalf = kSize / 2;
+    const float open = 1.0f, caster = 0.25f;
+    std::vector<uint32_t> depths(kHalf * kHalf);
+    for (uint32_t i = 0; i < kHalf * kHalf; ++i)
+        depths[i] = std::bit_cast<uint32_t>(i % kHalf == kHalf - 1 ? caster : open);
+    View* shadow = texture(kHalf, kHalf, depths, kFormatR32Float, kBindShaderResource | kBindUnorderedAccess);
+    std::vector<float> cascades = {0.5f, 0, 0, 0, 0, -0.5f, 0, 0, 0, 0, 1, 0, 0.5f, 0.5f, 0, 1};
+    cascades.resize(64, 0.0f);
+    const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const Values vertexValues = {{"mW2P", identity}, {"mW2S", cascades}};
+    // The view depth lies before the first split everywhere: cascade 0.
+    const Values values = sunWithCascades(identity, {0, 0, 0, -1});
+    Texture2D* scene = drawLighting("demo_deferred_shading_pixel_cascades_1", vertexValues, values, {shadow},
+                                    surface.depth, surface.gbuffer);
+    ASSERT_NE(scene, nullptr);
+    // Lit: albedo * (0.1 + 0.6), red 140; half the light: 80.
+    const struct {
+        int x;
+        uint8_t red;
+        const char* what;
+    } cases[] = {{0, 80, "at the left edge: the last column wrapped round, and the first"},
+                 {1, 140, "columns 0 and 1"},
+                 {2, 140, "columns 0 and 1, nearer 1"},
+                 {60, 140, "columns 29 and 30"},
+                 {61, 80, "columns 30 and 31"},
+                 {62, 80, "columns 30 and 31, nearer 31"},
+                 {63, 80, "at the right edge: the last column and the first wrapped round"}};
+    for (const auto& c : cases)
+        for (const int y : {5, 40})
+            EXPECT_NEAR(texel(scene, c.x, y)[0], c.red, 3) << c.what << ", x " << c.x << ", y " << y;
+    expectNoValidationErrors();
+}
+
 TEST_F(DeferredProgramsTest, ALightingProgramForFewerCascadesReadsNoTargetPastThemAndShadesAsTheFourCascadeOne) {
     // Up-facing surfaces of albedo (200, 100, 50) at depth 0.5 under the camera of the identity;
     // each cascade maps the screen straight down onto its whole target, and the view depth beyond
@@ -1236,7 +1276,7 @@ TEST_F(DeferredProgramsTest, TheCharactersLightingTakesTheRampTexelOfTheLightsHa
     View* depthView = input(kFormatR32Float, 4, depth);
     View* inputs[3] = {colours(albedo), colours(specular),
                        normals(normal)};
-    View* shadowView = input(kFormatR32Float, 4, shadow);
+    View* shadowView = input(kFormatR32Float, 4, shadow, kBindShaderResource | kBindUnorderedAccess);
     // A two-row ramp in red: row 1, the material's, in four hard bands; row 0 bright all along.
     View* ramp = texture(4, 2, {0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu, 0xFF0000FFu, 0xFF00000Au, 0xFF00005Au,
                                 0xFF0000AAu, 0xFF0000FAu});
