@@ -254,9 +254,11 @@ void LimitedRunApp::paceAudio() {
 }
 
 void LimitedRunApp::trackMusic() {
+    // A paused stream is not what is heard: a battle pauses the field's or the title's music and
+    // plays its own, and the title that comes back after it starts its music anew, from that frame.
     int32_t playing = -1;
     for (int32_t channel = 0; channel < SoundUtil::kBgmChannelCount && playing < 0; ++channel)
-        if ((SoundUtil::getBgmStatus(channel) & VXSL_STREAM_PLAYING) != 0)
+        if (SoundUtil::isBgmPlaying(channel))
             playing = SoundUtil::getCurrentBgm(channel);
     if (playing != m_music) {
         m_music = playing;

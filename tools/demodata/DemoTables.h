@@ -365,7 +365,11 @@ inline constexpr int kMonsterMotionSet = 42;
 // The height of the demo figure's chest bone (bone 1) over its root, in field units: the demo
 // motions are keyed on that skeleton, so it is their motion sets' skeleton base.
 inline constexpr float kDemoFigureChestHeight = 80.0f;
-inline bool isDemoMonsterChara(int charaId) { return (charaId >= 100 && charaId <= 105) || charaId == 160 || charaId == 164; }
+// The battle monsters' characters (100 + the monster id): the six demo monsters, the demo boss
+// (monster 26) and the two encounter monsters.
+inline bool isDemoMonsterChara(int charaId) {
+    return (charaId >= 100 && charaId <= 105) || charaId == 126 || charaId == 160 || charaId == 164;
+}
 // The field sound maps ("FieldMap/semap/FMSound.xml", "FMSoundLine.xml", "FMSoundTime.xml").
 void writeFieldSoundMaps(DemoDataSet& set);
 void writeFieldOverrideEnvironment(DemoDataSet& set);

@@ -20,8 +20,9 @@ namespace demodata {
 
 namespace {
 
-constexpr const char* kEnvironmentMapFolders[] = {"S01_M_CENTER", "S02_L_HAP_MAIN", "BF_POINT00", "BF_POINT03",
-                                                  "BF_POINT04",   "S92_DRESSING_ROOM"};
+constexpr const char* kEnvironmentMapFolders[] = {"S01_M_CENTER", "S02_L_HAP_MAIN",    "BF_POINT00",
+                                                  "BF_POINT01",   "BF_POINT03",        "BF_POINT04",
+                                                  "S92_DRESSING_ROOM"};
 constexpr const char* kEnvironmentArchive = "PACK00_01.PAK";
 constexpr const char* kBakedVolumeMapFolder = "S02_L_HAP_MAIN";
 constexpr uint32_t kBakedVolumeSection = 4;

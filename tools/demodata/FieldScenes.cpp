@@ -40,11 +40,13 @@ namespace demodata {
 
 namespace {
 
-// Maps 0 and 1, the stage the demo encounters fight on (a battle stage is a field map of its own)
-// and the two stages of the demo boss's phases (the boss table's stage points 3 and 4), built as
-// the encounters' stage is: without them the boss fight stood on no stage, its scene black.
-constexpr const char* kSceneMapFolders[] = {"S01_M_CENTER", "S02_L_HAP_MAIN", "BF_POINT00", "BF_POINT03",
-                                            "BF_POINT04"};
+// Maps 0 and 1, the stage the demo encounters fight on (a battle stage is a field map of its own:
+// stage point 0, the one map 0's area names), the stage a battle set-up keeps when nothing names
+// one (stage point 1: a battle started from an encounter row alone, with no field around it) and
+// the two stages of the demo boss's phases (the boss table's stage points 3 and 4), all built as
+// the encounters' stage is: without them those battles stood on no stage, their scene black.
+constexpr const char* kSceneMapFolders[] = {"S01_M_CENTER", "S02_L_HAP_MAIN", "BF_POINT00", "BF_POINT01",
+                                            "BF_POINT03",   "BF_POINT04"};
 constexpr const char* kSceneArchive = "PACK00_01.PAK";
 // Field units (metres x 100).
 constexpr float kFloorHalfSize = 5000.0f;

@@ -28,6 +28,10 @@ std::string itemTag() { return "ITEM_MAT_MAGIC_GRASS"; }
 // ---- enemies ----
 
 constexpr int kDemoMonsters = 6;
+// Every demo monster id: the six demo monsters, then the demo boss, which takes demo monster 0's
+// values (its "basis") but its character.
+constexpr int kDemoMonsterIds[] = {0, 1, 2, 3, 4, 5, kDemoBossMonster};
+constexpr int basisOf(int monster) { return monster == kDemoBossMonster ? 0 : monster; }
 // Monsters of the encounter rows the demo battles start (rows 29 and 0 name monsters 60 and 64).
 constexpr int kDemoEncounterMonsters[] = {60, 64};
 constexpr const char* kDemoEncounterMonsterNames[] = {"STR_MONSTER_NAME_MOB10A_BODY", "STR_MONSTER_NAME_MOB10B_BODY"};
@@ -41,14 +45,17 @@ constexpr int kTreasureRows = 92;
 
 bool writeEnemyData(TableSink& sink) {
     TableXml xml;
-    for (int m = 0; m < kDemoMonsters; ++m) {
+    for (const int id : kDemoMonsterIds) {
+        const int m = basisOf(id);
         const int modes = m == kDemoMonsters - 1 ? 2 : 1;  // the last monster is a two-form boss
         for (int mode = 0; mode < modes; ++mode) {
             xml.row();
             if (mode == 0) {
-                xml.set("monster_tag", tag(TagGroup::Monster, m))
+                xml.set("monster_tag", tag(TagGroup::Monster, id))
                     .set("name_id", "")
-                    .set("chara_tag", tag(TagGroup::Chara, 100 + m))
+                    // A character of its own (100 + its id), so that the boss and demo monster 0
+                    // are told apart by character id in a battle.
+                    .set("chara_tag", tag(TagGroup::Chara, 100 + id))
                     .set("race_tag", tag(TagGroup::Race, m % 26))
                     .set("icon", m)
                     .set("division", tag(TagGroup::MonsterDivision, modes > 1 ? 1 : 0))
@@ -87,19 +94,20 @@ bool writeEnemyData(TableSink& sink) {
 
 bool writeEnemyModes(TableSink& sink) {
     TableXml movement, skills, reactions;
-    for (int m = 0; m < kDemoMonsters; ++m) {
+    for (const int id : kDemoMonsterIds) {
+        const int m = basisOf(id);
         const int modes = m == kDemoMonsters - 1 ? 2 : 1;
         for (int mode = 0; mode < modes; ++mode) {
-            movement.row().set("monster_tag", tag(TagGroup::Monster, m)).set("mode", mode)
+            movement.row().set("monster_tag", tag(TagGroup::Monster, id)).set("mode", mode)
                 .set("pattern", tag(TagGroup::Pattern, (m + mode) % 5))
                 .set("pattern_adv", tag(TagGroup::Pattern, (m + mode + 1) % 5));
             for (int i = 0; i < 9; ++i)
                 movement.set("movement_" + std::to_string(i), (m + i) % 4);
-            skills.row().set("monster_tag", tag(TagGroup::Monster, m)).set("mode", mode);
+            skills.row().set("monster_tag", tag(TagGroup::Monster, id)).set("mode", mode);
             for (int i = 0; i < 19; ++i)
                 skills.set("skill_tag_" + std::to_string(i), i < 3 ? tag(TagGroup::Skill, 40 + 3 * m + i) : "");
             skills.set("difficulty_skill_0", tag(TagGroup::Skill, 60 + m));
-            reactions.row().set("monster_tag", tag(TagGroup::Monster, m)).set("mode", mode)
+            reactions.row().set("monster_tag", tag(TagGroup::Monster, id)).set("mode", mode)
                 .set("skill_index", 0).set("reaction_tag", tag(TagGroup::Reaction, m % 39))
                 .set("cond_0", "50").set("cond_1", "").set("num", 1);
         }
@@ -157,8 +165,8 @@ void setItemValues(TableXml& xml, int i, int rate) {
 
 bool writeEnemyRewards(TableSink& sink) {
     TableXml drops, sizes, treasure;
-    for (int m = 0; m < kDemoMonsters; ++m) {
-        drops.row().set("monster_tag", tag(TagGroup::Monster, m));
+    for (const int id : kDemoMonsterIds) {
+        drops.row().set("monster_tag", tag(TagGroup::Monster, id));
         for (int i = 0; i < 3; ++i) {
             drops.set("item_tag_" + std::to_string(i), itemTag());
             setItemValues(drops, i, 60 - 20 * i);
@@ -205,8 +213,8 @@ bool writeEnemyParts(TableSink& sink) {
             .set(std::string("emissive_") + n, tag(TagGroup::EmissiveGroup, k))
             .set(std::string("damage_") + n, std::to_string(k == 1 ? -150 : 150) + ",110,0");
     }
-    // The demo boss (monster 0) has one part, which joins from the second phase on.
-    xml.row().set("monster_tag", tag(TagGroup::Monster, 0)).set("main_pos", "0,0,0").set("damage_00", "0,120,0")
+    // The demo boss has one part, which joins from the second phase on.
+    xml.row().set("monster_tag", tag(TagGroup::Monster, kDemoBossMonster)).set("main_pos", "0,0,0").set("damage_00", "0,120,0")
         .set("parts_tag_01", tag(TagGroup::Monster, kDemoBossPartMonster)).set("parts_pos_01", "0,160,0")
         .set("appear_01", 1).set("break_01", tag(TagGroup::SkillCommon, kDemoBossBreakMacro))
         .set("repair_01", tag(TagGroup::SkillCommon, kDemoBossRepairMacro))
@@ -373,10 +381,10 @@ bool writeBattleVoices(TableSink& sink) {
             partySituation.set("no", 1000 * (member + 1) + 100 + k);
         }
     }
-    for (int m = 0; m < kDemoMonsters; ++m)
+    for (const int id : kDemoMonsterIds)
         for (int index = 0; index < 2; ++index)
-            monster.row().set("monsterTag", index == 0 ? tag(TagGroup::Monster, m) : "").set("mode", 0)
-                .set("index", index).set("no", 5000 + 10 * m + index).set("frame", 0);
+            monster.row().set("monsterTag", index == 0 ? tag(TagGroup::Monster, id) : "").set("mode", 0)
+                .set("index", index).set("no", 5000 + 10 * basisOf(id) + index).set("frame", 0);
     for (int s = 0; s < kSupportMembers * 3; ++s)
         support.row().set("no", 7000 + s).set("frame", 0);
     return addEncoded(sink, "Saves/BtlVoice/party_skill_voice.xml", partySkill.text()) &&
@@ -632,7 +640,7 @@ bool writeDemoBattleFieldTable(TableSink& sink) {
 }
 
 bool writeDemoBattleBossTable(TableSink& sink, bool main) {
-    // Type 1's two phases: its own stage point, the boss music and a stand well back; then a second
+    // The demo boss type's two phases: its own stage point, the boss music and a stand well back; then a second
     // stage and the music whose boundaries the phase change waits for. The other types name no
     // record.
     struct Phase {
@@ -647,7 +655,7 @@ bool writeDemoBattleBossTable(TableSink& sink, bool main) {
     TableXml xml;
     for (const Phase& phase : phases) {
         xml.row()
-            .set("btlboss_type", tag(TagGroup::Boss, 1))
+            .set("btlboss_type", tag(TagGroup::Boss, kDemoBossType))
             .set("main", main ? "TRUE" : "FALSE")
             .set("dead_macro", tag(TagGroup::SkillCommon, kDemoBossDeadMacro))
             .set("enter_macro", tag(TagGroup::SkillCommon, phase.enterMacro))

@@ -9,8 +9,14 @@
 
 #include "TableFiles.h"
 
-// The battle macros of the demo boss (demo monster 0): its two phase entries, its defeat, and
-// its part's break and repair.
+// The demo boss: the boss body of boss type 6 (monster 26), whose target shot frames a beast
+// standing on the ground, as the demo's beast and the monsters fought beside it are. It carries
+// demo monster 0's values (look, skills, statistics) under the boss body's id, with a character
+// of its own (126).
+inline constexpr int kDemoBossMonster = 26;
+inline constexpr int kDemoBossType = 6;
+// The battle macros of the demo boss: its two phase entries, its defeat, and its part's break and
+// repair.
 inline constexpr int kDemoBossEnterMacro = 200;
 inline constexpr int kDemoBossDeadMacro = 202;
 inline constexpr int kDemoBossBreakMacro = 203;
@@ -45,7 +51,7 @@ bool writeDemoActionList(TableSink& sink);
 bool writeDemoDungeonTables(TableSink& sink);
 // The battle field points: a party formation for each of the 32 stage points.
 bool writeDemoBattleFieldTable(TableSink& sink);
-// The boss types: type 1 (the boss of demo monster 0) is a main boss of two phases, fought on the
+// The boss types: the demo boss's type (kDemoBossType) is a main boss of two phases, fought on the
 // stage points below (the demo set builds their stages); main false writes the same row without its
 // main flag.
 inline constexpr int kDemoBossPhaseStagePoints[2] = {3, 4};

@@ -204,13 +204,23 @@ protected:
         return battle;
     }
     BtlCharaMgr& charas() { return *battle->getCharaMgr(); }
-    // The demo boss table (type 1 a main boss or not) loaded, and the battle's boss set to its
-    // monster (demo monster 0).
+    // The demo boss table (the demo boss's type a main boss or not) loaded, and the battle's boss
+    // set to the demo boss's monster.
     void setBossBattle(bool main) {
         ASSERT_TRUE(writeDemoBattleBossTable(demoSink(), main));
         ASSERT_TRUE(BtlBossTable::getInstance()->loadBosses());
-        battle->getBoss()->setBossByMonster(0);
+        battle->getBoss()->setBossByMonster(kDemoBossMonster);
+        ASSERT_EQ(battle->getBoss()->getBossType(), kDemoBossType);
         ASSERT_EQ(battle->getBoss()->isBossBattle(), main);
+    }
+    // The demo boss's body with its speed set.
+    BtlChara* addBoss(int32_t speed) {
+        BtlChara* boss = charas().createMonster(kDemoBossMonster);
+        if (boss != nullptr) {
+            boss->setParam(7, speed);
+            boss->setParam(1, 10);
+        }
+        return boss;
     }
     // A monster of demo enemy 0 with its speed set.
     BtlChara* addMonster(int32_t speed) {

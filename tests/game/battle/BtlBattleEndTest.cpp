@@ -786,7 +786,7 @@ TEST_F(BtlBattleMusicTest, AWonBossBattlesMusicMovesToTheFieldSlot) {
     makeBattle();
     ASSERT_TRUE(writeDemoBattleBossTable(demoSink(), true));
     ASSERT_TRUE(BtlBossTable::getInstance()->loadBosses());
-    battle->getBoss()->setBossByMonster(0);
+    battle->getBoss()->setBossByMonster(kDemoBossMonster);
     ASSERT_TRUE(battle->getBoss()->isBossBattle());
     BgmRequest request;
     request.id = 30;

@@ -153,7 +153,7 @@ protected:
         BtlBossTest::SetUp();
         makeBattle();
         setBossBattle(true);
-        body = addMonster(10);  // demo monster 0, the boss of type 1
+        body = addBoss(10);  // the demo boss's body
         ASSERT_NE(body, nullptr);
         part = charas().createBossPart(kDemoBossPartMonster);
         ASSERT_NE(part, nullptr);
@@ -489,8 +489,8 @@ TEST_F(BtlBossTest, LaterPhasesComeFromTheChainCount) {
         setup->setChainCount(chain);
         GameModeBattle* phase = createGameObject<GameModeBattle>(manager, setup, nullptr);
         phase->start();
-        phase->getBoss()->setBossByMonster(0);
-        BtlChara* body = phase->getCharaMgr()->createMonster(0);
+        phase->getBoss()->setBossByMonster(kDemoBossMonster);
+        BtlChara* body = phase->getCharaMgr()->createMonster(kDemoBossMonster);
         ASSERT_NE(body, nullptr);
         EXPECT_EQ(phase->getBoss()->hasPhase(), chain < 2) << chain;
         EXPECT_EQ(phase->getBoss()->placeBossForPhase(), chain < 2) << chain;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
 #include <string>
@@ -14,6 +15,8 @@
 #include "battle/presentation/camera/BtlCamera.h"
 #include "camera/EventExecCamera.h"
 #include "event/EventCmdArgList.h"
+#include "battle/model/BtlBoss.h"
+#include "field/battle/EncountTable.h"
 
 namespace {
 
@@ -220,6 +223,33 @@ TEST(BtlCameraScriptTest, APartyMembersShotsStandBehindAndAboveItLookingAheadAtT
     }
 }
 
+// The demo boss encounters' target shot (scene 7, chosen by the boss type) frames the monster under
+// the cursor, the boss or a monster beside it, all beasts of 67 cm on the ground: its eye and its
+// look-at stand above the ground even from the top of the beast. The shot of boss types 1 to 3
+// stands 16 m under its target's body point and showed only sky.
+TEST(BtlCameraScriptTest, TheDemoBossEncountersTargetShotLooksAtTheBeastFromAboveTheGround) {
+    constexpr int32_t kDemoBeastHeight = 67;  // field units (cm), the demo monsters' character height
+    for (const int32_t encounter : {414, 415}) {
+        SCOPED_TRACE(encounter);
+        const EncountRecord* row = getEncountRecord(encounter);
+        ASSERT_NE(row, nullptr);
+        int32_t bossType = -1;
+        for (int32_t group = 0; group < 3; ++group)
+            if (const int32_t type = BtlBoss::bossTypeOfMonster((*row)[5 + 2 * group]); type != -1)
+                bossType = type;
+        ASSERT_NE(bossType, -1) << "a boss encounter names its boss";
+        const std::vector<uint32_t> words = shot({7, 0, -1, bossType});
+        const auto eyeAt = std::find(words.begin(), words.end(), kEA);
+        ASSERT_GE(std::distance(eyeAt, words.end()), 13) << "boss type " << bossType;
+        // The look-at's and the eye's mode, character, node, x, y, z.
+        const int32_t atY = int32_t(eyeAt[5]), eyeY = int32_t(eyeAt[11]);
+        EXPECT_EQ(eyeAt[2], w(btlcamera::kTargetWord));
+        EXPECT_EQ(eyeAt[8], w(btlcamera::kTargetWord));
+        EXPECT_GT(atY + kDemoBeastHeight, 0) << "boss type " << bossType << ": the look-at under the ground";
+        EXPECT_GT(eyeY + kDemoBeastHeight, 0) << "boss type " << bossType << ": the eye under the ground";
+    }
+}
+
 TEST(BtlCameraScriptTest, KeysWithoutAScriptBuildNothing) {
     const ShotKey none[] = {{0, 0, -1}, {0, 0, 3},      {0, 6},  {0, 9},  {1, 7},  {4, 2},
                             {7, 0, -1, 0}, {7, 0, -1, 11}, {8, 1}, {11, 1}, {13, 0}, {-1, 0}};
@@ -255,7 +285,7 @@ protected:
 
 TEST_F(BtlCameraMgrTest, TwoShotsAlternateStrictlyOnTheirTimers) {
     setBossBattle(true);
-    ASSERT_NE(addMonster(10), nullptr);  // the boss body the shots look at
+    ASSERT_NE(addBoss(10), nullptr);  // the boss body the shots look at
     camera().setScene(5, -1);
     ASSERT_EQ(camera().getShotCount(), 2);
     int32_t last = camera().getShot();

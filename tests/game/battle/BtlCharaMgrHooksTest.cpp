@@ -158,9 +158,10 @@ TEST_F(BtlCharaMgrHooksTest, ATurnStartClearsEveryonesTurnCountersAndMarksItsOwn
 }
 
 TEST_F(BtlCharaMgrHooksTest, ARestartBringsTheNextPhasesPartsAndStartsEveryoneAfresh) {
-    // The target, demo monster 0, is the boss of type 1; its part joins from the second phase on.
+    // The demo boss's body beside the target; its part joins from the second phase on.
     setBossBattle(true);
-    BtlChara* body = target;
+    BtlChara* body = addBoss(10);
+    ASSERT_NE(body, nullptr);
     ASSERT_EQ(battle->getBoss()->getBossChara(), body);
     EXPECT_TRUE(body->getParts().empty());
     actor->setVar(12, 4);

@@ -57,7 +57,7 @@ TEST_F(BtlRestartStatesTest, APhaseWithoutAnEnterMacroGoesToTheTurnWaitAtOnceWit
 
 TEST_F(BtlRestartStatesTest, AfterTheEnterMacroTheCharactersGetTheirLookAndPlaceBack) {
     setBossBattle(true);
-    BtlChara* body = addMonster(10);
+    BtlChara* body = addBoss(10);
     ASSERT_NE(body, nullptr);
     writeEventFile(btlskill::macroPath(kDemoBossEnterMacro), {kTimeWait, 100, ECT_END});
     state->enter();

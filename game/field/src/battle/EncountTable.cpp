@@ -19,10 +19,10 @@ constexpr EncountRecord kKnownEncountRows[] = {
     {39, 1, 0, 3, 4, 64, 2, 60, 1, 64, 1, -1, -1, -1, -1, 12, -1, 0, 0},
     {45, 1, 0, 3, 4, 61, 2, 60, 1, -1, 0, -1, -1, -1, -1, 27, -1, 0, 0},
     {413, 1, 3, 4, 4, 99, 4, -1, 0, -1, 0, -1, -1, -1, -1, 60, -1, 0, 0},
-    // The demo boss fight: monster 0 alone, a boss encounter (kind 3).
-    {414, 1, 3, 1, 1, 0, 1, -1, 0, -1, 0, -1, -1, -1, -1, 0, -1, 0, 0},
-    // The demo boss with company: monster 0 and two monsters 60, a boss encounter (kind 3).
-    {415, 1, 3, 3, 3, 0, 1, 60, 2, -1, 0, -1, -1, -1, -1, 0, -1, 0, 0},
+    // The demo boss fight: monster 26 (the body of boss type 6) alone, a boss encounter (kind 3).
+    {414, 1, 3, 1, 1, 26, 1, -1, 0, -1, 0, -1, -1, -1, -1, 0, -1, 0, 0},
+    // The demo boss with company: monster 26 and two monsters 60, a boss encounter (kind 3).
+    {415, 1, 3, 3, 3, 26, 1, 60, 2, -1, 0, -1, -1, -1, -1, 0, -1, 0, 0},
 };
 
 // Inclusive id ranges of the empty encounters.

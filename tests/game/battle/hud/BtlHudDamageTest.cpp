@@ -331,7 +331,7 @@ TEST_F(BtlHudActionCaptionDemoTest, TheCaptionFadesInStaysAndGoesWithItsOutAnima
 
 TEST_F(BtlHudDamageTest, ANumberOverABossPartFloatsAtItsPointOneMovedByItsTurnedFocusOffset) {
     setBossBattle(true);
-    BtlChara* body = addMonster(10);
+    BtlChara* body = addBoss(10);
     ASSERT_NE(body, nullptr);
     BtlChara* part = charas().createBossPart(kDemoBossPartMonster);
     ASSERT_NE(part, nullptr);

@@ -60,6 +60,14 @@ TEST_F(EnemyXmlTest, DemoTablesLoadAndAnswerTheirLookups) {
     ASSERT_NE(boss, nullptr);
     EXPECT_EQ(boss->modes.size(), 2u);
     EXPECT_EQ(boss->division, 1);
+    // The demo boss fights with demo monster 0's values, on a character of its own.
+    const EnemyRecord* demoBoss = enemies->getEnemy(kDemoBossMonster);
+    ASSERT_NE(demoBoss, nullptr);
+    EXPECT_EQ(demoBoss->chara, 100 + kDemoBossMonster);
+    ASSERT_EQ(demoBoss->modes.size(), 1u);
+    EXPECT_EQ(demoBoss->modes[0].skills, first->modes[0].skills);
+    EXPECT_EQ(demoBoss->modes[0].pattern, first->modes[0].pattern);
+    EXPECT_EQ(demoBoss->drops.size(), size_t(kEnemyDropCount));
     // A monster the data never names has a record without modes or drops.
     ASSERT_NE(enemies->getEnemy(100), nullptr);
     EXPECT_TRUE(enemies->getEnemy(100)->modes.empty());
@@ -74,7 +82,7 @@ TEST_F(EnemyXmlTest, DemoTablesLoadAndAnswerTheirLookups) {
     EXPECT_EQ(enemies->getThinkList(0)->size(), 2u);  // the second row continues the pattern
     EXPECT_EQ(enemies->getThinkList(kEnemyPatternCount), nullptr);
     ASSERT_EQ(enemies->getPartsList().size(), 2u);  // monster 5's, then the demo boss's
-    EXPECT_EQ(enemies->getPartsList()[1].monster, 0);
+    EXPECT_EQ(enemies->getPartsList()[1].monster, kDemoBossMonster);
     EXPECT_EQ(enemies->getPartsList()[1].partMonster[0], kDemoBossPartMonster);
     EXPECT_EQ(enemies->getPartsList()[0].monster, 5);
     EXPECT_EQ(enemies->getPartsList()[0].partMonster[0], 4);

@@ -53,6 +53,9 @@
 #include "field/world/FMStage.h"
 #include "field/world/FMWorld.h"
 #include "field/fade/FMStageFades.h"
+#include "field/battle/EncountTable.h"
+#include "battle/flow/setup/BtlSetupData.h"
+#include "battle/presentation/stage/BtlField.h"
 #include "vxgl/collision/CollisionObject.h"
 #include "vxgl/collision/CollisionRecords.h"
 #include "vxgl/collision/HeightField.h"
@@ -288,26 +291,31 @@ TEST_F(FMStageSceneTest, TheDemoBattleStagePlacesNoTower) {
     EXPECT_EQ(std::find(stage.begin(), stage.end(), "tower"), stage.end());
 }
 
-// The demo boss fights its phases on stage points of their own: each has a scene in the set that
-// loads with its ground and placed objects (the boss fight once stood on no stage, its 3D scene
-// black behind the head-up display).
-TEST_F(FMStageSceneTest, TheDemoBossPhasesStagesAreBuiltAndLoad) {
+// The battles of the demo stand on stages the set builds, each loading with its ground and
+// placed objects: the boss's phases on stage points of their own, and a battle started from an
+// encounter row alone (with no field area to name a stage) on the stage its set-up keeps. Either
+// once stood on no stage, its 3D scene black behind the head-up display.
+TEST_F(FMStageSceneTest, TheStagesTheDemoBattlesStandOnAreBuiltAndLoad) {
     demodata::DemoDataSet demo;
     demodata::writeFieldScenes(demo);
-    for (const int point : kDemoBossPhaseStagePoints) {
-        char folder[16];
-        std::snprintf(folder, sizeof folder, "BF_POINT%02d", point);
-        int32_t map = -1;
-        for (int32_t m = 0; m < 368 && map < 0; ++m)
-            if (getFieldMapTag(m) == std::string("FIELDMAP_") + folder)
-                map = m;
-        ASSERT_GE(map, 0) << folder;
-        std::string stored = std::string("\\Data\\x64\\Field\\") + folder + "\\" + folder + ".ambrix.gz";
+    BtlSetupData fromRow;
+    const EncountRecord* row = getEncountRecord(29);
+    ASSERT_NE(row, nullptr);
+    fromRow.fillFromEncounter(*row);
+    std::vector<int32_t> points = {fromRow.getStageId()};
+    points.insert(points.end(), std::begin(kDemoBossPhaseStagePoints), std::end(kDemoBossPhaseStagePoints));
+    for (const int32_t point : points) {
+        const int32_t map = BtlField::stageToFieldMap(point);
+        ASSERT_GE(map, 0) << "stage " << point;
+        const std::string tag = getFieldMapTag(map);
+        ASSERT_EQ(tag.rfind("FIELDMAP_", 0), 0u) << tag;
+        const std::string folder = tag.substr(9);
+        std::string stored = "\\Data\\x64\\Field\\" + folder + "\\" + folder + ".ambrix.gz";
         std::transform(stored.begin(), stored.end(), stored.begin(), [](unsigned char c) { return char(std::tolower(c)); });
         const auto entry = std::find_if(demo.entries().begin(), demo.entries().end(),
                                         [&](const demodata::DemoDataSet::Entry& e) { return e.input.name == stored; });
-        ASSERT_NE(entry, demo.entries().end()) << stored;
-        writeFile("Data/x64/" + fs::mainContainerPath(getFieldMapTag(map)), entry->input.data);
+        ASSERT_NE(entry, demo.entries().end()) << "stage " << point << ": " << stored;
+        writeFile("Data/x64/" + fs::mainContainerPath(tag), entry->input.data);
         ASSERT_TRUE(m_stage.loadFieldById(map)) << folder;
         ASSERT_NE(m_stage.getField(), nullptr) << folder;
         EXPECT_FALSE(m_stage.getField()->getObjectNames().empty()) << folder << "'s lanterns";

@@ -144,7 +144,7 @@ constexpr ScriptDef kScripts[] = {
     {45, 4500, Who::Actor, {0, -60, 450}, {-230, 280, -380}, 200, kRotAtPosEye},
     {46, 4500, Who::Actor, {0, -60, 450}, {-300, 320, -420}, 200, kRotAtPosEye},
     {48, 6000, Who::Target, {0, -400, 0}, {600, -1200, 1200}, 0, kQuakeView},
-    {49, 3000, Who::Target, {0, 100, 0}, {0, 60, 900}, 0, kFixedView},
+    {49, 3000, Who::Target, {0, 0, 0}, {-180, 200, 500}, 0, kFixedView},
     {50, 2000, Who::Target, {0, 150, 0}, {0, 80, 1300}, 0, kFixedView},
     {51, 3500, Who::Target, {0, 120, 0}, {0, 70, 1000}, 0, kFixedView},
     {53, 4500, Who::Given, {0, 20, 0}, {0, 30, 250}, 70, kEyeAtMoves},
