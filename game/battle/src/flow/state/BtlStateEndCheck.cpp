@@ -19,7 +19,12 @@ void BtlStateEndCheck::enter() {
     if (BtlReturn* record = battle->getReturnRecord())
         record->setResult(result);
     const BtlEtherMgr* ether = battle->getEtherMgr();
-    if (result != -1 || (ether != nullptr && ether->getChainFlag())) {
+    const bool phaseChange = ether != nullptr && ether->getChainFlag();
+    if (result == 0 && !phaseChange && battle->getBattleVar(6) >= 0) {
+        setTransition(BTL_TRANSITION_RESET, kChainEncountState);
+        return;
+    }
+    if (result != -1 || phaseChange) {
         if (BtlHudMgr* hud = battle->getHudMgr())
             hud->resetForEnd();
         if (BtlField* field = battle->getField())
