@@ -420,6 +420,8 @@ TEST_F(BtlBattleEndTest, AWonWaveWithANextEncounterKeyGoesOnToTheChainEncounter)
     EXPECT_EQ(next(), 28) << "the key brings in the next wave";
     battle->setBattleVar(6, -1);
     EXPECT_EQ(next(), 35) << "the last wave's victory ends the battle";
+    battle->setBattleVar(6, 0);
+    EXPECT_EQ(next(), 35) << "the variable's default (also after a boss phase's restart) names no wave";
     battle->setBattleVar(6, 417);
     fall(member);
     ASSERT_EQ(battle->checkResult(), 2);
