@@ -37,6 +37,7 @@
 #include "core/event/EventRunLog.h"
 #include "core/picture/Ipu.h"
 #include "data/items/ItemTagTable.h"
+#include "data/tags/TagTables.h"
 #include "data/sound/BgmRequest.h"
 #include "event/chara/CharaWeaponSwitch.h"
 #include "field/battle/FMFieldBattleLog.h"
@@ -790,6 +791,19 @@ void printRun(const LimitedRunApp& app) {
                     BtlRunStats::getSupportsJoined(), int32_t(BtlRunStats::getSupportCharge()),
                     BtlRunStats::getSupportsCharged(), BtlRunStats::getSupportsCalled(),
                     BtlRunStats::getSupportAttacks(), BtlRunStats::getSupportHelps());
+    if (BtlRunStats::getOverdrives() + BtlRunStats::getLinks() + BtlRunStats::getChainWaves() > 0)
+        std::printf("nerith: battle: overdrive: %d bought (highest level %d); links: %d; chain waves: %d (%d monsters "
+                    "placed)\n",
+                    BtlRunStats::getOverdrives(), BtlRunStats::getHighestOverdrive(), BtlRunStats::getLinks(),
+                    BtlRunStats::getChainWaves(), BtlRunStats::getChainMonsters());
+    if (BtlRunStats::getMacros() > 0) {
+        std::printf("nerith: battle: macros: %d played, %d without a file", BtlRunStats::getMacros(),
+                    BtlRunStats::getMacrosMissing());
+        if (BtlRunStats::getMacrosMissing() > 0)
+            std::printf(" (the first %d %s)", BtlRunStats::getFirstMissingMacro(),
+                        getCommonSkillEventName(BtlRunStats::getFirstMissingMacro()));
+        std::printf("\n");
+    }
     if (BtlRunStats::getTargetLists() > 0)
         std::printf("nerith: battle: target lists: %d with several candidates (at most %d); the cursor moved %d "
                     "times\n",

@@ -36,7 +36,8 @@
 // event 8, EVENT_CE01_070, unlocks the ether's support kind and starts the demo boss fight with
 // company (encounter 415) in a box beyond the support equipment box; event 9, EVENT_CE01_080,
 // brings the player back to map 0 through map 1 when the school gate has moved the day on to the
-// night.
+// night; event 10, EVENT_CE01_090, unlocks the guard and the overdrive, brings the other two
+// members into the squad and starts the chained fight (encounter 416) in a box to the left.
 // Beside them the caption scene and the item information panel the event modes load.
 #include <cstdio>
 #include <iterator>
@@ -145,6 +146,18 @@ constexpr uint32_t kEncounterStart = 0x77160002u;
 constexpr uint32_t kSupportKindUnlockEvent = 1122;
 constexpr uint32_t kSupportBattleEncounter = 415;
 constexpr int32_t kSupportBattleNear = 950, kSupportBattleFar = 1150;
+// EVENT_CE01_090 marks the story events that unlock the guard command and the overdrive's three
+// levels as run (events 17, 34, 70 and 104), brings party members 1 and 2 into the squad and asks for the chained fight, encounter 416 (three monsters, whose defeat brings in
+// the wave of encounter 417), the first time the player walks into the box 9.5 to 11.5 m to the
+// left of and 1 to 3 m ahead of map 0's entry point (between the music selection's box and the
+// item gift's on the way there, beside no other leg of the playthrough).
+constexpr int32_t kOverdriveBattleEvent = 10;
+constexpr uint32_t kOverdriveUnlockEvents[] = {17, 34, 70, 104};
+// Party members 1 and 2 join the squad behind the leader (the link attack needs all three).
+constexpr uint32_t kSquadJoin = 0x75000041u;
+constexpr uint32_t kJoiningMembers[] = {1, 2};
+constexpr uint32_t kOverdriveBattleEncounter = 416;
+constexpr int32_t kOverdriveBattleNear = 100, kOverdriveBattleFar = 300;
 // The ending: the trigger "the player entered a box of a map" (box corners in hundredths of a
 // metre), the box the demo tables give, and 10 m high: its near edge far enough from the entry
 // point and the map's save point that a player arriving through the door is not ended at once.
@@ -412,13 +425,14 @@ void writeEventTables(DemoDataSet& set) {
         {{kEnd}, {kEnd}},
         {{kEnd}, {kEnd}},
         {{kEnd}, {kEnd}},
+        {{kEnd}, {kEnd}},
     };
     set.addFile("PACK01.PAK", "event/eventprocess/EventProcessDataAll.epd",
                 eventfiles::writeEventProcessData(process));
 
     // Entry 7 stays without a trigger: event 7 is support member 2's unlock.
-    std::vector<eventfiles::EventCheckEntry> checks(10);
-    for (int32_t i = 0; i < 10; ++i)
+    std::vector<eventfiles::EventCheckEntry> checks(11);
+    for (int32_t i = 0; i < 11; ++i)
         checks[size_t(i)].id = i;
     checks[kOpenerEvent].repeatable = 0;
     checks[kOpenerEvent].groups = {{}, {kTriggerSaveDataLoad, kConditionEventFlagEquals, kClearDataFlag, kNewPlayThrough}};
@@ -449,6 +463,11 @@ void writeEventTables(DemoDataSet& set) {
         {kTriggerMapBox, kSupportEquipMap, kSupportBattleNear, -kSupportEquipHeight, -kSupportEquipSide,
          kSupportBattleFar, kSupportEquipHeight, kSupportEquipSide}};
     checks[kNightEvent].groups = {{}, {kTriggerTimePartCurrent, kNightTimePart}};
+    checks[kOverdriveBattleEvent].repeatable = 0;
+    checks[kOverdriveBattleEvent].groups = {
+        {},
+        {kTriggerMapBox, kSupportEquipMap, -kSupportBattleFar, -kSupportEquipHeight, kOverdriveBattleNear,
+         -kSupportBattleNear, kSupportEquipHeight, kOverdriveBattleFar}};
     set.addFile("PACK01.PAK", "event/eventCheck/EventCheckDataAll.ecd", eventfiles::writeEventCheckData(checks));
 
     eventfiles::EventScript followUp;
@@ -509,6 +528,17 @@ void writeEventTables(DemoDataSet& set) {
     supportBattle.pages.push_back(supportBattleMain);
     const std::vector<uint8_t> supportBattleScript = eventfiles::writeEventScript(supportBattle);
 
+    eventfiles::EventScript overdriveBattle;
+    eventfiles::ScriptPage overdriveBattleMain;
+    overdriveBattleMain.name = "main";
+    for (uint32_t unlock : kOverdriveUnlockEvents)
+        overdriveBattleMain.words.insert(overdriveBattleMain.words.end(), {kEventExecutedSet, unlock, 1});
+    for (uint32_t member : kJoiningMembers)
+        overdriveBattleMain.words.insert(overdriveBattleMain.words.end(), {kSquadJoin, member});
+    overdriveBattleMain.words.insert(overdriveBattleMain.words.end(), {kEncounterStart, kOverdriveBattleEncounter, kEnd});
+    overdriveBattle.pages.push_back(overdriveBattleMain);
+    const std::vector<uint8_t> overdriveBattleScript = eventfiles::writeEventScript(overdriveBattle);
+
     eventfiles::EventScript night;
     eventfiles::ScriptPage nightMain;
     nightMain.name = "main";
@@ -560,6 +590,7 @@ void writeEventTables(DemoDataSet& set) {
         set.addFile(archive, folder + "EVENT_CE01_050.ebd", itemGiftScript);
         set.addFile(archive, folder + "EVENT_CE01_070.ebd", supportBattleScript);
         set.addFile(archive, folder + "EVENT_CE01_080.ebd", nightScript);
+        set.addFile(archive, folder + "EVENT_CE01_090.ebd", overdriveBattleScript);
         set.addFile(archive, folder + "EVENT_MESSAGE_CE01_025.ebm",
                     eventfiles::writeEventMessages(endingMessages(language)));
         static const char* const kSuffixes[kLanguageCount] = {"_EN", "_CH", "_JP"};

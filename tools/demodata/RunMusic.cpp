@@ -1,6 +1,7 @@
 // The streams the playthrough plays besides the title music, where the music and effect tables
 // look for them: the battle music ("DISC:Sound/BGM/bt_normal04.vvs", a looping march), the
-// victory fanfare ("DISC:Sound/BGM/sy_btwin01.vvs", played once), the school grounds' tune that
+// victory fanfare ("DISC:Sound/BGM/sy_btwin01.vvs", played once; both again under the later
+// story's names, bt_normal03 and sy_btwin02), the school grounds' tune that
 // both demo maps play ("DISC:Sound/BGM/fm_school01.vvs", looping) and the ambience of the second
 // field map ("RES:Sound/SE/env/49_ura05ENV.vvs", a looping wind with an insect drone). Each is a VOVS stream written
 // loose, stereo at 32 kHz.
@@ -190,6 +191,10 @@ bool writeStereoVovs(DemoDataSet& set, const std::string& path, const std::vecto
 void writeRunMusic(DemoDataSet& set) {
     writeStereoVovs(set, "Data/x64/Sound/BGM/bt_normal04.vvs", battleMarch(), kRunMusicRate, 0.1f, 0) &&
         writeStereoVovs(set, "Data/x64/Sound/BGM/sy_btwin01.vvs", victoryFanfare(), kRunMusicRate, 0.1f, 0) &&
+        // The story's later battles (once its event 104 has run, as the chained fight's event
+        // marks it) ask for their own march and fanfare: the same pieces stand under those names.
+        writeStereoVovs(set, "Data/x64/Sound/BGM/bt_normal03.vvs", battleMarch(), kRunMusicRate, 0.1f, 0) &&
+        writeStereoVovs(set, "Data/x64/Sound/BGM/sy_btwin02.vvs", victoryFanfare(), kRunMusicRate, 0.1f, 0) &&
         writeStereoVovs(set, kDemoFieldMusicPath, schoolGroundsTune(), kRunMusicRate, 0.1f, 0) &&
         // The ambience is encoded at a higher quality than the music: at 0.1 the encoder drops the
         // quiet high drone under the wind altogether.

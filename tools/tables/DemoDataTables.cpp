@@ -511,7 +511,7 @@ int demoSkillIcon(int s) {
 // the others by their number.
 int demoSkillCost(int s, bool damage) {
     if (damage)
-        return s == 30 ? 4 : 2;
+        return s == 30 || s == 31 ? 4 : 2;
     return s % 5 * 10;
 }
 
@@ -519,9 +519,11 @@ bool writeDemoSkillTable(TableSink& sink) {
     TableXml xml;
     static const char* const kTypes[] = {"TYPE_ATK", "TYPE_DEF", "TYPE_SPT", "TYPE_TEC"};
     for (int s = 0; s < kDemoSkillRecords; ++s) {
-        // The first skill of each party member (0, 8, 16), the first general skill (30) and the
-        // first skill of the encounter monsters (24) deal HP damage to one enemy by attack.
-        const bool damage = s == 0 || s == 8 || s == 16 || s == 24 || s == 30;
+        // The first skill of each party member (0, 8, 16), the two general skills (30, and 31,
+        // which the rows of the general list from the link's skill slot on repeat, so it is also
+        // the link's action) and the first skill of the encounter monsters (24) deal HP damage to
+        // one enemy by attack.
+        const bool damage = s == 0 || s == 8 || s == 16 || s == 24 || s == 30 || s == 31;
         // The party members' skills (eight each from 0) and the two general ones (30, 31) are
         // named by their action-name tags.
         char name[48] = "";

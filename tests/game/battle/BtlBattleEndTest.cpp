@@ -397,6 +397,38 @@ TEST_F(BtlBattleEndTest, TheEndCheckOfADecidedBattleClearsTheChainTheActionLineA
     battle->finish();
 }
 
+TEST_F(BtlBattleEndTest, AWonWaveWithANextEncounterKeyGoesOnToTheChainEncounter) {
+    makeBattle();
+    battle->start();
+    BtlChara* member = addParty(0, 0, 10);
+    BtlChara* monster = addMonster(10);
+    ASSERT_NE(member, nullptr);
+    ASSERT_NE(monster, nullptr);
+    BtlState* check = battle->getStateMgr()->getState(27);
+    ASSERT_NE(check, nullptr);
+    const auto next = [&] {
+        check->enter();
+        int32_t action = 0;
+        int32_t id = -1;
+        check->getTransition(action, id);
+        return id;
+    };
+    battle->setBattleVar(6, 417);
+    EXPECT_EQ(next(), 2) << "an undecided fight takes its next turn whatever the key";
+    fall(monster);
+    ASSERT_EQ(battle->checkResult(), 0);
+    EXPECT_EQ(next(), 28) << "the key brings in the next wave";
+    battle->setBattleVar(6, -1);
+    EXPECT_EQ(next(), 35) << "the last wave's victory ends the battle";
+    battle->setBattleVar(6, 0);
+    EXPECT_EQ(next(), 35) << "the variable's default (also after a boss phase's restart) names no wave";
+    battle->setBattleVar(6, 417);
+    fall(member);
+    ASSERT_EQ(battle->checkResult(), 2);
+    EXPECT_EQ(next(), 35) << "a defeat is never chained";
+    battle->finish();
+}
+
 TEST_F(BtlBattleEndTest, TheResultBeginsWithTheHudFadingOut) {
     makeBattle();
     battle->start();

@@ -207,6 +207,7 @@ bool playMacro(BattleContext* battle, int32_t macro, BtlChara* chara, bool front
                                      ECT_END};
     if (!front && chara != nullptr)
         runCommandEvent(battle, defaultChara, false);
+    BtlRunStats::countMacro(macro, effectFileExists(path));
     const int32_t mode = front ? EVENT_QUEUE_FRONT : queuedMode(battle);
     const bool started = events->startEventFile(-1, path.c_str(), mode);
     // A macro whose event cannot even be made (no room) ends at once as an empty event, so that a

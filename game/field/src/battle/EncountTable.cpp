@@ -1,5 +1,6 @@
 // The encounter table. Every row is constant program data. The 73 empty encounters (kind -1, no
-// enemies) and the rows the demo battles use (rows 414 and 415 the demo boss fights) are the game's own; the
+// enemies) and the rows the demo battles use (rows 414 and 415 the demo boss fights, 416 the
+// chained fight and 417 its second wave) are the game's own; the
 // remaining rows are placeholders until the game's encounter data is supplied: each is an ordinary
 // encounter (kind 0) of one to three enemies drawn from the demo enemies, so every id still leads
 // to a fight.
@@ -23,6 +24,10 @@ constexpr EncountRecord kKnownEncountRows[] = {
     {414, 1, 3, 1, 1, 26, 1, -1, 0, -1, 0, -1, -1, -1, -1, 0, -1, 0, 0},
     // The demo boss with company: monster 26 and two monsters 60, a boss encounter (kind 3).
     {415, 1, 3, 3, 3, 26, 1, 60, 2, -1, 0, -1, -1, -1, -1, 0, -1, 0, 0},
+    // The demo's chained fight: two monsters 64 and one 60, and once they are beaten the next wave,
+    // encounter 417 (one or two monsters 60), comes in (the next encounter key, column 14).
+    {416, 1, 0, 3, 3, 64, 2, 60, 1, -1, 0, -1, -1, -1, 417, 0, -1, 0, 0},
+    {417, 1, 0, 1, 2, 60, 2, -1, 0, -1, 0, -1, -1, -1, -1, 0, -1, 0, 0},
 };
 
 // Inclusive id ranges of the empty encounters.

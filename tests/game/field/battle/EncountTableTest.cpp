@@ -47,7 +47,7 @@ TEST(EncountTableTest, EveryRowKeepsItsIdAndExactly73AreEmpty) {
         const EncountRecord& row = *getEncountRecord(i);
         ASSERT_EQ(row[0], i);
         EXPECT_EQ(row[1], 1);
-        EXPECT_EQ(row[14], -1) << "row " << i;
+        EXPECT_EQ(row[14], i == 416 ? 417 : -1) << "only the demo's chained fight names a next wave, row " << i;
         if (row[2] == -1) {
             ++empty;
             EXPECT_EQ(row[5], -1) << "an empty row has no enemy, row " << i;

@@ -116,7 +116,36 @@ public:
     static int32_t getTargetLists() { return s_targetLists; }
     static int32_t getMostCandidates() { return s_mostCandidates; }
     static int32_t getTargetCursorMoves() { return s_targetCursorMoves; }
+    // Overdrive levels bought (the highest one kept), link attacks started, chain-encounter waves
+    // brought in with the monsters they placed, and battle macros started with whether their file
+    // was there (the first missing one's number kept).
+    static void countOverdrive(int32_t level) {
+        ++s_overdrives;
+        if (level > s_highestOverdrive)
+            s_highestOverdrive = level;
+    }
+    static void countLink() { ++s_links; }
+    static void countChainWave(int32_t monsters) {
+        ++s_chainWaves;
+        s_chainMonsters += monsters;
+    }
+    static void countMacro(int32_t macro, bool found) {
+        ++s_macros;
+        if (!found && s_macrosMissing++ == 0)
+            s_firstMissingMacro = macro;
+    }
+    static int32_t getOverdrives() { return s_overdrives; }
+    static int32_t getHighestOverdrive() { return s_highestOverdrive; }
+    static int32_t getLinks() { return s_links; }
+    static int32_t getChainWaves() { return s_chainWaves; }
+    static int32_t getChainMonsters() { return s_chainMonsters; }
+    static int32_t getMacros() { return s_macros; }
+    static int32_t getMacrosMissing() { return s_macrosMissing; }
+    static int32_t getFirstMissingMacro() { return s_firstMissingMacro; }
     static void reset() {
+        s_overdrives = s_highestOverdrive = s_links = s_chainWaves = s_chainMonsters = 0;
+        s_macros = s_macrosMissing = 0;
+        s_firstMissingMacro = -1;
         s_actions = s_hits = s_filesFound = s_filesFellBack = s_monstersDefeated = 0;
         s_hudLayouts = 0;
         s_hudParts = -1;
@@ -139,6 +168,14 @@ public:
     }
 
 private:
+    static inline int32_t s_overdrives = 0;
+    static inline int32_t s_highestOverdrive = 0;
+    static inline int32_t s_links = 0;
+    static inline int32_t s_chainWaves = 0;
+    static inline int32_t s_chainMonsters = 0;
+    static inline int32_t s_macros = 0;
+    static inline int32_t s_macrosMissing = 0;
+    static inline int32_t s_firstMissingMacro = -1;
     static inline int32_t s_actions = 0;
     static inline int32_t s_hits = 0;
     static inline int32_t s_filesFound = 0;

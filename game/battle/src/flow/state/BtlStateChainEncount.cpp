@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "battle/model/BtlRunStats.h"
 #include "battle/model/BtlSkillEffect.h"
 #include "battle/model/BtlTimeline.h"
 #include "battle/flow/GameModeBattle.h"
@@ -52,6 +53,7 @@ void BtlStateChainEncount::enter() {
         wave.placeMonsters();
     }
     int32_t i = 0;
+    int32_t placed = 0;
     for (const BtlSetupData::MonsterEntry& entry : wave.getMonsters()) {
         const float wait = float(i++) * kWaitStep + 1.0f;
         if (entry.position.getY() < 0.0f || charas == nullptr)
@@ -65,8 +67,10 @@ void BtlStateChainEncount::enter() {
             timeline->addChara(monster, wait);
         if (charas->getTarget() == nullptr)
             charas->setTarget(monster);
+        ++placed;
         btlskill::playMacro(contextOf(battle), kChainRunMacro, monster, false, false);
     }
+    BtlRunStats::countChainWave(placed);
     btlskill::playMacro(contextOf(battle), kChainInMacro, nullptr, false, false);
     setWaitingEvent(true);
 }

@@ -1,6 +1,7 @@
 // The end check after every action.
 #include "battle/flow/state/BtlStateEndCheck.h"
 
+#include "battle/model/BtlBoss.h"
 #include "battle/model/BtlEtherMgr.h"
 #include "battle/presentation/stage/BtlField.h"
 #include "battle/presentation/hud/BtlHudMgr.h"
@@ -19,7 +20,15 @@ void BtlStateEndCheck::enter() {
     if (BtlReturn* record = battle->getReturnRecord())
         record->setResult(result);
     const BtlEtherMgr* ether = battle->getEtherMgr();
-    if (result != -1 || (ether != nullptr && ether->getChainFlag())) {
+    const bool phaseChange = ether != nullptr && ether->getChainFlag();
+    // Variable 6 defaults to 0 (also after a boss phase's restart), so only a positive key, which
+    // only an encounter row's next key puts there, chains; a boss battle goes on by its phases.
+    const bool bossBattle = battle->getBoss() != nullptr && battle->getBoss()->isBossBattle();
+    if (result == 0 && !phaseChange && !bossBattle && battle->getBattleVar(6) > 0) {
+        setTransition(BTL_TRANSITION_RESET, kChainEncountState);
+        return;
+    }
+    if (result != -1 || phaseChange) {
         if (BtlHudMgr* hud = battle->getHudMgr())
             hud->resetForEnd();
         if (BtlField* field = battle->getField())

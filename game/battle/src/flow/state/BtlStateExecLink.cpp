@@ -7,6 +7,7 @@
 #include "battle/model/BtlHelpMgr.h"
 #include "battle/presentation/hud/BtlHudMgr.h"
 #include "battle/model/BtlPartyList.h"
+#include "battle/model/BtlRunStats.h"
 #include "battle/model/BtlSkillEffect.h"
 #include "battle/flow/GameModeBattle.h"
 #include "battle/model/chara/BtlChara.h"
@@ -70,6 +71,7 @@ void BtlStateExecLink::enter() {
     }
     charas->setActor(charas->findByCharaId(0));
     assignPartners(0);
+    BtlRunStats::countLink();
     btlskill::playMacro(contextOf(battle), kCutInMacro, nullptr, true, true);
     setWaitingEvent(true);
 }

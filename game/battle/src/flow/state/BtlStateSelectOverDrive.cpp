@@ -6,6 +6,7 @@
 #include "battle/model/BtlEtherMgr.h"
 #include "battle/presentation/hud/BtlHudMgr.h"
 #include "battle/model/BtlPartyList.h"
+#include "battle/model/BtlRunStats.h"
 #include "battle/model/BtlSkillEffect.h"
 #include "battle/flow/GameModeBattle.h"
 #include "battle/model/chara/BtlCharaMgr.h"
@@ -60,6 +61,7 @@ bool BtlStateSelectOverDrive::animate(float) {
         }
         if (BtlPartyList* plan = battle->getPartyList())
             plan->addActions(m_level + 1);
+        BtlRunStats::countOverdrive(m_level + 1);
         SoundUtil::playSe(kLevelSe[m_level < 0 ? 0 : m_level > 2 ? 2 : m_level]);
         if (auto* commands = dynamic_cast<BtlHudCommand*>(battle->getHudMgr() != nullptr
                                                               ? battle->getHudMgr()->getPart(kCommandPart)
