@@ -3692,6 +3692,83 @@ TEST_F(DeferredProgramsTest, TheVoxelisePassMarksTheCellsOfItsFragmentsWorldPosi
     expectNoValidationErrors();
 }
 
+TEST_F(DeferredProgramsTest, TheVoxelisePassMarksEveryCellItsFragmentsLandInWhereverTheCellsMeetTheQuads) {
+    // Neighbouring fragments mostly land in one cell, which a program may be tempted to mark once a
+    // 2 x 2 quad: every cell a covered fragment lands in must still be marked. Drawn at clip = world
+    // (identity rows, z 0.5), with w2vox mapping the 64 x 64 pixels onto cells of w pixels shifted
+    // by o pixels, x and y alike: cells of one pixel, cells whose edges cut every quad, and cells
+    // three pixels wide. Each cell of the grid holds covered pixels, so all must be marked.
+    const Values vertexValues = {{"mL2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}},
+                                 {"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}};
+    const auto voxelise = [&](const std::vector<float>& vertices, uint32_t topology, uint32_t cellsX,
+                              uint32_t cellsY, float scale, float shift) {
+        const uint32_t cells = cellsX * cellsY;
+        const Values pixelValues = {
+            {"cDiff", {1, 1, 1, 1}},
+            {"voxel_res",
+             {std::bit_cast<float>(int(cellsX)), 0, 0, 0, std::bit_cast<float>(int(cellsY)), 0, 0, 0,
+              std::bit_cast<float>(1)}},
+            {"w2vox", {scale, 0, 0, 0, 0, scale, 0, 0, 0, 0, 0, 0, shift, shift, 0.5f, 1}}};
+        const std::vector<uint32_t> empty(cells, 0);
+        BufferDesc desc;
+        desc.ByteWidth = cells * 4;
+        desc.BindFlags = kBindUnorderedAccess;
+        desc.MiscFlags = kMiscBufferStructured;
+        desc.StructureByteStride = 4;
+        SubresourceData initial;
+        initial.pSysMem = empty.data();
+        Buffer* voxels = nullptr;
+        EXPECT_EQ(m_device->CreateBuffer(&desc, &initial, &voxels), kOk);
+        if (voxels == nullptr)
+            return std::vector<uint32_t>{};
+        own(voxels);
+        ViewDesc viewDesc;
+        viewDesc.Dimension = kViewBuffer;
+        viewDesc.NumElements = cells;
+        View* unordered = nullptr;
+        EXPECT_EQ(m_device->CreateUnorderedAccessView(voxels, &viewDesc, &unordered), kOk);
+        own(unordered);
+        auto [colour, view] = clearedTarget(kFormatR8G8B8A8Unorm);
+        draw("demo_voxelize_vertex", "demo_voxelize_pixel", vertexValues, pixelValues,
+             {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0}}, vertices, 12, topology, {view}, {}, 1,
+             {unordered});
+        const std::vector<uint8_t> bytes = GpuTest(m_device).subresourceBytes(voxels, 0);
+        std::vector<uint32_t> marked(bytes.size() / 4);
+        std::memcpy(marked.data(), bytes.data(), marked.size() * 4);
+        return marked;
+    };
+
+    const std::vector<float> screen = {-1, -1, 0.5f, -1, 1, 0.5f, 1, -1, 0.5f, 1, 1, 0.5f};
+    for (const auto& [width, offset] : {std::pair{1u, 0u}, std::pair{2u, 1u}, std::pair{3u, 0u}, std::pair{3u, 2u}}) {
+        const uint32_t across = (kSize + offset + width - 1) / width;
+        // Cell = (clip + 1) x 32 / w + o / w.
+        const std::vector<uint32_t> marked =
+            voxelise(screen, kTopologyTriangleStrip, across, across, 32.0f / float(width),
+                     (32.0f + float(offset)) / float(width));
+        ASSERT_EQ(marked.size(), across * across);
+        for (uint32_t i = 0; i < marked.size(); ++i)
+            EXPECT_NE(marked[i], 0u) << "cells of " << width << " shifted " << offset << ": cell " << i % across
+                                     << ", " << i / across;
+    }
+
+    // Two triangles that each cover only the centre of one pixel in column 33 (a quad's right
+    // column), rows 30 and 33 (one in a quad's upper row, one in its lower row, whichever way up the
+    // target lies). Their quads' other lanes are helpers landing in the same 8-pixel cell (on this
+    // device they even report coverage); a store left to a helper would be lost, so both cells must
+    // be marked, and nothing else.
+    const float column = 33.5f / 32.0f - 1.0f, row = 1.5f / 32.0f, d = 0.01f;
+    std::vector<float> specks;
+    for (const float y : {row, -row})
+        for (const float corner : {column - d, y - d, 0.5f, column + d, y - d, 0.5f, column, y + d, 0.5f})
+            specks.push_back(corner);
+    const std::vector<uint32_t> marked = voxelise(specks, kTopologyTriangleList, 8, 8, 4.0f, 4.0f);
+    ASSERT_EQ(marked.size(), 64u);
+    for (uint32_t y = 0; y < 8; ++y)
+        for (uint32_t x = 0; x < 8; ++x)
+            EXPECT_EQ(marked[x + 8 * y] != 0, x == 4 && (y == 3 || y == 4)) << x << ", " << y;
+    expectNoValidationErrors();
+}
+
 TEST_F(DeferredProgramsTest, AStarIsAPointOfItsSizeWhereItsDirectionLandsLitByItsTwinkleAndTheIntensity) {
     // The rows the star shader writes: "mLC" the first three rows of the orientation times the
     // view-projection. The orientation turns a quarter about y (x to -z, z to x); the camera maps a
