@@ -38,10 +38,10 @@ cbuffer BlendMapTerrain : register(b0) {
 
 #include "GBuffer.hlsli"
 
-// Layer 0 and layer 1 (t0 and t1, with their samplers s0 and s1), as arrays so that one read can
-// take either by index.
-Texture2D sLayers[2] : register(t0);
-SamplerState sLayerSamplers[2] : register(s0);
+Texture2D sLayer0 : register(t0);
+SamplerState sLayer0Sampler : register(s0);
+Texture2D sLayer1 : register(t1);
+SamplerState sLayer1Sampler : register(s1);
 Texture2D sBlendMap : register(t2);
 SamplerState sBlendMapSampler : register(s2);
 
@@ -77,30 +77,11 @@ float3 faceNormalTowardsEye(float3 toEye) {
     return dot(normal, toEye) < 0.0 ? -normal : normal;
 }
 
-// Layer 0 blended towards layer 1 by the blend map. A pixel reads only the layers it shows: layer
-// 0 where the blend is below 1, layer 1 where it is above 0. The device runs both sides of every
-// branch, but a loop ends when no pixel of its vector (its wave) wants another turn, so the reads
-// are one call in a loop over the layers, its layer the same for every pixel of a turn. The loop
-// starts at layer 1 when every pixel of the wave shows layer 1 alone and ends after layer 0 when
-// none blends layer 1 in: a wave on one layer reads that layer once. Where both are read the blend
-// is the one it always was, and where the blend is 0 it gives layer 0 exactly; where it is 1 the
-// second layer stands alone, which a blend to 1 gives up to the last bit of the float.
 float4 terrainAlbedo(TerrainPixel input) {
+    const float4 first = sLayer0.Sample(sLayer0Sampler, input.layerUv.xy);
+    const float4 second = sLayer1.Sample(sLayer1Sampler, input.layerUv.zw);
     const float blend = sBlendMap.Sample(sBlendMapSampler, input.blendUv).r;
-    const uint first = WaveActiveAllTrue(blend >= 1.0) ? 1 : 0;
-    // Layer 1's turn is taken by whole quads, so that the read's screen derivatives in it are
-    // those of pixels that all take it (a pixel whose blend is 0 gets layer 0 from it unchanged).
-    const uint blends = blend > 0.0 ? 1 : 0;
-    const uint last = blends | QuadReadAcrossX(blends) | QuadReadAcrossY(blends) | QuadReadAcrossDiagonal(blends);
-    float4 colour = 0.0;
-    uint layer = first;
-    [loop] do {
-        const float2 uv = layer == 0 ? input.layerUv.xy : input.layerUv.zw;
-        const float4 texel = sLayers[layer].Sample(sLayerSamplers[layer], uv);
-        colour = layer == first ? texel : lerp(colour, texel, blend);
-        ++layer;
-    } while (layer <= last);
-    return colour;
+    return lerp(first, second, blend);
 }
 
 #ifdef PRE_RENDER
@@ -118,7 +99,7 @@ GroundGBufferOutput pixelMain(TerrainPixel input) {
 }
 #elif defined(COVER)
 GroundGBufferOutput pixelMain(TerrainPixel input) {
-    const float4 colour = sLayers[0].Sample(sLayerSamplers[0], input.layerUv.xy);
+    const float4 colour = sLayer0.Sample(sLayer0Sampler, input.layerUv.xy);
     return packGroundGBuffer(colour, input.specular, faceNormalTowardsEye(input.toEye));
 }
 #else
