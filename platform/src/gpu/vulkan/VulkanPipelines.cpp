@@ -70,13 +70,6 @@ enum : uint32_t {
 };
 constexpr uint32_t kDimBuffer = 5;
 constexpr uint32_t kCapabilityTransformFeedback = 53;
-// The wave capabilities, GroupNonUniform (61) to GroupNonUniformQuad (68), and the feature bit each
-// needs of the device.
-constexpr uint32_t kCapabilityGroupNonUniform = 61;
-constexpr uint32_t kWaveCapabilityFeatures[] = {
-    VK_SUBGROUP_FEATURE_BASIC_BIT,      VK_SUBGROUP_FEATURE_VOTE_BIT,    VK_SUBGROUP_FEATURE_ARITHMETIC_BIT,
-    VK_SUBGROUP_FEATURE_BALLOT_BIT,     VK_SUBGROUP_FEATURE_SHUFFLE_BIT, VK_SUBGROUP_FEATURE_SHUFFLE_RELATIVE_BIT,
-    VK_SUBGROUP_FEATURE_CLUSTERED_BIT,  VK_SUBGROUP_FEATURE_QUAD_BIT};
 constexpr uint32_t kExecutionModeXfb = 11;
 constexpr uint32_t kExecutionModelFragment = 4;
 constexpr uint32_t kSpirvHeaderWords = 5;
@@ -212,7 +205,6 @@ struct SpirvFacts {
     std::unordered_map<uint32_t, std::string> semantics;
     std::vector<SpirvVariable> variables;
     uint32_t executionModel = ~0u;
-    uint32_t waveOperations = 0;
 };
 
 bool readSpirvFacts(const std::vector<uint32_t>& code, SpirvFacts& facts, std::string* why) {
@@ -223,11 +215,6 @@ bool readSpirvFacts(const std::vector<uint32_t>& code, SpirvFacts& facts, std::s
             return fail(why, "SPIR-V instruction runs past the words");
         const uint32_t* w = &code[at];
         switch (opcode) {
-        case kOpCapability:
-            if (count >= 2 && w[1] >= kCapabilityGroupNonUniform &&
-                w[1] < kCapabilityGroupNonUniform + std::size(kWaveCapabilityFeatures))
-                facts.waveOperations |= kWaveCapabilityFeatures[w[1] - kCapabilityGroupNonUniform];
-            break;
         case kOpEntryPoint:
             if (count >= 2 && facts.executionModel == ~0u)
                 facts.executionModel = w[1];
@@ -362,7 +349,6 @@ bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, st
     SpirvFacts facts;
     if (!readSpirvFacts(code, facts, why))
         return false;
-    out.waveOperations = facts.waveOperations;
     std::unordered_map<uint32_t, std::string> stageStrings;
     for (const SpirvVariable& variable : facts.variables) {
         const auto dec = facts.decorations.find(variable.id);
@@ -841,7 +827,6 @@ struct PipelineCache::Impl {
     static Identity identityOf(const PipelineState& state, const TargetFormats& targets, TopologyClass topology);
     // The programs' modules, stream output added to the last stage before the rasterizer and the
     // later stages' inputs linked to what the stage before writes.
-    bool runsWaveOperations(int stage, uint32_t needed, std::string* why) const;
     bool graphicsModules(const PipelineState& state, const StreamOutDeclaration* streamOut,
                          const ShaderModule* (&modules)[kStageCount], std::string* why);
     bool vertexInput(const PipelineState& state, const ShaderModule& vertex, VertexInputState& out,
@@ -927,31 +912,6 @@ const ShaderModule* PipelineCache::Impl::linked(const ShaderModule& consumer, co
     return answer;
 }
 
-static std::string waveOperationNames(uint32_t flags) {
-    static const char* const names[] = {"basic",   "vote",      "arithmetic", "ballot",
-                                        "shuffle", "relative shuffle", "clustered", "quad"};
-    std::string out;
-    for (size_t bit = 0; bit < std::size(names); ++bit)
-        if (flags & (1u << bit))
-            out += std::string(out.empty() ? "" : ", ") + names[bit];
-    return out.empty() ? "none" : out;
-}
-
-// A program's wave operations need the device to run them in its stage: without this check the
-// driver would be handed a module it cannot compile, with no reason a person could act on.
-bool PipelineCache::Impl::runsWaveOperations(int stage, uint32_t needed, std::string* why) const {
-    if (needed == 0)
-        return true;
-    const uint32_t missing = needed & ~device.waveOperations;
-    const bool quadStage = stage == 4 || stage == kComputeStage;
-    if ((device.waveStages & vkStageFlag(stage)) == 0 || missing != 0 ||
-        ((needed & VK_SUBGROUP_FEATURE_QUAD_BIT) && !quadStage && !device.waveQuadInAllStages))
-        return fail(why, "the program's wave operations (" + waveOperationNames(needed) +
-                             ") do not run in stage " + std::to_string(stage) + " on this device (it offers " +
-                             waveOperationNames(device.waveOperations) + ")");
-    return true;
-}
-
 const ShaderModule* PipelineCache::Impl::module(const Shader& shader, std::string* why) {
     const auto known = modulesByShader.find(shader.id());
     if (known != modulesByShader.end())
@@ -982,8 +942,6 @@ const ShaderModule* PipelineCache::Impl::module(const Shader& shader, std::strin
     made->stage = int(image.stage);
     made->entryPoint = image.entryPoint;
     if (!inspectProgram(image.code, made->interface, why))
-        return nullptr;
-    if (!runsWaveOperations(made->stage, made->interface.waveOperations, why))
         return nullptr;
     for (const ProgramInput& input : image.inputs)
         if (input.systemValue == kSystemValueNone)

@@ -81,8 +81,6 @@ struct ProgramInterface {
     // declaration order, Direct3D matches by semantic: a pipeline moves a stage's inputs to the
     // locations the stage before it writes the same semantics at.
     std::vector<ProgramStageValue> stageInputs, stageOutputs;
-    // The wave (subgroup) operations its capabilities declare, as VkSubgroupFeatureFlags bits.
-    uint32_t waveOperations = 0;
 };
 // Reads the decorations, variables and types of SPIR-V words; false with a reason for words that
 // are no SPIR-V or declare a binding outside the register ranges.
@@ -277,11 +275,6 @@ struct PipelineDevice {
     uint32_t maxViewports = 1;
     bool geometryShader = false;
     bool tessellationShader = false;
-    // The stages that run wave operations and which ones (VkSubgroupFeatureFlags), and whether quad
-    // operations run beyond the pixel and compute stages.
-    uint32_t waveStages = 0;
-    uint32_t waveOperations = 0;
-    bool waveQuadInAllStages = false;
     // independentBlend enabled: targets may blend and mask differently (without it every target
     // takes target 0's state).
     bool independentBlend = false;

@@ -1161,42 +1161,4 @@ TEST_F(VulkanPipelinesTest, LayoutsThatCannotBePushedBindSetsFromPools) {
     m_cache.reset();
 }
 
-TEST_F(VulkanPipelinesTest, ProgramsWithWaveOperationsNeedADeviceThatRunsThemInTheirStage) {
-    auto declared = [](const char* name) {
-        const std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
-        ProgramImage image;
-        EXPECT_TRUE(readProgram(bytes.data(), bytes.size(), image)) << name;
-        ProgramInterface interface;
-        std::string why;
-        EXPECT_TRUE(inspectProgram(image.code, interface, &why)) << why;
-        return interface.waveOperations;
-    };
-    // The terrain's layer loop votes across its wave and reads across its quads.
-    EXPECT_EQ(declared("demo_terrain_pixel"), uint32_t(VK_SUBGROUP_FEATURE_BASIC_BIT | VK_SUBGROUP_FEATURE_VOTE_BIT |
-                                                        VK_SUBGROUP_FEATURE_QUAD_BIT));
-    EXPECT_EQ(declared("primitive2d_colour"), 0u);
-
-    PipelineDevice full = m_vulkan->pipelineDevice();
-    full.waveStages = VK_SHADER_STAGE_ALL;
-    full.waveOperations = VK_SUBGROUP_FEATURE_BASIC_BIT | VK_SUBGROUP_FEATURE_VOTE_BIT | VK_SUBGROUP_FEATURE_QUAD_BIT;
-    PipelineDevice none = full, computeOnly = full, noQuad = full;
-    none.waveOperations = 0;
-    computeOnly.waveStages = VK_SHADER_STAGE_COMPUTE_BIT;
-    noQuad.waveOperations &= ~uint32_t(VK_SUBGROUP_FEATURE_QUAD_BIT);
-    for (const PipelineDevice* device : {&none, &computeOnly, &noQuad}) {
-        m_cache = std::make_unique<PipelineCache>(*device);
-        primitive2DState("demo_terrain_pixel");
-        BoundPipeline bound;
-        std::string why;
-        EXPECT_FALSE(m_cache->graphicsPipeline(*m_state, colourTarget(), bound, &why));
-        EXPECT_NE(why.find("wave operations (basic, vote, quad) do not run in stage 4"), std::string::npos) << why;
-        // A program without them is made as before.
-        primitive2DState("primitive2d_colour");
-        EXPECT_TRUE(m_cache->graphicsPipeline(*m_state, colourTarget(), bound, &why)) << why;
-    }
-    // Where the device runs them the terrain's programs are made and draw: the terrain program cases.
-    m_state.reset();
-    m_cache.reset();
-}
-
 } // namespace

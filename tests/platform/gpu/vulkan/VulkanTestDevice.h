@@ -339,9 +339,6 @@ private:
 
         auto pushProperties = vkStruct<VkPhysicalDevicePushDescriptorPropertiesKHR>(
             VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PUSH_DESCRIPTOR_PROPERTIES_KHR);
-        auto properties11 =
-            vkStruct<VkPhysicalDeviceVulkan11Properties>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_VULKAN_1_1_PROPERTIES);
-        pushProperties.pNext = &properties11;
         auto properties =
             vkStruct<VkPhysicalDeviceProperties2>(VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2);
         properties.pNext = &pushProperties;
@@ -381,9 +378,6 @@ private:
         p.maxViewports = limits.maxViewports;
         p.geometryShader = f.geometryShader;
         p.tessellationShader = f.tessellationShader;
-        p.waveStages = properties11.subgroupSupportedStages;
-        p.waveOperations = properties11.subgroupSupportedOperations;
-        p.waveQuadInAllStages = properties11.subgroupQuadOperationsInAllStages == VK_TRUE;
     }
 
     void destroy() {
