@@ -8,7 +8,8 @@
 //   level 0 only), every filter point;
 // - the vertex program: the texture coordinate alone, or four unused tap pairs more;
 // - what came before: nothing, a full-screen flat draw into the source (another pass writing it),
-//   a 64 MB sweep of memory on the calling thread (cold caches), or the same copy (twice a frame).
+//   a 64 MB sweep of memory on the calling thread, written or read (cold caches), or the same copy
+//   (twice a frame, the second replacing the first, or writing colour only so it does not).
 // Run on two cores as
 //   LP_NUM_THREADS=2 taskset -c 0,1 copy_draw_bench
 #include <benchmark/benchmark.h>
@@ -33,7 +34,23 @@ constexpr uint32_t kHeight = 720;
 constexpr size_t kSweepBytes = size_t(64) << 20;
 
 enum class Sampling { Linear, PostEffect, Point };
-enum class Work { Nothing, Copy, CopyTwice, WriteThenCopy, WriteOnly, SweepOnly, SweepThenCopy };
+// CopyTwiceMasked: the second copy writes colour only (alpha kept), so it does not replace the
+// first outright; CopyEight*: eight copies a frame, the way a bench timing a batch of draws makes
+// them; ReadSweep*: the sweep reads memory instead of writing it (no dirty lines).
+enum class Work {
+    Nothing,
+    Copy,
+    CopyTwice,
+    CopyTwiceMasked,
+    CopyEight,
+    CopyEightMasked,
+    WriteThenCopy,
+    WriteOnly,
+    SweepOnly,
+    SweepThenCopy,
+    ReadSweepOnly,
+    ReadSweepThenCopy
+};
 
 struct CopyCase {
     const char* name;
@@ -58,11 +75,17 @@ const CopyCase kCases[] = {
     {"r11g11b10f/post_taps", kFormatR11G11B10Float, false, Sampling::PostEffect, true, Work::Copy},
     {"rgba8/post_taps", kFormatR8G8B8A8Unorm, false, Sampling::PostEffect, true, Work::Copy},
     {"r11g11b10f/post_twice", kFormatR11G11B10Float, false, Sampling::PostEffect, false, Work::CopyTwice},
+    {"r11g11b10f/post_twice_masked", kFormatR11G11B10Float, false, Sampling::PostEffect, false, Work::CopyTwiceMasked},
+    {"r11g11b10f/post_eight", kFormatR11G11B10Float, false, Sampling::PostEffect, false, Work::CopyEight},
+    {"r11g11b10f/post_eight_masked", kFormatR11G11B10Float, false, Sampling::PostEffect, false, Work::CopyEightMasked},
     {"r11g11b10f/write_only", kFormatR11G11B10Float, false, Sampling::PostEffect, false, Work::WriteOnly},
     {"r11g11b10f/write_then_copy", kFormatR11G11B10Float, false, Sampling::PostEffect, false, Work::WriteThenCopy},
     {"sweep_only", kFormatR8G8B8A8Unorm, false, Sampling::Linear, false, Work::SweepOnly},
     {"r11g11b10f/sweep_then_copy", kFormatR11G11B10Float, false, Sampling::PostEffect, false, Work::SweepThenCopy},
     {"rgba8/sweep_then_copy", kFormatR8G8B8A8Unorm, false, Sampling::Linear, false, Work::SweepThenCopy},
+    {"read_sweep_only", kFormatR8G8B8A8Unorm, false, Sampling::Linear, false, Work::ReadSweepOnly},
+    {"r11g11b10f/read_sweep_then_copy", kFormatR11G11B10Float, false, Sampling::PostEffect, false, Work::ReadSweepThenCopy},
+    {"rgba8/read_sweep_then_copy", kFormatR8G8B8A8Unorm, false, Sampling::Linear, false, Work::ReadSweepThenCopy},
 };
 
 // The device, the target, the sources and states every case draws with, made once for the process.
@@ -89,6 +112,7 @@ private:
     const Source* sourceFor(const CopyCase& c) const;
     void bindDraw(View* target, Shader* vertex, Shader* pixel);
     void sweep();
+    void readSweep();
 
     Device* m_device = nullptr;
     DeviceContext* m_context = nullptr;
@@ -104,6 +128,7 @@ private:
     InputLayout* m_layout = nullptr;
     Buffer* m_stream = nullptr;
     BlendState* m_write = nullptr;
+    BlendState* m_colourOnly = nullptr;
     RasterizerState* m_plain = nullptr;
     DepthStencilState* m_noTest = nullptr;
     SamplerState* m_samplers[3] = {};
@@ -187,6 +212,9 @@ std::string Frame::create() {
     BlendDesc blend;
     m_device->CreateBlendState(&blend, &m_write);
     keep(m_write);
+    blend.RenderTarget[0].RenderTargetWriteMask = 0x7;
+    m_device->CreateBlendState(&blend, &m_colourOnly);
+    keep(m_colourOnly);
     RasterizerDesc raster;
     raster.CullMode = kCullNone;
     m_device->CreateRasterizerState(&raster, &m_plain);
@@ -255,27 +283,44 @@ void Frame::sweep() {
     benchmark::DoNotOptimize(m_sweep.data());
 }
 
+// Reads every cache line of the same 64 MB.
+void Frame::readSweep() {
+    uint32_t sum = 0;
+    for (size_t i = 0; i < m_sweep.size(); i += 64)
+        sum += m_sweep[i];
+    benchmark::DoNotOptimize(sum);
+}
+
 bool Frame::run(const CopyCase& c) {
     const Source& source = *sourceFor(c);
     if (c.work == Work::SweepOnly || c.work == Work::SweepThenCopy)
         sweep();
+    if (c.work == Work::ReadSweepOnly || c.work == Work::ReadSweepThenCopy)
+        readSweep();
     if (c.work == Work::WriteOnly || c.work == Work::WriteThenCopy) {
         View* none = nullptr;
         m_context->PSSetShaderResources(0, 1, &none);
         bindDraw(source.target, m_vertex, m_flat);
         m_context->Draw(6, 0);
     }
-    const bool copy = c.work == Work::Copy || c.work == Work::CopyTwice || c.work == Work::WriteThenCopy ||
-                      c.work == Work::SweepThenCopy;
-    for (int i = 0; copy && i < (c.work == Work::CopyTwice ? 2 : 1); ++i) {
+    const bool copy = c.work == Work::Copy || c.work == Work::CopyTwice || c.work == Work::CopyTwiceMasked ||
+                      c.work == Work::CopyEight || c.work == Work::CopyEightMasked || c.work == Work::WriteThenCopy || c.work == Work::SweepThenCopy ||
+                      c.work == Work::ReadSweepThenCopy;
+    const bool masked = c.work == Work::CopyTwiceMasked || c.work == Work::CopyEightMasked;
+    const int copies = c.work == Work::CopyEight || c.work == Work::CopyEightMasked ? 8
+                       : c.work == Work::CopyTwice || c.work == Work::CopyTwiceMasked ? 2
+                                                                                       : 1;
+    for (int i = 0; copy && i < copies; ++i) {
         bindDraw(m_targetView, c.taps ? m_vertexTaps : m_vertex, c.taps ? m_copyTaps : m_copy);
+        if (i > 0 && masked)
+            m_context->OMSetBlendState(m_colourOnly, nullptr, 0xFFFFFFFFu);
         m_context->PSSetShaderResources(0, 1, &source.sampled);
         m_context->PSSetSamplers(0, 1, &m_samplers[int(c.sampling)]);
         m_context->Draw(6, 0);
         View* none = nullptr;
         m_context->PSSetShaderResources(0, 1, &none);
     }
-    if (c.work == Work::Nothing || c.work == Work::SweepOnly || c.work == Work::WriteOnly) {
+    if (!copy) {
         const float black[4] = {0, 0, 0, 1};
         m_context->ClearRenderTargetView(m_targetView, black);
     }
@@ -311,7 +356,8 @@ void BM_Copy(benchmark::State& state, const CopyCase& c) {
             return;
         }
     // A copied frame holds the source's colour (0.25, 0.5, 0.75) at the texel; an uncopied one black.
-    const bool copied = c.work != Work::Nothing && c.work != Work::SweepOnly && c.work != Work::WriteOnly;
+    const bool copied = c.work != Work::Nothing && c.work != Work::SweepOnly && c.work != Work::ReadSweepOnly &&
+                        c.work != Work::WriteOnly;
     const uint8_t* t = frame().texel;
     const bool matches = copied ? (t[0] > 56 && t[0] < 72 && t[1] > 120 && t[1] < 136 && t[2] > 183 && t[2] < 199)
                                 : (t[0] == 0 && t[1] == 0 && t[2] == 0);
