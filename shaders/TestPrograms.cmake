@@ -35,3 +35,11 @@ nerith_shader_program(skip_bench_heavy_discard_early test/FragmentSkip.hlsl frag
 nerith_shader_program(skip_bench_sample_depth test/FragmentSkip.hlsl fragment sampleDepth)
 nerith_shader_program(skip_bench_flat_kept test/FragmentSkip.hlsl fragment flatKept)
 nerith_shader_program(skip_bench_looped_discard test/FragmentSkip.hlsl fragment heavy DEFINES DISCARD_FIRST LOOPED)
+
+# The full-size copy benchmark (bench/gpu/copy_draw_bench): what one full-screen sampled copy costs
+# by source format, sampler, vertex outputs and what came before it.
+nerith_shader_program(copy_bench_vertex test/CopyDraw.hlsl vertex vertexPlain)
+nerith_shader_program(copy_bench_vertex_taps test/CopyDraw.hlsl vertex vertexTaps)
+nerith_shader_program(copy_bench_copy test/CopyDraw.hlsl fragment copyPlain)
+nerith_shader_program(copy_bench_copy_taps test/CopyDraw.hlsl fragment copyTaps)
+nerith_shader_program(copy_bench_flat test/CopyDraw.hlsl fragment flat)

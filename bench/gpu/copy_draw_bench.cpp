@@ -1,0 +1,377 @@
+// What one full-screen sampled copy (1280x720 into an 8-bit target) costs on the seam's Vulkan
+// executor, and which of a post-effect draw's conditions add to it. Every item is one frame: the
+// case's work, then one texel copied back and waited for. BM_Copy/nothing is that frame with no
+// draw; a case's cost is its time less that one's (less sweep_only's for the swept cases).
+// - source format: 8-bit RGBA, 11-11-10 float (the scene's), 16-bit float RGBA (with and without
+//   storage usage, which the scene targets carry);
+// - sampler: linear with linear mips and no level limit, the post effects' own (linear, mips point,
+//   level 0 only), every filter point;
+// - the vertex program: the texture coordinate alone, or four unused tap pairs more;
+// - what came before: nothing, a full-screen flat draw into the source (another pass writing it),
+//   a 64 MB sweep of memory on the calling thread, written or read (cold caches), or the same copy
+//   (twice a frame, the second replacing the first, or writing colour only so it does not).
+// Run on two cores as
+//   LP_NUM_THREADS=2 taskset -c 0,1 copy_draw_bench
+#include <benchmark/benchmark.h>
+
+#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuExecutor.h"
+
+#include "shaderprograms/TestShaderPrograms.h"
+
+#include <cstdint>
+#include <cstring>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace platform::gpu;
+
+constexpr uint32_t kWidth = 1280;
+constexpr uint32_t kHeight = 720;
+constexpr size_t kSweepBytes = size_t(64) << 20;
+
+enum class Sampling { Linear, PostEffect, Point };
+// CopyTwiceMasked: the second copy writes colour only (alpha kept), so it does not replace the
+// first outright; CopyEight*: eight copies a frame, the way a bench timing a batch of draws makes
+// them; ReadSweep*: the sweep reads memory instead of writing it (no dirty lines).
+enum class Work {
+    Nothing,
+    Copy,
+    CopyTwice,
+    CopyTwiceMasked,
+    CopyEight,
+    CopyEightMasked,
+    WriteThenCopy,
+    WriteOnly,
+    SweepOnly,
+    SweepThenCopy,
+    ReadSweepOnly,
+    ReadSweepThenCopy
+};
+
+struct CopyCase {
+    const char* name;
+    uint32_t format;
+    bool storage; // the source made with storage usage too
+    Sampling sampling;
+    bool taps;
+    Work work;
+};
+
+const CopyCase kCases[] = {
+    {"nothing", kFormatR8G8B8A8Unorm, false, Sampling::Linear, false, Work::Nothing},
+    {"rgba8/linear", kFormatR8G8B8A8Unorm, false, Sampling::Linear, false, Work::Copy},
+    {"rgba8/post", kFormatR8G8B8A8Unorm, false, Sampling::PostEffect, false, Work::Copy},
+    {"rgba8/point", kFormatR8G8B8A8Unorm, false, Sampling::Point, false, Work::Copy},
+    {"r11g11b10f/linear", kFormatR11G11B10Float, false, Sampling::Linear, false, Work::Copy},
+    {"r11g11b10f/post", kFormatR11G11B10Float, false, Sampling::PostEffect, false, Work::Copy},
+    {"r11g11b10f/point", kFormatR11G11B10Float, false, Sampling::Point, false, Work::Copy},
+    {"r11g11b10f_storage/post", kFormatR11G11B10Float, true, Sampling::PostEffect, false, Work::Copy},
+    {"rgba16f/post", kFormatR16G16B16A16Float, false, Sampling::PostEffect, false, Work::Copy},
+    {"rgba16f_storage/post", kFormatR16G16B16A16Float, true, Sampling::PostEffect, false, Work::Copy},
+    {"r11g11b10f/post_taps", kFormatR11G11B10Float, false, Sampling::PostEffect, true, Work::Copy},
+    {"rgba8/post_taps", kFormatR8G8B8A8Unorm, false, Sampling::PostEffect, true, Work::Copy},
+    {"r11g11b10f/post_twice", kFormatR11G11B10Float, false, Sampling::PostEffect, false, Work::CopyTwice},
+    {"r11g11b10f/post_twice_masked", kFormatR11G11B10Float, false, Sampling::PostEffect, false, Work::CopyTwiceMasked},
+    {"r11g11b10f/post_eight", kFormatR11G11B10Float, false, Sampling::PostEffect, false, Work::CopyEight},
+    {"r11g11b10f/post_eight_masked", kFormatR11G11B10Float, false, Sampling::PostEffect, false, Work::CopyEightMasked},
+    {"r11g11b10f/write_only", kFormatR11G11B10Float, false, Sampling::PostEffect, false, Work::WriteOnly},
+    {"r11g11b10f/write_then_copy", kFormatR11G11B10Float, false, Sampling::PostEffect, false, Work::WriteThenCopy},
+    {"sweep_only", kFormatR8G8B8A8Unorm, false, Sampling::Linear, false, Work::SweepOnly},
+    {"r11g11b10f/sweep_then_copy", kFormatR11G11B10Float, false, Sampling::PostEffect, false, Work::SweepThenCopy},
+    {"rgba8/sweep_then_copy", kFormatR8G8B8A8Unorm, false, Sampling::Linear, false, Work::SweepThenCopy},
+    {"read_sweep_only", kFormatR8G8B8A8Unorm, false, Sampling::Linear, false, Work::ReadSweepOnly},
+    {"r11g11b10f/read_sweep_then_copy", kFormatR11G11B10Float, false, Sampling::PostEffect, false, Work::ReadSweepThenCopy},
+    {"rgba8/read_sweep_then_copy", kFormatR8G8B8A8Unorm, false, Sampling::Linear, false, Work::ReadSweepThenCopy},
+};
+
+// The device, the target, the sources and states every case draws with, made once for the process.
+class Frame {
+public:
+    std::string create();
+    ~Frame();
+    bool run(const CopyCase& c);
+    uint8_t texel[4] = {};
+
+private:
+    template <typename T> T* keep(T* object) {
+        m_made.push_back(object);
+        return object;
+    }
+    Shader* program(uint32_t stage, const char* name);
+    struct Source {
+        uint32_t format = 0;
+        bool storage = false;
+        Texture2D* texture = nullptr;
+        View* target = nullptr;
+        View* sampled = nullptr;
+    };
+    const Source* sourceFor(const CopyCase& c) const;
+    void bindDraw(View* target, Shader* vertex, Shader* pixel);
+    void sweep();
+    void readSweep();
+
+    Device* m_device = nullptr;
+    DeviceContext* m_context = nullptr;
+    std::vector<Object*> m_made;
+    Texture2D* m_target = nullptr;
+    View* m_targetView = nullptr;
+    Texture2D* m_readBack = nullptr;
+    Shader* m_vertex = nullptr;
+    Shader* m_vertexTaps = nullptr;
+    Shader* m_copy = nullptr;
+    Shader* m_copyTaps = nullptr;
+    Shader* m_flat = nullptr;
+    InputLayout* m_layout = nullptr;
+    Buffer* m_stream = nullptr;
+    BlendState* m_write = nullptr;
+    BlendState* m_colourOnly = nullptr;
+    RasterizerState* m_plain = nullptr;
+    DepthStencilState* m_noTest = nullptr;
+    SamplerState* m_samplers[3] = {};
+    std::vector<Source> m_sources;
+    std::vector<uint8_t> m_sweep;
+};
+
+Shader* Frame::program(uint32_t stage, const char* name) {
+    const std::span<const uint8_t> bytes = shaderprograms::test::findProgram(name);
+    Shader* shader = nullptr;
+    if (!bytes.empty())
+        m_device->CreateShader(stage, bytes.data(), bytes.size(), &shader);
+    return keep(shader);
+}
+
+std::string Frame::create() {
+    std::string why;
+    if (!executorAvailable(Executor::Vulkan, &why))
+        return "no Vulkan device: " + why;
+    setDeviceRecords(false);
+    if (CreateDevice(&m_device, Executor::Vulkan) != kOk)
+        return "the Vulkan device could not be made";
+    m_device->GetImmediateContext(&m_context);
+
+    Texture2DDesc desc;
+    desc.Width = kWidth;
+    desc.Height = kHeight;
+    desc.Format = kFormatR8G8B8A8Unorm;
+    desc.BindFlags = kBindRenderTarget | kBindShaderResource;
+    m_device->CreateTexture2D(&desc, nullptr, &m_target);
+    m_device->CreateRenderTargetView(keep(m_target), nullptr, &m_targetView);
+    keep(m_targetView);
+    Texture2DDesc readDesc = desc;
+    readDesc.Width = readDesc.Height = 1;
+    readDesc.Usage = kUsageStaging;
+    readDesc.BindFlags = 0;
+    readDesc.CPUAccessFlags = kCpuAccessRead;
+    m_device->CreateTexture2D(&readDesc, nullptr, &m_readBack);
+    keep(m_readBack);
+
+    const float colour[4] = {0.25f, 0.5f, 0.75f, 1};
+    for (const CopyCase& c : kCases) {
+        if (sourceFor(c) != nullptr)
+            continue;
+        Source s;
+        s.format = c.format;
+        s.storage = c.storage;
+        Texture2DDesc sourceDesc = desc;
+        sourceDesc.Format = c.format;
+        sourceDesc.BindFlags |= c.storage ? kBindUnorderedAccess : 0u;
+        m_device->CreateTexture2D(&sourceDesc, nullptr, &s.texture);
+        keep(s.texture);
+        m_device->CreateRenderTargetView(s.texture, nullptr, &s.target);
+        m_device->CreateShaderResourceView(s.texture, nullptr, &s.sampled);
+        keep(s.target), keep(s.sampled);
+        if (s.target != nullptr)
+            m_context->ClearRenderTargetView(s.target, colour);
+        m_sources.push_back(s);
+    }
+
+    const std::span<const uint8_t> vertexBytes = shaderprograms::test::findProgram("copy_bench_vertex");
+    m_vertex = program(0, "copy_bench_vertex");
+    m_vertexTaps = program(0, "copy_bench_vertex_taps");
+    const InputElementDesc element{"POSITION", 0, kFormatR32G32B32Float, 0, 0, kInputPerVertex, 0};
+    m_device->CreateInputLayout(&element, 1, vertexBytes.data(), vertexBytes.size(), &m_layout);
+    keep(m_layout);
+    m_copy = program(4, "copy_bench_copy");
+    m_copyTaps = program(4, "copy_bench_copy_taps");
+    m_flat = program(4, "copy_bench_flat");
+
+    // Two triangles over the target, as the post-effect quad is drawn.
+    const float vertices[] = {-1, 1, 0, 1, 1, 0, -1, -1, 0, 1, 1, 0, 1, -1, 0, -1, -1, 0};
+    BufferDesc streamDesc;
+    streamDesc.ByteWidth = sizeof vertices;
+    streamDesc.Usage = kUsageImmutable;
+    streamDesc.BindFlags = kBindVertexBuffer;
+    const SubresourceData streamData{vertices, 0, 0};
+    m_device->CreateBuffer(&streamDesc, &streamData, &m_stream);
+    keep(m_stream);
+
+    BlendDesc blend;
+    m_device->CreateBlendState(&blend, &m_write);
+    keep(m_write);
+    blend.RenderTarget[0].RenderTargetWriteMask = 0x7;
+    m_device->CreateBlendState(&blend, &m_colourOnly);
+    keep(m_colourOnly);
+    RasterizerDesc raster;
+    raster.CullMode = kCullNone;
+    m_device->CreateRasterizerState(&raster, &m_plain);
+    keep(m_plain);
+    DepthStencilDesc none;
+    none.DepthEnable = 0;
+    m_device->CreateDepthStencilState(&none, &m_noTest);
+    keep(m_noTest);
+    SamplerDesc linear; // every filter linear, no level limit
+    SamplerDesc post;   // the post effects' word 0x1415: linear, mips point, level 0 only
+    post.Filter = 0x14;
+    post.MaxLOD = 0;
+    SamplerDesc point;
+    point.Filter = kFilterMinMagMipPoint;
+    const SamplerDesc* descs[3] = {&linear, &post, &point};
+    for (int i = 0; i < 3; ++i) {
+        m_device->CreateSamplerState(descs[i], &m_samplers[i]);
+        keep(m_samplers[i]);
+    }
+    m_sweep.assign(kSweepBytes, 1);
+
+    for (Object* object : m_made)
+        if (object == nullptr)
+            return "a GPU object could not be made";
+    return {};
+}
+
+Frame::~Frame() {
+    if (m_context != nullptr)
+        m_context->ClearState();
+    for (auto it = m_made.rbegin(); it != m_made.rend(); ++it)
+        if (*it != nullptr)
+            (*it)->Release();
+    if (m_context != nullptr)
+        m_context->Release();
+    if (m_device != nullptr)
+        m_device->Release();
+}
+
+const Frame::Source* Frame::sourceFor(const CopyCase& c) const {
+    for (const Source& s : m_sources)
+        if (s.format == c.format && s.storage == c.storage)
+            return &s;
+    return nullptr;
+}
+
+void Frame::bindDraw(View* target, Shader* vertex, Shader* pixel) {
+    const uint32_t stride = 12, offset = 0;
+    const Viewport viewport{0, 0, float(kWidth), float(kHeight), 0, 1};
+    m_context->OMSetRenderTargets(1, &target, nullptr);
+    m_context->RSSetViewports(1, &viewport);
+    m_context->IASetInputLayout(m_layout);
+    m_context->IASetVertexBuffers(0, 1, &m_stream, &stride, &offset);
+    m_context->IASetPrimitiveTopology(kTopologyTriangleList);
+    m_context->RSSetState(m_plain);
+    m_context->OMSetBlendState(m_write, nullptr, 0xFFFFFFFFu);
+    m_context->OMSetDepthStencilState(m_noTest, 0);
+    m_context->VSSetShader(vertex);
+    m_context->PSSetShader(pixel);
+}
+
+// Writes every cache line of 64 MB, many times the caches: what the device reads next is cold.
+void Frame::sweep() {
+    for (size_t i = 0; i < m_sweep.size(); i += 64)
+        m_sweep[i] = uint8_t(m_sweep[i] + 1);
+    benchmark::DoNotOptimize(m_sweep.data());
+}
+
+// Reads every cache line of the same 64 MB.
+void Frame::readSweep() {
+    uint32_t sum = 0;
+    for (size_t i = 0; i < m_sweep.size(); i += 64)
+        sum += m_sweep[i];
+    benchmark::DoNotOptimize(sum);
+}
+
+bool Frame::run(const CopyCase& c) {
+    const Source& source = *sourceFor(c);
+    if (c.work == Work::SweepOnly || c.work == Work::SweepThenCopy)
+        sweep();
+    if (c.work == Work::ReadSweepOnly || c.work == Work::ReadSweepThenCopy)
+        readSweep();
+    if (c.work == Work::WriteOnly || c.work == Work::WriteThenCopy) {
+        View* none = nullptr;
+        m_context->PSSetShaderResources(0, 1, &none);
+        bindDraw(source.target, m_vertex, m_flat);
+        m_context->Draw(6, 0);
+    }
+    const bool copy = c.work == Work::Copy || c.work == Work::CopyTwice || c.work == Work::CopyTwiceMasked ||
+                      c.work == Work::CopyEight || c.work == Work::CopyEightMasked || c.work == Work::WriteThenCopy || c.work == Work::SweepThenCopy ||
+                      c.work == Work::ReadSweepThenCopy;
+    const bool masked = c.work == Work::CopyTwiceMasked || c.work == Work::CopyEightMasked;
+    const int copies = c.work == Work::CopyEight || c.work == Work::CopyEightMasked ? 8
+                       : c.work == Work::CopyTwice || c.work == Work::CopyTwiceMasked ? 2
+                                                                                       : 1;
+    for (int i = 0; copy && i < copies; ++i) {
+        bindDraw(m_targetView, c.taps ? m_vertexTaps : m_vertex, c.taps ? m_copyTaps : m_copy);
+        if (i > 0 && masked)
+            m_context->OMSetBlendState(m_colourOnly, nullptr, 0xFFFFFFFFu);
+        m_context->PSSetShaderResources(0, 1, &source.sampled);
+        m_context->PSSetSamplers(0, 1, &m_samplers[int(c.sampling)]);
+        m_context->Draw(6, 0);
+        View* none = nullptr;
+        m_context->PSSetShaderResources(0, 1, &none);
+    }
+    if (!copy) {
+        const float black[4] = {0, 0, 0, 1};
+        m_context->ClearRenderTargetView(m_targetView, black);
+    }
+    const Box corner{700, 400, 0, 701, 401, 1};
+    m_context->CopySubresourceRegion(m_readBack, 0, 0, 0, 0, m_target, 0, &corner);
+    m_context->Flush();
+    MappedSubresource mapped;
+    if (m_context->Map(m_readBack, 0, kMapRead, 0, &mapped) != kOk)
+        return false;
+    std::memcpy(texel, mapped.pData, 4);
+    m_context->Unmap(m_readBack, 0);
+    return true;
+}
+
+Frame& frame() {
+    static Frame made;
+    return made;
+}
+
+std::string& frameError() {
+    static std::string error = frame().create();
+    return error;
+}
+
+void BM_Copy(benchmark::State& state, const CopyCase& c) {
+    if (!frameError().empty()) {
+        state.SkipWithError(frameError().c_str());
+        return;
+    }
+    for (auto _ : state)
+        if (!frame().run(c)) {
+            state.SkipWithError("the frame's texel could not be mapped");
+            return;
+        }
+    // A copied frame holds the source's colour (0.25, 0.5, 0.75) at the texel; an uncopied one black.
+    const bool copied = c.work != Work::Nothing && c.work != Work::SweepOnly && c.work != Work::ReadSweepOnly &&
+                        c.work != Work::WriteOnly;
+    const uint8_t* t = frame().texel;
+    const bool matches = copied ? (t[0] > 56 && t[0] < 72 && t[1] > 120 && t[1] < 136 && t[2] > 183 && t[2] < 199)
+                                : (t[0] == 0 && t[1] == 0 && t[2] == 0);
+    if (!matches)
+        state.SkipWithError(copied ? "the texel is not the source's colour" : "the texel is not black");
+}
+
+const bool registered = [] {
+    for (const CopyCase& c : kCases)
+        benchmark::RegisterBenchmark((std::string("BM_Copy/") + c.name).c_str(), BM_Copy, c)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    return true;
+}();
+
+} // namespace
+BENCHMARK_MAIN();
