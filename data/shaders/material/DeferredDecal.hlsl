@@ -67,9 +67,10 @@ static const uint2 kFaceSquare[6] = {uint2(0, 0), uint2(1, 0), uint2(1, 1), uint
 
 // Vertex `id` of the boxes: box id / 36, face (id % 36) / 6 (axis face / 2, its high side when
 // face is odd), one of the face's six triangle corners. A face whose outer side faces the eye, and
-// every face of a box that draws nothing, falls onto one point off the screen. The depth is half
-// the clip w: the pass tests no depth, and a face reaching behind the near plane keeps what lies
-// before the eye of it.
+// every face of a box that draws nothing, falls onto one point off the screen. The faces keep
+// their own depth: the pass draws them where the scene's surface lies at or before them, so the
+// device leaves out the blocks of pixels whose surface lies beyond the box's far side. A face
+// reaching before the near plane loses only what lies there, where no surface is drawn.
 DecalPixel vertexMain(uint id : SV_VertexID) {
     DecalPixel output;
     const uint at = (id / kBoxVertices) * kBoxElements;
@@ -82,7 +83,7 @@ DecalPixel vertexMain(uint id : SV_VertexID) {
     const bool outward = high != 0 ? eye > 0.5 : eye < -0.5;
     const float4 clip = DecalBoxes[at + 1 + corner];
     const bool draws = head.x >= 0.0 && !outward;
-    output.position = draws ? float4(clip.xy, 0.5 * clip.w, clip.w) : float4(-2.0, -2.0, 0.0, 1.0);
+    output.position = draws ? clip : float4(-2.0, -2.0, 0.0, 1.0);
     output.decal = draws ? uint(head.x) : 0;
     return output;
 }
@@ -109,6 +110,9 @@ float3 boxPoint(uint decal, float3 world) {
     return float3(dot(w, DecalParams[at]), dot(w, DecalParams[at + 1]), dot(w, DecalParams[at + 2]));
 }
 
+// The tests against the scene depth run before the program: it writes no depth, so a block of
+// pixels whose surfaces all lie beyond the box's far side is left out before its discards.
+[earlydepthstencil]
 DecalTargets pixelMain(DecalPixel input) {
     const float2 uv = input.position.xy * rcpScreenSize + uvOffset;
     const float depth = sDepth.SampleLevel(sDepthSampler, uv, 0.0).r;

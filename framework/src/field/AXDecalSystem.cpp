@@ -44,6 +44,8 @@ constexpr uint32_t kTriangleStrip = 4;
 constexpr int kVertexStage = 0;
 constexpr uint32_t kCullNone = 1;
 constexpr uint32_t kQuadVertices = 4;
+// The boxes' depth comparison: greater or equal (a face at or beyond the scene's surface passes).
+constexpr uint32_t kBoxDepthFunc = 6;
 constexpr uint32_t kGBufferInputs = 3;
 // Shared targets the G-buffer copies go to: G-buffer target i into target i + 5.
 constexpr int32_t kCopyTargetOffset = 5;
@@ -430,11 +432,24 @@ void AXDecalSystem::drawShader(vxgl::CScene& scene, vxgl::CPhysicallyBasedGBuffe
             // whose outline holds it, and a decal laid over another blends over it in that order.
             // The program drops the faces that turn their outer side to the eye itself, so no
             // face is culled by its winding.
-            const uint32_t cull = rc.getRecordCache().cullMode;
+            // The faces are tested, not written, against the scene depth the pass binds: a pixel
+            // whose surface lies beyond the box's far side fails before its program runs (the
+            // software device then skips each 4x4 block that fails whole), where the program
+            // would only have discarded it.
+            const vxgl::CDX11SynergisticGraphicsContext::S_RECORD_CACHE& states = rc.getRecordCache();
+            const uint32_t cull = states.cullMode;
+            const bool depthTest = states.depthTest, depthWrite = states.depthWrite;
+            const uint32_t depthFunc = states.depthFunc;
             rc.setCullMode(kCullNone);
+            rc.setDepthTestEnable(true);
+            rc.setDepthWriteEnable(false);
+            rc.setDepthFunc(kBoxDepthFunc);
             rc.setShaderResourceBuffer(kVertexStage, kDrawBoxRegister, m_drawBoxBuffer);
             rc.drawPrimitive(kTriangleList, 0, m_visibleCount * kBoxVertices);
             rc.setShaderResourceBuffer(kVertexStage, kDrawBoxRegister, nullptr);
+            rc.setDepthFunc(depthFunc);
+            rc.setDepthWriteEnable(depthWrite);
+            rc.setDepthTestEnable(depthTest);
             rc.setCullMode(cull);
         } else {
             rc.drawPrimitive(kTriangleStrip, 0, kQuadVertices);

@@ -500,11 +500,15 @@ TEST_F(AXDecalSystemTest, TheEditPassCopiesTheGBufferAndDrawsBothShadersOverAStr
         // The decal shader's draw reads the boxes at the vertex stage's register 16, with no face
         // culled (the program itself drops the faces that turn their outer side to the eye), and
         // lets go of them after; the edit shader draws its strip after it. No scissor is set.
+        // The boxes' faces are tested against the scene depth, greater or equal and not written,
+        // so the pixels whose surface lies beyond a box are rejected before the program; the
+        // pass's own states (no depth test) are back for the strip, which covers the screen.
         std::vector<std::string> order;
         bool pushed = false;
         for (const std::string& line : lines) {
             pushed = pushed || line.rfind("PUSH_RENDER_TARGETS", 0) == 0;
-            for (const char* name : {"SET_SCISSOR_RECTS", "SCISSOR_ENABLE", "DRAW", "SHADER_RESOURCE_OBJECT", "CULL_MODE"})
+            for (const char* name :
+                 {"SET_SCISSOR_RECTS", "SCISSOR_ENABLE", "DRAW", "SHADER_RESOURCE_OBJECT", "CULL_MODE", "DEPTH_"})
                 if (pushed && line.rfind(name, 0) == 0)
                     order.push_back(line.rfind("DRAW", 0) == 0 ? line.substr(0, line.find(' ')) : line);
         }
@@ -513,7 +517,10 @@ TEST_F(AXDecalSystemTest, TheEditPassCopiesTheGBufferAndDrawsBothShadersOverAStr
         std::snprintf(bind, sizeof bind, "SHADER_RESOURCE_OBJECT(0x1000) 0x%X 0x%X", uint32_t(boxes),
                       uint32_t(boxes >> 32));
         ASSERT_NE(boxes, 0u);
-        EXPECT_EQ(order, (Lines{bind, "DRAW(0x3)", "SHADER_RESOURCE_OBJECT(0x1000) 0x0 0x0", "DRAW(0x4)"})) << text;
+        EXPECT_EQ(order, (Lines{"DEPTH_TEST_ENABLE(0x1)", "DEPTH_WRITE_ENABLE", "DEPTH_FUNC(0x6)", bind,
+                                "DRAW(0x3)", "SHADER_RESOURCE_OBJECT(0x1000) 0x0 0x0", "DEPTH_FUNC(0x3)",
+                                "DEPTH_WRITE_ENABLE(0x1)", "DEPTH_TEST_ENABLE", "DRAW(0x4)"}))
+            << text;
         EXPECT_EQ(m_device->getRecordCache().cullMode, 1u) << "no face culled by its winding";
         EXPECT_FALSE(m_device->getRecordCache().scissorTest);
         EXPECT_EQ(decalShader->getInputTexture(1), nullptr) << "inputs taken away after the draw";
