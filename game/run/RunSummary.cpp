@@ -874,6 +874,9 @@ void printRun(const LimitedRunApp& app) {
                     static_cast<unsigned long long>(graphics.executor.submissions),
                     static_cast<unsigned long long>(graphics.executor.readBacks),
                     static_cast<unsigned long long>(graphics.executor.targetsCarried));
+    if (graphics.vulkan)
+        std::printf("nerith: vulkan: %llu depth colour copies (a depth a program filters that the device cannot)\n",
+                    static_cast<unsigned long long>(graphics.executor.depthCopies));
     // Timer figures vary run for run: only a run that asked for the overlay prints them.
     if (const auto& overlay = app.getOverlayFigures(); app.getGpuInfoLevel() >= 0)
         std::printf("nerith: overlay: level %d, %s; CPU %.3f ms, GPU %.3f ms, draw calls 2D %u, 3D %u\n",

@@ -139,7 +139,8 @@ bool splitFormat(VkFormat format) {
 // The executor's answers for what a draw binds (VulkanPipelines.h).
 class ExecutorResolver final : public DescriptorResolver {
 public:
-    explicit ExecutorResolver(VulkanExecutor& executor) : m_executor(executor) {}
+    // state: the draw's or dispatch's, which tells how its programs read depth textures.
+    ExecutorResolver(VulkanExecutor& executor, const PipelineState& state) : m_executor(executor), m_state(state) {}
     bool constantBuffer(Buffer* buffer, DescriptorInfo& out) override {
         out = {};
         if (buffer == nullptr) {
@@ -153,7 +154,8 @@ public:
         out.buffer = {place.buffer, place.offset, buffer->GetDesc().ByteWidth};
         return true;
     }
-    bool view(View* view, VkDescriptorType type, bool unorderedAccess, DescriptorInfo& out) override {
+    bool view(View* view, VkDescriptorType type, bool unorderedAccess, DescriptorInfo& out, int stage,
+              uint32_t slot) override {
         out = {};
         if (view == nullptr) {
             out.buffer = {VK_NULL_HANDLE, 0, VK_WHOLE_SIZE};
@@ -177,9 +179,11 @@ public:
             // (an unordered-access view of the same image is kind 2): see imageView.
             const uint32_t kind = storage ? (unorderedAccess ? 2 : 3) : 0;
             VulkanResource::ReadView& last = mirror->lastRead;
-            const bool shadow = mirror->shadow != VK_NULL_HANDLE;
+            // A depth texture is read through its colour copy only where prepareBindings made it so.
+            const bool shadow = kind == 0 && mirror->shadow != VK_NULL_HANDLE &&
+                                m_executor.readsColourCopy(*mirror, m_state, stage, slot);
             if (last.view == VK_NULL_HANDLE || last.viewId != view->id() || last.kind != kind || last.shadow != shadow)
-                last = {view->id(), kind, shadow, m_executor.imageView(*mirror, desc, kind, false)};
+                last = {view->id(), kind, shadow, m_executor.imageView(*mirror, desc, kind, false, shadow)};
             out.image.imageView = last.view;
             out.image.imageLayout = VK_IMAGE_LAYOUT_GENERAL;
             return out.image.imageView != VK_NULL_HANDLE;
@@ -216,6 +220,7 @@ public:
 
 private:
     VulkanExecutor& m_executor;
+    const PipelineState& m_state;
 };
 
 std::shared_ptr<VulkanExecutor> VulkanExecutor::create(bool validation, std::shared_ptr<GpuTimeline> timeline,
@@ -1410,9 +1415,7 @@ bool VulkanExecutor::prepareShadow(VulkanResource& mirror) {
     if (!isDepthFormat(mirror.format) || mirror.samples != VK_SAMPLE_COUNT_1_BIT ||
         mirror.shadowWrites == mirror.depthWrites)
         return true;
-    VkFormatProperties features;
-    vkGetPhysicalDeviceFormatProperties(m_context->physicalDevice(), mirror.format, &features);
-    if (features.optimalTilingFeatures & VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT)
+    if (depthFilterable(mirror))
         return true;
     const VkFormat shadowFormat = mirror.format == VK_FORMAT_D16_UNORM ? VK_FORMAT_R16_UNORM
                                   : (mirror.format == VK_FORMAT_D32_SFLOAT || mirror.format == VK_FORMAT_D32_SFLOAT_S8_UINT)
@@ -1478,7 +1481,44 @@ bool VulkanExecutor::prepareShadow(VulkanResource& mirror) {
     return true;
 }
 
-VkImageView VulkanExecutor::imageView(VulkanResource& mirror, const ViewDesc& desc, uint32_t kind, bool attachment) {
+static bool writesDepth(const DepthStencilState* state);
+
+bool VulkanExecutor::depthFilterable(VulkanResource& mirror) {
+    if (mirror.filterable < 0) {
+        VkFormatProperties features;
+        vkGetPhysicalDeviceFormatProperties(m_context->physicalDevice(), mirror.format, &features);
+        mirror.filterable = (features.optimalTilingFeatures & VK_FORMAT_FEATURE_SAMPLED_IMAGE_FILTER_LINEAR_BIT) ? 1 : 0;
+    }
+    return mirror.filterable == 1;
+}
+
+VulkanResource* VulkanExecutor::depthWritten(const PipelineState& state) {
+    const View* depth = state.depthTarget.get();
+    if (depth == nullptr || !writesDepth(state.depthStencil.get()))
+        return nullptr;
+    return static_cast<VulkanResource*>(depth->resource()->executorSide());
+}
+
+bool VulkanExecutor::readsColourCopy(VulkanResource& mirror, const PipelineState& state, int stage, uint32_t slot) {
+    if (!isDepthFormat(mirror.format) || mirror.samples != VK_SAMPLE_COUNT_1_BIT || depthFilterable(mirror))
+        return false;
+    // A depth read by the draw that writes it (Direct3D does not bind one so) is read as it was
+    // before the draw, from the copy.
+    if (stage != kComputeStage && depthWritten(state) == &mirror)
+        return true;
+    return m_pipelines->filtersResource(state, stage, slot);
+}
+
+void VulkanExecutor::readDepthAsItLies(VulkanResource& mirror) {
+    if (mirror.directReadWrites != mirror.depthWrites) {
+        // Draws of the instance still open may have written it: they finish before the read.
+        endRendering();
+        mirror.directReadWrites = mirror.depthWrites;
+    }
+}
+
+VkImageView VulkanExecutor::imageView(VulkanResource& mirror, const ViewDesc& desc, uint32_t kind, bool attachment,
+                                      bool colourCopy) {
     // kind: 0 shader resource, 1 target, 2 unordered access, 3 a shader view read as a storage
     // image.
     VkImageViewType type = VK_IMAGE_VIEW_TYPE_2D;
@@ -1533,8 +1573,9 @@ VkImageView VulkanExecutor::imageView(VulkanResource& mirror, const ViewDesc& de
     VulkanFormat format = vulkanViewFormat(desc.Format, mirror.format);
     if (format.format == VK_FORMAT_UNDEFINED)
         return VK_NULL_HANDLE;
-    // A shader reads the depth of an image it cannot filter from the colour copy.
-    const bool shadow = kind == 0 && mirror.shadow != VK_NULL_HANDLE && (format.aspect & VK_IMAGE_ASPECT_DEPTH_BIT);
+    // A program that filters the depth of an image the device cannot filter reads the colour copy.
+    const bool shadow =
+        colourCopy && kind == 0 && mirror.shadow != VK_NULL_HANDLE && (format.aspect & VK_IMAGE_ASPECT_DEPTH_BIT);
     if (shadow) {
         format.format = mirror.shadowFormat;
         format.aspect = VK_IMAGE_ASPECT_COLOR_BIT;
@@ -1550,6 +1591,11 @@ VkImageView VulkanExecutor::imageView(VulkanResource& mirror, const ViewDesc& de
         format.aspect = imageAspects(mirror.format);
     else if (!attachment && format.aspect == (VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT))
         format.aspect = VK_IMAGE_ASPECT_DEPTH_BIT;
+    // A program reads a depth as it lies in red, with the other components as a colour copy of it
+    // (and Direct3D's view of a depth) reads them: zero, zero, one.
+    if (kind == 0 && !attachment && format.aspect == VK_IMAGE_ASPECT_DEPTH_BIT)
+        format.swizzle = {VK_COMPONENT_SWIZZLE_IDENTITY, VK_COMPONENT_SWIZZLE_ZERO, VK_COMPONENT_SWIZZLE_ZERO,
+                          VK_COMPONENT_SWIZZLE_ONE};
     const auto key = std::make_tuple(desc.Format,
                                      uint32_t(type) | kind << 8 | (attachment ? 1u << 16 : 0u) | (shadow ? 1u << 17 : 0u),
                                      baseMip,
@@ -2013,6 +2059,14 @@ bool VulkanExecutor::copyRegionOnDevice(Resource& destination, uint32_t destinat
 
 // ---- Draws and dispatches ---------------------------------------------------------------------
 
+// After a draw is recorded: the depth it writes has changed. Each such draw counts, not only the
+// first on its targets (markBindingsWritten), so that readers of the depth, as it lies or through
+// its colour copy, see what a later draw on the same targets wrote.
+void VulkanExecutor::depthDrawn() {
+    if (m_memo.depthWriter != nullptr)
+        ++m_memo.depthWriter->depthWrites;
+}
+
 bool VulkanExecutor::programsHaveCode(const PipelineState& state, bool compute) {
     for (int stage = compute ? kComputeStage : 0; stage < (compute ? kComputeStage + 1 : kComputeStage); ++stage)
         if (state.shaders[stage] && state.shaders[stage]->image().code.empty())
@@ -2034,14 +2088,19 @@ bool VulkanExecutor::prepareBindings(const PipelineState& state, bool compute, u
     };
     // A texture read through a view: its bytes on the device, and a depth texture's colour copy
     // up to date with its depth.
-    auto prepareRead = [&](View* view) {
+    auto prepareRead = [&](View* view, int stage, uint32_t slot) {
         if (!prepareView(view))
             return false;
         if (view == nullptr || view->resource()->isBuffer())
             return true;
         // prepareView found the mirror made.
         auto& mirror = *static_cast<VulkanResource*>(view->resource()->executorSide());
-        return !shadowMayLag(mirror) || prepareShadow(mirror);
+        if (!shadowMayLag(mirror))
+            return true;
+        if (readsColourCopy(mirror, state, stage, slot))
+            return prepareShadow(mirror);
+        readDepthAsItLies(mirror);
+        return true;
     };
     auto prepareBuffer = [this](Buffer* buffer) {
         if (buffer == nullptr)
@@ -2059,7 +2118,7 @@ bool VulkanExecutor::prepareBindings(const PipelineState& state, bool compute, u
                 return false;
         for (uint32_t slot = 0; (parts & kPrepareResources) && slot < state.resourceSlotsUsed[stage];
              ++slot) {
-            if (!prepareRead(state.resources[stage][slot].get()))
+            if (!prepareRead(state.resources[stage][slot].get(), stage, slot))
                 return false;
         }
     }
@@ -2210,7 +2269,7 @@ void VulkanExecutor::dispatchCompute(const PipelineState& state, const uint32_t*
         return;
     }
     VkCommandBuffer commandBuffer = transfer();
-    ExecutorResolver resolver(*this);
+    ExecutorResolver resolver(*this, state);
     if (!bound.layout->push || !m_pipelines->pushDescriptors(commandBuffer, state, bound, resolver, &why)) {
         ++m_counters.drawsSkipped;
         note("a dispatch was skipped: " + (why.empty() ? std::string("its descriptors cannot be pushed") : why));
@@ -2261,7 +2320,7 @@ bool VulkanExecutor::drawWithNewViews(const PipelineState& state, Call call, con
     uint32_t classes = newViews ? slotClassBit(SlotClass::Resource) : 0;
     if (m_memo.versions[PipelineState::kSamplers] != state.versions[PipelineState::kSamplers])
         classes |= slotClassBit(SlotClass::Sampler);
-    ExecutorResolver resolver(*this);
+    ExecutorResolver resolver(*this, state);
     std::string why;
     if (!m_pipelines->pushDescriptors(commandBuffer, state, m_memo.bound, resolver, &why, &m_recorded, classes)) {
         m_memo.valid = false;
@@ -2269,6 +2328,7 @@ bool VulkanExecutor::drawWithNewViews(const PipelineState& state, Call call, con
         return true;
     }
     recordDrawCommand(commandBuffer, state, call, counts, baseVertex, BufferPlace{}, nullptr, nullptr);
+    depthDrawn();
     ++m_counters.drawsExecuted;
     m_memo.versions[PipelineState::kResources] = state.versions[PipelineState::kResources];
     m_memo.versions[PipelineState::kSamplers] = state.versions[PipelineState::kSamplers];
@@ -2387,14 +2447,15 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, Call call, const u
         classes = 0;
         if (!same({PipelineState::kConstants}))
             classes |= slotClassBit(SlotClass::ConstantBuffer);
-        if (!same({PipelineState::kResources}))
+        // A depth texture's view follows the samplers it is read through (readsColourCopy).
+        if (!same({PipelineState::kResources}) || m_memo.depthSources)
             classes |= slotClassBit(SlotClass::Resource);
         if (!same({PipelineState::kSamplers}))
             classes |= slotClassBit(SlotClass::Sampler);
         if (!sameTargets)
             classes |= slotClassBit(SlotClass::Uav);
     }
-    ExecutorResolver resolver(*this);
+    ExecutorResolver resolver(*this, state);
     if (!m_pipelines->pushDescriptors(commandBuffer, state, bound, resolver, &why, &m_recorded, classes)) {
         skipDraw(why.empty() ? "its descriptors cannot be pushed" : why);
         return;
@@ -2405,6 +2466,8 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, Call call, const u
     // Targets the last draw marked written are still so: nothing outside draws ran since.
     if (!sameTargets)
         markBindingsWritten(state, false);
+    m_memo.depthWriter = depthWritten(state);
+    depthDrawn();
     ++m_counters.drawsExecuted;
     if (streaming || arguments != nullptr || call == Call::DrawAuto || !m_renderFrames.empty())
         return;

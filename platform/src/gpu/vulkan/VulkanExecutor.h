@@ -234,7 +234,9 @@ private:
     bool clearVolumeSlices(VulkanResource& mirror, uint32_t mip, uint32_t first, uint32_t count,
                            std::span<const uint8_t> texel);
     VkImageSubresourceRange range(const VulkanResource& mirror, uint32_t subresource) const;
-    VkImageView imageView(VulkanResource& mirror, const ViewDesc& desc, uint32_t kind, bool attachment);
+    // colourCopy: a shader view of a depth reads its colour copy (when it has one).
+    VkImageView imageView(VulkanResource& mirror, const ViewDesc& desc, uint32_t kind, bool attachment,
+                          bool colourCopy = false);
     VkBufferView bufferView(VulkanResource& mirror, VkFormat format, VkDeviceSize offset, VkDeviceSize range);
     // A draw, in steps (each answers false with what stops the draw in `why`; an empty `why`:
     // the draw has nothing to execute).
@@ -286,6 +288,20 @@ private:
     void markBindingsWritten(const PipelineState& state, bool compute);
     bool programsHaveCode(const PipelineState& state, bool compute);
     bool prepareShadow(VulkanResource& mirror);
+    // Whether the device filters the depth image's format linearly (then its readers never need the
+    // colour copy); asked of the device once per image.
+    bool depthFilterable(VulkanResource& mirror);
+    // Whether the program of `stage` reads the depth texture at register tN of `state` through its
+    // colour copy: the device cannot filter the depth's format and the program may filter it, or
+    // the draw writes the depth it reads. Otherwise it reads the depth image as it lies.
+    bool readsColourCopy(VulkanResource& mirror, const PipelineState& state, int stage, uint32_t slot);
+    // A program reads a depth image as it lies: writes into it since its last such read finish
+    // first (a render-pass instance that may have written it ends, as the colour copy's transfer
+    // would end it).
+    void readDepthAsItLies(VulkanResource& mirror);
+    // The depth target a draw writes depth values into (null: none).
+    static VulkanResource* depthWritten(const PipelineState& state);
+    void depthDrawn();
     // Whether the colour copy of a depth image may be behind its depth (prepareShadow has work).
     static bool shadowMayLag(const VulkanResource& mirror) {
         return mirror.shadowWrites != mirror.depthWrites && mirror.samples == VK_SAMPLE_COUNT_1_BIT &&
@@ -357,6 +373,8 @@ private:
         // A depth texture is read: its colour copy follows the draws into it, so the resources
         // are prepared again each draw.
         bool depthSources = false;
+        // The depth target the draw writes depth values into (null: none).
+        VulkanResource* depthWriter = nullptr;
         DrawTargets targets;
         BoundPipeline bound;
         VertexInput input;

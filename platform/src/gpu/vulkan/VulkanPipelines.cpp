@@ -10,6 +10,7 @@
 #include <map>
 #include <mutex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace platform::gpu::vulkan {
 
@@ -33,6 +34,12 @@ enum : uint32_t {
     kOpTypePointer = 32,
     kOpConstant = 43,
     kOpVariable = 59,
+    kOpLoad = 61,
+    kOpAccessChain = 65,
+    kOpInBoundsAccessChain = 66,
+    kOpCopyObject = 83,
+    kOpSampledImage = 86,
+    kOpImage = 100,
     kOpDecorate = 71,
     kOpMemberDecorate = 72,
     kOpDecorationGroup = 73,
@@ -205,6 +212,10 @@ struct SpirvFacts {
     std::unordered_map<uint32_t, std::string> semantics;
     std::vector<SpirvVariable> variables;
     uint32_t executionModel = ~0u;
+    // Where each loaded, chained or copied id comes from, and every image joined to a sampler
+    // (result, image, sampler): what tells which textures are sampled through which samplers.
+    std::unordered_map<uint32_t, uint32_t> sources;
+    std::vector<std::array<uint32_t, 3>> sampledImages;
 };
 
 bool readSpirvFacts(const std::vector<uint32_t>& code, SpirvFacts& facts, std::string* why) {
@@ -258,6 +269,18 @@ bool readSpirvFacts(const std::vector<uint32_t>& code, SpirvFacts& facts, std::s
         case kOpVariable:
             if (count >= 4)
                 facts.variables.push_back({w[2], w[1], w[3]});
+            break;
+        case kOpLoad:
+        case kOpAccessChain:
+        case kOpInBoundsAccessChain:
+        case kOpCopyObject:
+        case kOpImage:
+            if (count >= 4)
+                facts.sources[w[2]] = w[3];
+            break;
+        case kOpSampledImage:
+            if (count >= 5)
+                facts.sampledImages.push_back({w[2], w[3], w[4]});
             break;
         case kOpTypeInt:
         case kOpTypeImage:
@@ -340,6 +363,61 @@ bool descriptorBinding(const SpirvFacts& facts, const SpirvVariable& variable, c
     return true;
 }
 
+// The variable an id was loaded, chained or copied from (0: none the words trace it to, as for a
+// value chosen by a branch or handed to a function).
+uint32_t rootVariable(const SpirvFacts& facts, uint32_t id, const std::unordered_set<uint32_t>& variables) {
+    for (int step = 0; step < 64; ++step) {
+        if (variables.count(id) != 0)
+            return id;
+        const auto from = facts.sources.find(id);
+        if (from == facts.sources.end())
+            return 0;
+        id = from->second;
+    }
+    return 0;
+}
+
+// Which samplers each texture register is sampled through (ProgramInterface::resourceSamplers).
+void traceSampling(const SpirvFacts& facts, ProgramInterface& out) {
+    if (facts.sampledImages.empty())
+        return;
+    std::unordered_map<uint32_t, const ProgramBinding*> byVariable;
+    std::unordered_set<uint32_t> variables;
+    for (const SpirvVariable& variable : facts.variables) {
+        variables.insert(variable.id);
+        const auto dec = facts.decorations.find(variable.id);
+        if (dec == facts.decorations.end() || !dec->second.hasBinding)
+            continue;
+        for (const ProgramBinding& binding : out.bindings)
+            if (binding.binding == dec->second.binding)
+                byVariable[variable.id] = &binding;
+    }
+    const auto bindingOf = [&](uint32_t id, SlotClass slotClass) -> const ProgramBinding* {
+        const auto found = byVariable.find(rootVariable(facts, id, variables));
+        return found != byVariable.end() && found->second->slotClass == slotClass ? found->second : nullptr;
+    };
+    for (const auto& [result, image, sampler] : facts.sampledImages) {
+        const ProgramBinding* texture = bindingOf(image, SlotClass::Resource);
+        if (texture == nullptr) {
+            // An image the words do not trace: any texture may be sampled through any sampler.
+            out.samplingUntraced = true;
+            return;
+        }
+        const ProgramBinding* samplers = bindingOf(sampler, SlotClass::Sampler);
+        uint32_t mask = ~0u;
+        if (samplers != nullptr) {
+            mask = 0;
+            for (uint32_t i = 0; i < samplers->count && samplers->slot + i < 32; ++i)
+                mask |= 1u << (samplers->slot + i);
+        }
+        const uint32_t end = texture->slot + texture->count;
+        if (out.resourceSamplers.size() < end)
+            out.resourceSamplers.resize(end, 0);
+        for (uint32_t slot = texture->slot; slot < end; ++slot)
+            out.resourceSamplers[slot] |= mask;
+    }
+}
+
 } // namespace
 
 bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, std::string* why) {
@@ -386,6 +464,7 @@ bool inspectProgram(const std::vector<uint32_t>& code, ProgramInterface& out, st
             return fail(why, "binding " + std::to_string(d.binding) + " lies outside the register ranges");
         out.bindings.push_back(binding);
     }
+    traceSampling(facts, out);
     std::sort(out.bindings.begin(), out.bindings.end(),
               [](const ProgramBinding& a, const ProgramBinding& b) { return a.binding < b.binding; });
     // An array the front end split into one variable an element keeps one semantic string on
@@ -1154,6 +1233,33 @@ VkSampler PipelineCache::sampler(const SamplerState* state) {
     return m_impl->sampler(state);
 }
 
+bool PipelineCache::filtersResource(const PipelineState& state, int stage, uint32_t slot) {
+    if (stage < 0 || stage >= kStageCount || !state.shaders[stage])
+        return true;
+    uint32_t samplers = 0;
+    {
+        std::lock_guard guard(m_impl->lock);
+        const ShaderModule* module = m_impl->module(*state.shaders[stage].get(), nullptr);
+        if (module == nullptr || module->interface.samplingUntraced)
+            return true;
+        const std::vector<uint32_t>& bySlot = module->interface.resourceSamplers;
+        samplers = slot < bySlot.size() ? bySlot[slot] : 0;
+    }
+    // D3D11_FILTER: mip linear 0x1, mag linear 0x4, min linear 0x10, anisotropic 0x40.
+    constexpr uint32_t kFiltering = 0x1 | 0x4 | 0x10 | 0x40;
+    for (uint32_t s = 0; samplers != 0 && s < 32; ++s, samplers >>= 1) {
+        if ((samplers & 1) == 0)
+            continue;
+        if (s >= uint32_t(kSamplerSlots))
+            return true;
+        const SamplerState* sampler = state.samplers[stage][s].get();
+        const SamplerDesc& desc = sampler != nullptr ? sampler->GetDesc() : defaultSampler();
+        if (desc.Filter & kFiltering)
+            return true;
+    }
+    return false;
+}
+
 PipelineCache::Stats PipelineCache::stats() const {
     std::lock_guard guard(m_impl->lock);
     return m_impl->stats;
@@ -1730,11 +1836,11 @@ bool PipelineCache::resolveDescriptor(const PipelineState& state, const LayoutBi
         ok = info.image.sampler != VK_NULL_HANDLE;
         break;
     case SlotClass::Resource:
-        ok = resolver.view(state.resources[b.stage][slot].get(), b.type, false, info);
+        ok = resolver.view(state.resources[b.stage][slot].get(), b.type, false, info, b.stage, slot);
         break;
     case SlotClass::Uav: {
         View* uav = b.stage == kComputeStage ? state.computeUavs[slot].get() : state.outputUavs[slot].get();
-        ok = resolver.view(uav, b.type, true, info);
+        ok = resolver.view(uav, b.type, true, info, b.stage, slot);
         break;
     }
     }

@@ -81,6 +81,12 @@ struct ProgramInterface {
     // declaration order, Direct3D matches by semantic: a pipeline moves a stage's inputs to the
     // locations the stage before it writes the same semantics at.
     std::vector<ProgramStageValue> stageInputs, stageOutputs;
+    // By texture register (tN at index N): the sampler registers it is sampled through, bit M for
+    // sM; every bit where the sampler is not traced to one register. Texel loads and size queries
+    // take no sampler. samplingUntraced: an image is sampled that the words do not trace to its
+    // register, so any texture may be sampled through any sampler.
+    std::vector<uint32_t> resourceSamplers;
+    bool samplingUntraced = false;
 };
 // Reads the decorations, variables and types of SPIR-V words; false with a reason for words that
 // are no SPIR-V or declare a binding outside the register ranges.
@@ -210,7 +216,9 @@ public:
     // A shader-resource view (unorderedAccess false) or an unordered-access view, as the given
     // descriptor type: SAMPLED_IMAGE, STORAGE_IMAGE, UNIFORM_TEXEL_BUFFER, STORAGE_TEXEL_BUFFER or
     // STORAGE_BUFFER (structured and raw buffers: the view's elements as offset and range).
-    virtual bool view(View* view, VkDescriptorType type, bool unorderedAccess, DescriptorInfo& out) = 0;
+    // stage and slot: the program stage and the register (t or u) the view is bound at.
+    virtual bool view(View* view, VkDescriptorType type, bool unorderedAccess, DescriptorInfo& out, int stage,
+                      uint32_t slot) = 0;
 };
 
 // The descriptor writes of one draw; the write structures point into the info arrays.
@@ -315,6 +323,12 @@ public:
 
     // The sampler of a sampler state (null: the default description).
     VkSampler sampler(const SamplerState* state);
+    // Whether the program of `stage` in `state` may filter the texture at register tN: it samples
+    // it through a sampler whose state filters linearly (minification, magnification, mip levels or
+    // anisotropy; no sampler bound is the default, linear one), or through a sampler its words do
+    // not trace. Texel loads, size queries and point samplers read texels as they are. True for a
+    // program that cannot be inspected.
+    bool filtersResource(const PipelineState& state, int stage, uint32_t slot);
     // The pipeline of the state's graphics programs, input layout, topology class, blend,
     // rasterizer and sample mask for the given targets. False with a reason (no vertex program,
     // a program without code, an invalid topology, a layout beyond the device's limits, ...): the

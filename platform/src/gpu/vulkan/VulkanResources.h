@@ -107,6 +107,10 @@ public:
     VkFormat shadowFormat = VK_FORMAT_UNDEFINED;
     uint64_t depthWrites = 0;
     uint64_t shadowWrites = UINT64_MAX;
+    // depthWrites at the last read of the depth image itself (VulkanExecutor::readDepthAsItLies),
+    // and whether the device filters the format linearly (-1: not asked yet).
+    uint64_t directReadWrites = UINT64_MAX;
+    int8_t filterable = -1;
     // The depth image this one last took a whole copy of (its object id, 0 for none), that
     // image's depthWrites then, and this one's depthWrites after it: a copy of the same depth
     // again changes nothing (VulkanExecutor::copiedDepth).

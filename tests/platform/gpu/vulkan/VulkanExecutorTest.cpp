@@ -429,8 +429,8 @@ struct Vertex2D {
     float u, v;
 };
 
-std::vector<Vertex2D> quad(float left, float right, float height, const float color[4]) {
-    auto at = [&](float x, float y) { return Vertex2D{x, y, 0.5f, color[0], color[1], color[2], color[3], 0, 0}; };
+std::vector<Vertex2D> quad(float left, float right, float height, const float color[4], float depth = 0.5f) {
+    auto at = [&](float x, float y) { return Vertex2D{x, y, depth, color[0], color[1], color[2], color[3], 0, 0}; };
     return {at(left, 0), at(right, 0), at(left, height), at(right, 0), at(right, height), at(left, height)};
 }
 
@@ -523,20 +523,21 @@ protected:
                     object->Release();
         }
     };
-    ReadableDepth readableDepth(uint32_t width, uint32_t height) {
+    // A 32-bit depth (withStencil: with 8 bits of stencil) read as a float.
+    ReadableDepth readableDepth(uint32_t width, uint32_t height, bool withStencil = false) {
         ReadableDepth depth;
         Texture2DDesc desc;
         desc.Width = width;
         desc.Height = height;
-        desc.Format = 39; // R32_TYPELESS
+        desc.Format = withStencil ? 19 : 39; // R32G8X24_TYPELESS, R32_TYPELESS
         desc.BindFlags = kBindDepthStencil | kBindShaderResource;
         EXPECT_EQ(gpu->device->CreateTexture2D(&desc, nullptr, &depth.texture), kOk);
         ViewDesc depthDesc;
-        depthDesc.Format = kFormatD32Float;
+        depthDesc.Format = withStencil ? kFormatD32FloatS8X24Uint : kFormatD32Float;
         depthDesc.Dimension = kDsvTexture2D;
         EXPECT_EQ(gpu->device->CreateDepthStencilView(depth.texture, &depthDesc, &depth.depthView), kOk);
         ViewDesc readDesc;
-        readDesc.Format = kFormatR32Float;
+        readDesc.Format = withStencil ? 21u : uint32_t(kFormatR32Float); // R32_FLOAT_X8X24_TYPELESS
         EXPECT_EQ(gpu->device->CreateShaderResourceView(depth.texture, &readDesc, &depth.readView), kOk);
         return depth;
     }
@@ -1186,6 +1187,134 @@ TEST_F(StreamedDrawTest, ADepthTextureIsCopiedForItsReadersAgainOnlyAfterItsDept
     for (Object* object : std::initializer_list<Object*>{copy, sampler})
         object->Release();
     depth.release();
+}
+
+// How a program reads a depth texture: sampled through a linear or a point sampler, or loaded.
+struct DepthReader {
+    const char* name;
+    const char* program;
+    uint32_t filter;  // the sampler's (unused by a load)
+    bool filtered;    // it takes the colour copy where the device cannot filter the depth
+};
+constexpr DepthReader kDepthReaders[] = {
+    {"linear", "primitive2d_copy", kFilterMinMagMipLinear, true},
+    {"point", "primitive2d_copy", kFilterMinMagMipPoint, false},
+    {"load", "primitive2d_texel_copy", kFilterMinMagMipLinear, false},
+};
+
+TEST_F(StreamedDrawTest, ADepthReadWithoutFilteringIsReadAsItLiesWithTheValuesOfTheColourCopy) {
+    const float white[4] = {1, 1, 1, 1};
+    writeVertices(quad(0, kWidth, kHeight, white));
+    View* none = nullptr;
+    for (bool withStencil : {false, true}) {
+        for (const DepthReader& reader : kDepthReaders) {
+            SCOPED_TRACE(std::string(reader.name) + (withStencil ? " with stencil" : ""));
+            ReadableDepth depth = readableDepth(kWidth, kHeight, withStencil);
+            ASSERT_NE(depth.readView, nullptr);
+            SamplerDesc samplerDesc;
+            samplerDesc.Filter = reader.filter;
+            SamplerState* sampler = nullptr;
+            ASSERT_EQ(gpu->device->CreateSamplerState(&samplerDesc, &sampler), kOk);
+            Shader* program = makeProgram(gpu->device, 4, reader.program);
+            auto read = [&] {
+                gpu->context->OMSetRenderTargets(1, &targetView, nullptr);
+                gpu->context->PSSetShader(program);
+                gpu->context->PSSetShaderResources(0, 1, &depth.readView);
+                gpu->context->PSSetSamplers(0, 1, &sampler);
+                gpu->context->Draw(6, 0);
+                gpu->context->PSSetShaderResources(0, 1, &none);
+                return pixel(10, 5);
+            };
+            const uint64_t copies = gpu->counters().depthCopies;
+            // Red holds the depth; green, blue and alpha read as a float view's: 0, 0, 1.
+            gpu->context->ClearDepthStencilView(depth.depthView, kClearDepth | kClearStencil, 0.25f, 7);
+            EXPECT_EQ(read(), (std::vector<uint8_t>{64, 0, 0, 255}));
+            gpu->context->ClearDepthStencilView(depth.depthView, kClearDepth, 0.75f, 0);
+            EXPECT_EQ(read(), (std::vector<uint8_t>{191, 0, 0, 255}));
+            const uint64_t made = gpu->counters().depthCopies - copies;
+            if (reader.filtered)
+                EXPECT_TRUE(made == 2 || made == 0) << made << " copies (none: the device filters depth)";
+            else
+                EXPECT_EQ(made, 0u) << "a read that filters nothing took the colour copy";
+            const std::vector<std::string>& errors = GpuTest(gpu->device).validationErrors();
+            EXPECT_TRUE(errors.empty()) << errors.front();
+            gpu->context->PSSetShader(pixelProgram);
+            program->Release();
+            sampler->Release();
+            depth.release();
+        }
+    }
+}
+
+TEST_F(StreamedDrawTest, EveryDrawThatWritesADepthReachesItsReadersWhateverStateTheDrawsBeforeLeft) {
+    const float white[4] = {1, 1, 1, 1};
+    writeVertices(quad(0, kWidth, kHeight, white)); // at depth 0.5
+    View* none = nullptr;
+    DepthStencilDesc keepsDesc;
+    keepsDesc.DepthFunc = kComparisonAlways;
+    keepsDesc.DepthWriteMask = kDepthWriteZero;
+    DepthStencilDesc writesDesc;
+    writesDesc.DepthFunc = kComparisonAlways;
+    DepthStencilState* keeps = nullptr;
+    DepthStencilState* writes = nullptr;
+    ASSERT_EQ(gpu->device->CreateDepthStencilState(&keepsDesc, &keeps), kOk);
+    ASSERT_EQ(gpu->device->CreateDepthStencilState(&writesDesc, &writes), kOk);
+    for (const DepthReader& reader : kDepthReaders) {
+        SCOPED_TRACE(reader.name);
+        ReadableDepth depth = readableDepth(kWidth, kHeight);
+        ASSERT_NE(depth.readView, nullptr);
+        SamplerDesc samplerDesc;
+        samplerDesc.Filter = reader.filter;
+        SamplerState* sampler = nullptr;
+        ASSERT_EQ(gpu->device->CreateSamplerState(&samplerDesc, &sampler), kOk);
+        Shader* program = makeProgram(gpu->device, 4, reader.program);
+        gpu->context->PSSetSamplers(0, 1, &sampler);
+        // Read in a pass of its own.
+        auto read = [&] {
+            gpu->context->OMSetRenderTargets(1, &targetView, nullptr);
+            gpu->context->OMSetDepthStencilState(nullptr, 0);
+            gpu->context->PSSetShader(program);
+            gpu->context->PSSetShaderResources(0, 1, &depth.readView);
+            gpu->context->Draw(6, 0);
+            gpu->context->PSSetShaderResources(0, 1, &none);
+            return pixel(10, 5)[0];
+        };
+        // A draw that leaves the depth, then one on the same targets that writes it at `at`: only
+        // the depth-stencil state changes between them (the vertices stay bound, so the second
+        // draw takes what the first made of every other group).
+        auto keepThenWrite = [&](float at) {
+            const std::vector<Vertex2D> corners = quad(0, kWidth, kHeight, white, at);
+            Buffer* fixed = gpu->buffer(uint32_t(corners.size() * sizeof(Vertex2D)), kUsageImmutable,
+                                        kBindVertexBuffer, corners.data());
+            const uint32_t stride = sizeof(Vertex2D), offset = 0;
+            gpu->context->IASetVertexBuffers(0, 1, &fixed, &stride, &offset);
+            gpu->context->OMSetRenderTargets(1, &targetView, depth.depthView);
+            gpu->context->PSSetShader(pixelProgram);
+            gpu->context->OMSetDepthStencilState(keeps, 0);
+            gpu->context->Draw(6, 0);
+            gpu->context->OMSetDepthStencilState(writes, 0);
+            gpu->context->Draw(6, 0);
+            gpu->context->IASetVertexBuffers(0, 1, &vertices, &stride, &offset);
+            fixed->Release();
+        };
+        gpu->context->ClearDepthStencilView(depth.depthView, kClearDepth, 0.25f, 0);
+        EXPECT_EQ(read(), 64);
+        keepThenWrite(0.5f);
+        EXPECT_EQ(read(), 128);
+        keepThenWrite(0.75f);
+        EXPECT_EQ(read(), 191);
+        const std::vector<std::string>& errors = GpuTest(gpu->device).validationErrors();
+        EXPECT_TRUE(errors.empty()) << errors.front();
+
+        gpu->context->OMSetRenderTargets(1, &targetView, nullptr);
+        gpu->context->OMSetDepthStencilState(nullptr, 0);
+        gpu->context->PSSetShader(pixelProgram);
+        program->Release();
+        sampler->Release();
+        depth.release();
+    }
+    keeps->Release();
+    writes->Release();
 }
 
 TEST_F(StreamedDrawTest, ACopyOfTheSameDepthAgainLeavesTheDestinationsColourCopyCurrent) {

@@ -91,6 +91,35 @@ TEST(VulkanProgramTest, InspectionReadsEachBindingsClassSlotAndDescriptorType) {
     }
 }
 
+TEST(VulkanProgramTest, InspectionTellsWhichSamplersEachTextureIsSampledThrough) {
+    // By t register: the bits of the s registers it is sampled through (0: loads and size queries
+    // alone, or not read).
+    struct Case {
+        const char* program;
+        std::vector<uint32_t> samplers;
+    };
+    const Case cases[] = {
+        {"primitive2d_copy", {1u << 0}},
+        {"primitive2d_texel_copy", {}},
+        {"demo_occlusion_linear_depth", {}},
+        // The depth, four decal maps each through its own sampler, and a parameter table loaded.
+        {"demo_deferred_decal_pixel",
+         {1u << 0, 0, 0, 0, 1u << 4, 1u << 5, 1u << 6, 1u << 7}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<uint32_t> words = programWords(c.program);
+        ASSERT_FALSE(words.empty()) << c.program;
+        ProgramInterface interface;
+        std::string why;
+        ASSERT_TRUE(inspectProgram(words, interface, &why)) << c.program << ": " << why;
+        EXPECT_FALSE(interface.samplingUntraced) << c.program;
+        std::vector<uint32_t> found = interface.resourceSamplers;
+        while (!found.empty() && found.back() == 0)
+            found.pop_back();
+        EXPECT_EQ(found, c.samplers) << c.program;
+    }
+}
+
 TEST(VulkanProgramTest, EveryCompiledProgramIsReadable) {
     size_t withCode = 0;
     for (const shaderprograms::Program& program : shaderprograms::programs()) {
@@ -102,6 +131,9 @@ TEST(VulkanProgramTest, EveryCompiledProgramIsReadable) {
         ProgramInterface interface;
         std::string why;
         EXPECT_TRUE(inspectProgram(image.code, interface, &why)) << program.name << ": " << why;
+        // Every texture a program samples is traced to its sampler: none is read through a depth's
+        // colour copy only for want of knowing how it is read.
+        EXPECT_FALSE(interface.samplingUntraced) << program.name;
     }
     EXPECT_GT(withCode, 0u);
 }
@@ -289,7 +321,7 @@ public:
         out.buffer = {found->second, 0, sizes[buffer]};
         return true;
     }
-    bool view(View* view, VkDescriptorType type, bool unorderedAccess, DescriptorInfo& out) override {
+    bool view(View* view, VkDescriptorType type, bool unorderedAccess, DescriptorInfo& out, int, uint32_t) override {
         asked.push_back({view, type});
         askedUnordered.push_back(unorderedAccess);
         if (type == VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE || type == VK_DESCRIPTOR_TYPE_STORAGE_IMAGE) {
