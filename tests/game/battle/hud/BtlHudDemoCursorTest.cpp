@@ -212,3 +212,23 @@ TEST_F(BtlHudDemoCursorTest, TheMenusNumberPanesShowADigitOfTheirOwnLayoutForEve
         EXPECT_EQ(digits.size(), 10u) << m.pane << ": every number its own digit";
     }
 }
+
+// The overdrive's level choice stands on a panel of its own with the level's digit while the
+// player picks a level (without one the choice showed nothing at all), and leaves once a level is
+// bought, rather than standing over the flare that follows.
+TEST_F(BtlHudDemoCursorTest, TheOverdriveLevelPanelShowsWhileALevelIsChosenAndLeavesOnceBought) {
+    auto* menu = static_cast<BtlHudCommand*>(hud->getPart(BTL_HUD_COMMAND));
+    auto* skills = static_cast<BtlHudSkill*>(hud->getPart(BTL_HUD_SKILL));
+    const ambrix::AXLayout* second = hud->getLayout(2);
+    menu->setSlotKind(3, BtlHudCommand::kCommandOverDrive);
+    menu->moveCursor(3);
+    ASSERT_EQ(menu->getCursor(), 3);
+    hud->openPart(BTL_HUD_SKILL);
+    settle();
+    for (const char* pane : {"Pic_Null_menu_overdrive_panel", "Tex_btl_num_m", "Txt_ovd_level"})
+        EXPECT_TRUE(drawn(second, pane)) << pane << " while a level is chosen";
+    skills->playOverdriveEnter();
+    settle();
+    for (const char* pane : {"Pic_Null_menu_overdrive_panel", "Tex_btl_num_m", "Txt_ovd_level"})
+        EXPECT_FALSE(drawn(second, pane)) << pane << " once the level is bought";
+}
