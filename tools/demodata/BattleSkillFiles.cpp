@@ -109,9 +109,13 @@ void writeBattleSkillFiles(DemoDataSet& set) {
                                           stageColour(kWhole, kWhole, kWhole, kFifthSecond), {kEnd}})));
     }
     // The link's cut-in: the HUD steps aside, the stage darkens and the monsters fade back, and the
-    // three members stand forward in turn larger and lit; then everything comes back.
+    // three members stand forward in turn larger and lit; then everything comes back. It opens on
+    // a held beat: the battle shows an action's name for two seconds from the action's start and
+    // hiding the HUD leaves that line alone, so the fourth action's name (a demo action lasts
+    // under a second) would otherwise stand over the cut-in; the beat lets it go first.
+    constexpr uint32_t kCutInLeadIn = 130;
     set.addFile("PACK01.PAK", folder + getTagName(TagGroup::SkillCommon, 28, "") + ".ebd",
-                onePageScript(joined({{kHudVisible, 0, kTenthSecond}, stageColour(40, 40, 70, kFifthSecond),
+                onePageScript(joined({{kTimeWait, kCutInLeadIn}, {kHudVisible, 0, kTenthSecond}, stageColour(40, 40, 70, kFifthSecond),
                                       charaColour(kMonsters, 40, 40, 60, kTenthSecond), charaScale(kParty, 125, kFifthSecond),
                                       charaColour(kParty, 220, 220, 250, kFifthSecond), {kTimeWait, kHalfSecond},
                                       charaScale(kParty, 100, kFifthSecond),

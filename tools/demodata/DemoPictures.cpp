@@ -1513,9 +1513,27 @@ bool tabBarPicture(const std::string& name, Canvas* out, std::string* error) {
     return true;
 }
 
+// A digit of the battle menus' number images (the actions left of an overdriven turn, the
+// overdrive level being chosen): a white digit with a dark rim on a warm disc, readable over the
+// menu's panels and the field behind them.
+bool battleMenuNumber(uint32_t digit, Canvas* out, std::string* error) {
+    Canvas canvas(48, 48);
+    canvas.fillDisc(24.0f, 24.0f, 23.0f, withAlpha(kNight, 220));
+    canvas.fillDisc(24.0f, 24.0f, 19.5f, kAccentDeep);
+    canvas.strokeCircle(24.0f, 24.0f, 22.0f, 2.0f, kFrame);
+    const std::string text = std::to_string(digit % 10);
+    if (!drawTextCentred(canvas, Face::SansBold, 32, text, 24.5f, 36.5f, kNight, 0.0f, error) ||
+        !drawTextCentred(canvas, Face::SansBold, 32, text, 24.0f, 35.0f, kText, 0.0f, error))
+        return false;
+    *out = std::move(canvas);
+    return true;
+}
+
 } // namespace
 
 bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
+    if (name.rfind("tex_btl_num_m_", 0) == 0)
+        return battleMenuNumber(trailingNumber(name), out, error);
     if (name.rfind("tabbar_", 0) == 0)
         return tabBarPicture(name, out, error);
     if (mainMenuEntryIcon(name, out))

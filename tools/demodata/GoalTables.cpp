@@ -2,6 +2,7 @@
 // between them, written as the encoded "achievement/achievement.xml" that the data-load table
 // reads, and the bonus table with the reward of the goal that has one. Names come from the game's
 // own tag tables so every tag converts.
+#include "DemoDataTables.h"
 #include "DemoSetTableSink.h"
 #include "DemoTables.h"
 #include "PeripheralTables.h"
@@ -32,11 +33,12 @@ std::string demoGoalTableText() {
         "  <Achievement NameStrID=\"100\" IconNo=\"0\" Bonus=\"" +
         tagOf(TagGroup::Bonus, 2) +
         "\" WorkCond=\"ACHIEVEMENT_WORK_COND_BATTLE_WIN_COUNT\" Prm0=\"3\"/>\n"
-        // Five kills of the first monster, open once the first goal is achieved, with a bonus.
+        // Five kills of the monster the field's encounters fight, open once the first goal is
+        // achieved, with a bonus.
         "  <Achievement NameStrID=\"101\" IconNo=\"2\" Bonus=\"" +
         tagOf(TagGroup::Bonus, 3) + "\" StartAchievement=\"" +
         firstGoal + "\" WorkCond=\"ACHIEVEMENT_WORK_COND_BATTLE_MONSTER_KILL_COUNT\" Prm0=\"" +
-        tagOf(TagGroup::Monster, 0) +
+        tagOf(TagGroup::Monster, kDemoFieldMonster) +
         "\" Prm1=\"5\"/>\n"
         // Two of an item obtained, with a bonus.
         "  <Achievement NameStrID=\"102\" IconNo=\"1\" Bonus=\"" +

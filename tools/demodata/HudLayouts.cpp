@@ -517,6 +517,15 @@ layoutfile::LayoutDescription placeBattleTimeline(layoutfile::LayoutDescription 
 constexpr uint16_t kFirstMenuCursorFrames = 6;
 constexpr uint16_t kFirstMenuLoopFrames = 40;
 constexpr uint16_t kFirstMenuInFrames = 3;
+// The digits the menus' number panes show (the battle's "battle_number_m" list names them by
+// number): the first menu's actions left and the second menu's overdrive level look them up in
+// their own layouts.
+constexpr int32_t kBattleMenuDigits = 10;
+void addBattleMenuNumbers(layoutfile::LayoutDescription& d) {
+    for (int32_t n = 0; n < kBattleMenuDigits; ++n)
+        d.textures.push_back(numberedPane("tex_btl_num_m_%02d", n));
+}
+
 constexpr int16_t kFirstMenuSlotWidth = 200, kFirstMenuSlotHeight = 64;
 constexpr float kFirstMenuLeftX = -840.0f, kFirstMenuStepX = 212.0f;
 constexpr float kFirstMenuTopY = -260.0f, kFirstMenuStepY = 80.0f;
@@ -561,6 +570,7 @@ layoutfile::LayoutDescription placeBattleFirstMenu(layoutfile::LayoutDescription
             tag.endFrame = kFirstMenuInFrames;
     // The actions left of an overdriven turn, over the escape's slot.
     placeDemoPane(d, "Tex_btl_num", 64, 64, kFirstMenuLeftX + kFirstMenuStepX, kFirstMenuTopY + 24.0f);
+    addBattleMenuNumbers(d);
     return d;
 }
 
@@ -870,6 +880,22 @@ layoutfile::LayoutDescription placeBattleSecondMenu(layoutfile::LayoutDescriptio
         addPicture(d, std::string("Pic_") + menu + "_panel", menu, {}, width, height, 0.0f, 0.0f, "dialog_window");
         showPaneWith(d, menu, in, kHudAnimationFrames, out);
     }
+    // The overdrive's level choice, where the skill list stands: "LEVEL" over the level's digit on
+    // a small panel. The choice's in animation shows it and its cancel hides it; the panel's body
+    // hangs under a null of its own, which the in animation shows too and the decide animation
+    // (played once a level is bought) hides, so the bought level does not stand over the flare.
+    constexpr int16_t kLevelWidth = 200, kLevelHeight = 150;
+    const std::string level = "Null_menu_overdrive", body = "Null_ovd_level_body";
+    placeDemoPane(d, level, kLevelWidth, kLevelHeight, kSkillListLeft + float(kLevelWidth) / 2.0f,
+                  kSkillListTop - float(kLevelHeight) / 2.0f);
+    insertDemoChild(d, "Tex_btl_num_m", level, {body, 0, false});
+    placeDemoChild(d, "Tex_btl_num_m", body, 72, 72, 0.0f, -22.0f);
+    addPicture(d, "Pic_Null_menu_overdrive_panel", body, "Tex_btl_num_m", kLevelWidth, kLevelHeight, 0.0f, 0.0f,
+               "dialog_window");
+    addLabel(d, "Txt_ovd_level", body, u"LEVEL", kLevelWidth - 40, 0.0f, 44.0f);
+    showPaneWith(d, level, "Tag_2nd_ovd_in", kHudAnimationFrames, "Tag_2nd_ovd_cancel_out");
+    showPaneWith(d, body, "Tag_2nd_ovd_in", kHudAnimationFrames, "Tag_2nd_ovd_enter");
+    addBattleMenuNumbers(d);
     return d;
 }
 

@@ -33,7 +33,7 @@ constexpr int kDemoMonsters = 6;
 constexpr int kDemoMonsterIds[] = {0, 1, 2, 3, 4, 5, kDemoBossMonster};
 constexpr int basisOf(int monster) { return monster == kDemoBossMonster ? 0 : monster; }
 // Monsters of the encounter rows the demo battles start (rows 29 and 0 name monsters 60 and 64).
-constexpr int kDemoEncounterMonsters[] = {60, 64};
+constexpr int kDemoEncounterMonsters[] = {kDemoFieldMonster, 64};
 constexpr const char* kDemoEncounterMonsterNames[] = {"STR_MONSTER_NAME_MOB10A_BODY", "STR_MONSTER_NAME_MOB10B_BODY"};
 // The first of the two think patterns of the encounter monsters (after the demo monsters' 0..4).
 constexpr int kEncounterPattern = 5;

@@ -23,6 +23,9 @@ inline constexpr int kDemoBossBreakMacro = 203;
 inline constexpr int kDemoBossRepairMacro = 204;
 // The demo boss's part (demo monster 1) joins from the second phase on.
 inline constexpr int kDemoBossPartMonster = 1;
+// The monster the demo's field encounters fight (encounter 29, the first battle from the field,
+// and the chained fight's encounters 416 and 417 field it): the demo goal of five kills counts it.
+inline constexpr int kDemoFieldMonster = 60;
 // The skill effect every demo monster plays as its common effect (its table's "common" file, in
 // the battle's "skill/" event folder).
 inline constexpr const char* kDemoMonsterCommonEffect = "DEMO_MONSTER_COMMON";

@@ -5,11 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "BattleHudFixtures.h"
 #include "BattleTestSupport.h"
+#include "DemoDataTables.h"
 #include "DemoTables.h"
 #include "LayoutDrawingSupport.h"
 #include "ambrix/layout/AXLayout.h"
@@ -17,9 +20,11 @@
 #include "battle/model/BtlCmdSelect.h"
 #include "battle/presentation/hud/BtlHudMgr.h"
 #include "battle/model/BtlPartyList.h"
+#include "battle/presentation/hud/BtlHudAnim.h"
 #include "battle/presentation/hud/BtlHudCommand.h"
 #include "battle/presentation/hud/BtlHudSkill.h"
 #include "battle/presentation/hud/BtlHudTargetMonster.h"
+#include "data/screens/LayoutList.h"
 #include "data/text/PadConStrID.h"
 #include "screenlayout/PaneBase.h"
 
@@ -170,4 +175,60 @@ TEST_F(BtlHudDemoCursorTest, TheTargetListLightsTheRowUnderItsCursorAndFollowsIt
     EXPECT_TRUE(lit(layout, "Pic_3rd_cursor_mark_01"));
     EXPECT_FALSE(drawn(layout, "3rd_cursor_00")) << "the row the cursor left keeps no light";
     EXPECT_FALSE(drawn(layout, "Pic_3rd_cursor_mark_00"));
+}
+
+// The number panes of both menus (the actions left of an overdriven turn over the command menu,
+// the level being chosen in the overdrive's list) take their digits from their own layouts: each
+// digit the battle's number list names is a picture there, and each a picture of its own. A
+// digit the layout lacks leaves the pane on its bare placeholder, an empty box.
+TEST_F(BtlHudDemoCursorTest, TheMenusNumberPanesShowADigitOfTheirOwnLayoutForEveryNumber) {
+    struct ReleaseLists {
+        ~ReleaseLists() { LayoutList::releaseInstance(); }
+    } releaseLists;
+    ASSERT_TRUE(writeDemoLayoutLists(demoSink()));
+    ASSERT_TRUE(LayoutList::getInstance()->load());
+    auto* menu = static_cast<BtlHudCommand*>(hud->getPart(BTL_HUD_COMMAND));
+    auto* skills = static_cast<BtlHudSkill*>(hud->getPart(BTL_HUD_SKILL));
+    const struct {
+        int32_t layout;
+        const char* pane;
+        std::function<void(int32_t)> show;
+    } menus[] = {{1, "Tex_btl_num", [&](int32_t n) { menu->showOverdriveNumber(n); }},
+                 {2, "Tex_btl_num_m", [&](int32_t n) { skills->showOverdriveNumber(n); }}};
+    for (const auto& m : menus) {
+        const ambrix::AXLayout* layout = hud->getLayout(m.layout);
+        ASSERT_NE(layout, nullptr);
+        vxgl::scl::CPaneBase* pane = layout->findPane(m.pane);
+        ASSERT_NE(pane, nullptr) << m.pane;
+        std::set<const void*> digits;
+        for (int32_t n = 0; n < 10; ++n) {
+            m.show(n);
+            const void* shown = btlhud::getStageTexture(pane, 0);
+            EXPECT_NE(shown, nullptr) << m.pane << " shows no picture for " << n;
+            EXPECT_EQ(shown, layout->findTexture(LayoutList::getInstance()->findPath("battle_number_m", n)))
+                << m.pane << ", " << n;
+            digits.insert(shown);
+        }
+        EXPECT_EQ(digits.size(), 10u) << m.pane << ": every number its own digit";
+    }
+}
+
+// The overdrive's level choice stands on a panel of its own with the level's digit while the
+// player picks a level (without one the choice showed nothing at all), and leaves once a level is
+// bought, rather than standing over the flare that follows.
+TEST_F(BtlHudDemoCursorTest, TheOverdriveLevelPanelShowsWhileALevelIsChosenAndLeavesOnceBought) {
+    auto* menu = static_cast<BtlHudCommand*>(hud->getPart(BTL_HUD_COMMAND));
+    auto* skills = static_cast<BtlHudSkill*>(hud->getPart(BTL_HUD_SKILL));
+    const ambrix::AXLayout* second = hud->getLayout(2);
+    menu->setSlotKind(3, BtlHudCommand::kCommandOverDrive);
+    menu->moveCursor(3);
+    ASSERT_EQ(menu->getCursor(), 3);
+    hud->openPart(BTL_HUD_SKILL);
+    settle();
+    for (const char* pane : {"Pic_Null_menu_overdrive_panel", "Tex_btl_num_m", "Txt_ovd_level"})
+        EXPECT_TRUE(drawn(second, pane)) << pane << " while a level is chosen";
+    skills->playOverdriveEnter();
+    settle();
+    for (const char* pane : {"Pic_Null_menu_overdrive_panel", "Tex_btl_num_m", "Txt_ovd_level"})
+        EXPECT_FALSE(drawn(second, pane)) << pane << " once the level is bought";
 }

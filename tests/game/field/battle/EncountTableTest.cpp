@@ -4,11 +4,14 @@
 
 #include <vector>
 
+#include "DemoTables.h"
 #include "HeapTestSupport.h"
 #include "battle/flow/setup/BtlSetupData.h"
 #include "core/gamemode/GameObjectHeap.h"
 #include "field/battle/BattleSetupFactory.h"
+#include "data/tags/TagTables.h"
 #include "field/battle/EncountTable.h"
+#include "save/achievement/AchievementXml.h"
 
 namespace {
 
@@ -93,6 +96,34 @@ TEST(EncountTableTest, BattleSetupFillsTheFirstGroupsFirst) {
     EXPECT_EQ(setup->getMonsters().size(), 4u);
     EXPECT_EQ(setup->getEncounterKind(), 3);
     destroyGameObject(setup);
+}
+
+// A goal that counts kills of a monster can only be met when a battle the demo's field starts
+// fields that monster: the first battle from the field (encounter 29) and the chained fight's two
+// waves (416, 417).
+TEST(EncountTableTest, TheDemoKillGoalsCountAMonsterTheFieldsEncountersFight) {
+    const std::string goals = demodata::demoGoalTableText();
+    AchievementXml* table = AchievementXml::getInstance();
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(table->parse(goals.data(), goals.size()));
+    const int32_t killCount = findAchievementWorkTag("ACHIEVEMENT_WORK_COND_BATTLE_MONSTER_KILL_COUNT");
+    ASSERT_GE(killCount, 0);
+    int32_t killGoals = 0;
+    for (int32_t id = 0; id < table->getRecordCount(); ++id) {
+        const AchievementRecord& goal = table->getRecord(id);
+        if (goal.m_workCond != killCount)
+            continue;
+        ++killGoals;
+        const int32_t monster = goal.m_prm[0];
+        bool fought = false;
+        for (int32_t row : {29, 416, 417})
+            fought = fought || encountHasEnemy(row, monster);
+        EXPECT_TRUE(fought) << "goal " << id << " counts kills of monster " << monster
+                            << ", which no encounter of the demo's field fights";
+        EXPECT_GT(goal.m_prm[1], 0) << "goal " << id;
+    }
+    EXPECT_EQ(killGoals, 1);
+    AchievementXml::release();
 }
 
 } // namespace
