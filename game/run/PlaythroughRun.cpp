@@ -41,6 +41,7 @@
 #include "field/facility/FMStateSaveLoad.h"
 #include "field/gimmick/FMGimmickBase.h"
 #include "field/gimmick/FMGimmickManager.h"
+#include "field/gimmick/FMGimmickProperty.h"
 #include "field/notices/FMAdvertiseCore.h"
 #include "field/item/FMStateGetItem.h"
 #include "field/item/FMStateGimmickExec.h"
@@ -151,6 +152,11 @@ PlaythroughRun::Snapshot PlaythroughRun::takeSnapshot() {
     for (int32_t flag = 0; flag < UserDataEvent::kFlagCount; ++flag)
         snapshot.events[size_t(UserDataEvent::kEventCount + flag)] = UserDataEvent::getFlagValue(flag);
     return snapshot;
+}
+
+bool PlaythroughRun::Snapshot::isTaken(int32_t fixID) const {
+    return std::find(takenGimmicks.begin(), takenGimmicks.begin() + takenCount, fixID) !=
+           takenGimmicks.begin() + takenCount;
 }
 
 int32_t PlaythroughRun::Snapshot::executedEvents() const {
@@ -371,6 +377,10 @@ void PlaythroughRun::watchSave(int32_t frame) {
             std::memcpy(&metres, &words[3 + axis], sizeof metres);
             m_saved.position[axis] = metres * FMWorld::kFieldUnitsPerMetre;
         }
+        if (const std::vector<FMapGimmickEntry>* records = UserDataFMap::gimmickList(m_saved.map))
+            for (const FMapGimmickEntry& record : *records)
+                if (record.secondFlag == 0 && m_saved.takenCount < int32_t(m_saved.takenGimmicks.size()))
+                    m_saved.takenGimmicks[size_t(m_saved.takenCount++)] = record.gimmickId;
         char file[32];
         std::snprintf(file, sizeof file, "GAMEDATA%02d.pcsave", activity.lastWrittenSlot);
         m_tracker.reach(PLAYTHROUGH_SAVE, frame,
@@ -660,7 +670,15 @@ void PlaythroughRun::watchContinue(int32_t frame) {
     now.position[0] = at.getX();
     now.position[1] = at.getY();
     now.position[2] = at.getZ();
-    const std::string differences = describeDifference(m_saved, now);
+    std::string differences = describeDifference(m_saved, now);
+    // A gimmick the file keeps taken (an opened box) must not stand on the map again.
+    if (const FMGimmickManager* gimmicks = FMGlobal::getGimmickManager())
+        for (const FMGimmickBase* gimmick : gimmicks->getPlacedGimmicks()) {
+            const FMGimmickProperty* data = gimmick->getData();
+            if (data != nullptr && m_saved.isTaken(data->fixID))
+                differences += std::string(differences.empty() ? "" : "; ") + "gimmick " +
+                               std::to_string(data->fixID) + " stands again though the file keeps it taken";
+        }
     if (!differences.empty()) {
         char file[32];
         std::snprintf(file, sizeof file, "GAMEDATA%02d.pcsave", activity.lastReadSlot);
@@ -671,8 +689,9 @@ void PlaythroughRun::watchContinue(int32_t frame) {
     if (m_itemsAtQuit != itemTotal(now.items))
         quitNote = " (" + std::to_string(m_itemsAtQuit) + " held at the quit)";
     m_tracker.reach(PLAYTHROUGH_CONTINUE, frame,
-                    placeText(now.map, now.position) + ", " + countOf(itemTotal(), "item") + " and " +
-                        countOf(now.executedEvents(), "executed event") + " as saved" + quitNote);
+                    placeText(now.map, now.position) + ", " + countOf(itemTotal(), "item") + ", " +
+                        countOf(now.executedEvents(), "executed event") + " and " +
+                        countOf(m_saved.takenCount, "taken gimmick") + " as saved" + quitNote);
 }
 
 void PlaythroughRun::print(int32_t lastFrame) {

@@ -15,6 +15,7 @@
 #include "platform/input/Input.h"
 #include "save/sections/UserDataCostume.h"
 #include "save/sections/UserDataEvent.h"
+#include "save/sections/UserDataFMap.h"
 #include "save/sections/UserDataItem.h"
 
 class PlaythroughRun {
@@ -46,6 +47,11 @@ private:
         std::array<int32_t, UserDataItem::kItemCount> items{};
         // Executed flags of the events, then the flag values.
         std::array<int32_t, UserDataEvent::kEventCount + UserDataEvent::kFlagCount> events{};
+        // The fixed ids of the map's gimmicks whose save records say they were taken (an opened
+        // box), as the save wrote them; fixed storage, since the run outlives the game's heaps.
+        std::array<int32_t, UserDataFMap::kMaxListEntries> takenGimmicks{};
+        int32_t takenCount = 0;
+        bool isTaken(int32_t fixID) const;
         int32_t executedEvents() const;
     };
     static Snapshot takeSnapshot();

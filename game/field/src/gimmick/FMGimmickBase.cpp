@@ -145,23 +145,26 @@ void FMGimmickBase::update(float dt) {
 
 // ---- saved state ----
 
+bool FMGimmickBase::takeSavedState(int32_t mapId) {
+    if (m_data == nullptr || !m_data->saveFlag)
+        return false;
+    const FMapGimmickEntry* saved = UserDataFMap::findGimmick(mapId, m_data->fixID);
+    if (saved == nullptr)
+        return false;
+    setState(saved->value);
+    setEnabled(saved->firstFlag != 0);
+    setAvailable(saved->secondFlag != 0);
+    setRespawnDay(saved->secondValue);
+    return true;
+}
+
 void FMGimmickBase::restoreState() {
-    const int32_t mapId = getCurrentFieldMapId();
-    int32_t state = 0;
-    bool enabled = true;
-    bool available = true;
-    int32_t respawnDay = 0;
-    if (m_data != nullptr && m_data->saveFlag)
-        if (const FMapGimmickEntry* saved = UserDataFMap::findGimmick(mapId, m_data->fixID)) {
-            enabled = saved->firstFlag != 0;
-            state = saved->value;
-            available = saved->secondFlag != 0;
-            respawnDay = saved->secondValue;
-        }
-    setState(state);
-    setEnabled(enabled);
-    setAvailable(available);
-    setRespawnDay(respawnDay);
+    if (!takeSavedState(getCurrentFieldMapId())) {
+        setState(0);
+        setEnabled(true);
+        setAvailable(true);
+        setRespawnDay(0);
+    }
     m_isDisappearing = false;
     if (isAvailable()) {
         requestContentsRefresh(1);

@@ -352,6 +352,10 @@ FMGimmickBase* FMGimmickManager::addGimmick(int32_t mapId, const FMGimmickProper
         delete copy;
         return nullptr;
     }
+    // A new gimmick starts from what its save record kept (a box opened earlier, a state, a
+    // respawn day), so that presence is decided on it and placing it stores it unchanged rather
+    // than writing a fresh gimmick's values over the record before they are read back.
+    gimmick->takeSavedState(mapId);
     list.push_back(gimmick);
     return gimmick;
 }
@@ -564,11 +568,13 @@ void FMGimmickManager::recreateGimmicksOfType(int32_t mapId, int32_t typeId) {
             continue;
         int32_t state = 0;
         bool enabled = true;
+        bool available = true;
         int32_t respawnDay = 0;
         if (old->getData()->saveFlag)
             if (const FMapGimmickEntry* saved = UserDataFMap::findGimmick(mapId, old->getData()->fixID)) {
                 state = saved->value;
                 enabled = saved->firstFlag != 0;
+                available = saved->secondFlag != 0;
                 respawnDay = saved->secondValue;
             }
         auto* copy = new FMGimmickProperty(*old->getData());
@@ -579,6 +585,8 @@ void FMGimmickManager::recreateGimmicksOfType(int32_t mapId, int32_t typeId) {
         }
         if (typeId != 0)
             fresh->setEnabled(enabled);
+        // A taken gimmick stays taken: placing it again would store it available.
+        fresh->setAvailable(available);
         fresh->setRespawnDay(respawnDay);
         eraseGimmick(m_disappearingGimmicks, old);
         eraseGimmick(m_autoExecutingGimmicks, old);

@@ -288,12 +288,19 @@ bool projectFieldChara(int32_t chara, const Vector3& offset, int32_t joint, bool
     return true;
 }
 
+} // namespace
+
 // A goal's reward resets the gimmicks of the field, when one runs: every type is rebuilt from its
-// records.
+// records. The states are stored first, as the event command's reset does, so a box opened since
+// the last store is rebuilt opened.
 void resetFieldGimmicks() {
-    if (FMGimmickManager* gimmicks = FMGlobal::getGimmickManager())
+    if (FMGimmickManager* gimmicks = FMGlobal::getGimmickManager()) {
+        gimmicks->storeStates(-1);
         gimmicks->reloadGimmicks(-1, false);
+    }
 }
+
+namespace {
 
 // The free-time services' marquee messages and the talk-topic gimmick's questions.
 bool addFieldMarqueeEntry(int32_t kind, int32_t value) {

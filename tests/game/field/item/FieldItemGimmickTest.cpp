@@ -1,9 +1,15 @@
 // The item, door, event, topic and enemy gimmicks on a running field, from the gimmick-execution
 // state through the reaction stream: the items reach the stock and the item log, the box keeps its
-// emptiness and respawn day, a gather point counts the collect, goes and starts the event its
+// emptiness and respawn day (also through a save file read back and the field's gimmick resets),
+// a gather point counts the collect, goes and starts the event its
 // item starts; doors, event gimmicks and forced encounters request their states.
 #include "../FieldStateFixture.h"
 
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <span>
 #include <string>
 #include <utility>
@@ -12,6 +18,12 @@
 #include <vector>
 
 #include "EventFileWriter.h"
+#include "GimmickXmlWriter.h"
+#include "TempFolder.h"
+#include "../../save/SectionTestSupport.h"
+#include "data/files/EncodedDataFile.h"
+#include "data/tags/TagTables.h"
+#include "field/mode/FieldAppSteps.h"
 #include "event/chara/Chara.h"
 #include "field/brain/FMScriptCall.h"
 #include "field/gimmick/FMIGimmickObject.h"
@@ -70,6 +82,62 @@ std::vector<std::pair<std::string, std::vector<int32_t>>> g_scriptCalls;
 int32_t recordScriptCall(const char* name, std::span<const int32_t> arguments) {
     g_scriptCalls.emplace_back(name, std::vector<int32_t>(arguments.begin(), arguments.end()));
     return 0;
+}
+
+// The placement files of a test, served from memory by their file name, whatever folder the
+// game path names; the data files are read through it while it lives.
+class PlacementFiles final : public IDataFileReader {
+public:
+    PlacementFiles() : m_previous(getDataFileReader()) { setDataFileReader(this); }
+    ~PlacementFiles() override { setDataFileReader(m_previous); }
+    PlacementFiles(const PlacementFiles&) = delete;
+    PlacementFiles& operator=(const PlacementFiles&) = delete;
+    void add(const std::string& path, std::string text) { files[fileNameOf(path)] = std::move(text); }
+    uint32_t getFileSize(const char* name) override {
+        const std::string* text = find(name);
+        return text != nullptr ? uint32_t(text->size()) : 0;
+    }
+    bool readFile(const char* name, uint8_t* destination, uint32_t size) override {
+        const std::string* text = find(name);
+        if (text == nullptr || text->size() != size)
+            return false;
+        std::copy(text->begin(), text->end(), destination);
+        return true;
+    }
+
+private:
+    static std::string fileNameOf(const std::string& path) { return path.substr(path.find_last_of("/\\:") + 1); }
+    const std::string* find(const std::string& name) const {
+        auto it = files.find(fileNameOf(name));
+        return it != files.end() ? &it->second : nullptr;
+    }
+    std::map<std::string, std::string> files;
+    IDataFileReader* m_previous;
+};
+
+// The field-map save section written into a game file in folder and read back from that file
+// into emptied save lists, as a save and a later Continue do.
+void saveAndReloadFieldMapSection(const nerith_test::TempFolder& folder) {
+    UserDataFMap section;
+    ByteBuffer written;
+    savetest::writeSection(section, written);
+    {
+        std::ofstream out(folder.file("GAMEDATA00.pcsave"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(written.data()), std::streamsize(written.size()));
+        ASSERT_TRUE(out.good());
+    }
+    UserDataFMap::reset();
+    ASSERT_TRUE(UserDataFMap::gimmickList(kMap) != nullptr && UserDataFMap::gimmickList(kMap)->empty())
+        << "the lists start empty";
+    std::ifstream in(folder.file("GAMEDATA00.pcsave"), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(bytes.size(), written.size());
+    ByteBuffer read;
+    ASSERT_TRUE(read.resize(uint32_t(bytes.size())));
+    std::memcpy(read.data(), bytes.data(), bytes.size());
+    bool answer = false;
+    ASSERT_TRUE(savetest::readSection(section, read, &answer));
+    ASSERT_TRUE(answer);
 }
 
 class FieldItemGimmickTest : public fieldstate::FieldStateTest {
@@ -168,6 +236,79 @@ TEST_F(FieldItemGimmickTest, AnOpenedBoxGivesItsMergedDrawsStaysEmptyAndKeepsIts
         ASSERT_FALSE(m_log->entries().empty());
         EXPECT_EQ(m_log->entries().back().count, c.expectedCount);
     }
+}
+
+TEST_F(FieldItemGimmickTest, ABoxOpenedBeforeASaveStandsOpenedAfterTheFileIsReadBack) {
+    createFieldMapLists();
+    const int32_t today = UserDataDate::getDate().getDay();
+    FMGimmickBase* box = place(kTypeBox, {0, kBoxGroup, 0, 2});
+    const FMGimmickProperty record = *box->getData();
+    ASSERT_TRUE(states().requestGimmickExec(box->getIndex()));
+    ASSERT_GT(runOut(), 0);
+    ASSERT_EQ(UserDataItem::getCount(20), 1);
+    // The save point stores every gimmick's state before the file is written.
+    gimmicks().storeStates(-1);
+    nerith_test::TempFolder folder;
+    saveAndReloadFieldMapSection(folder);
+    if (HasFatalFailure())
+        return;
+
+    // The field comes back with new lists built from the map's records.
+    gimmicks().destroyAllGimmicks();
+    FMGimmickBase* again = gimmicks().addGimmick(kMap, record);
+    ASSERT_NE(again, nullptr);
+    ASSERT_TRUE(gimmicks().placeGimmicks(kMap, -1));
+    EXPECT_FALSE(again->isAvailable()) << "still empty";
+    EXPECT_FALSE(again->isPlaced());
+    EXPECT_EQ(gimmicks().findGimmickByIndex(again->getIndex()), nullptr) << "not among the placed gimmicks";
+    EXPECT_EQ(again->getRespawnDay(), today + 2);
+    const FMapGimmickEntry* saved = UserDataFMap::findGimmick(kMap, record.fixID);
+    ASSERT_NE(saved, nullptr);
+    EXPECT_EQ(saved->secondFlag, 0) << "placing the map keeps the record of the opened box";
+    EXPECT_EQ(saved->secondValue, today + 2);
+    // It cannot be opened a second time.
+    states().requestGimmickExec(again->getIndex());
+    frames(3);
+    runOut();
+    EXPECT_EQ(UserDataItem::getCount(20), 1) << "no second helping";
+}
+
+TEST_F(FieldItemGimmickTest, ResettingTheFieldsGimmicksKeepsABoxOpenedSinceTheLastStore) {
+    createFieldMapLists();
+    FMGimmickProperty r;
+    r.fixID = 4;
+    r.gimmickTypeTag = kTypeBox;
+    r.formTag = 1;
+    r.saveFlag = true;
+    r.values[1] = kBoxGroup;
+    r.values[3] = -1;
+    PlacementFiles files;
+    files.add(gimmickFileName(getFieldMapTagName(kMap)), gimmickXmlDocument({r}));
+    resetFieldGimmicks(); // the map's list from its placement file
+    const std::vector<FMGimmickBase*>* list = gimmicks().getMapGimmicks(kMap);
+    ASSERT_TRUE(list != nullptr && list->size() == 1u);
+    FMGimmickBase* box = list->front();
+    ASSERT_TRUE(box->isPlaced());
+    EXPECT_TRUE(states().requestGimmickExec(box->getIndex()));
+    EXPECT_GT(runOut(), 0);
+    EXPECT_EQ(UserDataItem::getCount(20), 1);
+    EXPECT_FALSE(box->isAvailable());
+
+    // No store since the box was opened: the reset itself keeps what happened to it.
+    resetFieldGimmicks();
+    list = gimmicks().getMapGimmicks(kMap);
+    ASSERT_TRUE(list != nullptr && list->size() == 1u);
+    EXPECT_FALSE(list->front()->isAvailable());
+    EXPECT_FALSE(list->front()->isPlaced());
+    EXPECT_TRUE(gimmicks().getPlacedGimmicks().empty());
+
+    // An event's reset of the boxes alone rebuilds them from their records as well.
+    gimmicks().storeStates(kTypeBox);
+    gimmicks().reloadGimmicks(kTypeBox, false);
+    ASSERT_EQ(list->size(), 1u);
+    EXPECT_FALSE(list->front()->isAvailable());
+    EXPECT_FALSE(list->front()->isPlaced());
+    EXPECT_TRUE(gimmicks().getPlacedGimmicks().empty());
 }
 
 TEST_F(FieldItemGimmickTest, AGatherPointCountsTheCollectGoesAndStartsTheEventOfItsItem) {

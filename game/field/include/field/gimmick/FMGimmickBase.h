@@ -126,6 +126,10 @@ public:
     // ---- non-virtual ----
     // The gimmick shows nothing until its object is made again; the gimmick itself stays.
     void deleteObject();
+    // Takes the state, enabled and available flags and respawn day of the gimmick's save record on
+    // map mapId, without touching its object; answers false (and changes nothing) when the record
+    // is not saved or the map holds no save record of it.
+    bool takeSavedState(int32_t mapId);
     void setExecRequest(int32_t kind, int32_t behaviorIndex) {
         m_execKind = kind;
         m_behaviorIndex = behaviorIndex;

@@ -11,3 +11,7 @@ void removeFieldAppSteps();
 // The field's part of the character screen-position shortcuts (core/gamemode/CurrentModeShortcuts.h),
 // installed and removed with the steps above.
 void setFieldScreenServices(bool install);
+// A goal reward's reset of the field's gimmicks (installed with the steps above): every gimmick's
+// state is stored, then the current map's gimmicks are rebuilt from their records. Nothing
+// without a field.
+void resetFieldGimmicks();
