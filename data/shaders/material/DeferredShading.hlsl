@@ -116,6 +116,10 @@ Texture2D sDepth : register(t4);
 [[vk::binding(24)]] [[spv::format_rgba16f]] RWTexture2D<float4> sGBuffer3 : register(t8);
 #define GBUFFER_STORAGE_AT(input, texel) input[(texel).xy]
 #define BLUE_FIRST_AT(input, texel) input[(texel).xy].bgra
+// The indirect light (four 16-bit floats, the pixel's own texel) is loaded the same way; the
+// targets it comes from (the render resources' and the river's) are made for unordered access.
+[[vk::binding(28)]] [[spv::format_rgba16f]] RWTexture2D<float4> sIndirect : register(t12);
+#define INDIRECT_AT(texel) sIndirect[(texel).xy]
 #else
 Texture2D sGBuffer0 : register(t5);
 Texture2D sGBuffer1 : register(t6);
@@ -123,8 +127,9 @@ Texture2D sGBuffer2 : register(t7);
 Texture2D sGBuffer3 : register(t8);
 #define GBUFFER_STORAGE_AT(input, texel) input.Load(texel)
 #define BLUE_FIRST_AT(input, texel) input.Load(texel)
-#endif
 Texture2D sIndirect : register(t12);
+#define INDIRECT_AT(texel) sIndirect.Load(texel)
+#endif
 Texture2D sOcclusion : register(t13);
 
 #ifdef REFRACTION
@@ -247,7 +252,7 @@ float4 pixelMain(LightingPixel input) : SV_Target0 {
     const float3 direct = mainLight(light, albedo.rgb, specular, normal, eyeDirection, reach);
 #endif
     const float3 lit =
-        direct + sIndirect.Load(texel).rgb * occlusion + ambientMapSpecular(rows.maps, normal) +
+        direct + INDIRECT_AT(texel).rgb * occlusion + ambientMapSpecular(rows.maps, normal) +
         GBUFFER_STORAGE_AT(sGBuffer3, texel).rgb +
         (world.w != 0.0
              ? clusterLights(rows.clusters, texel.xy, depth, position, albedo.rgb, specular, normal, eyeDirection)

@@ -58,12 +58,12 @@ float riverAtLeast(float value) {
     return std::max(value, AXRiver::kMinimumValue);
 }
 
-vxgl::CDX11Texture* riverScreenTarget(vxgl::CDX11GraphicsDevice* device, int32_t format) {
+vxgl::CDX11Texture* riverScreenTarget(vxgl::CDX11GraphicsDevice* device, int32_t format, bool unorderedAccess = false) {
     const int32_t width = getScreenWidth();
     const int32_t height = getScreenHeight();
     if (device == nullptr || width <= 0 || height <= 0)
         return nullptr;
-    return device->createRenderTarget(uint32_t(width), uint32_t(height), 1, format, 0, 0);
+    return device->createRenderTargetEx(uint32_t(width), uint32_t(height), 1, format, 0, 0, unorderedAccess, 0, false);
 }
 
 template <class T> void releaseRiverHeld(T*& object) {
@@ -121,7 +121,8 @@ bool AXRiver::load(AXResourceRiver* resource) {
     replaceShader();
     m_sceneCopy = riverScreenTarget(device, kSceneCopyFormat);
     m_depthCopy = riverScreenTarget(device, kDepthCopyFormat);
-    m_indirectTarget = riverScreenTarget(device, kIndirectFormat);
+    // The river's lighting program loads its indirect light as a storage image.
+    m_indirectTarget = riverScreenTarget(device, kIndirectFormat, true);
     if (m_indirectTarget != nullptr) {
         vxgl::S_TEXTURE_DATA& data = m_indirectTarget->getData();
         data.setSamplerWord(uint16_t(data.getSamplerWord() & ~kAddressFields));

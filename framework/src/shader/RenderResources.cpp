@@ -162,7 +162,9 @@ void createTargets(vxgl::CDX11GraphicsDevice* device, uint32_t width, uint32_t h
     r.tableB[11] = device->createRenderTarget(width, height, 1, kFormat0, 0, 0);
     for (uint32_t mip = 0; mip < kHalfMipLevels; ++mip)
         r.tableB[mip] = vxgl::CTextureMipView::create(r.tableA[10], mip);
-    r.tableB[12] = device->createRenderTarget(width, height, 1, kFormatHalf4, 0, 0);
+    // The indirect light is made for unordered access: the lighting programs load it as a storage
+    // image.
+    r.tableB[12] = device->createRenderTargetEx(width, height, 1, kFormatHalf4, 0, 0, true, 0, false);
 }
 
 int32_t countTargets() {

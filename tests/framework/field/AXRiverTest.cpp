@@ -151,7 +151,10 @@ TEST_F(AXRiverTest, OneRecordSetsTheSharedFieldsAndClampsItsDivisors) {
     EXPECT_TRUE(river->getLayer1FollowsWind());
     EXPECT_NE(m_river.getSceneCopyTarget(), nullptr);
     EXPECT_NE(m_river.getDepthCopyTarget(), nullptr);
-    EXPECT_NE(m_river.getIndirectTarget(), nullptr);
+    ASSERT_NE(m_river.getIndirectTarget(), nullptr);
+    // The river's lighting program loads its indirect light as a storage image.
+    EXPECT_NE(m_river.getIndirectTarget()->getData().unorderedView, nullptr);
+    EXPECT_EQ(m_river.getSceneCopyTarget()->getData().unorderedView, nullptr);
     EXPECT_EQ(river->getRefractionTarget(), m_river.getSceneCopyTarget());
     EXPECT_TRUE(river->getUseSceneCameraForRefraction());
     EXPECT_EQ(m_river.getRefractionTexture(1), m_river.getDepthCopyTarget());

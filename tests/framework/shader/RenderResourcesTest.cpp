@@ -113,6 +113,13 @@ TEST_F(RenderResourcesTest, TablesProgramsAndClusterBuffersOfTheScreen) {
         EXPECT_EQ(view->getData().width, 640u >> mip);
         EXPECT_EQ(view->getMip(), uint32_t(mip));
     }
+    // The indirect light (B 12) is loaded as a storage image by the lighting programs; the scene
+    // copies beside it are not.
+    auto* indirect = dynamic_cast<vxgl::CDX11Texture*>(getRenderTargetB(12));
+    ASSERT_NE(indirect, nullptr);
+    EXPECT_EQ(indirect->getFormatCode(), 3u);
+    EXPECT_NE(indirect->getData().unorderedView, nullptr) << "the indirect light with unordered access";
+    EXPECT_EQ(dynamic_cast<vxgl::CDX11Texture*>(getRenderTargetB(9))->getData().unorderedView, nullptr);
     EXPECT_NE(getUtilityProgram(2), nullptr);
     EXPECT_EQ(getRenderTargetB(13), nullptr) << "left for the passes";
 

@@ -209,6 +209,12 @@ protected:
             }
         return input(kFormatR16G16B16A16Float, 8, texels, kBindShaderResource | kBindUnorderedAccess);
     }
+    // The indirect light as the render resources make it: like the glow, four 16-bit floats made
+    // for unordered access (the lighting programs load it as a storage image). Given as 8-bit
+    // levels, so a case reads as the lit result it adds to.
+    View* indirectLight(const std::array<uint8_t, 4>& levels) {
+        return glows({levels[0] / 255.0f, levels[1] / 255.0f, levels[2] / 255.0f});
+    }
     Texture2D* drawClusterLighting(uint8_t specularLevel, View* const lists[4], const Values& values);
     Texture2D* drawClusterPool(uint8_t specularLevel, const std::vector<uint16_t>& indices,
                                const std::vector<float>& positions, const std::vector<float>& attributes,
@@ -969,10 +975,7 @@ TEST_F(DeferredProgramsTest, TheLightingPassLightsEachSurfaceByTheDirectionalAnd
         const std::vector<float>& ambient = c.ambient;
         const std::vector<float>& occlusion = c.occlusion;
         SCOPED_TRACE("vAmbParam y " + std::to_string(ambient[1]) + ", indirect red " + std::to_string(c.indirect[0]));
-        std::vector<uint8_t> indirectTexels(kSize * kSize * 4);
-        for (uint32_t i = 0; i < kSize * kSize; ++i)
-            std::memcpy(&indirectTexels[4 * i], c.indirect.data(), 4);
-        View* indirect = input(kFormatR8G8B8A8Unorm, 4, indirectTexels);
+        View* indirect = indirectLight(c.indirect);
         m_context->ClearRenderTargetView(sceneView, clear);
         const Values values = {{"litDir", {0, -0.6f, 0.8f, 0}},
                                {"litCol", {1, 1, 1, 1}},
@@ -1026,16 +1029,13 @@ TEST_F(DeferredProgramsTest, TheOcclusionDarkensTheAlbedoAndItsIndirectLightAsFa
     // A surface of albedo (200, 100, 50) facing up everywhere, under the light of the lighting test
     // (albedo * 0.7) and the indirect light (40, 20, 10); the occlusion input holds 128 (0.502).
     std::vector<uint8_t> albedo(kSize * kSize * 4), specular(kSize * kSize * 4, 0), normal(kSize * kSize * 8);
-    std::vector<uint8_t> depth(kSize * kSize * 4), indirectTexels(kSize * kSize * 4),
-        occluded(kSize * kSize * 4);
+    std::vector<uint8_t> depth(kSize * kSize * 4), occluded(kSize * kSize * 4);
     const float half = 0.5f;
     for (uint32_t i = 0; i < kSize * kSize; ++i) {
         const uint8_t colour[4] = {200, 100, 50, 255};
-        const uint8_t indirectLight[4] = {40, 20, 10, 255};
         const uint8_t occlusion[4] = {128, 128, 128, 255};
         const uint16_t up[4] = {32768, 65535, 32768, 65535};
         std::memcpy(&albedo[4 * i], colour, 4);
-        std::memcpy(&indirectTexels[4 * i], indirectLight, 4);
         std::memcpy(&occluded[4 * i], occlusion, 4);
         std::memcpy(&normal[8 * i], up, 8);
         std::memcpy(&depth[4 * i], &half, 4);
@@ -1043,7 +1043,7 @@ TEST_F(DeferredProgramsTest, TheOcclusionDarkensTheAlbedoAndItsIndirectLightAsFa
     View* depthView = input(kFormatR32Float, 4, depth);
     View* inputs[3] = {colours(albedo), colours(specular),
                        normals(normal)};
-    View* indirect = input(kFormatR8G8B8A8Unorm, 4, indirectTexels);
+    View* indirect = indirectLight({40, 20, 10, 255});
     View* occlusion = input(kFormatR8G8B8A8Unorm, 4, occluded);
     Texture2D* scene = target(kFormatR8G8B8A8Unorm);
     View* sceneView = targetView(scene);
