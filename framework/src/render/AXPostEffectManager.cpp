@@ -2,6 +2,7 @@
 #include "ambrix/render/AXPostEffectManager.h"
 
 #include "ambrix/render/SharedRenderTargets.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/Texture.h"
 
@@ -202,7 +203,13 @@ void AXPostEffectManager::endScene(vxgl::CDX11SynergisticGraphicsContext& contex
 void AXPostEffectManager::present() {
     if (!m_enabled || m_baseEffect == nullptr)
         return;
+    // The presentation under a scope of its own, as the device records it.
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    if (device != nullptr)
+        device->beginEventf("%s", kPresentEvent);
     m_baseEffect->render(m_source);
+    if (device != nullptr)
+        device->endEvent();
 }
 
 } // namespace ambrix

@@ -31,6 +31,8 @@ public:
     static constexpr const char* kBaseName = "base";
     static constexpr const char* kBasePackage = "PostEffectBase.vps";
     static constexpr uint32_t kEndPostPopFlags = 0x40000001;
+    // The event the presentation's draws are recorded under.
+    static constexpr const char* kPresentEvent = "AXPostEffectManager::present";
 
     AXPostEffectManager() = default;
     virtual ~AXPostEffectManager();
