@@ -236,7 +236,8 @@ constexpr PassKindRow kPassKindRows[] = {
     {"renderEffect", kPassEffects},
     {"composite surface", kPassEffects},
     {"PostEffectManager::renderHDR", kPassPostEffects},
-    // The base post effect presents the frame.
+    // The base post effect presents the frame, inside the presentation's own event.
+    {"AXPostEffectManager::present", kPassPostEffects},
     {"base", kPassPostEffects},
     // The loading list draws on the loading screen's thread at the clock's pace: apart, so the
     // other counts repeat run for run.

@@ -2,6 +2,7 @@
 #include "ambrix/render/AXPostEffectManager.h"
 
 #include "ambrix/render/SharedRenderTargets.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/Texture.h"
 
@@ -157,11 +158,25 @@ void AXPostEffectManager::endPost(vxgl::CDX11SynergisticGraphicsContext& context
     endPostCopying(context, true);
 }
 
-void AXPostEffectManager::endPostBefore(vxgl::CDX11SynergisticGraphicsContext& context, int32_t list) {
-    if (m_enabled && listReplacesSource(list))
+bool AXPostEffectManager::endPostBefore(vxgl::CDX11SynergisticGraphicsContext& context, int32_t list) {
+    if (m_enabled && listReplacesSource(list)) {
         endPostCopying(context, false);
-    else
-        endPost(context);
+        return true;
+    }
+    endPost(context);
+    return false;
+}
+
+void AXPostEffectManager::copySceneIntoSource(vxgl::CDX11SynergisticGraphicsContext& context) {
+    if (!m_enabled)
+        return;
+    vxgl::CDX11Surface* scene = postEffectSurface(getSharedRenderTarget(0));
+    vxgl::CDX11Surface* source = postEffectSurface(getSharedRenderTarget(2));
+    if (scene != nullptr && source != nullptr && context.pushColorTargets(&scene, 1, true, 0, 0)) {
+        context.copyRenderTarget(0, nullptr, source, nullptr);
+        context.popRenderTargets(0);
+    }
+    m_source = getSceneRenderTarget(2);
 }
 
 void AXPostEffectManager::endPostCopying(vxgl::CDX11SynergisticGraphicsContext& context, bool copyScene) {
@@ -171,12 +186,8 @@ void AXPostEffectManager::endPostCopying(vxgl::CDX11SynergisticGraphicsContext& 
         context.popRenderTargets(kEndPostPopFlags);
     m_setOpen = false;
     // The scene drawn into target 0 is copied into target 2, the post effects' source.
-    vxgl::CDX11Surface* scene = postEffectSurface(getSharedRenderTarget(0));
-    vxgl::CDX11Surface* source = postEffectSurface(getSharedRenderTarget(2));
-    if (copyScene && scene != nullptr && source != nullptr && context.pushColorTargets(&scene, 1, true, 0, 0)) {
-        context.copyRenderTarget(0, nullptr, source, nullptr);
-        context.popRenderTargets(0);
-    }
+    if (copyScene)
+        copySceneIntoSource(context);
     m_source = getSceneRenderTarget(2);
 }
 
@@ -192,7 +203,13 @@ void AXPostEffectManager::endScene(vxgl::CDX11SynergisticGraphicsContext& contex
 void AXPostEffectManager::present() {
     if (!m_enabled || m_baseEffect == nullptr)
         return;
+    // The presentation under a scope of its own, as the device records it.
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    if (device != nullptr)
+        device->beginEventf("%s", kPresentEvent);
     m_baseEffect->render(m_source);
+    if (device != nullptr)
+        device->endEvent();
 }
 
 } // namespace ambrix

@@ -492,6 +492,9 @@ void RenderManager::deferredShadingPass(Context& rc) {
             vxgl::CShader* shader = deferredShader(kShaderDsCharaCll);
             setFloatOn(shader, "fOccAlbScl", environment->aoScales[0].values[0]);
             setFloatOn(shader, "emGScl", record.emScale);
+            S_RIM_TABLE_RECORD rims[kRimTableRecords];
+            std::memcpy(rims, record.rimParams, sizeof rims);
+            applyIndexedRimTable(rims);
             stencil(rc, kEqual, kStencilChara, 15, kKeep);
             uploadLightSet(record, &m_charaLightSetup);
             // Skin pixels carry bit 64 and are lit by the skin pass alone.

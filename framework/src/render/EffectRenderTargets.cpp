@@ -1,4 +1,4 @@
-// The effect surfaces, the light scene and the second render-target table.
+// The effect surfaces and the second render-target table.
 #include "ambrix/render/EffectRenderTargets.h"
 
 #include "ambrix/model/AXEffectService.h"
@@ -11,7 +11,6 @@ namespace ambrix {
 
 namespace {
 
-vxgl::CDX11Texture* g_lightSceneTarget = nullptr;
 EffectSurface* g_effectSurface = nullptr;
 EffectHalfSurface* g_effectHalfSurface = nullptr;
 vxgl::CDX11Texture* g_secondTargets[kSecondRenderTargets] = {};
@@ -60,9 +59,6 @@ void compositeTarget(vxgl::CDX11SynergisticGraphicsContext& context, vxgl::CDX11
 }
 
 } // namespace
-
-void setLightSceneTarget(vxgl::CDX11Texture* target) { g_lightSceneTarget = target; }
-vxgl::CDX11Texture* getLightSceneTarget() { return g_lightSceneTarget; }
 
 // ---- the full-size surface ----
 

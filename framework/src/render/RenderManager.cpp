@@ -679,7 +679,8 @@ void RenderManager::render(vxgl::CDX11SynergisticGraphicsContext& context) {
         AXPostEffectManager& owner = *postEffectManager;
         // The scene's result becomes shared target 2, the post effects' source (unless list 1
         // makes its own from the scene target, when the copy would go unread).
-        owner.endPostBefore(*rc, 1);
+        const bool copyLeftOut = owner.endPostBefore(*rc, 1);
+        // Each push takes target 2 as it is now: list 1 swaps targets 1 and 2 after every pass.
         auto pushSource = [rc] {
             vxgl::CDX11Texture* source = getSharedRenderTarget(2);
             vxgl::CDX11Texture* depth = getSharedDepthTarget();
@@ -689,8 +690,14 @@ void RenderManager::render(vxgl::CDX11SynergisticGraphicsContext& context) {
         };
         if (pushSource()) {
             owner.renderList(*rc, 1);
-            if (m_overlay != nullptr && !m_overlay->isHidden())
-                m_overlay->draw(*rc);
+            rc->popRenderTargets(0);
+        } else if (copyLeftOut) {
+            // List 1 does not run, so nothing replaces the source: it must hold the scene.
+            owner.copySceneIntoSource(*rc);
+        }
+        // The overlay draws over the latest picture, the one the frame goes on with.
+        if (m_overlay != nullptr && !m_overlay->isHidden() && pushSource()) {
+            m_overlay->draw(*rc);
             rc->popRenderTargets(0);
         }
         if (m_layoutSystem != nullptr && !m_layoutSystem->isDrawList3Empty() && pushSource()) {

@@ -19,6 +19,7 @@
 #include "ambrix/shader/HeightFogRenderer.h"
 #include "ambrix/shader/RenderResources.h"
 #include "vxgl/accessory/HeightFogAccessory.h"
+#include "vxgl/accessory/IndexedRimLightingAccessory.h"
 #include "platform/gpu/GpuTest.h"
 #include "vxgl/dx11/DeviceServices.h"
 #include "vxgl/dx11/DisplayList.h"
@@ -1334,4 +1335,43 @@ TEST_F(DeferredSequenceTest, TheFogPassWritesEveryPixelOfItsTargetBeforeTheCopyO
     m_manager->setParallelLight(0, ScatteringParam{});
     EXPECT_EQ(drawsOf(fogPassCommands()), drawnThenBackgroundThenCopy) << "with the stage's fog record";
     m_manager->setHeightFogRenderer(own);
+}
+
+namespace {
+
+// A one-pass shader that notes, at each draw, its name and the indexed-rim mode of set 3 the
+// shared rim table holds.
+class RimSpyShader : public vxgl::CShader {
+public:
+    RimSpyShader(const char* name, Lines* draws) : m_name(name), m_draws(draws) {}
+    bool begin() override { return true; }
+    void end() override {}
+    uint32_t getPassCountCommitted() override { return 1; }
+    bool setPass(int32_t) override { return true; }
+    void apply() override {
+        const vxgl::CIndexedRimLightingParameter* rim = vxgl::getIndexedRimLightingParameter();
+        m_draws->push_back(m_name + " " + (rim != nullptr ? std::to_string(rim->getRimExtY(3)) : "none"));
+    }
+
+private:
+    std::string m_name;
+    Lines* m_draws;
+};
+
+} // namespace
+
+TEST_F(DeferredSequenceTest, TheMapAndTheCharactersAreShadedWithTheirOwnRecordsRimSets) {
+    vxgl::CIndexedRimLightingParameter* rim = vxgl::CIndexedRimLightingParameter::create(vxgl::getSystem()->getAllocator());
+    ASSERT_NE(rim, nullptr);
+    vxgl::setIndexedRimLightingParameter(rim);
+    m_environment.indirectStage.rimParams[3].rmMode = 1;
+    m_environment.indirectChara.rimParams[3].rmMode = 2;
+    RimSpyShader map(kWellKnownShaderNames[kShaderDsCll], &m_draws);
+    RimSpyShader chara(kWellKnownShaderNames[kShaderDsCharaCll], &m_draws);
+    setWellKnownShader(kShaderDsCll, &map);
+    setWellKnownShader(kShaderDsCharaCll, &chara);
+    m_manager->renderDeferred(*m_device);
+    EXPECT_EQ(m_draws, (Lines{"DS-Cll 1", "DSChara-Cll 2"}));
+    vxgl::setIndexedRimLightingParameter(nullptr);
+    rim->release();
 }

@@ -260,10 +260,14 @@ TEST_F(PostEffectPasses, RenderListChainsEffectsThroughSwappedTargetsAndPresentD
     EXPECT_EQ(m_manager.getSource(), target(2));
     EXPECT_EQ(recorded.eventTexts(), (std::vector<std::string>{"PostEffectList 1", "glowEffect", "blurEffect"}));
     EXPECT_EQ(recorded.count("BEGIN_EVENT"), recorded.count("END_EVENT"));
-    m_context.setEventMarkersEnabled(false);
 
+    // The presentation draws the base effect under a scope of its own.
+    const testsupport::RecordedCommands presented(m_context);
     m_manager.present();
     EXPECT_EQ(lastSource(m_base), target(2));
+    EXPECT_EQ(presented.eventTexts(), (std::vector<std::string>{"AXPostEffectManager::present", "base"}));
+    EXPECT_EQ(presented.count("BEGIN_EVENT"), presented.count("END_EVENT"));
+    m_context.setEventMarkersEnabled(false);
 }
 
 TEST_F(PostEffectPasses, EndingBeforeAListThatReplacesTheSourcePopsTheSceneButCopiesNothing) {

@@ -423,6 +423,10 @@ TEST_F(BtlBattleEndTest, AWonWaveWithANextEncounterKeyGoesOnToTheChainEncounter)
     battle->setBattleVar(6, 0);
     EXPECT_EQ(next(), 35) << "the variable's default (also after a boss phase's restart) names no wave";
     battle->setBattleVar(6, 417);
+    setBossBattle(true);
+    EXPECT_EQ(next(), 35) << "a won boss battle ends by its phases, not by a next wave";
+    setBossBattle(false);
+    EXPECT_EQ(next(), 28) << "a boss that is not a main boss leaves the wave's chain alone";
     fall(member);
     ASSERT_EQ(battle->checkResult(), 2);
     EXPECT_EQ(next(), 35) << "a defeat is never chained";

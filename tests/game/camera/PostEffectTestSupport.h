@@ -43,6 +43,10 @@ public:
             desc.techniques.push_back(desc.techniques[0]);
         m_packages.emplace_back(file, runtime.keep(desc));
     }
+    // Declares a package described by hand.
+    void addDesc(const char* file, const posteffectfile::PackageDesc& desc) {
+        m_packages.emplace_back(file, runtime.keep(desc));
+    }
     void install() {
         std::vector<ambrix::PostEffectPackEntry> entries;
         for (const auto& [file, package] : m_packages)

@@ -31,6 +31,8 @@ public:
     static constexpr const char* kBaseName = "base";
     static constexpr const char* kBasePackage = "PostEffectBase.vps";
     static constexpr uint32_t kEndPostPopFlags = 0x40000001;
+    // The event the presentation's draws are recorded under.
+    static constexpr const char* kPresentEvent = "AXPostEffectManager::present";
 
     AXPostEffectManager() = default;
     virtual ~AXPostEffectManager();
@@ -55,8 +57,11 @@ public:
     virtual void endPost(vxgl::CDX11SynergisticGraphicsContext& context);
     // endPost before list `list` is drawn: when that list replaces the source with a picture of
     // its own without reading the source's pixels (listReplacesSource), the copy into shared
-    // target 2 is left out, as nothing would read it.
-    void endPostBefore(vxgl::CDX11SynergisticGraphicsContext& context, int32_t list);
+    // target 2 is left out, as nothing would read it. Answers whether it was left out: a caller
+    // that then cannot draw the list makes the copy with copySceneIntoSource.
+    bool endPostBefore(vxgl::CDX11SynergisticGraphicsContext& context, int32_t list);
+    // Copies shared target 0, the scene, into shared target 2 and makes it the source.
+    void copySceneIntoSource(vxgl::CDX11SynergisticGraphicsContext& context);
     // Whether drawing list `list` now makes the next source without reading the current one (a
     // derived manager whose pass of that list draws from the scene target itself).
     virtual bool listReplacesSource(int32_t list) const { return false; }

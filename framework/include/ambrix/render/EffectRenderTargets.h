@@ -1,5 +1,5 @@
-// The render targets the scene effects read besides the shared table: the light scene (the
-// light-shaft source), the effect surfaces the effects are drawn into (a full-size one, and a
+// The render targets the scene effects read besides the shared table (whose entry 4 is the light
+// scene, the light-shaft source): the effect surfaces the effects are drawn into (a full-size one, and a
 // half-size one with its own depth, chosen by the effect resolution mode of the effect service),
 // and the second render-target table (entry 11 the background scene). Made by the render
 // manager's set-up; game thread only. No references are taken: the owner keeps the targets alive
@@ -20,9 +20,6 @@ inline constexpr int32_t kSecondRenderTargets = 16;
 inline constexpr int32_t kSecondTargetBackgroundScene = 11;
 // Frame times above this draw the effect layer at half size in effect-resolution mode 1.
 inline constexpr float kEffectHalfSizeFrameTime = 0.03448276f;
-
-void setLightSceneTarget(vxgl::CDX11Texture* target);
-vxgl::CDX11Texture* getLightSceneTarget();
 
 // The full-size effect surface: one colour target the effects are drawn into over the scene's
 // depth, cleared to opaque black.

@@ -23,6 +23,8 @@
 #include "event/EventCmdArgList.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/Texture.h"
+#include "vxgl/posteffect/PostEffectShader.h"
+#include "vxgl/posteffect/PostEffectSystem.h"
 
 namespace {
 
@@ -156,9 +158,27 @@ int32_t PostEffectManager::renderList(vxgl::CDX11SynergisticGraphicsContext& con
     return ambrix::AXPostEffectManager::renderList(context, list);
 }
 
+namespace {
+
+// Whether the package has a target-backed texture of kind 0, which the texture creator serves with
+// the object first made as shared target 2: such a package may read the scene's copy there.
+bool readsSceneCopy(const vxgl::CPostEffect* package) {
+    if (package == nullptr)
+        return false;
+    for (uint32_t i = 0; i < package->getTextureCount(); ++i) {
+        vxgl::S_PE_TEXTURE_DESC desc{};
+        if (package->getTextureDesc(i, &desc) && desc.kind == 0 && desc.hasRenderTarget)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool PostEffectManager::listReplacesSource(int32_t list) const {
     const PostEffectBase* scene = m_useBackgroundVariant ? static_cast<const PostEffectBase*>(m_hdrDofBackground) : m_hdrDof;
-    return list == kPostEffectListUnderUi && isEnabled() && m_hdrDofMode && scene != nullptr;
+    return list == kPostEffectListUnderUi && isEnabled() && m_hdrDofMode && scene != nullptr &&
+           !readsSceneCopy(scene->getPackage());
 }
 
 bool PostEffectManager::beginScene(vxgl::CDX11SynergisticGraphicsContext& context, uint32_t clearColor) {

@@ -87,7 +87,7 @@ void PostEffectSimHDRAndDOF::setEnvironment(const ambrix::EnvData* environment) 
     writeFloat("fLensFlareWeight", e.trueHDR.lensFlareWeight);
     writeVector4("vLightShaftNoizeParams",
                  Vector4(e.lightShaft.noise[0], e.lightShaft.noise[1], e.lightShaft.noise[2], 0.0f));
-    bindTexture("texLightScene", ambrix::getLightSceneTarget());
+    bindTexture("texLightScene", ambrix::getSceneRenderTarget(4));
     // The star's streaks reach the picture only through their weight: without one, its twelve
     // full-target draws would change nothing, so a package that offers the chain without them
     // runs that.

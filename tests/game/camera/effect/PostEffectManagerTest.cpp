@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,10 @@
 #include "event/EventCmdArgList.h"
 #include "RecordedCommands.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/Texture.h"
+#include "vxgl/model/Scene.h"
+#include "vxgl/shader/ShaderStateManager.h"
+#include "ambrix/env/EnvData.h"
 #include "vxgl/posteffect/PostEffectTechnique.h"
 #include "vxgl/system/StandInLog.h"
 
@@ -366,4 +371,104 @@ TEST_F(PostEffectManagerTest, TheSceneEffectsLetGoOnlyOfTheLightSetThatGoes) {
     manager.forgetLightShaftSource(&field);
     EXPECT_EQ(manager.getHdrDof()->getLightShaftSource(), nullptr);
     EXPECT_EQ(manager.getHdrDofBackground()->getLightShaftSource(), nullptr);
+}
+
+// The render manager's hand-over with the game's manager in high-dynamic-range mode, where list 1
+// always draws its scene pass and so swaps targets 1 and 2 an odd number of times.
+class PostEffectFrameTest : public PostEffectManagerTest {
+protected:
+    struct Overlay final : ambrix::RenderOverlay {
+        bool isHidden() const override { return false; }
+        bool drawsMap() const override { return false; }
+        void draw(vxgl::CDX11SynergisticGraphicsContext& context) override {
+            const vxgl::S_RENDER_TARGET_SET* set = context.getRenderTargetSet();
+            drawnInto = set != nullptr ? set->colors[0] : nullptr;
+            ++draws;
+        }
+        const vxgl::CDX11Surface* drawnInto = nullptr;
+        int draws = 0;
+    };
+
+    void SetUp() override {
+        PostEffectManagerTest::SetUp();
+        m_states = vxgl::CShaderStateManager::create(nullptr, nullptr);
+        ASSERT_NE(m_states, nullptr);
+        camera.setView(Vector3(0.0f, 0.0f, 100.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f, 0.8f,
+                       1.0f, 1000.0f, 16.0f / 9.0f);
+        camera.updateMatrices(true, true);
+        frame.scene = &scene;
+        frame.initialize(&camera, 1024);
+        frame.environment = &environment;
+        frame.setPostEffectOwner(&manager);
+        ASSERT_TRUE(manager.isHdrDofMode());
+    }
+    void TearDown() override {
+        m_frameStore.reset();
+        if (m_states != nullptr)
+            m_states->release();
+        PostEffectManagerTest::TearDown();
+    }
+
+    vxgl::CShaderStateManager* m_states = nullptr;
+    ambrix::AXCamera camera;
+    vxgl::CScene scene;
+    ambrix::EnvData environment;
+    std::optional<ambrix::RenderManager> m_frameStore;
+    ambrix::RenderManager& frame = m_frameStore.emplace();
+};
+
+TEST_F(PostEffectFrameTest, TheOverlayDrawsIntoThePictureTheFrameGoesOnWith) {
+    Overlay overlay;
+    frame.setOverlay(&overlay);
+    frame.render(*device.get());
+    frame.setOverlay(nullptr);
+    ASSERT_EQ(overlay.draws, 1);
+    // After list 1 the picture is target 2: the post list 2 and the presentation read it, and the
+    // next pass clears target 1.
+    EXPECT_EQ(overlay.drawnInto, ambrix::getSharedRenderTarget(2)->getSurface(0));
+    EXPECT_EQ(manager.getSource(), ambrix::getSharedRenderTarget(2));
+}
+
+TEST_F(PostEffectFrameTest, WhenListOneCannotBeDrawnTheSceneIsStillCopiedIntoTheSource) {
+    // A depth that does not fit the colours: the push of target 2 with it is refused, so list 1
+    // never runs and the source must hold this frame's scene.
+    vxgl::CDX11Texture* colours[3] = {pack.target0.get(), pack.target1.get(), pack.target2.get()};
+    testsupport::TestTexture smallDepth{16, 16};
+    ambrix::setSceneRenderTargets(colours, 3, smallDepth.get());
+    const testsupport::RecordedCommands recorded(*device.get());
+    frame.render(*device.get());
+    EXPECT_EQ(recorded.count("COPY_RENDER_TARGET"), 1);
+    EXPECT_FALSE(managerTestRan("PostEffectSimHDRAndDOF.vps"));
+    EXPECT_EQ(manager.getSource(), pack.target2.get());
+    ambrix::setSceneRenderTargets(colours, 3, pack.depth.get());
+}
+
+// A scene package with a target-backed texture of kind 0 is served the object first made as
+// target 2, so it may read the scene's copy there: the copy stays.
+TEST(PostEffectSceneCopyTest, AScenePackageThatReadsTheCopyKeepsIt) {
+    testsupport::PostEffectPackFixture pack;
+    pack.add("PostEffectBase.vps", {});
+    pack.add("PostEffectGlow.vps", {});
+    posteffectfile::PackageDesc hdr = testsupport::packageWithParameters({});
+    hdr.renderTargets.push_back({});
+    hdr.textures.push_back({"texSceneCopy", "", 0, int32_t(hdr.renderTargets.size() - 1)});
+    // As at start-up, the creator's slot 0 is the object first made as target 2.
+    pack.runtime.creator->store(pack.target2.get(), 0);
+    pack.addDesc("PostEffectSimHDRAndDOF.vps", hdr);
+    pack.add("PostEffectSimHDRAndDOF_sbg.vps", {});
+    pack.install();
+    ASSERT_NE(pack.effect("PostEffectSimHDRAndDOF.vps"), nullptr);
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
+    PostEffectManager manager;
+    manager.initialize();
+    ASSERT_TRUE(manager.isHdrDofMode());
+    EXPECT_FALSE(manager.listReplacesSource(1));
+    manager.setUseBackgroundVariant(true);
+    EXPECT_TRUE(manager.listReplacesSource(1)) << "the background variant's package has no such texture";
+    manager.setUseBackgroundVariant(false);
+    const testsupport::RecordedCommands recorded(*device.get());
+    EXPECT_FALSE(manager.endPostBefore(*device.get(), 1));
+    EXPECT_EQ(recorded.count("COPY_RENDER_TARGET"), 1);
+    manager.finalize();
 }

@@ -50,15 +50,21 @@ protected:
         ASSERT_TRUE(full.create(device.get(), 64, 64, 12, 0, 0));
         ASSERT_TRUE(half.create(device.get(), 32, 32, 12, 108, 0, 0));
         ambrix::setEffectSurfaces(&full, &half);
-        ambrix::setLightSceneTarget(lightScene.get());
+        // The light scene is entry 4 of the shared table, beside the fixture's three.
+        vxgl::CDX11Texture* targets[5] = {ambrix::getSceneRenderTarget(0), ambrix::getSceneRenderTarget(1),
+                                          ambrix::getSceneRenderTarget(2), nullptr, lightScene.get()};
+        ambrix::setSceneRenderTargets(targets, 5, ambrix::getSharedDepthTarget());
         hdr.loadShader();
         camera.setView(Vector3(0.0f, 0.0f, 10.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f, 1.0f,
                        1.0f, 100.0f, 16.0f / 9.0f);
         camera.updateMatrices(true, true);
     }
     void TearDown() override {
+        // The table lets go of the light scene before the texture goes.
+        vxgl::CDX11Texture* targets[3] = {ambrix::getSceneRenderTarget(0), ambrix::getSceneRenderTarget(1),
+                                          ambrix::getSceneRenderTarget(2)};
+        ambrix::setSceneRenderTargets(targets, 3, ambrix::getSharedDepthTarget());
         ambrix::setEffectSurfaces(nullptr, nullptr);
-        ambrix::setLightSceneTarget(nullptr);
         ambrix::setEffectResolutionMode(2);
     }
     Floats values(const char* name) const { return pack.values("PostEffectSimHDRAndDOF.vps", name); }
@@ -96,7 +102,8 @@ TEST_F(PostEffectSceneTest, ToneCurveFollowsTheMaximumLuminance) {
     EXPECT_FLOAT_EQ(values("fThreshold")[0], 5.6f);
     EXPECT_FLOAT_EQ(values("fGamma")[0], 0.5f);
     EXPECT_EQ(values("vColorScale"), (Floats{1.0f, 0.5f, 1.0f}));
-    EXPECT_EQ(pack.texture("PostEffectSimHDRAndDOF.vps", "texLightScene"), lightScene.get());
+    EXPECT_EQ(pack.texture("PostEffectSimHDRAndDOF.vps", "texLightScene"), lightScene.get())
+        << "the light scene is shared scene target 4";
 
     environment.trueHDR.maxLuminance = 0.0f;
     hdr.setEnvironment(&environment);
