@@ -38,9 +38,10 @@ constexpr uint32_t kSide = 32; // the volumes' height and depth, and the game's 
 
 float word(int32_t value) { return std::bit_cast<float>(value); }
 
-// The 16-bit float of 0 or a value of the normal range (the mantissa rounded to nearest).
+// The 16-bit float of a value (the mantissa rounded to nearest); magnitudes below the normal range
+// become 0, which the map's values (0 to 1) lose nothing by.
 uint16_t halfBits(float value) {
-    if (value == 0.0f)
+    if (std::fabs(value) < 6.103515625e-05f)
         return 0;
     int exponent = 0;
     const float mantissa = std::frexp(std::fabs(value), &exponent);
