@@ -1010,8 +1010,10 @@ void RenderManager::refractionPrePass(Context& rc) {
 }
 
 void RenderManager::refractionPassInReflection(Context& rc) {
+    // The character record's scales over the whole light list: the nearest-two set-up is for the
+    // opaque and semi-transparent character passes only.
     loadLightingRecord(environment->indirectChara, RecordColours::Both, true);
-    uploadLightSet(environment->indirectChara, &m_charaLightSetup);
+    uploadLightSet(environment->indirectChara, nullptr);
     {
         PassEvent first(rc, "1st refraction in RLR");
         refractionColorInReflection(rc, 0);
@@ -1020,7 +1022,7 @@ void RenderManager::refractionPassInReflection(Context& rc) {
         PassEvent second(rc, "2nd refraction in RLR");
         refractionColorInReflection(rc, 1);
     }
-    // The characters' form of the set does not outlast the pass.
+    // The pass's upload does not outlast it.
     endLightSet();
 }
 
@@ -1039,8 +1041,9 @@ void RenderManager::refractionColorInReflection(Context& rc, int32_t pass) {
 }
 
 void RenderManager::refractionPass(Context& rc) {
+    // As in the reflection's refraction: the character record, no character set-up.
     loadLightingRecord(environment->indirectChara, RecordColours::Both, true);
-    uploadLightSet(environment->indirectChara, &m_charaLightSetup);
+    uploadLightSet(environment->indirectChara, nullptr);
     {
         PassEvent first(rc, "1st refraction");
         refractionSubPass(rc, 0);
@@ -1049,7 +1052,7 @@ void RenderManager::refractionPass(Context& rc) {
         PassEvent second(rc, "2nd refraction");
         refractionSubPass(rc, 1);
     }
-    // The characters' form of the set does not outlast the pass.
+    // The pass's upload does not outlast it.
     endLightSet();
 }
 
