@@ -14,13 +14,11 @@
 //   LP_NUM_THREADS=2 taskset -c 0,1 copy_draw_bench
 #include <benchmark/benchmark.h>
 
-#include "platform/gpu/Gpu.h"
-#include "platform/gpu/GpuExecutor.h"
+#include "GpuBenchDevice.h"
 
 #include "shaderprograms/TestShaderPrograms.h"
 
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -29,8 +27,6 @@ namespace {
 
 using namespace platform::gpu;
 
-constexpr uint32_t kWidth = 1280;
-constexpr uint32_t kHeight = 720;
 constexpr size_t kSweepBytes = size_t(64) << 20;
 
 enum class Sampling { Linear, PostEffect, Point };
@@ -88,20 +84,15 @@ const CopyCase kCases[] = {
     {"rgba8/read_sweep_then_copy", kFormatR8G8B8A8Unorm, false, Sampling::Linear, false, Work::ReadSweepThenCopy},
 };
 
-// The device, the target, the sources and states every case draws with, made once for the process.
+// The sources, programs and states every case draws with, on the bench device, made once for the
+// process.
 class Frame {
 public:
     std::string create();
-    ~Frame();
     bool run(const CopyCase& c);
     uint8_t texel[4] = {};
 
 private:
-    template <typename T> T* keep(T* object) {
-        m_made.push_back(object);
-        return object;
-    }
-    Shader* program(uint32_t stage, const char* name);
     struct Source {
         uint32_t format = 0;
         bool storage = false;
@@ -114,12 +105,8 @@ private:
     void sweep();
     void readSweep();
 
-    Device* m_device = nullptr;
+    benchgpu::GpuBenchDevice m_gpu;
     DeviceContext* m_context = nullptr;
-    std::vector<Object*> m_made;
-    Texture2D* m_target = nullptr;
-    View* m_targetView = nullptr;
-    Texture2D* m_readBack = nullptr;
     Shader* m_vertex = nullptr;
     Shader* m_vertexTaps = nullptr;
     Shader* m_copy = nullptr;
@@ -136,38 +123,10 @@ private:
     std::vector<uint8_t> m_sweep;
 };
 
-Shader* Frame::program(uint32_t stage, const char* name) {
-    const std::span<const uint8_t> bytes = shaderprograms::test::findProgram(name);
-    Shader* shader = nullptr;
-    if (!bytes.empty())
-        m_device->CreateShader(stage, bytes.data(), bytes.size(), &shader);
-    return keep(shader);
-}
-
 std::string Frame::create() {
-    std::string why;
-    if (!executorAvailable(Executor::Vulkan, &why))
-        return "no Vulkan device: " + why;
-    setDeviceRecords(false);
-    if (CreateDevice(&m_device, Executor::Vulkan) != kOk)
-        return "the Vulkan device could not be made";
-    m_device->GetImmediateContext(&m_context);
-
-    Texture2DDesc desc;
-    desc.Width = kWidth;
-    desc.Height = kHeight;
-    desc.Format = kFormatR8G8B8A8Unorm;
-    desc.BindFlags = kBindRenderTarget | kBindShaderResource;
-    m_device->CreateTexture2D(&desc, nullptr, &m_target);
-    m_device->CreateRenderTargetView(keep(m_target), nullptr, &m_targetView);
-    keep(m_targetView);
-    Texture2DDesc readDesc = desc;
-    readDesc.Width = readDesc.Height = 1;
-    readDesc.Usage = kUsageStaging;
-    readDesc.BindFlags = 0;
-    readDesc.CPUAccessFlags = kCpuAccessRead;
-    m_device->CreateTexture2D(&readDesc, nullptr, &m_readBack);
-    keep(m_readBack);
+    if (std::string why = m_gpu.open(); !why.empty())
+        return why;
+    m_context = m_gpu.context();
 
     const float colour[4] = {0.25f, 0.5f, 0.75f, 1};
     for (const CopyCase& c : kCases) {
@@ -176,53 +135,40 @@ std::string Frame::create() {
         Source s;
         s.format = c.format;
         s.storage = c.storage;
-        Texture2DDesc sourceDesc = desc;
+        Texture2DDesc sourceDesc = benchgpu::GpuBenchDevice::targetDesc();
         sourceDesc.Format = c.format;
         sourceDesc.BindFlags |= c.storage ? kBindUnorderedAccess : 0u;
-        m_device->CreateTexture2D(&sourceDesc, nullptr, &s.texture);
-        keep(s.texture);
-        m_device->CreateRenderTargetView(s.texture, nullptr, &s.target);
-        m_device->CreateShaderResourceView(s.texture, nullptr, &s.sampled);
-        keep(s.target), keep(s.sampled);
+        s.texture = m_gpu.texture(sourceDesc);
+        s.target = m_gpu.renderTargetView(s.texture);
+        s.sampled = m_gpu.shaderResourceView(s.texture);
         if (s.target != nullptr)
             m_context->ClearRenderTargetView(s.target, colour);
         m_sources.push_back(s);
     }
 
     const std::span<const uint8_t> vertexBytes = shaderprograms::test::findProgram("copy_bench_vertex");
-    m_vertex = program(0, "copy_bench_vertex");
-    m_vertexTaps = program(0, "copy_bench_vertex_taps");
+    m_vertex = m_gpu.program(0, vertexBytes);
+    m_vertexTaps = m_gpu.program(0, shaderprograms::test::findProgram("copy_bench_vertex_taps"));
     const InputElementDesc element{"POSITION", 0, kFormatR32G32B32Float, 0, 0, kInputPerVertex, 0};
-    m_device->CreateInputLayout(&element, 1, vertexBytes.data(), vertexBytes.size(), &m_layout);
-    keep(m_layout);
-    m_copy = program(4, "copy_bench_copy");
-    m_copyTaps = program(4, "copy_bench_copy_taps");
-    m_flat = program(4, "copy_bench_flat");
+    m_layout = m_gpu.inputLayout({&element, 1}, vertexBytes);
+    m_copy = m_gpu.program(4, shaderprograms::test::findProgram("copy_bench_copy"));
+    m_copyTaps = m_gpu.program(4, shaderprograms::test::findProgram("copy_bench_copy_taps"));
+    m_flat = m_gpu.program(4, shaderprograms::test::findProgram("copy_bench_flat"));
 
     // Two triangles over the target, as the post-effect quad is drawn.
     const float vertices[] = {-1, 1, 0, 1, 1, 0, -1, -1, 0, 1, 1, 0, 1, -1, 0, -1, -1, 0};
-    BufferDesc streamDesc;
-    streamDesc.ByteWidth = sizeof vertices;
-    streamDesc.Usage = kUsageImmutable;
-    streamDesc.BindFlags = kBindVertexBuffer;
-    const SubresourceData streamData{vertices, 0, 0};
-    m_device->CreateBuffer(&streamDesc, &streamData, &m_stream);
-    keep(m_stream);
+    m_stream = m_gpu.immutableBuffer(kBindVertexBuffer, vertices, sizeof vertices);
 
     BlendDesc blend;
-    m_device->CreateBlendState(&blend, &m_write);
-    keep(m_write);
+    m_write = m_gpu.blendState(blend);
     blend.RenderTarget[0].RenderTargetWriteMask = 0x7;
-    m_device->CreateBlendState(&blend, &m_colourOnly);
-    keep(m_colourOnly);
+    m_colourOnly = m_gpu.blendState(blend);
     RasterizerDesc raster;
     raster.CullMode = kCullNone;
-    m_device->CreateRasterizerState(&raster, &m_plain);
-    keep(m_plain);
+    m_plain = m_gpu.rasterizerState(raster);
     DepthStencilDesc none;
     none.DepthEnable = 0;
-    m_device->CreateDepthStencilState(&none, &m_noTest);
-    keep(m_noTest);
+    m_noTest = m_gpu.depthStencilState(none);
     SamplerDesc linear; // every filter linear, no level limit
     SamplerDesc post;   // the post effects' word 0x1415: linear, mips point, level 0 only
     post.Filter = 0x14;
@@ -230,28 +176,11 @@ std::string Frame::create() {
     SamplerDesc point;
     point.Filter = kFilterMinMagMipPoint;
     const SamplerDesc* descs[3] = {&linear, &post, &point};
-    for (int i = 0; i < 3; ++i) {
-        m_device->CreateSamplerState(descs[i], &m_samplers[i]);
-        keep(m_samplers[i]);
-    }
+    for (int i = 0; i < 3; ++i)
+        m_samplers[i] = m_gpu.samplerState(*descs[i]);
     m_sweep.assign(kSweepBytes, 1);
 
-    for (Object* object : m_made)
-        if (object == nullptr)
-            return "a GPU object could not be made";
-    return {};
-}
-
-Frame::~Frame() {
-    if (m_context != nullptr)
-        m_context->ClearState();
-    for (auto it = m_made.rbegin(); it != m_made.rend(); ++it)
-        if (*it != nullptr)
-            (*it)->Release();
-    if (m_context != nullptr)
-        m_context->Release();
-    if (m_device != nullptr)
-        m_device->Release();
+    return m_gpu.allMade() ? std::string() : "a GPU object could not be made";
 }
 
 const Frame::Source* Frame::sourceFor(const CopyCase& c) const {
@@ -263,7 +192,7 @@ const Frame::Source* Frame::sourceFor(const CopyCase& c) const {
 
 void Frame::bindDraw(View* target, Shader* vertex, Shader* pixel) {
     const uint32_t stride = 12, offset = 0;
-    const Viewport viewport{0, 0, float(kWidth), float(kHeight), 0, 1};
+    const Viewport viewport = benchgpu::GpuBenchDevice::targetViewport();
     m_context->OMSetRenderTargets(1, &target, nullptr);
     m_context->RSSetViewports(1, &viewport);
     m_context->IASetInputLayout(m_layout);
@@ -311,7 +240,7 @@ bool Frame::run(const CopyCase& c) {
                        : c.work == Work::CopyTwice || c.work == Work::CopyTwiceMasked ? 2
                                                                                        : 1;
     for (int i = 0; copy && i < copies; ++i) {
-        bindDraw(m_targetView, c.taps ? m_vertexTaps : m_vertex, c.taps ? m_copyTaps : m_copy);
+        bindDraw(m_gpu.targetView(), c.taps ? m_vertexTaps : m_vertex, c.taps ? m_copyTaps : m_copy);
         if (i > 0 && masked)
             m_context->OMSetBlendState(m_colourOnly, nullptr, 0xFFFFFFFFu);
         m_context->PSSetShaderResources(0, 1, &source.sampled);
@@ -322,43 +251,18 @@ bool Frame::run(const CopyCase& c) {
     }
     if (!copy) {
         const float black[4] = {0, 0, 0, 1};
-        m_context->ClearRenderTargetView(m_targetView, black);
+        m_context->ClearRenderTargetView(m_gpu.targetView(), black);
     }
-    const Box corner{700, 400, 0, 701, 401, 1};
-    m_context->CopySubresourceRegion(m_readBack, 0, 0, 0, 0, m_target, 0, &corner);
-    m_context->Flush();
-    MappedSubresource mapped;
-    if (m_context->Map(m_readBack, 0, kMapRead, 0, &mapped) != kOk)
-        return false;
-    std::memcpy(texel, mapped.pData, 4);
-    m_context->Unmap(m_readBack, 0);
-    return true;
-}
-
-Frame& frame() {
-    static Frame made;
-    return made;
-}
-
-std::string& frameError() {
-    static std::string error = frame().create();
-    return error;
+    return m_gpu.readTexel(700, 400, texel);
 }
 
 void BM_Copy(benchmark::State& state, const CopyCase& c) {
-    if (!frameError().empty()) {
-        state.SkipWithError(frameError().c_str());
+    if (!benchgpu::timeFrames<Frame>(state, [&](Frame& frame) { return frame.run(c); }))
         return;
-    }
-    for (auto _ : state)
-        if (!frame().run(c)) {
-            state.SkipWithError("the frame's texel could not be mapped");
-            return;
-        }
     // A copied frame holds the source's colour (0.25, 0.5, 0.75) at the texel; an uncopied one black.
     const bool copied = c.work != Work::Nothing && c.work != Work::SweepOnly && c.work != Work::ReadSweepOnly &&
                         c.work != Work::WriteOnly;
-    const uint8_t* t = frame().texel;
+    const uint8_t* t = benchgpu::sharedFrame<Frame>().texel;
     const bool matches = copied ? (t[0] > 56 && t[0] < 72 && t[1] > 120 && t[1] < 136 && t[2] > 183 && t[2] < 199)
                                 : (t[0] == 0 && t[1] == 0 && t[2] == 0);
     if (!matches)

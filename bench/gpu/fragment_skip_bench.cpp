@@ -18,13 +18,11 @@
 //   LP_NUM_THREADS=2 taskset -c 0,1 fragment_skip_bench
 #include <benchmark/benchmark.h>
 
-#include "platform/gpu/Gpu.h"
-#include "platform/gpu/GpuExecutor.h"
+#include "GpuBenchDevice.h"
 
 #include "shaderprograms/TestShaderPrograms.h"
 
 #include <cstdint>
-#include <cstring>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,8 +31,8 @@ namespace {
 
 using namespace platform::gpu;
 
-constexpr uint32_t kWidth = 1280;
-constexpr uint32_t kHeight = 720;
+constexpr uint32_t kWidth = benchgpu::kTargetWidth;
+constexpr uint32_t kHeight = benchgpu::kTargetHeight;
 constexpr uint32_t kRepeats = 4;
 
 // The quads of the vertex stream, two triangles each, in pixels.
@@ -173,37 +171,25 @@ bool isDepth(uint32_t format) {
     return format == kFormatD24UnormS8Uint || format == kFormatD32Float || format == kFormatD32FloatS8X24Uint;
 }
 
-// The device, the targets and states every case draws with, made once for the process.
+// The targets, programs and states every case draws with, on the bench device, made once for the
+// process.
 class Frame {
 public:
     std::string create();
-    ~Frame();
     bool shade(const ShadeCase& c);
     bool targetWork(const TargetCase& c);
     uint8_t texel[4] = {};
 
 private:
-    template <typename T> T* keep(T* object) {
-        m_made.push_back(object);
-        return object;
-    }
-    Shader* pixelProgram(const char* name);
-    DepthStencilState* depthState(const DepthStencilDesc& desc) {
-        DepthStencilState* state = nullptr;
-        m_device->CreateDepthStencilState(&desc, &state);
-        return keep(state);
-    }
+    Shader* pixelProgram(const char* name) { return m_gpu.program(4, shaderprograms::test::findProgram(name)); }
     void bindCommon(View* target, View* depth);
-    bool readBack(Texture2D* from);
+    bool readBack() { return m_gpu.readTexel(700, 400, texel); }
 
-    Device* m_device = nullptr;
+    benchgpu::GpuBenchDevice m_gpu;
     DeviceContext* m_context = nullptr;
-    std::vector<Object*> m_made;
-    Texture2D* m_target = nullptr;
     View* m_targetView = nullptr;
     View* m_depthView = nullptr;
     View* m_floatDepthView = nullptr;
-    Texture2D* m_readBack = nullptr;
     Shader* m_vertex = nullptr;
     Shader* m_flat = nullptr;
     Shader* m_heavy = nullptr;
@@ -235,50 +221,19 @@ private:
     std::vector<Targets> m_formatTargets;
 };
 
-Shader* Frame::pixelProgram(const char* name) {
-    const std::span<const uint8_t> bytes = shaderprograms::test::findProgram(name);
-    Shader* shader = nullptr;
-    if (!bytes.empty())
-        m_device->CreateShader(4, bytes.data(), bytes.size(), &shader);
-    return keep(shader);
-}
-
 std::string Frame::create() {
-    std::string why;
-    if (!executorAvailable(Executor::Vulkan, &why))
-        return "no Vulkan device: " + why;
-    setDeviceRecords(false);
-    if (CreateDevice(&m_device, Executor::Vulkan) != kOk)
-        return "the Vulkan device could not be made";
-    m_device->GetImmediateContext(&m_context);
+    if (std::string why = m_gpu.open(); !why.empty())
+        return why;
+    m_context = m_gpu.context();
+    m_targetView = m_gpu.targetView();
 
-    Texture2DDesc desc;
-    desc.Width = kWidth;
-    desc.Height = kHeight;
-    desc.Format = kFormatR8G8B8A8Unorm;
-    desc.BindFlags = kBindRenderTarget | kBindShaderResource;
-    m_device->CreateTexture2D(&desc, nullptr, &m_target);
-    m_device->CreateRenderTargetView(keep(m_target), nullptr, &m_targetView);
-    keep(m_targetView);
+    const Texture2DDesc desc = benchgpu::GpuBenchDevice::targetDesc();
     Texture2DDesc depthDesc = desc;
     depthDesc.Format = kFormatD24UnormS8Uint;
     depthDesc.BindFlags = kBindDepthStencil;
-    Texture2D* depth = nullptr;
-    m_device->CreateTexture2D(&depthDesc, nullptr, &depth);
-    m_device->CreateDepthStencilView(keep(depth), nullptr, &m_depthView);
-    keep(m_depthView);
+    m_depthView = m_gpu.depthStencilView(m_gpu.texture(depthDesc));
     depthDesc.Format = kFormatD32FloatS8X24Uint;
-    Texture2D* floatDepth = nullptr;
-    m_device->CreateTexture2D(&depthDesc, nullptr, &floatDepth);
-    m_device->CreateDepthStencilView(keep(floatDepth), nullptr, &m_floatDepthView);
-    keep(m_floatDepthView);
-    Texture2DDesc readDesc = desc;
-    readDesc.Width = readDesc.Height = 1;
-    readDesc.Usage = kUsageStaging;
-    readDesc.BindFlags = 0;
-    readDesc.CPUAccessFlags = kCpuAccessRead;
-    m_device->CreateTexture2D(&readDesc, nullptr, &m_readBack);
-    keep(m_readBack);
+    m_floatDepthView = m_gpu.depthStencilView(m_gpu.texture(depthDesc));
 
     for (const TargetCase& c : kTargetCases) {
         if (c.work != Work::Clear)
@@ -288,26 +243,20 @@ std::string Frame::create() {
         formatDesc.Format = c.format;
         formatDesc.BindFlags = isDepth(c.format) ? kBindDepthStencil | kBindShaderResource
                                                  : kBindRenderTarget | kBindShaderResource;
-        m_device->CreateTexture2D(&formatDesc, nullptr, &t.texture);
-        m_device->CreateTexture2D(&formatDesc, nullptr, &t.copy);
-        keep(t.texture), keep(t.copy);
+        t.texture = m_gpu.texture(formatDesc);
+        t.copy = m_gpu.texture(formatDesc);
         if (isDepth(c.format)) {
-            m_device->CreateDepthStencilView(t.texture, nullptr, &t.view);
-            m_device->CreateShaderResourceView(t.texture, nullptr, &t.sampled);
-            keep(t.sampled);
+            t.view = m_gpu.depthStencilView(t.texture);
+            t.sampled = m_gpu.shaderResourceView(t.texture);
         } else
-            m_device->CreateRenderTargetView(t.texture, nullptr, &t.view);
-        keep(t.view);
+            t.view = m_gpu.renderTargetView(t.texture);
         m_formatTargets.push_back(t);
     }
 
     const std::span<const uint8_t> vertexBytes = shaderprograms::test::findProgram("skip_bench_vertex");
-    if (!vertexBytes.empty())
-        m_device->CreateShader(0, vertexBytes.data(), vertexBytes.size(), &m_vertex);
-    keep(m_vertex);
+    m_vertex = m_gpu.program(0, vertexBytes);
     const InputElementDesc element{"POSITION", 0, kFormatR32G32B32Float, 0, 0, kInputPerVertex, 0};
-    m_device->CreateInputLayout(&element, 1, vertexBytes.data(), vertexBytes.size(), &m_layout);
-    keep(m_layout);
+    m_layout = m_gpu.inputLayout({&element, 1}, vertexBytes);
     m_flat = pixelProgram("skip_bench_flat");
     m_heavy = pixelProgram("skip_bench_heavy");
     m_heavyEarly = pixelProgram("skip_bench_heavy_early");
@@ -318,96 +267,53 @@ std::string Frame::create() {
     m_sampleDepth = pixelProgram("skip_bench_sample_depth");
 
     const std::vector<float> vertices = quadVertices();
-    BufferDesc streamDesc;
-    streamDesc.ByteWidth = uint32_t(vertices.size() * sizeof(float));
-    streamDesc.Usage = kUsageImmutable;
-    streamDesc.BindFlags = kBindVertexBuffer;
-    const SubresourceData streamData{vertices.data(), 0, 0};
-    m_device->CreateBuffer(&streamDesc, &streamData, &m_stream);
-    keep(m_stream);
+    m_stream = m_gpu.immutableBuffer(kBindVertexBuffer, vertices.data(), uint32_t(vertices.size() * sizeof(float)));
     for (uint32_t p = 0; p < 8; ++p) {
         const uint32_t words[4] = {p, 48, 0, 0};
-        BufferDesc constantDesc;
-        constantDesc.ByteWidth = 16;
-        constantDesc.Usage = kUsageImmutable;
-        constantDesc.BindFlags = kBindConstantBuffer;
-        const SubresourceData constantData{words, 0, 0};
-        m_device->CreateBuffer(&constantDesc, &constantData, &m_patterns[p]);
-        keep(m_patterns[p]);
+        m_patterns[p] = m_gpu.immutableBuffer(kBindConstantBuffer, words, sizeof words);
     }
 
     BlendDesc blend;
-    m_device->CreateBlendState(&blend, &m_write);
-    keep(m_write);
+    m_write = m_gpu.blendState(blend);
     blend.RenderTarget[0].RenderTargetWriteMask = 0;
-    m_device->CreateBlendState(&blend, &m_noColour);
-    keep(m_noColour);
+    m_noColour = m_gpu.blendState(blend);
     RasterizerDesc raster;
     raster.CullMode = kCullNone;
-    m_device->CreateRasterizerState(&raster, &m_plain);
-    keep(m_plain);
+    m_plain = m_gpu.rasterizerState(raster);
     raster.ScissorEnable = 1;
-    m_device->CreateRasterizerState(&raster, &m_scissored);
-    keep(m_scissored);
+    m_scissored = m_gpu.rasterizerState(raster);
 
     DepthStencilDesc none;
     none.DepthEnable = 0;
-    m_noTest = depthState(none);
+    m_noTest = m_gpu.depthStencilState(none);
     DepthStencilDesc depthMask;
     depthMask.DepthFunc = kComparisonAlways;
-    m_depthMask = depthState(depthMask);
+    m_depthMask = m_gpu.depthStencilState(depthMask);
     DepthStencilDesc stencilMask = none;
     stencilMask.StencilEnable = 1;
     stencilMask.FrontFace.StencilPassOp = stencilMask.BackFace.StencilPassOp = 3; // replace
-    m_stencilMask = depthState(stencilMask);
+    m_stencilMask = m_gpu.depthStencilState(stencilMask);
     DepthStencilDesc depthTest;
     depthTest.DepthWriteMask = kDepthWriteZero;
-    m_depthTest = depthState(depthTest);
+    m_depthTest = m_gpu.depthStencilState(depthTest);
     DepthStencilDesc stencilTest = none;
     stencilTest.StencilEnable = 1;
     stencilTest.StencilWriteMask = 0;
     stencilTest.FrontFace.StencilFunc = stencilTest.BackFace.StencilFunc = 3; // equal
-    m_stencilTest = depthState(stencilTest);
+    m_stencilTest = m_gpu.depthStencilState(stencilTest);
 
-    for (Object* object : m_made)
-        if (object == nullptr)
-            return "a GPU object could not be made";
-    return {};
-}
-
-Frame::~Frame() {
-    if (m_context != nullptr)
-        m_context->ClearState();
-    for (auto it = m_made.rbegin(); it != m_made.rend(); ++it)
-        if (*it != nullptr)
-            (*it)->Release();
-    if (m_context != nullptr)
-        m_context->Release();
-    if (m_device != nullptr)
-        m_device->Release();
+    return m_gpu.allMade() ? std::string() : "a GPU object could not be made";
 }
 
 void Frame::bindCommon(View* target, View* depth) {
     const uint32_t stride = 12, offset = 0;
-    const Viewport viewport{0, 0, float(kWidth), float(kHeight), 0, 1};
+    const Viewport viewport = benchgpu::GpuBenchDevice::targetViewport();
     m_context->OMSetRenderTargets(target != nullptr ? 1 : 0, &target, depth);
     m_context->RSSetViewports(1, &viewport);
     m_context->IASetInputLayout(m_layout);
     m_context->IASetVertexBuffers(0, 1, &m_stream, &stride, &offset);
     m_context->IASetPrimitiveTopology(kTopologyTriangleList);
     m_context->VSSetShader(m_vertex);
-}
-
-bool Frame::readBack(Texture2D* from) {
-    const Box corner{700, 400, 0, 701, 401, 1};
-    m_context->CopySubresourceRegion(m_readBack, 0, 0, 0, 0, from, 0, &corner);
-    m_context->Flush();
-    MappedSubresource mapped;
-    if (m_context->Map(m_readBack, 0, kMapRead, 0, &mapped) != kOk)
-        return false;
-    std::memcpy(texel, mapped.pData, 4);
-    m_context->Unmap(m_readBack, 0);
-    return true;
 }
 
 bool Frame::shade(const ShadeCase& c) {
@@ -457,7 +363,7 @@ bool Frame::shade(const ShadeCase& c) {
         }
         m_context->Draw(6, quad * 6);
     }
-    return readBack(m_target);
+    return readBack();
 }
 
 bool Frame::targetWork(const TargetCase& c) {
@@ -517,32 +423,16 @@ bool Frame::targetWork(const TargetCase& c) {
             m_context->Draw(6, kPixel * 6);
         }
     }
-    return readBack(m_target);
-}
-
-Frame& frame() {
-    static Frame made;
-    return made;
-}
-
-std::string& frameError() {
-    static std::string error = frame().create();
-    return error;
+    return readBack();
 }
 
 void BM_Shade(benchmark::State& state, const ShadeCase& c) {
-    if (!frameError().empty()) {
-        state.SkipWithError(frameError().c_str());
+    if (!benchgpu::timeFrames<Frame>(state, [&](Frame& frame) { return frame.shade(c); }))
         return;
-    }
-    for (auto _ : state)
-        if (!frame().shade(c)) {
-            state.SkipWithError("the frame's texel could not be mapped");
-            return;
-        }
+    const uint8_t* texel = benchgpu::sharedFrame<Frame>().texel;
     // The texel at (700, 400) lies in the right half, inside every checker's light square or its
     // dark one; it must be the program's colour wherever the case lets that pixel pass.
-    const bool shaded = frame().texel[0] != 0 || frame().texel[1] != 0 || frame().texel[2] != 0;
+    const bool shaded = texel[0] != 0 || texel[1] != 0 || texel[2] != 0;
     // (A stencil pattern keeps the pixels a discard of the same pattern would keep.)
     const bool expectShaded = c.program != Program::None && c.area == Area::Full && c.test != Test::DepthFail &&
                               c.test != Test::StencilFail && c.test != Test::StencilHalf && c.pattern != 1 &&
@@ -552,15 +442,7 @@ void BM_Shade(benchmark::State& state, const ShadeCase& c) {
 }
 
 void BM_TargetWork(benchmark::State& state, const TargetCase& c) {
-    if (!frameError().empty()) {
-        state.SkipWithError(frameError().c_str());
-        return;
-    }
-    for (auto _ : state)
-        if (!frame().targetWork(c)) {
-            state.SkipWithError("the frame's texel could not be mapped");
-            return;
-        }
+    benchgpu::timeFrames<Frame>(state, [&](Frame& frame) { return frame.targetWork(c); });
 }
 
 const bool registered = [] {

@@ -14,8 +14,7 @@
 // without it the driver's freed memory goes back to the system and its pages fault in again.
 #include <benchmark/benchmark.h>
 
-#include "platform/gpu/Gpu.h"
-#include "platform/gpu/GpuExecutor.h"
+#include "GpuBenchDevice.h"
 #include "platform/gpu/GpuProgram.h"
 
 #include "shaderprograms/ShaderPrograms.h"
@@ -36,8 +35,8 @@
 
 namespace {
 
-constexpr uint32_t kWidth = 1280;
-constexpr uint32_t kHeight = 720;
+constexpr uint32_t kWidth = benchgpu::kTargetWidth;
+constexpr uint32_t kHeight = benchgpu::kTargetHeight;
 constexpr uint32_t kTextures = 4;
 constexpr uint32_t kTextureSize = 64;
 constexpr float kQuadSize = 48;
@@ -118,35 +117,21 @@ bool loadProgram(const char* name, platform::gpu::ProgramImage& image) {
            !image.code.empty();
 }
 
-// The work through the GPU seam: every object it needs, made once.
+// The work through the GPU seam: every object it needs, made once on the bench device.
 class SeamDraws {
 public:
     explicit SeamDraws(uint32_t draws) : m_draws(draws) {}
-    ~SeamDraws() { destroy(); }
-    SeamDraws(const SeamDraws&) = delete;
-    SeamDraws& operator=(const SeamDraws&) = delete;
 
     // Empty when everything was made, else what failed.
     std::string create();
     // One frame: clear, the draws, the texel at (1, 1) copied out and mapped.
     bool frame(uint8_t (&pixel)[4]);
     // The whole target as the last frame left it, rows packed.
-    bool lastFrame(std::vector<uint8_t>& picture);
+    bool lastFrame(std::vector<uint8_t>& picture) { return m_gpu.readTarget(picture); }
 
 private:
-    template <typename T> T* keep(T* object) {
-        m_made.push_back(object);
-        return object;
-    }
-    void destroy();
-
     uint32_t m_draws;
-    platform::gpu::Device* m_device = nullptr;
-    platform::gpu::DeviceContext* m_context = nullptr;
-    std::vector<platform::gpu::Object*> m_made;
-    platform::gpu::Texture2D* m_target = nullptr;
-    platform::gpu::View* m_targetView = nullptr;
-    platform::gpu::Texture2D* m_readBack = nullptr;
+    benchgpu::GpuBenchDevice m_gpu;
     platform::gpu::View* m_textureViews[kTextures] = {};
     platform::gpu::SamplerState* m_sampler = nullptr;
     platform::gpu::BlendState* m_blend = nullptr;
@@ -161,29 +146,8 @@ private:
 
 std::string SeamDraws::create() {
     using namespace platform::gpu;
-    std::string why;
-    if (!executorAvailable(Executor::Vulkan, &why))
-        return "no Vulkan device: " + why;
-    setDeviceRecords(false);
-    if (CreateDevice(&m_device, Executor::Vulkan) != kOk)
-        return "the Vulkan device could not be made";
-    m_device->GetImmediateContext(&m_context);
-
-    Texture2DDesc targetDesc;
-    targetDesc.Width = kWidth;
-    targetDesc.Height = kHeight;
-    targetDesc.Format = kFormatR8G8B8A8Unorm;
-    targetDesc.BindFlags = kBindRenderTarget | kBindShaderResource;
-    m_device->CreateTexture2D(&targetDesc, nullptr, &m_target);
-    m_device->CreateRenderTargetView(keep(m_target), nullptr, &m_targetView);
-    keep(m_targetView);
-    Texture2DDesc readDesc = targetDesc;
-    readDesc.Width = readDesc.Height = 1;
-    readDesc.Usage = kUsageStaging;
-    readDesc.BindFlags = 0;
-    readDesc.CPUAccessFlags = kCpuAccessRead;
-    m_device->CreateTexture2D(&readDesc, nullptr, &m_readBack);
-    keep(m_readBack);
+    if (std::string why = m_gpu.open(); !why.empty())
+        return why;
 
     for (uint32_t t = 0; t < kTextures; ++t) {
         const std::vector<uint8_t> bytes = texels(t);
@@ -193,72 +157,45 @@ std::string SeamDraws::create() {
         desc.Usage = kUsageImmutable;
         desc.BindFlags = kBindShaderResource;
         const SubresourceData initial{bytes.data(), kTextureSize * 4, 0};
-        Texture2D* texture = nullptr;
-        m_device->CreateTexture2D(&desc, &initial, &texture);
-        m_device->CreateShaderResourceView(keep(texture), nullptr, &m_textureViews[t]);
-        keep(m_textureViews[t]);
+        m_textureViews[t] = m_gpu.shaderResourceView(m_gpu.texture(desc, &initial));
     }
-    SamplerDesc samplerDesc;
-    m_device->CreateSamplerState(&samplerDesc, &m_sampler);
-    keep(m_sampler);
+    m_sampler = m_gpu.samplerState(SamplerDesc{});
     BlendDesc blendDesc;
     blendDesc.RenderTarget[0] = {1,         kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd,
                                  kBlendOne, kBlendZero,     kBlendOpAdd,       0xF};
-    m_device->CreateBlendState(&blendDesc, &m_blend);
-    keep(m_blend);
+    m_blend = m_gpu.blendState(blendDesc);
     RasterizerDesc rasterizerDesc;
     rasterizerDesc.CullMode = kCullNone;
-    m_device->CreateRasterizerState(&rasterizerDesc, &m_rasterizer);
-    keep(m_rasterizer);
+    m_rasterizer = m_gpu.rasterizerState(rasterizerDesc);
     DepthStencilDesc depthDesc;
     depthDesc.DepthEnable = 0;
-    m_device->CreateDepthStencilState(&depthDesc, &m_depth);
-    keep(m_depth);
+    m_depth = m_gpu.depthStencilState(depthDesc);
 
     const std::span<const uint8_t> vertexBytes = shaderprograms::findProgram("primitive2d_vertex");
-    const std::span<const uint8_t> pixelBytes = shaderprograms::findProgram("primitive2d_textured");
-    m_device->CreateShader(0, vertexBytes.data(), vertexBytes.size(), &m_vertexProgram);
-    m_device->CreateShader(4, pixelBytes.data(), pixelBytes.size(), &m_pixelProgram);
-    keep(m_vertexProgram);
-    keep(m_pixelProgram);
+    m_vertexProgram = m_gpu.program(0, vertexBytes);
+    m_pixelProgram = m_gpu.program(4, shaderprograms::findProgram("primitive2d_textured"));
     const InputElementDesc elements[] = {
         {"POSITION", 0, kFormatR32G32B32Float, 0, 0, kInputPerVertex, 0},
         {"COLOR", 0, kFormatR32G32B32A32Float, 0, 12, kInputPerVertex, 0},
         {"TEXCOORD", 0, kFormatR32G32Float, 0, 28, kInputPerVertex, 0},
     };
-    m_device->CreateInputLayout(elements, 3, vertexBytes.data(), vertexBytes.size(), &m_layout);
-    keep(m_layout);
+    m_layout = m_gpu.inputLayout(elements, vertexBytes);
 
     const std::vector<Vertex> vertices = quads(m_draws);
-    BufferDesc vertexDesc;
-    vertexDesc.ByteWidth = uint32_t(vertices.size() * sizeof(Vertex));
-    vertexDesc.Usage = kUsageImmutable;
-    vertexDesc.BindFlags = kBindVertexBuffer;
-    const SubresourceData vertexData{vertices.data(), 0, 0};
-    m_device->CreateBuffer(&vertexDesc, &vertexData, &m_stream);
-    keep(m_stream);
-    BufferDesc constantDesc;
-    constantDesc.ByteWidth = 16;
-    constantDesc.Usage = kUsageImmutable;
-    constantDesc.BindFlags = kBindConstantBuffer;
-    const SubresourceData constantData{kViewportConstants, 0, 0};
-    m_device->CreateBuffer(&constantDesc, &constantData, &m_constants);
-    keep(m_constants);
-    for (Object* object : m_made)
-        if (object == nullptr)
-            return "a GPU object could not be made";
-    return {};
+    m_stream = m_gpu.immutableBuffer(kBindVertexBuffer, vertices.data(), uint32_t(vertices.size() * sizeof(Vertex)));
+    m_constants = m_gpu.immutableBuffer(kBindConstantBuffer, kViewportConstants, sizeof kViewportConstants);
+    return m_gpu.allMade() ? std::string() : "a GPU object could not be made";
 }
 
 bool SeamDraws::frame(uint8_t (&pixel)[4]) {
     using namespace platform::gpu;
     const uint32_t stride = sizeof(Vertex);
     const uint32_t offset = 0;
-    const Viewport viewport{0, 0, float(kWidth), float(kHeight), 0, 1};
-    const Box corner{1, 1, 0, 2, 2, 1};
-    DeviceContext* context = m_context;
-    context->ClearRenderTargetView(m_targetView, kClearColor);
-    context->OMSetRenderTargets(1, &m_targetView, nullptr);
+    const Viewport viewport = benchgpu::GpuBenchDevice::targetViewport();
+    DeviceContext* context = m_gpu.context();
+    View* target = m_gpu.targetView();
+    context->ClearRenderTargetView(target, kClearColor);
+    context->OMSetRenderTargets(1, &target, nullptr);
     context->OMSetBlendState(m_blend, nullptr, 0xFFFFFFFFu);
     context->OMSetDepthStencilState(m_depth, 0);
     context->RSSetState(m_rasterizer);
@@ -274,53 +211,7 @@ bool SeamDraws::frame(uint8_t (&pixel)[4]) {
         context->PSSetShaderResources(0, 1, &m_textureViews[i % kTextures]);
         context->Draw(6, i * 6);
     }
-    context->CopySubresourceRegion(m_readBack, 0, 0, 0, 0, m_target, 0, &corner);
-    context->Flush();
-    MappedSubresource mapped;
-    if (context->Map(m_readBack, 0, kMapRead, 0, &mapped) != kOk)
-        return false;
-    std::memcpy(pixel, mapped.pData, 4);
-    context->Unmap(m_readBack, 0);
-    return true;
-}
-
-bool SeamDraws::lastFrame(std::vector<uint8_t>& picture) {
-    using namespace platform::gpu;
-    Texture2DDesc frameDesc = m_target->GetDesc();
-    frameDesc.Usage = kUsageStaging;
-    frameDesc.BindFlags = 0;
-    frameDesc.CPUAccessFlags = kCpuAccessRead;
-    Texture2D* frame = nullptr;
-    if (m_device->CreateTexture2D(&frameDesc, nullptr, &frame) != kOk)
-        return false;
-    m_context->CopyResource(frame, m_target);
-    MappedSubresource mapped;
-    const bool read = m_context->Map(frame, 0, kMapRead, 0, &mapped) == kOk;
-    if (read) {
-        picture.assign(size_t(kWidth) * kHeight * 4, 0);
-        for (uint32_t row = 0; row < kHeight; ++row)
-            std::memcpy(&picture[size_t(row) * kWidth * 4],
-                        static_cast<const uint8_t*>(mapped.pData) + size_t(row) * mapped.RowPitch,
-                        kWidth * 4);
-        m_context->Unmap(frame, 0);
-    }
-    frame->Release();
-    return read;
-}
-
-void SeamDraws::destroy() {
-    if (m_context != nullptr)
-        m_context->ClearState();
-    for (auto it = m_made.rbegin(); it != m_made.rend(); ++it)
-        if (*it != nullptr)
-            (*it)->Release();
-    m_made.clear();
-    if (m_context != nullptr)
-        m_context->Release();
-    if (m_device != nullptr)
-        m_device->Release();
-    m_context = nullptr;
-    m_device = nullptr;
+    return m_gpu.readTexel(1, 1, pixel);
 }
 
 void BM_ExecutorTexturedDraws(benchmark::State& state) {

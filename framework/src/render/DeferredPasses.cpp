@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "ambrix/camera/AXCamera.h"
@@ -34,6 +35,7 @@
 #include "vxgl/material/PhysicallyBasedShaderParameter.h"
 #include "vxgl/material/PhysicallyBasedShaders.h"
 #include "vxgl/material/RealtimeLocalReflectionShader.h"
+#include "vxgl/model/SceneContext.h"
 #include "vxgl/shadow/CascadeShadowMapper.h"
 #include "vxgl/shader/LPVParameter.h"
 #include "vxgl/shader/ShaderStateManager.h"
@@ -43,6 +45,23 @@ namespace ambrix {
 namespace {
 
 using Context = vxgl::CDX11SynergisticGraphicsContext;
+
+// Selects, of the shader's light configurations, the first whose light counts (directional,
+// point, spot, hemisphere) are those the scene context holds now; with none, the selection stays.
+void selectLightCountTechnique(vxgl::CShader* shader, const vxgl::CSceneContext* lights) {
+    const vxgl::CShaderFile* file = shader != nullptr ? shader->getShaderFile() : nullptr;
+    if (file == nullptr || lights == nullptr)
+        return;
+    const int32_t counts[4] = {lights->getDirLightCount(), lights->getPointLightCount(), lights->getSpotLightCount(),
+                               lights->getHemiLightCount()};
+    for (uint32_t n = 0; n < file->getStateCount(0); ++n) {
+        const auto* record = static_cast<const vxgl::S_LIGHT_CONFIGURATION*>(file->getStateRecord(0, n));
+        if (record != nullptr && std::equal(std::begin(counts), std::end(counts), record->words + 1)) {
+            shader->setStateBlock0(n);
+            return;
+        }
+    }
+}
 
 // Stencil comparisons and operations of the stencil routine.
 constexpr uint32_t kEqual = 2;
@@ -605,6 +624,8 @@ void RenderManager::deferredRiverPass(Context& rc) {
     {
         PassEvent shading(rc, "AXRiver::deferredShadingPass");
         vxgl::CShader* shader = deferredShader(kShaderDsCllRr);
+        // The river's lighting program is the one built for the lights the set just uploaded.
+        selectLightCountTechnique(shader, sceneContext);
         const bool refracts = shader != nullptr && shader->findAccessory("Refraction") != nullptr;
         if (refracts) {
             setTargetTexture(shader, vxgl::CRefractionAccessory::kUsageFirstScene, m_river->getRefractionTexture(0));
@@ -1010,8 +1031,10 @@ void RenderManager::refractionPrePass(Context& rc) {
 }
 
 void RenderManager::refractionPassInReflection(Context& rc) {
+    // The character record's scales over the whole light list: the nearest-two set-up is for the
+    // opaque and semi-transparent character passes only.
     loadLightingRecord(environment->indirectChara, RecordColours::Both, true);
-    uploadLightSet(environment->indirectChara, &m_charaLightSetup);
+    uploadLightSet(environment->indirectChara, nullptr);
     {
         PassEvent first(rc, "1st refraction in RLR");
         refractionColorInReflection(rc, 0);
@@ -1020,7 +1043,7 @@ void RenderManager::refractionPassInReflection(Context& rc) {
         PassEvent second(rc, "2nd refraction in RLR");
         refractionColorInReflection(rc, 1);
     }
-    // The characters' form of the set does not outlast the pass.
+    // The pass's upload does not outlast it.
     endLightSet();
 }
 
@@ -1039,8 +1062,9 @@ void RenderManager::refractionColorInReflection(Context& rc, int32_t pass) {
 }
 
 void RenderManager::refractionPass(Context& rc) {
+    // As in the reflection's refraction: the character record, no character set-up.
     loadLightingRecord(environment->indirectChara, RecordColours::Both, true);
-    uploadLightSet(environment->indirectChara, &m_charaLightSetup);
+    uploadLightSet(environment->indirectChara, nullptr);
     {
         PassEvent first(rc, "1st refraction");
         refractionSubPass(rc, 0);
@@ -1049,7 +1073,7 @@ void RenderManager::refractionPass(Context& rc) {
         PassEvent second(rc, "2nd refraction");
         refractionSubPass(rc, 1);
     }
-    // The characters' form of the set does not outlast the pass.
+    // The pass's upload does not outlast it.
     endLightSet();
 }
 

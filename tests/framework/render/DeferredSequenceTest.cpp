@@ -42,6 +42,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <map>
 #include <cstring>
 #include <sstream>
@@ -268,6 +269,27 @@ protected:
         vxgl::IMemoryAllocator* allocator = vxgl::getSystem()->getAllocator();
         return static_cast<Rlr*>(
             vxgl::createShader<Rlr>(m_device, file, 0, nullptr, allocator, true, m_stateManager));
+    }
+
+    // A deferred lighting shader of one pass whose file holds one light configuration a row of
+    // light counts (directional, point, spot, hemisphere).
+    using LightCounts = std::array<int32_t, 4>;
+    vxgl::CShader* makeLightingShader(const std::vector<LightCounts>& configurations) {
+        shaderfile::ShaderFileDesc desc;
+        desc.version = "3000";
+        desc.passCount = 1;
+        desc.programs[0].push_back(shaderfile::programContainer(0, {"cDiff"}, shaderfile::VertexInputs::None));
+        desc.programs[1].push_back(shaderfile::programContainer(1, {"cDiff"}));
+        desc.blocks.push_back(shaderfile::TextureSlotBlock{});
+        for (const LightCounts& c : configurations)
+            desc.states[0].push_back(shaderfile::wordRecord({0, c[0], c[1], c[2], c[3], 0, 0, 0, 0, 0, 0, 0}));
+        desc.techniques.assign(configurations.size(), {0, 0, -1, -1, -1, -1, 0});
+        vxgl::IMemoryAllocator* allocator = vxgl::getSystem()->getAllocator();
+        vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), allocator);
+        if (file == nullptr)
+            return nullptr;
+        return vxgl::createShader<vxgl::CPhysicallyBasedDeferredShadingShader>(m_device, file, 0, nullptr, allocator,
+                                                                               true, m_stateManager);
     }
 
     const uint32_t* cursor() const { return static_cast<const uint32_t*>(m_device->getCursor()); }
@@ -529,6 +551,52 @@ TEST_F(DeferredSequenceTest, ARiverOfTheFieldGetsItsOwnPassesBeforeTheSky) {
     m_manager->setField(nullptr);
     // The recorded frame still names the river's target: it runs before the target goes.
     m_device->present();
+    river.indirect->release();
+}
+
+TEST_F(DeferredSequenceTest, TheRiversShadingTakesTheFirstTechniqueBuiltForTheLightsTheSceneHolds) {
+    AXField field;
+    RecordingRiver river;
+    river.indirect = m_device->createRenderTarget(64, 32, 1, 1, 0, 0);
+    m_manager->setField(&field);
+    m_manager->setRiver(&river);
+    AXPointLight light;
+    light.attenuation.set(0.0f, 0.0f, 0.0f, 1.0f);
+    ASSERT_TRUE(m_manager->getLightSet().setPointLight(light, -1));
+    // The light set leaves the scene context between passes as the river's shading finds it.
+    m_manager->renderDeferred(*m_device);
+    const vxgl::CSceneContext* lights = m_manager->getLightSet().getSceneContext();
+    ASSERT_NE(lights, nullptr);
+    const LightCounts held = {lights->getDirLightCount(), lights->getPointLightCount(), lights->getSpotLightCount(),
+                              lights->getHemiLightCount()};
+    ASSERT_GE(held[1], 1);
+    const LightCounts fewer = {held[0], held[1] - 1, held[2], held[3]};
+    const LightCounts more = {held[0], held[1] + 4, held[2], held[3]};
+    struct Row {
+        const char* name;
+        std::vector<LightCounts> configurations;
+        uint32_t before;
+        int32_t after;
+    };
+    const Row rows[] = {
+        {"the first of two that match", {fewer, held, held}, 0, 1},
+        {"a match before the one selected", {held, fewer}, 1, 0},
+        // The nearest configuration is not taken for a match: the selection stays.
+        {"none that matches", {fewer, more}, 1, 1},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        vxgl::CShader* shader = makeLightingShader(row.configurations);
+        ASSERT_NE(shader, nullptr);
+        ASSERT_TRUE(shader->setStateBlock0(row.before));
+        setWellKnownShader(kShaderDsCllRr, shader);
+        m_manager->renderDeferred(*m_device);
+        EXPECT_EQ(shader->getSelection(0), row.after);
+        setWellKnownShader(kShaderDsCllRr, nullptr);
+        m_device->present();
+        shader->release();
+    }
+    m_manager->setField(nullptr);
     river.indirect->release();
 }
 

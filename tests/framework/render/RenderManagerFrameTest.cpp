@@ -407,6 +407,75 @@ TEST_F(RenderFrameTest, TheSortedPassDrawsTheTranslucentSetsUnderScaledLightsAnd
     EXPECT_EQ(sortedPass(), Lines{"ALPHA_TEST_ENABLE"});
 }
 
+// A one-pass shader that notes, at each pass it is set to, how many point lights the scene
+// context holds.
+class PointCountShader : public vxgl::CShader {
+public:
+    explicit PointCountShader(const vxgl::CSceneContext* lights) : m_lights(lights) {}
+    bool begin() override { return true; }
+    void end() override {}
+    uint32_t getPassCountCommitted() override { return 1; }
+    bool setPass(int32_t) override {
+        counts.push_back(m_lights->getPointLightCount());
+        return true;
+    }
+    std::vector<int32_t> counts;
+
+private:
+    const vxgl::CSceneContext* m_lights;
+};
+
+// The refracting characters are lit by the character record with the whole light list, as the
+// map is: the two lights nearest the view's target are the other character passes' set-up.
+TEST_F(RenderFrameTest, TheRefractionPassesLightTheirObjectsWithTheWholeLightList) {
+    AXModelBase glass;
+    place(glass, "glass.g1m", 0.0f, 0.0f, 0.0f);
+    // Three lights far apart; the view looks at the first.
+    for (float x : {0.0f, 300.0f, 600.0f}) {
+        ambrix::AXPointLight light;
+        light.position.set(x, 0.0f, 0.0f, 1.0f);
+        light.attenuation.set(0.0f, 0.0f, 0.0f, 1.0f);
+        ASSERT_TRUE(manager.getLightSet().setPointLight(light, -1));
+    }
+    manager.render(context);
+    ASSERT_NE(manager.sceneContext, nullptr);
+    const int32_t all = manager.sceneContext->getPointLightCount();
+    ASSERT_GE(all, 3) << "the scene context holds the whole list between passes";
+
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
+    const testsupport::SceneTargets targets(device.get(), 5);
+    ASSERT_TRUE(ambrix::initRenderResources(device.get()));
+    vxgl::CDX11Surface* colour[1] = {ambrix::getSharedRenderTarget(2)->getSurface(0)};
+    ASSERT_TRUE(device->pushColorTargets(colour, 1, true, 0, 0));
+    vxgl::CScene* onDevice = vxgl::CScene::create(device.get(), nullptr);
+    ASSERT_NE(onDevice, nullptr);
+    PointCountShader spy(manager.sceneContext);
+    onDevice->setShader(1, &spy);
+    manager.scene = onDevice;
+
+    struct Pass {
+        const char* name;
+        void (RenderManager::*run)(vxgl::CDX11SynergisticGraphicsContext&);
+        size_t draws; // the glass's front group: depth and colour in each of two passes, or colour
+    };
+    const Pass passes[] = {{"refractionPass", &RenderManager::refractionPass, 4},
+                           {"refractionPassInReflection", &RenderManager::refractionPassInReflection, 2}};
+    for (const Pass& pass : passes) {
+        SCOPED_TRACE(pass.name);
+        spy.counts.clear();
+        (manager.*pass.run)(*device.get());
+        EXPECT_EQ(spy.counts, std::vector<int32_t>(pass.draws, all));
+        EXPECT_EQ(manager.sceneContext->getPointLightCount(), all) << "the pass ends its upload";
+    }
+
+    manager.scene = &scene;
+    onDevice->setShader(1, nullptr);
+    onDevice->release();
+    device->popRenderTargets(0);
+    ambrix::releaseRenderResources();
+}
+
 TEST_F(RenderFrameTest, ShadowCastersComeFromTheBoxTowardTheLight) {
     ambrix::AXDirectionalLight sun;
     sun.direction = Vector4(0.0f, -1.0f, 0.0f, 0.0f);
