@@ -65,10 +65,16 @@ Texture2D sDepth : register(t0);
 // the format the declaration names). The other resources take the bindings their registers map
 // to.
 [[vk::binding(17)]] [[spv::format_rgba16]] RWTexture2D<float4> sNormal : register(t1);
+// The albedo (G-buffer 0, made for unordered access for the lighting programs) is loaded the same
+// way. It is in the display colour format, blue first, which no storage format names: the device
+// views it red first over the same bytes, so its red and blue come swapped and are swapped back.
+[[vk::binding(18)]] [[spv::format_rgba8]] RWTexture2D<float4> sColor : register(t2);
+#define COLOUR_AT(texel) sColor[(texel).xy].bgra
 #else
 Texture2D sNormal : register(t1);
-#endif
 Texture2D sColor : register(t2);
+#define COLOUR_AT(texel) sColor.Load(texel)
+#endif
 Texture2D sGBuffer2 : register(t3);
 Texture3D sLPV : register(t4);
 SamplerState sLPVSampler : register(s4);
@@ -143,7 +149,7 @@ float4 pixelMain(IndirectPixel input) : SV_Target0 {
 #else
     const float3 normal = normalize(sNormal.Load(texel).xyz * 2.0 - 1.0);
 #endif
-    const float4 colour = sColor.Load(texel);
+    const float4 colour = COLOUR_AT(texel);
     const float reflectance = sGBuffer2.Load(texel).a;
     const float depth = sDepth.Load(texel).r;
     const float4 world = input.worldAt + depth * input.worldPerDepth;

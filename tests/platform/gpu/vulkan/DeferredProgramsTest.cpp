@@ -534,6 +534,13 @@ protected:
             std::memcpy(&texels[i * 4], (i % kSize < split ? left : right).data(), 4);
         return input(kFormatR8G8B8A8Unorm, 4, texels);
     }
+    // One albedo over the whole input, as the render resources make the albedo target (colours).
+    View* albedoOf(const std::array<uint8_t, 4>& rgba) {
+        std::vector<uint8_t> texels(kSize * kSize * 4);
+        for (uint32_t i = 0; i < kSize * kSize; ++i)
+            std::memcpy(&texels[i * 4], rgba.data(), 4);
+        return colours(texels);
+    }
     // halves' two colours as a G-buffer normal input: each 8-bit channel widened to 16 bits.
     View* normalHalves(uint32_t split, const std::array<uint8_t, 4>& left, const std::array<uint8_t, 4>& right) {
         std::vector<uint8_t> texels(kSize * kSize * 8);
@@ -4179,7 +4186,7 @@ TEST_F(DeferredProgramsTest, TheIndirectPassBlendsByTheWorldNormalsTurnTowardsTh
     const std::vector<float> worldToView = {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, -10, 1};
     View* depth = floats([](uint32_t, uint32_t) { return -5.0f; });
     View* normals = normalHalves(32, {255, 128, 128, 255}, {128, 255, 128, 255});
-    View* albedo = halves(0, {200, 100, 50, 255}, {200, 100, 50, 255});
+    View* albedo = albedoOf({200, 100, 50, 255});
     View* reflectance = halves(0, {0, 0, 0, 255}, {0, 0, 0, 255});
     View* ambientMap = cube({0xFF404040, 0xFF404040, 0xFFFFFFFF, 0xFF404040, 0xFF404040, 0xFF404040});
     struct Case {
@@ -4274,7 +4281,7 @@ TEST_F(DeferredProgramsTest, TheIndirectPassAddsTheVolumesBounceLightArrivingAga
     const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const std::vector<float> worldToVolume = {1, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0, 0.5f, 0, 1};
     View* depth = floats([](uint32_t, uint32_t) { return 0.6f; });
-    View* albedo = halves(0, {200, 100, 50, 255}, {200, 100, 50, 255});
+    View* albedo = albedoOf({200, 100, 50, 255});
     View* reflectance = halves(0, {0, 0, 0, 255}, {0, 0, 0, 255});
     View* white = cube({0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
     const std::array<float, 3> albedoRgb = {200, 100, 50};
