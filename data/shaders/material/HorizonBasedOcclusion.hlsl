@@ -182,8 +182,11 @@ float4 pixelMain(OcclusionPixel input) : SV_Target0 {
     const float2 viewScale = march.view.xy / depthTexels;
     // One loop over the samples, ray by ray (a loop inside a loop pays its control again for
     // every ray): s counts the steps along the ray, and after its last step the direction turns.
+    // There is at least one ray of one step, so the test comes after the body: a loop that tests
+    // first runs its body once more, with every lane masked off, before it leaves.
     uint s = 1;
-    for (uint taken = 0; taken < rays * steps; ++taken) {
+    uint taken = 0;
+    do {
         const float2 place = origin + direction * stepLength * (float(s) + jitter.y);
         // Truncated after the lower clamp: the texel floor picks (a place below 0 takes texel 0
         // either way), without the floor.
@@ -201,7 +204,7 @@ float4 pixelMain(OcclusionPixel input) : SV_Target0 {
         direction = rayEnds ? float2(direction.x * turnBy.x - direction.y * turnBy.y,
                                      direction.x * turnBy.y + direction.y * turnBy.x)
                             : direction;
-    }
+    } while (++taken < rays * steps);
     const float occlusion = min(saturate(sum / float(rays * steps) * occlusionRow.x), occlusionRow.y);
     return (1.0 - occlusion).xxxx;
 }
@@ -274,7 +277,7 @@ void blurRun(int2 first, int2 along) {
     const float sharpness = vBlurParam.z;
     const float2 texel = resolution.zw;
     const int2 last = int2(resolution.xy) - 1;
-    const int radius = min(int(vBlurParam.x), kMaxBlurRadius);
+    const int radius = clamp(int(vBlurParam.x), 0, kMaxBlurRadius);
     uint2 depthSize, blurSize;
     sDepthCs.GetDimensions(depthSize.x, depthSize.y);
     sBlur.GetDimensions(blurSize.x, blurSize.y);
@@ -299,10 +302,13 @@ void blurRun(int2 first, int2 along) {
         }
     }
     // A run wholly past the line's end (the last group of a line longer than the line) has no
-    // taps to walk: a vector of such threads leaves the loop at once.
+    // taps to walk: a vector of such threads leaves the loop after one turn. The test comes after
+    // the body (a run in the line has at least the middle tap): a loop that tests first runs its
+    // body once more, with every lane masked off, before it leaves.
     const bool inLine = all(first >= 0) && all(float2(first) < resolution.xy);
-    const int end = inLine ? radius : -radius - 1;
-    for (int k = -radius; k <= end; ++k) {
+    const int end = inLine ? radius : -radius;
+    int k = -radius;
+    do {
         // The window moves on by one: its last place takes texel k + radius + kRunPixels - 1.
         [unroll] for (int p = 0; p + 1 < kRunPixels; ++p) {
             depths[p] = depths[p + 1];
@@ -317,7 +323,7 @@ void blurRun(int2 first, int2 along) {
             sum[p] += occlusions[p] * weight;
             weights[p] += weight;
         }
-    }
+    } while (++k <= end);
     [unroll] for (int p = 0; p < kRunPixels; ++p) {
         const int2 pixel = first + along * p;
         if (all(pixel >= 0) && all(float2(pixel) < resolution.xy))
