@@ -180,31 +180,30 @@ float4 pixelMain(OcclusionPixel input) : SV_Target0 {
     const float2 origin = input.uv * depthTexels;
     const float2 stepLength = stride * march.texel * depthTexels;
     const float2 viewScale = march.view.xy / depthTexels;
-    // One loop over the samples, ray by ray (a loop inside a loop pays its control again for
-    // every ray): s counts the steps along the ray, and after its last step the direction turns.
-    // There is at least one ray of one step, so the test comes after the body: a loop that tests
-    // first runs its body once more, with every lane masked off, before it leaves.
-    uint s = 1;
-    uint taken = 0;
+    // A loop over the rays and in it a loop over each ray's steps, in that order. There is at
+    // least one ray of one step, so both loops test after their body: a loop that tests first
+    // runs its body once more, with every lane masked off, before it leaves (for an inner loop,
+    // once more for every ray).
+    uint ray = 0;
     do {
-        const float2 place = origin + direction * stepLength * (float(s) + jitter.y);
-        // Truncated after the lower clamp: the texel floor picks (a place below 0 takes texel 0
-        // either way), without the floor.
-        const int2 sampled = min(int2(max(place, 0.0)), march.depthSize - 1);
-        const float depth = sDepth[sampled];
-        const float3 to = float3((place * viewScale + march.view.zw) * depth, depth) - centre;
-        const float distance2 = dot(to, to);
-        // The cosine as one division by the length: the rasterizer's reciprocal square root is
-        // itself a square root and a division.
-        const float rise = saturate(dot(normal, to) / sqrt(distance2) - bias);
-        // A sample on the centre itself adds nothing.
-        sum += distance2 > 0.0 ? rise * saturate(distance2 * falloff + 1.0) : 0.0;
-        const bool rayEnds = s == steps;
-        s = rayEnds ? 1 : s + 1;
-        direction = rayEnds ? float2(direction.x * turnBy.x - direction.y * turnBy.y,
-                                     direction.x * turnBy.y + direction.y * turnBy.x)
-                            : direction;
-    } while (++taken < rays * steps);
+        uint s = 1;
+        do {
+            const float2 place = origin + direction * stepLength * (float(s) + jitter.y);
+            // Truncated after the lower clamp: the texel floor picks (a place below 0 takes
+            // texel 0 either way), without the floor.
+            const int2 sampled = min(int2(max(place, 0.0)), march.depthSize - 1);
+            const float depth = sDepth[sampled];
+            const float3 to = float3((place * viewScale + march.view.zw) * depth, depth) - centre;
+            const float distance2 = dot(to, to);
+            // The cosine as one division by the length: the rasterizer's reciprocal square root
+            // is itself a square root and a division.
+            const float rise = saturate(dot(normal, to) / sqrt(distance2) - bias);
+            // A sample on the centre itself adds nothing.
+            sum += distance2 > 0.0 ? rise * saturate(distance2 * falloff + 1.0) : 0.0;
+        } while (++s <= steps);
+        direction = float2(direction.x * turnBy.x - direction.y * turnBy.y,
+                           direction.x * turnBy.y + direction.y * turnBy.x);
+    } while (++ray < rays);
     const float occlusion = min(saturate(sum / float(rays * steps) * occlusionRow.x), occlusionRow.y);
     return (1.0 - occlusion).xxxx;
 }
