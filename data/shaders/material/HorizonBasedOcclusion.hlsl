@@ -180,28 +180,30 @@ float4 pixelMain(OcclusionPixel input) : SV_Target0 {
     const float2 origin = input.uv * depthTexels;
     const float2 stepLength = stride * march.texel * depthTexels;
     const float2 viewScale = march.view.xy / depthTexels;
-    // One loop over the samples, ray by ray (a loop inside a loop pays its control again for
-    // every ray): s counts the steps along the ray, and after its last step the direction turns.
-    uint s = 1;
-    for (uint taken = 0; taken < rays * steps; ++taken) {
-        const float2 place = origin + direction * stepLength * (float(s) + jitter.y);
-        // Truncated after the lower clamp: the texel floor picks (a place below 0 takes texel 0
-        // either way), without the floor.
-        const int2 sampled = min(int2(max(place, 0.0)), march.depthSize - 1);
-        const float depth = sDepth[sampled];
-        const float3 to = float3((place * viewScale + march.view.zw) * depth, depth) - centre;
-        const float distance2 = dot(to, to);
-        // The cosine as one division by the length: the rasterizer's reciprocal square root is
-        // itself a square root and a division.
-        const float rise = saturate(dot(normal, to) / sqrt(distance2) - bias);
-        // A sample on the centre itself adds nothing.
-        sum += distance2 > 0.0 ? rise * saturate(distance2 * falloff + 1.0) : 0.0;
-        const bool rayEnds = s == steps;
-        s = rayEnds ? 1 : s + 1;
-        direction = rayEnds ? float2(direction.x * turnBy.x - direction.y * turnBy.y,
-                                     direction.x * turnBy.y + direction.y * turnBy.x)
-                            : direction;
-    }
+    // A loop over the rays and in it a loop over each ray's steps, in that order. There is at
+    // least one ray of one step, so both loops test after their body: a loop that tests first
+    // runs its body once more, with every lane masked off, before it leaves (for an inner loop,
+    // once more for every ray).
+    uint ray = 0;
+    do {
+        uint s = 1;
+        do {
+            const float2 place = origin + direction * stepLength * (float(s) + jitter.y);
+            // Truncated after the lower clamp: the texel floor picks (a place below 0 takes
+            // texel 0 either way), without the floor.
+            const int2 sampled = min(int2(max(place, 0.0)), march.depthSize - 1);
+            const float depth = sDepth[sampled];
+            const float3 to = float3((place * viewScale + march.view.zw) * depth, depth) - centre;
+            const float distance2 = dot(to, to);
+            // The cosine as one division by the length: the rasterizer's reciprocal square root
+            // is itself a square root and a division.
+            const float rise = saturate(dot(normal, to) / sqrt(distance2) - bias);
+            // A sample on the centre itself adds nothing.
+            sum += distance2 > 0.0 ? rise * saturate(distance2 * falloff + 1.0) : 0.0;
+        } while (++s <= steps);
+        direction = float2(direction.x * turnBy.x - direction.y * turnBy.y,
+                           direction.x * turnBy.y + direction.y * turnBy.x);
+    } while (++ray < rays);
     const float occlusion = min(saturate(sum / float(rays * steps) * occlusionRow.x), occlusionRow.y);
     return (1.0 - occlusion).xxxx;
 }
@@ -274,7 +276,7 @@ void blurRun(int2 first, int2 along) {
     const float sharpness = vBlurParam.z;
     const float2 texel = resolution.zw;
     const int2 last = int2(resolution.xy) - 1;
-    const int radius = min(int(vBlurParam.x), kMaxBlurRadius);
+    const int radius = clamp(int(vBlurParam.x), 0, kMaxBlurRadius);
     uint2 depthSize, blurSize;
     sDepthCs.GetDimensions(depthSize.x, depthSize.y);
     sBlur.GetDimensions(blurSize.x, blurSize.y);
@@ -299,10 +301,13 @@ void blurRun(int2 first, int2 along) {
         }
     }
     // A run wholly past the line's end (the last group of a line longer than the line) has no
-    // taps to walk: a vector of such threads leaves the loop at once.
+    // taps to walk: a vector of such threads leaves the loop after one turn. The test comes after
+    // the body (a run in the line has at least the middle tap): a loop that tests first runs its
+    // body once more, with every lane masked off, before it leaves.
     const bool inLine = all(first >= 0) && all(float2(first) < resolution.xy);
-    const int end = inLine ? radius : -radius - 1;
-    for (int k = -radius; k <= end; ++k) {
+    const int end = inLine ? radius : -radius;
+    int k = -radius;
+    do {
         // The window moves on by one: its last place takes texel k + radius + kRunPixels - 1.
         [unroll] for (int p = 0; p + 1 < kRunPixels; ++p) {
             depths[p] = depths[p + 1];
@@ -317,7 +322,7 @@ void blurRun(int2 first, int2 along) {
             sum[p] += occlusions[p] * weight;
             weights[p] += weight;
         }
-    }
+    } while (++k <= end);
     [unroll] for (int p = 0; p < kRunPixels; ++p) {
         const int2 pixel = first + along * p;
         if (all(pixel >= 0) && all(float2(pixel) < resolution.xy))
