@@ -895,6 +895,32 @@ layoutfile::LayoutDescription placeBattleSecondMenu(layoutfile::LayoutDescriptio
     addLabel(d, "Txt_ovd_level", body, u"LEVEL", kLevelWidth - 40, 0.0f, 44.0f);
     showPaneWith(d, level, "Tag_2nd_ovd_in", kHudAnimationFrames, "Tag_2nd_ovd_cancel_out");
     showPaneWith(d, body, "Tag_2nd_ovd_in", kHudAnimationFrames, "Tag_2nd_ovd_enter");
+    // Up and Down step the level: an arrow for each right of the digit, dim while it waits, which
+    // its step's animation lights and lets fade back, so the player sees where to press and which
+    // way the level went.
+    constexpr int16_t kLevelArrowSize = 40;
+    constexpr float kLevelArrowX = 68.0f, kLevelArrowDim = 0.55f;
+    for (const auto& [arrow, tag, y, turn] :
+         {std::tuple{"Pic_ovd_arrow_up", "Tag_odv_arrow_u_act", 0.0f, 180.0f},
+          std::tuple{"Pic_ovd_arrow_down", "Tag_odv_arrow_d_act", -44.0f, 0.0f}}) {
+        addPicture(d, arrow, body, {}, kLevelArrowSize, kLevelArrowSize, kLevelArrowX, y, "field_window_arrow");
+        d.panes.back().rotationDegrees = turn;
+        d.panes.back().alpha = kLevelArrowDim;
+        for (layoutfile::LayoutAnimationDescription& animation : d.animationTags)
+            if (animation.name == tag) {
+                animation.startFrame = 0;
+                animation.endFrame = kHudAnimationFrames;
+                animation.panes.push_back(arrow);
+            }
+        // Dim at the animation's first frame too: stopping a step's animation rewinds its arrow there.
+        d.curves.push_back({arrow,
+                            layoutfile::kCurveAlpha,
+                            0,
+                            {{0.0f, kLevelArrowDim, layoutfile::kKeyConstant},
+                             {1.0f, 1.0f},
+                             {float(kHudAnimationFrames) / 2.0f, 1.0f},
+                             {float(kHudAnimationFrames), kLevelArrowDim}}});
+    }
     addBattleMenuNumbers(d);
     return d;
 }

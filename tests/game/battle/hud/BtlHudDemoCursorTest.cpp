@@ -232,3 +232,41 @@ TEST_F(BtlHudDemoCursorTest, TheOverdriveLevelPanelShowsWhileALevelIsChosenAndLe
     for (const char* pane : {"Pic_Null_menu_overdrive_panel", "Tex_btl_num_m", "Txt_ovd_level"})
         EXPECT_FALSE(drawn(second, pane)) << pane << " once the level is bought";
 }
+
+TEST_F(BtlHudDemoCursorTest, TheOverdriveLevelArrowsStandDimAndTheStepsArrowLights) {
+    auto* menu = static_cast<BtlHudCommand*>(hud->getPart(BTL_HUD_COMMAND));
+    auto* skills = static_cast<BtlHudSkill*>(hud->getPart(BTL_HUD_SKILL));
+    const ambrix::AXLayout* second = hud->getLayout(2);
+    menu->setSlotKind(3, BtlHudCommand::kCommandOverDrive);
+    menu->moveCursor(3);
+    hud->openPart(BTL_HUD_SKILL);
+    settle();
+    // Both arrows are there to press while a level is chosen, neither lit.
+    for (const char* arrow : {"Pic_ovd_arrow_up", "Pic_ovd_arrow_down"}) {
+        EXPECT_TRUE(drawn(second, arrow)) << arrow;
+        EXPECT_FALSE(lit(second, arrow)) << arrow;
+    }
+    // A step lights its own arrow at once and the other stays dim; then it fades back.
+    const struct {
+        void (BtlHudSkill::*step)();
+        const char* lights;
+        const char* stays;
+    } kSteps[] = {{&BtlHudSkill::playArrowUp, "Pic_ovd_arrow_up", "Pic_ovd_arrow_down"},
+                  {&BtlHudSkill::playArrowDown, "Pic_ovd_arrow_down", "Pic_ovd_arrow_up"}};
+    for (const auto& s : kSteps) {
+        (skills->*s.step)();
+        for (int frame = 0; frame < 3; ++frame)
+            hud->update(1.0f / 60.0f);
+        EXPECT_TRUE(lit(second, s.lights)) << s.lights;
+        EXPECT_FALSE(lit(second, s.stays)) << s.stays;
+        settle();
+        EXPECT_FALSE(lit(second, s.lights)) << s.lights << " fades back once the step has shown";
+        EXPECT_TRUE(drawn(second, s.lights)) << s.lights;
+    }
+    // Bought, the level's panel leaves with its arrows.
+    skills->playOverdriveEnter();
+    settle();
+    for (const char* arrow : {"Pic_ovd_arrow_up", "Pic_ovd_arrow_down"})
+        EXPECT_FALSE(drawn(second, arrow)) << arrow;
+}
+
