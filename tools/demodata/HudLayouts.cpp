@@ -925,6 +925,29 @@ layoutfile::LayoutDescription placeBattleSecondMenu(layoutfile::LayoutDescriptio
     return d;
 }
 
+// A support member's commentary in a boss battle: one line on a panel of its own at the bottom of
+// the screen, just above the button help, between the command menu and the party's panel, clear of
+// the monsters in the middle (a target shot frames the chosen one there) and of the action's name
+// at the top. The battle sizes the panel and the line to the line's characters, counting each as
+// one cell of the message windows' fixed-pitch face, and moves the root across by the columns the
+// line lacks and the panel back by as many: the panel stays in the middle across and keeps its
+// lower edge, growing upwards with a second row. The line hangs under the panel, so it stays in
+// the panel's middle.
+constexpr float kLiveRootY = -360.0f;
+
+layoutfile::LayoutDescription placeBattleLive(layoutfile::LayoutDescription d) {
+    const std::string root = "Root_btl_live", base = "btl_live_txt_base", text = "Txt_live_com";
+    placeDemoPane(d, root, 0, 0, 0.0f, kLiveRootY);
+    insertDemoChild(d, text, root, {base, 1, false, 0, 0, 0x11, 1, {}, 0.0f, 0.0f, "dialog_window"});
+    d.parents.push_back({text, base});
+    for (layoutfile::LayoutPaneDescription& pane : d.panes)
+        if (pane.name == text) {
+            pane.fontIndex = kCellFont;
+            pane.textScale = kFieldWindowTextScale;
+        }
+    return d;
+}
+
 // The battle's result: a panel in the middle of the screen with "VICTORY" over the list of the
 // items won. The list fills its rows from the last one up (the row before the spare last slot
 // first), so the caption over the items ("ctrl_sub_title_NN", shown for NN + 1 items, and the
@@ -1036,7 +1059,7 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& hudLay
                     "Tag_btn_%02d_on"})},
         {"00x_battle_command",
          hudLayout({"Root_btl_command", "Tag_btl_command_in", "Tag_btl_command_loop", "Tag_btl_command_out"})},
-        {"00x_battle_live", hudLayout({"Root_btl_live", "Tex_live_face", "Txt_live_com", "Tag_battle_live_in"})},
+        {"00x_battle_live", placeBattleLive(hudLayout({"Root_btl_live", "Tex_live_face", "Txt_live_com", "Tag_battle_live_in"}))},
         {"00x_battle_basic",
          placeBattleTimeline(placeBattleBasic(hudLayout({"Root_battle_basic", "Root_btl_timeflag_all", "Root_timeline",
                     "Null_timeflag_parts",

@@ -22,6 +22,7 @@
 #include "battle/model/BtlPartyList.h"
 #include "battle/presentation/hud/BtlHudAnim.h"
 #include "battle/presentation/hud/BtlHudCommand.h"
+#include "battle/presentation/hud/BtlHudLive.h"
 #include "battle/presentation/hud/BtlHudSkill.h"
 #include "battle/presentation/hud/BtlHudTargetMonster.h"
 #include "data/screens/LayoutList.h"
@@ -270,3 +271,38 @@ TEST_F(BtlHudDemoCursorTest, TheOverdriveLevelArrowsStandDimAndTheStepsArrowLigh
         EXPECT_FALSE(drawn(second, arrow)) << arrow;
 }
 
+
+TEST_F(BtlHudDemoCursorTest, TheCommentaryPanelStandsAboveTheButtonHelpHoldingItsLineClearOfTheScreensMiddle) {
+    // A target shot frames the chosen monster in the screen's middle and the action's name stands
+    // at the top: the commentary's panel, as the battle fits it to a line, stands in the band
+    // above the button help (layout units, y up from the screen's middle, the bottom edge at -540)
+    // and holds its line.
+    auto* live = static_cast<BtlHudLive*>(hud->getPart(BTL_HUD_LIVE));
+    const ambrix::AXLayout* layout = hud->getLayout(BtlHudLive::kLayout);
+    ASSERT_NE(live, nullptr);
+    vxgl::scl::CPaneBase* base = layout->findPane("btl_live_txt_base");
+    vxgl::scl::CPaneBase* text = layout->findPane("Txt_live_com");
+    ASSERT_NE(base, nullptr) << "the line stands on a panel of its own";
+    ASSERT_NE(text, nullptr);
+    live->fitWindow();
+    const auto placed = [](const vxgl::scl::CPaneBase* pane) {
+        float x = 0.0f, y = 0.0f;
+        for (const vxgl::scl::CPaneBase* p = pane; p != nullptr; p = p->getParent()) {
+            x += p->getPosition().x;
+            y += p->getPosition().y;
+        }
+        struct Box {
+            float left, right, bottom, top;
+        };
+        const float w = float(pane->getSize()[0]) / 2.0f, h = float(pane->getSize()[1]) / 2.0f;
+        return Box{x - w, x + w, y - h, y + h};
+    };
+    const auto panel = placed(base), line = placed(text);
+    constexpr float kMiddleBandBottom = -250.0f, kButtonHelpTop = -470.0f;
+    EXPECT_LT(panel.top, kMiddleBandBottom);
+    EXPECT_GE(panel.bottom, kButtonHelpTop);
+    EXPECT_LE(panel.left, line.left);
+    EXPECT_GE(panel.right, line.right);
+    EXPECT_LE(panel.bottom, line.bottom);
+    EXPECT_GE(panel.top, line.top);
+}
