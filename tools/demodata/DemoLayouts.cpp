@@ -1041,9 +1041,12 @@ layoutfile::LayoutDescription nurtureLayout() {
         }
     }
     // The monster's talk under the gauges (two lines), and below it the opening and ending pages
-    // (three). The question stands over the pages' place with the answers (menu b, below).
+    // (three lines of 33 units each, so the box is deeper than three lines: at 100 units the third
+    // line's lower half was cut off). It hangs from the same top edge and ends above the start
+    // choice's first row. The question stands over the pages' place with the answers (menu b,
+    // below).
     d.panes.push_back(placedTextBox("txt_text_0001", 340, 72, 0.0f, -62.0f));
-    d.panes.push_back(placedTextBox("txt_text_0000", 340, 100, 0.0f, -150.0f));
+    d.panes.push_back(placedTextBox("txt_text_0000", 340, 120, 0.0f, -160.0f));
     for (const char* text : {"txt_text_0001", "txt_text_0000"})
         hangPane(d, text, "Root_playscreen");
     // The menus: start or leave (a), the three answers (b) and the single prompt (c); each item a

@@ -895,7 +895,56 @@ layoutfile::LayoutDescription placeBattleSecondMenu(layoutfile::LayoutDescriptio
     addLabel(d, "Txt_ovd_level", body, u"LEVEL", kLevelWidth - 40, 0.0f, 44.0f);
     showPaneWith(d, level, "Tag_2nd_ovd_in", kHudAnimationFrames, "Tag_2nd_ovd_cancel_out");
     showPaneWith(d, body, "Tag_2nd_ovd_in", kHudAnimationFrames, "Tag_2nd_ovd_enter");
+    // Up and Down step the level: an arrow for each right of the digit, dim while it waits, which
+    // its step's animation lights and lets fade back, so the player sees where to press and which
+    // way the level went.
+    constexpr int16_t kLevelArrowSize = 40;
+    constexpr float kLevelArrowX = 68.0f, kLevelArrowDim = 0.55f;
+    for (const auto& [arrow, tag, y, turn] :
+         {std::tuple{"Pic_ovd_arrow_up", "Tag_odv_arrow_u_act", 0.0f, 180.0f},
+          std::tuple{"Pic_ovd_arrow_down", "Tag_odv_arrow_d_act", -44.0f, 0.0f}}) {
+        addPicture(d, arrow, body, {}, kLevelArrowSize, kLevelArrowSize, kLevelArrowX, y, "field_window_arrow");
+        d.panes.back().rotationDegrees = turn;
+        d.panes.back().alpha = kLevelArrowDim;
+        for (layoutfile::LayoutAnimationDescription& animation : d.animationTags)
+            if (animation.name == tag) {
+                animation.startFrame = 0;
+                animation.endFrame = kHudAnimationFrames;
+                animation.panes.push_back(arrow);
+            }
+        // Dim at the animation's first frame too: stopping a step's animation rewinds its arrow there.
+        d.curves.push_back({arrow,
+                            layoutfile::kCurveAlpha,
+                            0,
+                            {{0.0f, kLevelArrowDim, layoutfile::kKeyConstant},
+                             {1.0f, 1.0f},
+                             {float(kHudAnimationFrames) / 2.0f, 1.0f},
+                             {float(kHudAnimationFrames), kLevelArrowDim}}});
+    }
     addBattleMenuNumbers(d);
+    return d;
+}
+
+// A support member's commentary in a boss battle: one line on a panel of its own at the bottom of
+// the screen, just above the button help, between the command menu and the party's panel, clear of
+// the monsters in the middle (a target shot frames the chosen one there) and of the action's name
+// at the top. The battle sizes the panel and the line to the line's characters, counting each as
+// one cell of the message windows' fixed-pitch face, and moves the root across by the columns the
+// line lacks and the panel back by as many: the panel stays in the middle across and keeps its
+// lower edge, growing upwards with a second row. The line hangs under the panel, so it stays in
+// the panel's middle.
+constexpr float kLiveRootY = -360.0f;
+
+layoutfile::LayoutDescription placeBattleLive(layoutfile::LayoutDescription d) {
+    const std::string root = "Root_btl_live", base = "btl_live_txt_base", text = "Txt_live_com";
+    placeDemoPane(d, root, 0, 0, 0.0f, kLiveRootY);
+    insertDemoChild(d, text, root, {base, 1, false, 0, 0, 0x11, 1, {}, 0.0f, 0.0f, "dialog_window"});
+    d.parents.push_back({text, base});
+    for (layoutfile::LayoutPaneDescription& pane : d.panes)
+        if (pane.name == text) {
+            pane.fontIndex = kCellFont;
+            pane.textScale = kFieldWindowTextScale;
+        }
     return d;
 }
 
@@ -1010,7 +1059,7 @@ const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& hudLay
                     "Tag_btn_%02d_on"})},
         {"00x_battle_command",
          hudLayout({"Root_btl_command", "Tag_btl_command_in", "Tag_btl_command_loop", "Tag_btl_command_out"})},
-        {"00x_battle_live", hudLayout({"Root_btl_live", "Tex_live_face", "Txt_live_com", "Tag_battle_live_in"})},
+        {"00x_battle_live", placeBattleLive(hudLayout({"Root_btl_live", "Tex_live_face", "Txt_live_com", "Tag_battle_live_in"}))},
         {"00x_battle_basic",
          placeBattleTimeline(placeBattleBasic(hudLayout({"Root_battle_basic", "Root_btl_timeflag_all", "Root_timeline",
                     "Null_timeflag_parts",

@@ -92,6 +92,10 @@ void writeTextTables(DemoDataSet& set) {
         // of yes/no questions.
         {0x40003E, "Move"},     {0x40003F, "Decide"}, {0x400040, "Back"}, {0x400041, "Page"},
         {0x400042, "Choose"},
+        // The caption of a decide that goes on: the raising app's "Next" prompt and its ending
+        // pages, the table chat's next conversation and the growth result's close (a caption with
+        // no text leaves its button out of the help line).
+        {0x40000B, "Next"},
         // The field's captions: the player's jump, walk and wand, the menu, the school map, free
         // time, a gimmick's action (also a map door's and a shop counter's, which is also the
         // talk to a character in reach, and a save point's and a making station's) and leaving a

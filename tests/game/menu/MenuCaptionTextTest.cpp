@@ -50,8 +50,10 @@ TEST_F(MenuCaptionTextTest, ThePhoneAppsButtonsHaveTheirTexts) {
     ASSERT_TRUE(TextDataXml::getInstance()->loadAll());
     // The jukebox plays its cursor track on CIRCLE and edits the playlist on SQUARE; an open chat
     // plays its waiting conversation; the group list opens the talk topics; the music strip and
-    // playback step, pause and resume.
-    for (int32_t id : {0x400057, 0x400058, 0x400070, 0x40006F, 0x40005D, 0x40005F, 0x400059, 0x40005A, 0x40005B}) {
+    // playback step, pause and resume; the raising app's "Next" prompt and ending pages decide
+    // with the going-on caption (without its text the help showed only Back there).
+    for (int32_t id :
+         {0x400057, 0x400058, 0x400070, 0x40006F, 0x40005D, 0x40005F, 0x400059, 0x40005A, 0x40005B, 0x40000B}) {
         EXPECT_STRNE(TextTable::getText(id), "") << std::hex << id;
     }
 }

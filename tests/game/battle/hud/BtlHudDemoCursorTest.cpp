@@ -22,6 +22,7 @@
 #include "battle/model/BtlPartyList.h"
 #include "battle/presentation/hud/BtlHudAnim.h"
 #include "battle/presentation/hud/BtlHudCommand.h"
+#include "battle/presentation/hud/BtlHudLive.h"
 #include "battle/presentation/hud/BtlHudSkill.h"
 #include "battle/presentation/hud/BtlHudTargetMonster.h"
 #include "data/screens/LayoutList.h"
@@ -231,4 +232,77 @@ TEST_F(BtlHudDemoCursorTest, TheOverdriveLevelPanelShowsWhileALevelIsChosenAndLe
     settle();
     for (const char* pane : {"Pic_Null_menu_overdrive_panel", "Tex_btl_num_m", "Txt_ovd_level"})
         EXPECT_FALSE(drawn(second, pane)) << pane << " once the level is bought";
+}
+
+TEST_F(BtlHudDemoCursorTest, TheOverdriveLevelArrowsStandDimAndTheStepsArrowLights) {
+    auto* menu = static_cast<BtlHudCommand*>(hud->getPart(BTL_HUD_COMMAND));
+    auto* skills = static_cast<BtlHudSkill*>(hud->getPart(BTL_HUD_SKILL));
+    const ambrix::AXLayout* second = hud->getLayout(2);
+    menu->setSlotKind(3, BtlHudCommand::kCommandOverDrive);
+    menu->moveCursor(3);
+    hud->openPart(BTL_HUD_SKILL);
+    settle();
+    // Both arrows are there to press while a level is chosen, neither lit.
+    for (const char* arrow : {"Pic_ovd_arrow_up", "Pic_ovd_arrow_down"}) {
+        EXPECT_TRUE(drawn(second, arrow)) << arrow;
+        EXPECT_FALSE(lit(second, arrow)) << arrow;
+    }
+    // A step lights its own arrow at once and the other stays dim; then it fades back.
+    const struct {
+        void (BtlHudSkill::*step)();
+        const char* lights;
+        const char* stays;
+    } kSteps[] = {{&BtlHudSkill::playArrowUp, "Pic_ovd_arrow_up", "Pic_ovd_arrow_down"},
+                  {&BtlHudSkill::playArrowDown, "Pic_ovd_arrow_down", "Pic_ovd_arrow_up"}};
+    for (const auto& s : kSteps) {
+        (skills->*s.step)();
+        for (int frame = 0; frame < 3; ++frame)
+            hud->update(1.0f / 60.0f);
+        EXPECT_TRUE(lit(second, s.lights)) << s.lights;
+        EXPECT_FALSE(lit(second, s.stays)) << s.stays;
+        settle();
+        EXPECT_FALSE(lit(second, s.lights)) << s.lights << " fades back once the step has shown";
+        EXPECT_TRUE(drawn(second, s.lights)) << s.lights;
+    }
+    // Bought, the level's panel leaves with its arrows.
+    skills->playOverdriveEnter();
+    settle();
+    for (const char* arrow : {"Pic_ovd_arrow_up", "Pic_ovd_arrow_down"})
+        EXPECT_FALSE(drawn(second, arrow)) << arrow;
+}
+
+
+TEST_F(BtlHudDemoCursorTest, TheCommentaryPanelStandsAboveTheButtonHelpHoldingItsLineClearOfTheScreensMiddle) {
+    // A target shot frames the chosen monster in the screen's middle and the action's name stands
+    // at the top: the commentary's panel, as the battle fits it to a line, stands in the band
+    // above the button help (layout units, y up from the screen's middle, the bottom edge at -540)
+    // and holds its line.
+    auto* live = static_cast<BtlHudLive*>(hud->getPart(BTL_HUD_LIVE));
+    const ambrix::AXLayout* layout = hud->getLayout(BtlHudLive::kLayout);
+    ASSERT_NE(live, nullptr);
+    vxgl::scl::CPaneBase* base = layout->findPane("btl_live_txt_base");
+    vxgl::scl::CPaneBase* text = layout->findPane("Txt_live_com");
+    ASSERT_NE(base, nullptr) << "the line stands on a panel of its own";
+    ASSERT_NE(text, nullptr);
+    live->fitWindow();
+    const auto placed = [](const vxgl::scl::CPaneBase* pane) {
+        float x = 0.0f, y = 0.0f;
+        for (const vxgl::scl::CPaneBase* p = pane; p != nullptr; p = p->getParent()) {
+            x += p->getPosition().x;
+            y += p->getPosition().y;
+        }
+        struct Box {
+            float left, right, bottom, top;
+        };
+        const float w = float(pane->getSize()[0]) / 2.0f, h = float(pane->getSize()[1]) / 2.0f;
+        return Box{x - w, x + w, y - h, y + h};
+    };
+    const auto panel = placed(base), line = placed(text);
+    constexpr float kMiddleBandBottom = -250.0f, kButtonHelpTop = -470.0f;
+    EXPECT_LT(panel.top, kMiddleBandBottom);
+    EXPECT_GE(panel.bottom, kButtonHelpTop);
+    EXPECT_LE(panel.left, line.left);
+    EXPECT_GE(panel.right, line.right);
+    EXPECT_LE(panel.bottom, line.bottom);
+    EXPECT_GE(panel.top, line.top);
 }
