@@ -72,6 +72,7 @@ public:
         std::memcpy(index.gridMin, m_gridMin, sizeof m_gridMin);
         std::memcpy(index.gridScale, m_gridScale, sizeof m_gridScale);
         index.thinMiddle = m_thinMiddle;
+        index.steepSlopeSq = m_steepSlopeSq;
         index.nodeOffset = alignTo64(sizeof index);
         index.wideOffset = alignTo64(index.nodeOffset + m_nodes.size() * sizeof(S_MESH_RAY_NODE));
         index.leafOffset = alignTo64(index.wideOffset + m_wide.size() * sizeof(S_MESH_RAY_WIDE_NODE));
@@ -348,6 +349,11 @@ private:
             // A box too wide for its extent to be a float puts every ray in cell 0.
             m_gridScale[g] = e > 0.0f && e <= FLT_MAX ? cells / e : 0.0f;
         }
+        // Two cells of the finer grid axis over half the thin extent (a zero extent takes every
+        // ray that is not level).
+        const float cell = std::min(extent[m_gridAxis[0]], extent[m_gridAxis[1]]) / cells;
+        const float slope = extent[thin] > 0.0f ? 2.0f * cell / (0.5f * extent[thin]) : FLT_MAX;
+        m_steepSlopeSq = slope < 1e18f ? slope * slope : FLT_MAX;
         m_lookAhead.resize(size_t(m_gridSide) * m_gridSide);
         for (uint32_t i = 0; i < m_gridSide; ++i)
             for (uint32_t j = 0; j < m_gridSide; ++j) {
@@ -393,6 +399,7 @@ private:
     float m_gridMin[2] = {0.0f, 0.0f};
     float m_gridScale[2] = {0.0f, 0.0f};
     float m_thinMiddle = 0.0f;
+    float m_steepSlopeSq = 0.0f;
     std::vector<uint8_t> m_reached;
     float m_rootMin[4];
     float m_rootMax[4];

@@ -472,7 +472,7 @@ private:
 
     template <bool kEight> NERITH_RAY_INLINE MeshRayWalkResult walk() {
         const S_MESH_RAY_INDEX& index = m_index;
-        const S_MESH_RAY_LOOKAHEAD* guess = index.gridSide != 0 ? lookAhead(index) : nullptr;
+        const S_MESH_RAY_LOOKAHEAD* guess = index.gridSide != 0 && isSteep(index) ? lookAhead(index) : nullptr;
         Lanes entries;
         const LaneXyz rootLo{splat(index.rootMin[0]), splat(index.rootMin[1]), splat(index.rootMin[2])};
         const LaneXyz rootHi{splat(index.rootMax[0]), splat(index.rootMax[1]), splat(index.rootMax[2])};
@@ -740,6 +740,15 @@ private:
         next.ref = topRef;
         next.entry = topEntry;
         return count;
+    }
+
+    // Whether the ray is steep enough on the grid's thin axis for the look-ahead cell to be near
+    // where it meets the surface.
+    NERITH_RAY_INLINE bool isSteep(const S_MESH_RAY_INDEX& index) const {
+        const float a = m_slabs[index.gridAxis[0]].direction[0];
+        const float b = m_slabs[index.gridAxis[1]].direction[0];
+        const float thin = m_slabs[index.gridAxis[2]].direction[0];
+        return a * a + b * b <= index.steepSlopeSq * (thin * thin);
     }
 
     // The look-ahead cell under the point where the ray reaches the middle of the root box on the

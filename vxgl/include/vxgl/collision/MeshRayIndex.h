@@ -142,7 +142,11 @@ struct alignas(64) S_MESH_RAY_INDEX {
     float gridMin[2];
     float gridScale[2];
     float thinMiddle;
-    uint32_t unused;
+    // The walk is entered below the root only for rays whose squared slope off the thin axis
+    // (the other two components' squares over the thin one's) is at most this: those cross half
+    // the thin extent within about two cells, so the cell found halfway is near where they meet
+    // the surface. Flatter rays walk from the root.
+    float steepSlopeSq;
     uint64_t nodeOffset;
     uint64_t wideOffset;
     uint64_t leafOffset;
