@@ -566,6 +566,38 @@ TEST_F(CollisionRayMeshWalk, AnswersAsThePerNodeWalk) {
             }
 }
 
+// The index walk enters the wide tree below the root, at the nodes above the point where a steep
+// ray reaches the middle of the root box's thinnest axis; flatter rays walk from the root. Steep
+// rays that come in through the sides of the grid, from below it, or from above its edges reach
+// that middle outside the grid or far from where they meet the surface, so the walk is entered at
+// nodes they never cross; flat rays across the grid take the walk from the root. Both give the
+// per-node walk's answers.
+TEST_F(CollisionRayMeshWalk, RaysEnteredAtNodesTheyMissAnswerAsThePerNodeWalk) {
+    std::vector<S_COLL_RAY> rays;
+    for (float height : {-1.0f, 0.3f, 1.2f, 3.0f})
+        for (float rise : {-2.0f, -0.6f, -0.04f, 0.0f, 0.05f, 0.7f, 2.5f})
+            for (float across : {1.5f, 7.9f, 12.25f}) {
+                rays.push_back(S_COLL_RAY{CollVector(-1, height, across, 0), normalize3(CollVector(1, rise, 0.1f, 0))});
+                rays.push_back(S_COLL_RAY{CollVector(17, height, across, 0), normalize3(CollVector(-1, rise, -0.2f, 0))});
+                rays.push_back(S_COLL_RAY{CollVector(across, height, -1, 0), normalize3(CollVector(0.15f, rise, 1, 0))});
+                rays.push_back(S_COLL_RAY{CollVector(across, height, 17, 0), normalize3(CollVector(0, rise, -1, 0))});
+            }
+    for (float x : {-3.0f, 0.5f, 15.5f, 19.0f})
+        for (float z : {-2.0f, 4.0f, 18.0f}) {
+            rays.push_back(makeRay(CollVector(x, 9, z, 0), CollVector(8.0f - x, -6, 8.0f - z, 0)));
+            rays.push_back(makeRay(CollVector(x, 4, z, 0), CollVector(x < 8.0f ? -0.8f : 0.8f, -2, 0.3f, 0)));
+            rays.push_back(makeRay(CollVector(8.0f - 0.3f * x, -4, 8.0f - 0.3f * z, 0), CollVector(x - 8.0f, 7, z - 8.0f, 0)));
+        }
+    for (bool eightLanes : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "eight lanes " << eightLanes);
+        allowMeshRayEightLanes(eightLanes);
+        const S_COLL_MESH mesh = buildMesh(terrain(), 7, false, false);
+        ASSERT_NE(getMeshRayIndex(*mesh.data), nullptr);
+        ASSERT_NE(getMeshRayIndex(*mesh.data)->gridSide, 0u);
+        EXPECT_GT(expectPerNodeAnswers(mesh, rays), 100);
+    }
+}
+
 TEST_F(CollisionRayMeshWalk, LeafBoxesThatMissTheirTrianglesKeepThemFromRays) {
     // Every third leaf's box shrunk to the quarter at its low corner: rays through the rest of its
     // triangles do not reach them in the per-node walk, though they cross the boxes next to it.

@@ -53,6 +53,7 @@ public:
         if (!addInner(0, 0, kMeshRayNoParent, 0))
             return false;
         addWide(0);
+        addLookAhead();
         // Clusters are referred to by their first group's number in 31 bits.
         return m_groups.size() <= uint64_t(INT32_MAX);
     }
@@ -66,16 +67,24 @@ public:
         index.wideCount = uint32_t(m_wide.size());
         index.leafCount = uint32_t(m_leaves.size());
         index.groupCount = uint32_t(m_groups.size());
+        index.gridSide = m_gridSide;
+        std::memcpy(index.gridAxis, m_gridAxis, sizeof m_gridAxis);
+        std::memcpy(index.gridMin, m_gridMin, sizeof m_gridMin);
+        std::memcpy(index.gridScale, m_gridScale, sizeof m_gridScale);
+        index.thinMiddle = m_thinMiddle;
+        index.steepSlopeSq = m_steepSlopeSq;
         index.nodeOffset = alignTo64(sizeof index);
         index.wideOffset = alignTo64(index.nodeOffset + m_nodes.size() * sizeof(S_MESH_RAY_NODE));
         index.leafOffset = alignTo64(index.wideOffset + m_wide.size() * sizeof(S_MESH_RAY_WIDE_NODE));
         index.groupOffset = alignTo64(index.leafOffset + m_leaves.size() * sizeof(S_MESH_RAY_LEAF));
-        std::vector<uint8_t> out(index.groupOffset + m_groups.size() * sizeof(S_MESH_RAY_TRIANGLES), 0);
+        index.lookAheadOffset = alignTo64(index.groupOffset + m_groups.size() * sizeof(S_MESH_RAY_TRIANGLES));
+        std::vector<uint8_t> out(index.lookAheadOffset + m_lookAhead.size() * sizeof(S_MESH_RAY_LOOKAHEAD), 0);
         std::memcpy(out.data(), &index, sizeof index);
         copyTable(out, index.nodeOffset, m_nodes);
         copyTable(out, index.wideOffset, m_wide);
         copyTable(out, index.leafOffset, m_leaves);
         copyTable(out, index.groupOffset, m_groups);
+        copyTable(out, index.lookAheadOffset, m_lookAhead);
         return out;
     }
 
@@ -314,8 +323,83 @@ private:
         return int32_t(wide);
     }
 
+    // The look-ahead grid over the root box's two longest axes: each cell's path down the wide
+    // tree, taking at each level the first lane whose box holds the cell's centre on those axes.
+    // Only a mesh thin on one axis (a ground, walls standing on one) gets one: there a ray's point
+    // halfway through the thin axis lies near where it meets the surface. The grid is coarser for
+    // smaller trees, so that it stays small beside them.
+    void addLookAhead() {
+        const float extent[3] = {m_rootMax[0] - m_rootMin[0], m_rootMax[1] - m_rootMin[1], m_rootMax[2] - m_rootMin[2]};
+        uint32_t thin = 0;
+        for (uint32_t k = 1; k < 3; ++k)
+            if (extent[k] < extent[thin])
+                thin = k;
+        m_gridAxis[0] = thin == 0 ? 1 : 0;
+        m_gridAxis[1] = thin == 2 ? 1 : 2;
+        m_gridAxis[2] = thin;
+        const float across = std::min(extent[m_gridAxis[0]], extent[m_gridAxis[1]]);
+        if (m_wide.size() < 2 || !(extent[thin] * kThinRatio <= across))
+            return;
+        m_gridSide = m_wide.size() >= 64 ? kMeshRayLookAheadCells : m_wide.size() >= 16 ? 16 : 8;
+        m_thinMiddle = m_rootMin[thin] + extent[thin] * 0.5f;
+        const float cells = float(m_gridSide);
+        for (int g = 0; g < 2; ++g) {
+            m_gridMin[g] = m_rootMin[m_gridAxis[g]];
+            const float e = extent[m_gridAxis[g]];
+            // A box too wide for its extent to be a float puts every ray in cell 0.
+            m_gridScale[g] = e > 0.0f && e <= FLT_MAX ? cells / e : 0.0f;
+        }
+        // Two cells of the finer grid axis over half the thin extent (a zero extent takes every
+        // ray that is not level).
+        const float cell = std::min(extent[m_gridAxis[0]], extent[m_gridAxis[1]]) / cells;
+        const float slope = extent[thin] > 0.0f ? 2.0f * cell / (0.5f * extent[thin]) : FLT_MAX;
+        m_steepSlopeSq = slope < 1e18f ? slope * slope : FLT_MAX;
+        m_lookAhead.resize(size_t(m_gridSide) * m_gridSide);
+        for (uint32_t i = 0; i < m_gridSide; ++i)
+            for (uint32_t j = 0; j < m_gridSide; ++j) {
+                const float centre[2] = {m_rootMin[m_gridAxis[0]] + extent[m_gridAxis[0]] * ((float(i) + 0.5f) / cells),
+                                         m_rootMin[m_gridAxis[1]] + extent[m_gridAxis[1]] * ((float(j) + 0.5f) / cells)};
+                S_MESH_RAY_LOOKAHEAD& cell = m_lookAhead[size_t(i) * m_gridSide + j];
+                cell = S_MESH_RAY_LOOKAHEAD{};
+                int32_t ref = 0;
+                uint32_t level = 0;
+                for (; level < kMeshRayLookAheadDepth && !isMeshRayLeaf(ref); ++level) {
+                    const S_MESH_RAY_WIDE_NODE& node = m_wide[uint32_t(ref)];
+                    uint32_t lane = 0;
+                    for (; lane < node.childCount; ++lane) {
+                        bool holds = true;
+                        for (int g = 0; g < 2; ++g) {
+                            const uint32_t k = m_gridAxis[g];
+                            holds = holds && node.box[k][lane] <= centre[g] && centre[g] <= node.box[3 + k][lane];
+                        }
+                        if (holds)
+                            break;
+                    }
+                    if (lane == node.childCount)
+                        break;
+                    ref = node.child[lane];
+                    cell.ref[level] = ref;
+                    cell.lane[level] = uint8_t(lane);
+                    cell.levels = uint8_t(level + 1);
+                }
+                for (; level < kMeshRayLookAheadDepth; ++level)
+                    cell.ref[level] = level == 0 ? 0 : cell.ref[level - 1];
+            }
+    }
+
+    // How many times thinner than the narrower of the other two its thinnest axis a mesh must be
+    // for a look-ahead grid.
+    static constexpr float kThinRatio = 4.0f;
+
     const uint8_t* m_image;
     S_BVH_HEADER m_header;
+    std::vector<S_MESH_RAY_LOOKAHEAD> m_lookAhead;
+    uint32_t m_gridSide = 0;
+    uint32_t m_gridAxis[3] = {0, 2, 1};
+    float m_gridMin[2] = {0.0f, 0.0f};
+    float m_gridScale[2] = {0.0f, 0.0f};
+    float m_thinMiddle = 0.0f;
+    float m_steepSlopeSq = 0.0f;
     std::vector<uint8_t> m_reached;
     float m_rootMin[4];
     float m_rootMax[4];

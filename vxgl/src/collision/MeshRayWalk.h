@@ -413,7 +413,10 @@ private:
 //   first crossed box; the others in no set order, which decides no answer), and once a hit is
 //   known a box that starts beyond it is not opened (as OrderedMeshWalk). Above each image leaf
 //   the wide tree keeps some of the boxes the image's tree has (and a cluster's box holds its
-//   leaves' boxes), so it leads to every leaf the image's tree leads to;
+//   leaves' boxes), so it leads to every leaf the image's tree leads to. On a mesh with a
+//   look-ahead grid it starts a few levels down, at the node the grid names under the ray, with
+//   the crossed siblings of every node above it on the stack, so that it still meets every node
+//   it would have met from the root;
 // - its box test multiplies by the inverse of the direction instead of dividing by it, and takes
 //   each axis's near and far plane from the direction's sign. Its distances are then within a few
 //   units in the last place of the per-node walk's, and a box is taken as crossed when its entry
@@ -469,6 +472,7 @@ private:
 
     template <bool kEight> NERITH_RAY_INLINE MeshRayWalkResult walk() {
         const S_MESH_RAY_INDEX& index = m_index;
+        const S_MESH_RAY_LOOKAHEAD* guess = index.gridSide != 0 && isSteep(index) ? lookAhead(index) : nullptr;
         Lanes entries;
         const LaneXyz rootLo{splat(index.rootMin[0]), splat(index.rootMin[1]), splat(index.rootMin[2])};
         const LaneXyz rootHi{splat(index.rootMax[0]), splat(index.rootMax[1]), splat(index.rootMax[2])};
@@ -488,6 +492,34 @@ private:
         float entryAt[kStackSize];
         uint32_t size = 0;
         NextChild next{index.root, entries[0]};
+        if (guess != nullptr && guess->levels != 0) {
+            // The walk enters below the root, at the node the look-ahead names some levels down:
+            // that node's tests then wait on nothing but its own lines, not on the tests above it,
+            // which run beside them. At each level above, the crossed children but the one on
+            // the way down go onto the stack. A node entered that the ray does not cross costs
+            // wasted tests and changes no answer: every hit is kept only from a leaf the per-node
+            // walk reaches.
+            int32_t at = index.root;
+            for (uint32_t level = 0; level < guess->levels; ++level) {
+                const S_MESH_RAY_WIDE_NODE& node = m_wide[at];
+                const uint32_t skip = 1u << guess->lane[level];
+                NextChild other{};
+                uint32_t crossed = 0;
+#if defined(NERITH_MESH_RAY_EIGHT_LANES)
+                if constexpr (kEight)
+                    crossed = pushChildrenEight(node, refs + size, entryAt + size, other, skip);
+                else
+#endif
+                    crossed = pushChildren(node, refs + size, entryAt + size, other, skip);
+                if (crossed != 0) {
+                    refs[size + crossed - 1] = other.ref;
+                    entryAt[size + crossed - 1] = other.entry;
+                }
+                size += crossed;
+                at = guess->ref[level];
+            }
+            next = NextChild{at, -FLT_MAX};
+        }
         for (;;) {
             const int32_t ref = next.ref;
             // A child pushed before the best hit was found may start beyond it.
@@ -577,7 +609,7 @@ private:
     // The crossed children (those starting beyond the best hit left out): the nearest in `next`,
     // the others pushed; answers how many.
     NERITH_RAY_INLINE uint32_t pushChildren(const S_MESH_RAY_WIDE_NODE& node, int32_t* refs, float* entryAt,
-                                            NextChild& next) const {
+                                            NextChild& next, uint32_t skip = 0) const {
         float entries[kMeshRayWideChildren];
         uint32_t bits = 0;
         for (uint32_t base = 0; base < node.childCount; base += kLaneCount) {
@@ -588,14 +620,15 @@ private:
             std::memcpy(entries + base, &group, sizeof group);
             bits |= groupBits << base;
         }
-        return pushNearestOnTop(node, bits, entries, refs, entryAt, next);
+        return pushNearestOnTop(node, bits & ~skip, entries, refs, entryAt, next);
     }
 
 #if defined(NERITH_MESH_RAY_EIGHT_LANES)
     // pushChildren with the box test eight boxes at a time, for processors with 256-bit vectors:
     // the same operations on the same values lane by lane, so the same boxes are crossed.
     __attribute__((target("avx"))) uint32_t pushChildrenEight(const S_MESH_RAY_WIDE_NODE& node, int32_t* refs,
-                                                              float* entryAt, NextChild& next) const {
+                                                              float* entryAt, NextChild& next,
+                                                              uint32_t skip = 0) const {
         float entries[kMeshRayWideChildren];
         uint32_t bits = 0;
         const __m256 zero = _mm256_setzero_ps();
@@ -636,7 +669,7 @@ private:
                     crossed = _mm256_andnot_ps(_mm256_cmp_ps(tmin, pruneAt, _CMP_GT_OQ), crossed);
                 bits |= uint32_t(_mm256_movemask_ps(crossed)) << base;
             }
-            return pushNearestOnTop(node, bits, entries, refs, entryAt, next);
+            return pushNearestOnTop(node, bits & ~skip, entries, refs, entryAt, next);
         }
         for (uint32_t base = 0; base < node.childCount; base += 8) {
             __m256 refused = zero;
@@ -671,7 +704,7 @@ private:
                 crossed = _mm256_andnot_ps(_mm256_cmp_ps(tmin, pruneAt, _CMP_GT_OQ), crossed);
             bits |= uint32_t(_mm256_movemask_ps(crossed)) << base;
         }
-        return pushNearestOnTop(node, bits, entries, refs, entryAt, next);
+        return pushNearestOnTop(node, bits & ~skip, entries, refs, entryAt, next);
     }
 #endif
 
@@ -707,6 +740,38 @@ private:
         next.ref = topRef;
         next.entry = topEntry;
         return count;
+    }
+
+    // Whether the ray is steep enough on the grid's thin axis for the look-ahead cell to be near
+    // where it meets the surface.
+    NERITH_RAY_INLINE bool isSteep(const S_MESH_RAY_INDEX& index) const {
+        const float a = m_slabs[index.gridAxis[0]].direction[0];
+        const float b = m_slabs[index.gridAxis[1]].direction[0];
+        const float thin = m_slabs[index.gridAxis[2]].direction[0];
+        return a * a + b * b <= index.steepSlopeSq * (thin * thin);
+    }
+
+    // The look-ahead cell under the point where the ray reaches the middle of the root box on the
+    // grid's thin axis (its origin where it starts beyond that or runs along the axis), with the
+    // lines of the path's nodes asked for: the walk tests all of them at once.
+    NERITH_RAY_INLINE const S_MESH_RAY_LOOKAHEAD* lookAhead(const S_MESH_RAY_INDEX& index) const {
+        const uint32_t thin = index.gridAxis[2];
+        float t = m_slabs[thin].parallel ? 0.0f : (index.thinMiddle - m_slabs[thin].origin[0]) * m_inverse[thin][0];
+        t = t > 0.0f ? t : 0.0f;
+        const float lastCell = float(index.gridSide - 1);
+        uint32_t at[2];
+        for (int g = 0; g < 2; ++g) {
+            const uint32_t k = index.gridAxis[g];
+            float cell = (m_slabs[k].origin[0] + m_slabs[k].direction[0] * t - index.gridMin[g]) * index.gridScale[g];
+            // A NaN fails the first comparison and lands in cell 0.
+            cell = cell > 0.0f ? cell : 0.0f;
+            cell = cell < lastCell ? cell : lastCell;
+            at[g] = uint32_t(cell);
+        }
+        const S_MESH_RAY_LOOKAHEAD& path = index.lookAhead()[at[0] * index.gridSide + at[1]];
+        for (uint32_t level = 0; level < kMeshRayLookAheadDepth; ++level)
+            prefetchChild(path.ref[level]);
+        return &path;
     }
 
     // Asks for the lines the walk reads first when it pops the child: a wide node's boxes and

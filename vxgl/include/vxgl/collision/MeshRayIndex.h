@@ -10,6 +10,9 @@
 //   sibling leaves of few triangles are put together into clusters of up to four triangles, so
 //   that one test of four triangles covers them.
 //
+// - a look-ahead grid over the root box's two longest axes, naming for each cell the wide nodes
+//   above the cell down to a few levels, where the walk starts.
+//
 // The clusters' triangles are stored in groups of four, corner 0, the two edges from it and their
 // cross product side by side. These are the values the triangle test forms itself, so a test on a group does
 // the same arithmetic on the same values as one on the image. Leaves are numbered in the order the
@@ -101,6 +104,24 @@ struct alignas(64) S_MESH_RAY_TRIANGLES {
 };
 static_assert(sizeof(S_MESH_RAY_TRIANGLES) == 256);
 
+// Cells a side of the look-ahead grid at most, and wide tree levels below the root a cell names.
+inline constexpr uint32_t kMeshRayLookAheadCells = 32;
+inline constexpr uint32_t kMeshRayLookAheadDepth = 3;
+
+// A cell of the look-ahead grid: the path down the wide tree from the root, level after level, each
+// step the first lane whose box holds the cell's centre on the grid's two axes, to at most
+// kMeshRayLookAheadDepth levels or a cluster. The walk enters the tree at the path's end (see
+// MeshRayWalk.h); the path is a guess, and the walk's answers never depend on it.
+struct S_MESH_RAY_LOOKAHEAD {
+    // ref[k] is lane lane[k] of the root (k = 0) or of wide node ref[k - 1]; the first `levels`
+    // are the path (none when no lane of the root holds the centre), the others repeat the last
+    // (the root where there is none).
+    int32_t ref[kMeshRayLookAheadDepth];
+    uint8_t lane[kMeshRayLookAheadDepth];
+    uint8_t levels;
+};
+static_assert(sizeof(S_MESH_RAY_LOOKAHEAD) == 16);
+
 // The index's first record; the tables follow at the offsets given (bytes from the record, each a
 // multiple of 64). The record itself lies on a 64-byte boundary.
 struct alignas(64) S_MESH_RAY_INDEX {
@@ -112,16 +133,31 @@ struct alignas(64) S_MESH_RAY_INDEX {
     uint32_t wideCount;
     uint32_t leafCount;
     uint32_t groupCount;
-    uint32_t unused[3];
+    // The look-ahead grid, gridSide squared cells row by row (none when 0: a root without wide
+    // children, or a mesh not thin on any axis), spans the root box on axes gridAxis[0] (rows) and
+    // gridAxis[1]; a ray is placed on it where it reaches the middle of the root box on the
+    // thinnest axis, gridAxis[2], at thinMiddle. A cell is (coordinate - gridMin) * gridScale.
+    uint32_t gridSide;
+    uint32_t gridAxis[3];
+    float gridMin[2];
+    float gridScale[2];
+    float thinMiddle;
+    // The walk is entered below the root only for rays whose squared slope off the thin axis
+    // (the other two components' squares over the thin one's) is at most this: those cross half
+    // the thin extent within about two cells, so the cell found halfway is near where they meet
+    // the surface. Flatter rays walk from the root.
+    float steepSlopeSq;
     uint64_t nodeOffset;
     uint64_t wideOffset;
     uint64_t leafOffset;
     uint64_t groupOffset;
+    uint64_t lookAheadOffset;
 
     const S_MESH_RAY_NODE* nodes() const { return at<S_MESH_RAY_NODE>(nodeOffset); }
     const S_MESH_RAY_WIDE_NODE* wideNodes() const { return at<S_MESH_RAY_WIDE_NODE>(wideOffset); }
     const S_MESH_RAY_LEAF* leaves() const { return at<S_MESH_RAY_LEAF>(leafOffset); }
     const S_MESH_RAY_TRIANGLES* groups() const { return at<S_MESH_RAY_TRIANGLES>(groupOffset); }
+    const S_MESH_RAY_LOOKAHEAD* lookAhead() const { return at<S_MESH_RAY_LOOKAHEAD>(lookAheadOffset); }
 
 private:
     template <class T> const T* at(uint64_t offset) const {
