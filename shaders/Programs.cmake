@@ -67,6 +67,10 @@ nerith_shader_program(posteffect_tone_map posteffect/PostEffectToneMap.hlsl frag
 nerith_shader_program(posteffect_tone_map_without_star posteffect/PostEffectToneMap.hlsl fragment main DEFINES WITHOUT_STAR)
 nerith_shader_program(posteffect_tone_map_in_focus posteffect/PostEffectToneMap.hlsl fragment main DEFINES IN_FOCUS)
 nerith_shader_program(posteffect_tone_map_in_focus_without_star posteffect/PostEffectToneMap.hlsl fragment main DEFINES IN_FOCUS WITHOUT_STAR)
+nerith_shader_program(posteffect_tone_map_in_focus_storage_layer posteffect/PostEffectToneMap.hlsl fragment main
+                      EXPLICIT_BINDINGS DEFINES IN_FOCUS STORAGE_LAYER)
+nerith_shader_program(posteffect_tone_map_in_focus_without_star_storage_layer posteffect/PostEffectToneMap.hlsl fragment main
+                      EXPLICIT_BINDINGS DEFINES IN_FOCUS WITHOUT_STAR STORAGE_LAYER)
 nerith_shader_program(posteffect_star posteffect/PostEffectStar.hlsl fragment main)
 
 # The demo data set's programs (tools/demodata), in files of the names the engine opens.

@@ -57,12 +57,15 @@ TEST_F(ScenePackagesTest, TheFirstTechniqueChainsThePassesOfTheLensAndColourPack
             << text;
         EXPECT_EQ(passNames(text), lens ? "Merge BrightPass Reduce BlurA BlurB Gather Star ToneMap"
                                         : "BrightPass Reduce BlurA BlurB Gather Glow");
-        // The lens chain's second technique leaves the star out, and its third and fourth are the
-        // first two for a closed aperture; the glow has none of them.
+        // The lens chain's second technique leaves the star out, its third and fourth are the
+        // first two for a closed aperture, and its fifth and sixth those two over a layer loaded as
+        // a storage image; the glow has none of them.
         EXPECT_EQ(passNames(text, 1), lens ? "Merge BrightPass Reduce BlurA BlurB Gather ToneMap" : "");
         EXPECT_EQ(passNames(text, 2), lens ? passNames(text, 0) : "");
         EXPECT_EQ(passNames(text, 3), lens ? passNames(text, 1) : "");
-        EXPECT_EQ(text.find("technique 4"), std::string::npos);
+        EXPECT_EQ(passNames(text, 4), lens ? passNames(text, 0) : "");
+        EXPECT_EQ(passNames(text, 5), lens ? passNames(text, 1) : "");
+        EXPECT_EQ(text.find("technique 6"), std::string::npos);
     }
 }
 
@@ -119,6 +122,21 @@ TEST_F(ScenePackagesTest, TheToneMapWithoutTheStarHasItsOwnProgramAndSamplesNoSt
     EXPECT_EQ(withStarSamplers, "    samplers sScene sWeight sBloom sZ sStar sEffectScene");
     EXPECT_EQ(withoutStarSamplers, "    samplers sScene sWeight sBloom sZ sEffectScene");
     EXPECT_NE(withStar, withoutStar) << "a program of its own";
+}
+
+TEST_F(ScenePackagesTest, TheStorageLayerFormsOfTheInFocusToneMapsHaveProgramsOfTheirOwnOverTheSameSamplers) {
+    std::string text;
+    ASSERT_TRUE(posteffectfile::describePackage(posteffectfile::writePackage(posteffectfile::scenePackage(true)), &text))
+        << text;
+    for (int technique : {2, 3}) {
+        SCOPED_TRACE(technique);
+        const auto [filtered, filteredSamplers] = toneMapOf(text, technique);
+        const auto [storage, storageSamplers] = toneMapOf(text, technique + 2);
+        ASSERT_FALSE(filtered.empty()) << text;
+        ASSERT_FALSE(storage.empty()) << text;
+        EXPECT_NE(filtered, storage) << "a program of its own";
+        EXPECT_EQ(storageSamplers, filteredSamplers);
+    }
 }
 
 } // namespace
