@@ -23,12 +23,13 @@
 // loop's body once even when none of them enters it, and so would still pay for two of the
 // disc's taps.
 //
-// STORAGE_LAYER (with IN_FOCUS, compiled with explicit bindings): the form for an effect layer of the
-// target's size made for unordered access. Each pixel's texel of the layer is loaded as a storage
-// image at the layer's slot binding (16 + 4), where a filtered read of a four-half-float texture
-// takes the software rasterizer's slow path for each texel; at the texel's centre the filter
-// gives that texel alone, so both read the same value. A layer of another size (the half-size one
-// of slow frames) keeps the filtered form.
+// STORAGE_LAYER (with IN_FOCUS, compiled with explicit bindings): the form for an effect layer of
+// the target's size made for unordered access. Each pixel's own texel of the layer (the one under
+// its place on the target) is loaded as a storage image at the layer's slot binding (16 + 4),
+// where a filtered read of a four-half-float texture takes the software rasterizer's slow path
+// for each texel; at the texel's centre the filter gives that texel alone (to within a rounding
+// of its weights), so both read the same value. A layer of another size (the half-size one of
+// slow frames) keeps the filtered form.
 //
 // g_vSimHDRParams holds (1 / F(white), F(white)). While F(white) is 0 (no environment has set the
 // curve yet) the curve is left out and the scene goes on as it is.
@@ -120,11 +121,8 @@ float4 main(PostEffectPixelInput input) : SV_Target0 {
     const float3 focused = blurredScene(input.uv, blur, scene.rgb);
 #endif
 #ifdef STORAGE_LAYER
-    // The texel texelAt would pick (a storage image cannot be handed to a function here).
-    uint layerWidth, layerHeight;
-    tEffectScene.GetDimensions(layerWidth, layerHeight);
-    const int2 layerSize = int2(max(layerWidth, 1u), max(layerHeight, 1u));
-    const float4 layer = tEffectScene[clamp(int2(floor(input.uv * float2(layerSize))), int2(0, 0), layerSize - 1)];
+    // The owner binds this form only over a layer of the target's size: the pixel's own texel.
+    const float4 layer = tEffectScene[int2(input.position.xy)];
 #else
     const float4 layer = tEffectScene.Sample(sEffectScene, input.uv);
 #endif
