@@ -1,13 +1,13 @@
 // The scene chain's in-focus technique without the star (the field's) against its form that loads
 // the effect layer as a storage image, drawn in turn in one process at 1280x720 on the seam's
-// Vulkan executor: the demo scene package, a scene of four half floats, an effect layer of four
-// half floats made for unordered access (the full-size effect surface's), bloom, curve and gamma
-// set. Each frame is one run of the chain into an 8-bit target, presented, and one texel of it
-// copied back and waited for;
-// old and new frames alternate, the order swapped every round. Both draw the same passes but for
-// the tone map's program, so the difference between them is the program's. Before timing, the two
-// pictures are compared byte for byte ("bytes_differing"). Counters: the median wall time of a
-// frame of each (old_ms, new_ms), their ratio, and the median processor time of the process a
+// Vulkan executor: the demo scene package, a scene of packed 11-11-10 floats made for unordered
+// access (scene target 0's), an effect layer of four half floats made for unordered access (the
+// full-size effect surface's), bloom, curve and gamma set. Each frame is one run of the chain into
+// an 8-bit target, presented, and one texel of it copied back and waited for; old and new frames
+// alternate, the order swapped every round. Both draw the same passes but for the tone map's
+// program, so the difference between them is the program's. Before timing, the two pictures are
+// compared byte for byte ("bytes_differing", "largest_difference"). Counters: the median wall time
+// of a frame of each (old_ms, new_ms), their ratio, and the median processor time of the process a
 // frame (old_cpu_ms, new_cpu_ms). Argument 1 draws the tone map's pass alone. Run on two cores as
 //   LP_NUM_THREADS=2 taskset -c 0,1 tone_map_layer_bench
 #include <benchmark/benchmark.h>
@@ -32,6 +32,8 @@ namespace {
 
 constexpr uint32_t kWidth = 1280, kHeight = 720;
 constexpr int32_t kHalfFloatFormat = 12, kColourFormat = 1;
+// The lit scene's format (packed 11-11-10 float), made for unordered access as scene target 0 is.
+constexpr int32_t kSceneFormat = 107;
 // The in-focus chain without the star, and its storage-layer form.
 constexpr int32_t kOld = 3, kNew = 5;
 
@@ -42,6 +44,12 @@ uint16_t halfBits(float value) {
     const float mantissa = std::frexp(std::fabs(value), &exponent);
     const uint32_t fraction = uint32_t(std::lround((mantissa * 2.0f - 1.0f) * 1024.0f));
     return uint16_t((value < 0.0f ? 0x8000u : 0u) | ((uint32_t(exponent - 1 + 15) << 10) + fraction));
+}
+
+// Three non-negative values packed as 11-11-10 floats (their half floats' top bits).
+uint32_t packedFloats(float r, float g, float b) {
+    return uint32_t(halfBits(r) >> 4 & 0x7FF) | uint32_t(halfBits(g) >> 4 & 0x7FF) << 11 |
+           uint32_t(halfBits(b) >> 5 & 0x3FF) << 22;
 }
 
 double processSeconds() {
@@ -64,7 +72,7 @@ public:
             return;
         }
         vxgl::CDX11GraphicsDevice* device = runtime->device;
-        scene = device->createRenderTarget(kWidth, kHeight, 1, kHalfFloatFormat, 0, 0);
+        scene = device->createRenderTargetEx(kWidth, kHeight, 1, kSceneFormat, 0, 0, true, 0, false);
         layer = device->createRenderTargetEx(kWidth, kHeight, 1, kHalfFloatFormat, 0, 0, true, 0, false);
         target = device->createRenderTarget(kWidth, kHeight, 1, kColourFormat, 0, 0);
         posteffectfile::PackageDesc package = posteffectfile::scenePackage(true);
@@ -85,17 +93,16 @@ public:
         }
         // A field-like scene (colours up to 3, a bright corner) and a layer mostly at its clear
         // (black, alpha 1) with effects over a fifth of it.
-        std::vector<uint16_t> texels(size_t(kWidth) * kHeight * 4);
+        std::vector<uint32_t> packed(size_t(kWidth) * kHeight);
         for (uint32_t y = 0; y < kHeight; ++y)
             for (uint32_t x = 0; x < kWidth; ++x) {
-                uint16_t* t = &texels[(size_t(y) * kWidth + x) * 4];
                 const bool bright = x > kWidth * 3 / 4 && y < kHeight / 4;
-                t[0] = halfBits((bright ? 2.0f : 0.2f) + float((x * 7 + y * 3) % 61) / 80.0f);
-                t[1] = halfBits(0.15f + float((x * 5 + y * 11) % 53) / 70.0f);
-                t[2] = halfBits(0.1f + float((x * 3 + y * 13) % 47) / 90.0f);
-                t[3] = halfBits(1.0f);
+                packed[size_t(y) * kWidth + x] = packedFloats((bright ? 2.0f : 0.2f) + float((x * 7 + y * 3) % 61) / 80.0f,
+                                                              0.15f + float((x * 5 + y * 11) % 53) / 70.0f,
+                                                              0.1f + float((x * 3 + y * 13) % 47) / 90.0f);
             }
-        upload(scene, texels.data());
+        upload(scene, packed.data(), 4);
+        std::vector<uint16_t> texels(size_t(kWidth) * kHeight * 4);
         for (uint32_t y = 0; y < kHeight; ++y)
             for (uint32_t x = 0; x < kWidth; ++x) {
                 uint16_t* t = &texels[(size_t(y) * kWidth + x) * 4];
@@ -105,7 +112,7 @@ public:
                 t[2] = halfBits(covered ? 0.3f : 0.0f);
                 t[3] = halfBits(covered ? 0.25f + float((x + y) % 17) / 30.0f : 1.0f);
             }
-        upload(layer, texels.data());
+        upload(layer, texels.data(), 8);
         container = effect->createParamContainer(0);
         const float aperture = 0.0f, bloom = 0.4f, gamma = 1.0f / 2.2f, curve[2] = {1.15f, 0.87f};
         container->setTexture("texEffectScene", layer);
@@ -187,10 +194,10 @@ private:
         return read;
     }
 
-    void upload(vxgl::CDX11Texture* texture, const void* bytes) {
+    void upload(vxgl::CDX11Texture* texture, const void* bytes, uint32_t texelBytes) {
         platform::gpu::DeviceContext* immediate = nullptr;
         runtime->device->getGpuDevice()->GetImmediateContext(&immediate);
-        immediate->UpdateSubresource(texture->getData().resource, 0, nullptr, bytes, kWidth * 8, 0);
+        immediate->UpdateSubresource(texture->getData().resource, 0, nullptr, bytes, kWidth * texelBytes, 0);
         immediate->Release();
     }
 
