@@ -59,6 +59,8 @@ nerith_shader_program(posteffect_copy_bright posteffect/PostEffectCopy.hlsl frag
 nerith_shader_program(posteffect_bright_pass posteffect/PostEffectBrightPass.hlsl fragment main)
 nerith_shader_program(posteffect_glow_bright_pass posteffect/PostEffectBrightPass.hlsl fragment main DEFINES THRESHOLD=fHdrThreshold)
 nerith_shader_program(posteffect_glow posteffect/PostEffectGlow.hlsl fragment main)
+nerith_shader_program(posteffect_glow_storage_layer posteffect/PostEffectGlow.hlsl fragment main EXPLICIT_BINDINGS
+                      DEFINES STORAGE_LAYER)
 nerith_shader_program(posteffect_blur_columns posteffect/PostEffectCopy.hlsl fragment blurColumns)
 nerith_shader_program(posteffect_blur_rows posteffect/PostEffectCopy.hlsl fragment blurRows)
 nerith_shader_program(posteffect_merge_weight posteffect/PostEffectCopy.hlsl fragment mergeWeight)

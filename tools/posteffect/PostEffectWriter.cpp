@@ -343,6 +343,7 @@ constexpr const char* kToneMapInFocusWithoutStarStorageLayerProgram =
     "posteffect_tone_map_in_focus_without_star_storage_layer";
 constexpr const char* kGlowBrightPassProgram = "posteffect_glow_bright_pass";
 constexpr const char* kGlowProgram = "posteffect_glow";
+constexpr const char* kGlowStorageLayerProgram = "posteffect_glow_storage_layer";
 
 // The depth-of-field weight table's width: the depth buffer crowds the distances around the focus
 // into a small part of its range, so the table is wide enough to keep a point at the focus sharp.
@@ -588,6 +589,10 @@ PackageDesc scenePackage(bool lens) {
     // Their forms that load the effect layer as a storage image (techniques 4 and 5).
     constexpr uint32_t PS_TONE_MAP_IN_FOCUS_STORAGE_LAYER = PS_TONE_MAP_IN_FOCUS_WITHOUT_STAR + 1;
     constexpr uint32_t PS_TONE_MAP_IN_FOCUS_WITHOUT_STAR_STORAGE_LAYER = PS_TONE_MAP_IN_FOCUS_STORAGE_LAYER + 1;
+    // The glow chain's last step that loads the effect layer as a storage image (technique 1).
+    constexpr uint32_t PS_GLOW_STORAGE_LAYER = PS_GLOW + 1;
+    if (!lens)
+        d.pixelShaders.push_back(compiledProgram(kGlowStorageLayerProgram));
     if (lens) {
         d.pixelShaders.push_back(compiledProgram(kToneMapWithoutStarProgram));
         d.pixelShaders.push_back(compiledProgram(kToneMapInFocusProgram));
@@ -690,6 +695,14 @@ PackageDesc scenePackage(bool lens) {
     }
     passes.push_back(color);
     d.techniques.push_back({lens ? "SimHDRAndDOF" : "Glow", passes});
+    if (!lens) {
+        // Technique 1: the glow chain for an effect layer of the target's size made for unordered
+        // access, which its last step loads texel by texel as a storage image (the owner runs it
+        // only over such a layer).
+        Technique storage{"GlowStorageLayer", passes};
+        storage.passes.back().pixelShader = PS_GLOW_STORAGE_LAYER;
+        d.techniques.push_back(storage);
+    }
     if (lens) {
         // Technique 1: the same chain without the star, which the scene pass's owner runs while the
         // environment gives the star no weight (its streaks would reach the picture multiplied by
