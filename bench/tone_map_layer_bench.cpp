@@ -8,7 +8,9 @@
 // program, so the difference between them is the program's. Before timing, the two pictures are
 // compared byte for byte ("bytes_differing", "largest_difference"). Counters: the median wall time
 // of a frame of each (old_ms, new_ms), their ratio, and the median processor time of the process a
-// frame (old_cpu_ms, new_cpu_ms). Argument 1 draws the tone map's pass alone. Run on two cores as
+// frame (old_cpu_ms, new_cpu_ms). Argument 1 draws the tone map's pass alone; arguments 2 and 3
+// the same of the glow chain (the battle's) and its form over a storage layer, over an 8-bit
+// scene (the post chain's source there). Run on two cores as
 //   LP_NUM_THREADS=2 taskset -c 0,1 tone_map_layer_bench
 #include <benchmark/benchmark.h>
 
@@ -34,8 +36,8 @@ constexpr uint32_t kWidth = 1280, kHeight = 720;
 constexpr int32_t kHalfFloatFormat = 12, kColourFormat = 1;
 // The lit scene's format (packed 11-11-10 float), made for unordered access as scene target 0 is.
 constexpr int32_t kSceneFormat = 107;
-// The in-focus chain without the star, and its storage-layer form.
-constexpr int32_t kOld = 3, kNew = 5;
+// The in-focus chain without the star and its storage-layer form; the glow chain and its form.
+constexpr int32_t kToneMapOld = 3, kToneMapNew = 5, kGlowOld = 0, kGlowNew = 1;
 
 uint16_t halfBits(float value) {
     if (value == 0.0f)
@@ -60,8 +62,9 @@ double processSeconds() {
 
 class Chain {
 public:
-    // alone: the tone map's pass alone, without the chain before it.
-    explicit Chain(bool alone) {
+    // glow: the glow chain (the battle's) in place of the tone map's; alone: the last step alone,
+    // without the chain before it.
+    Chain(bool glow, bool alone) : oldTechnique(glow ? kGlowOld : kToneMapOld), newTechnique(glow ? kGlowNew : kToneMapNew) {
         if (!platform::gpu::executorAvailable(platform::gpu::Executor::Vulkan, &why))
             return;
         setenv("NERITH_GPU", "vulkan", 1);
@@ -72,18 +75,20 @@ public:
             return;
         }
         vxgl::CDX11GraphicsDevice* device = runtime->device;
-        scene = device->createRenderTargetEx(kWidth, kHeight, 1, kSceneFormat, 0, 0, true, 0, false);
+        // The glow reads the post chain's source (8-bit, as the back buffer).
+        scene = glow ? device->createRenderTarget(kWidth, kHeight, 1, kColourFormat, 0, 0)
+                     : device->createRenderTargetEx(kWidth, kHeight, 1, kSceneFormat, 0, 0, true, 0, false);
         layer = device->createRenderTargetEx(kWidth, kHeight, 1, kHalfFloatFormat, 0, 0, true, 0, false);
         target = device->createRenderTarget(kWidth, kHeight, 1, kColourFormat, 0, 0);
-        posteffectfile::PackageDesc package = posteffectfile::scenePackage(true);
-        if (package.techniques.size() <= size_t(kNew)) {
+        posteffectfile::PackageDesc package = posteffectfile::scenePackage(!glow);
+        if (package.techniques.size() <= size_t(newTechnique)) {
             why = "the package has no storage-layer technique";
             return;
         }
         if (alone) {
-            // The two tone maps alone, as techniques kOld and kNew (the bloom's target as the
+            // The two last steps alone, as their techniques (the bloom's target as the
             // package makes it, undrawn).
-            for (int32_t t : {kOld, kNew})
+            for (int32_t t : {oldTechnique, newTechnique})
                 package.techniques[size_t(t)].passes = {package.techniques[size_t(t)].passes.back()};
         }
         effect = runtime->keep(package);
@@ -101,6 +106,13 @@ public:
                                                               0.15f + float((x * 5 + y * 11) % 53) / 70.0f,
                                                               0.1f + float((x * 3 + y * 13) % 47) / 90.0f);
             }
+        if (glow) {
+            // The same colours in 8 bits, blue first, the bright corner at white.
+            for (uint32_t& texel : packed)
+                texel = 0xFF000000u | uint32_t(std::min(255u, (texel & 0x7FFu) >> 2)) << 16 |
+                        uint32_t(std::min(255u, (texel >> 11 & 0x7FFu) >> 2)) << 8 |
+                        uint32_t(std::min(255u, (texel >> 22 & 0x3FFu) >> 1));
+        }
         upload(scene, packed.data(), 4);
         std::vector<uint16_t> texels(size_t(kWidth) * kHeight * 4);
         for (uint32_t y = 0; y < kHeight; ++y)
@@ -120,6 +132,10 @@ public:
         container->setValue("fBloomWeight", &bloom, 4);
         container->setValue("fGamma", &gamma, 4);
         container->setValue("g_vSimHDRParams", curve, 8);
+        // The battle's glow values.
+        const float threshold = 0.5f, rate = 1.0f;
+        container->setValue("fHdrThreshold", &threshold, 4);
+        container->setValue("fGlowAddRate", &rate, 4);
         ready = true;
     }
     ~Chain() {
@@ -158,6 +174,7 @@ public:
         return gpu.subresourceBytes(target->getData().resource, 0);
     }
 
+    const int32_t oldTechnique, newTechnique;
     std::string why;
     bool ready = false;
 
@@ -214,12 +231,13 @@ double median(std::vector<double> values) {
 }
 
 void BM_ToneMapLayerRead(benchmark::State& state) {
-    Chain chain(state.range(0) != 0);
+    Chain chain(state.range(0) >= 2, state.range(0) % 2 != 0);
+    const int32_t oldTechnique = chain.oldTechnique, newTechnique = chain.newTechnique;
     if (!chain.ready) {
         state.SkipWithError(chain.why.c_str());
         return;
     }
-    const std::vector<uint8_t> oldPicture = chain.picture(kOld), newPicture = chain.picture(kNew);
+    const std::vector<uint8_t> oldPicture = chain.picture(oldTechnique), newPicture = chain.picture(newTechnique);
     if (oldPicture.empty() || oldPicture.size() != newPicture.size()) {
         state.SkipWithError("a technique did not draw");
         return;
@@ -233,7 +251,7 @@ void BM_ToneMapLayerRead(benchmark::State& state) {
     std::vector<double> oldWall, newWall, oldCpu, newCpu;
     bool newFirst = false;
     for (auto _ : state) {
-        for (int32_t technique : {newFirst ? kNew : kOld, newFirst ? kOld : kNew}) {
+        for (int32_t technique : {newFirst ? newTechnique : oldTechnique, newFirst ? oldTechnique : newTechnique}) {
             const auto start = std::chrono::steady_clock::now();
             const double cpuStart = processSeconds();
             if (!chain.frame(technique)) {
@@ -242,8 +260,8 @@ void BM_ToneMapLayerRead(benchmark::State& state) {
             }
             const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             const double cpu = (processSeconds() - cpuStart) * 1000.0;
-            (technique == kOld ? oldWall : newWall).push_back(wall);
-            (technique == kOld ? oldCpu : newCpu).push_back(cpu);
+            (technique == oldTechnique ? oldWall : newWall).push_back(wall);
+            (technique == oldTechnique ? oldCpu : newCpu).push_back(cpu);
         }
         newFirst = !newFirst;
     }
@@ -256,8 +274,9 @@ void BM_ToneMapLayerRead(benchmark::State& state) {
     state.counters["new_cpu_ms"] = median(newCpu);
     state.counters["cpu_new_over_old"] = median(newCpu) / median(oldCpu);
 }
-// Argument 0: the whole chain; 1: the tone map's pass alone.
-BENCHMARK(BM_ToneMapLayerRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(40);
+// Argument 0: the tone map's whole chain; 1: the tone map's pass alone; 2 and 3: the same of the
+// glow.
+BENCHMARK(BM_ToneMapLayerRead)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 } // namespace
 
