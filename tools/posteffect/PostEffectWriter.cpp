@@ -402,10 +402,6 @@ void addCameraParameters(PackageDesc& d) {
 PackageDesc basePackage() {
     PackageDesc d;
     addSceneInput(d);
-    // The base object presents the post chain's source, a target of the output's size: each pixel
-    // takes its own texel, which a point read gives as it is (a filtered one at the texel's centre
-    // gives the same for the filter's work).
-    d.samplers[0].filters[0] = d.samplers[0].filters[1] = 0;
     d.pixelShaders.push_back(compiledProgram(kCopySceneProgram));
     Pass copy;
     copy.name = "Copy";
