@@ -59,6 +59,8 @@ nerith_shader_program(posteffect_copy_bright posteffect/PostEffectCopy.hlsl frag
 nerith_shader_program(posteffect_bright_pass posteffect/PostEffectBrightPass.hlsl fragment main)
 nerith_shader_program(posteffect_glow_bright_pass posteffect/PostEffectBrightPass.hlsl fragment main DEFINES THRESHOLD=fHdrThreshold)
 nerith_shader_program(posteffect_glow posteffect/PostEffectGlow.hlsl fragment main)
+nerith_shader_program(posteffect_glow_storage_layer posteffect/PostEffectGlow.hlsl fragment main EXPLICIT_BINDINGS
+                      DEFINES STORAGE_LAYER)
 nerith_shader_program(posteffect_blur_columns posteffect/PostEffectCopy.hlsl fragment blurColumns)
 nerith_shader_program(posteffect_blur_rows posteffect/PostEffectCopy.hlsl fragment blurRows)
 nerith_shader_program(posteffect_merge_weight posteffect/PostEffectCopy.hlsl fragment mergeWeight)
@@ -67,6 +69,10 @@ nerith_shader_program(posteffect_tone_map posteffect/PostEffectToneMap.hlsl frag
 nerith_shader_program(posteffect_tone_map_without_star posteffect/PostEffectToneMap.hlsl fragment main DEFINES WITHOUT_STAR)
 nerith_shader_program(posteffect_tone_map_in_focus posteffect/PostEffectToneMap.hlsl fragment main DEFINES IN_FOCUS)
 nerith_shader_program(posteffect_tone_map_in_focus_without_star posteffect/PostEffectToneMap.hlsl fragment main DEFINES IN_FOCUS WITHOUT_STAR)
+nerith_shader_program(posteffect_tone_map_in_focus_storage_layer posteffect/PostEffectToneMap.hlsl fragment main
+                      EXPLICIT_BINDINGS DEFINES IN_FOCUS STORAGE_LAYER)
+nerith_shader_program(posteffect_tone_map_in_focus_without_star_storage_layer posteffect/PostEffectToneMap.hlsl fragment main
+                      EXPLICIT_BINDINGS DEFINES IN_FOCUS WITHOUT_STAR STORAGE_LAYER)
 nerith_shader_program(posteffect_star posteffect/PostEffectStar.hlsl fragment main)
 
 # The demo data set's programs (tools/demodata), in files of the names the engine opens.

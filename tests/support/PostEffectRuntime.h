@@ -44,11 +44,13 @@ private:
 
 class PostEffectRuntime {
 public:
-    PostEffectRuntime() {
+    // A device whose back buffer is width x height (the package's screen-relative targets follow it).
+    explicit PostEffectRuntime(uint32_t width = 64, uint32_t height = 32) {
         platform::gpu::resetDisplayControls();
         platform::gpu::displayControls().noPacing = true;
         device = vxgl::createGraphicsDevice(nullptr, &heap);
-        if (device == nullptr || !device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)))
+        if (device == nullptr ||
+            !device->createDevice(vxgl::S_DISPLAY_MODE(width, height, 2, 1, 5, 1, 8, 0, width, height, false, 0)))
             return;
         system = vxgl::CPostEffectSystem::create(&heap, device);
         creator = vxgl::CPostEffectTextureCreator::create(&heap, device, 48);

@@ -338,8 +338,12 @@ constexpr const char* kToneMapProgram = "posteffect_tone_map";
 constexpr const char* kToneMapWithoutStarProgram = "posteffect_tone_map_without_star";
 constexpr const char* kToneMapInFocusProgram = "posteffect_tone_map_in_focus";
 constexpr const char* kToneMapInFocusWithoutStarProgram = "posteffect_tone_map_in_focus_without_star";
+constexpr const char* kToneMapInFocusStorageLayerProgram = "posteffect_tone_map_in_focus_storage_layer";
+constexpr const char* kToneMapInFocusWithoutStarStorageLayerProgram =
+    "posteffect_tone_map_in_focus_without_star_storage_layer";
 constexpr const char* kGlowBrightPassProgram = "posteffect_glow_bright_pass";
 constexpr const char* kGlowProgram = "posteffect_glow";
+constexpr const char* kGlowStorageLayerProgram = "posteffect_glow_storage_layer";
 
 // The depth-of-field weight table's width: the depth buffer crowds the distances around the focus
 // into a small part of its range, so the table is wide enough to keep a point at the focus sharp.
@@ -582,10 +586,19 @@ PackageDesc scenePackage(bool lens) {
     // The tone maps of the chains whose weight table leaves every pixel sharp (techniques 2 and 3).
     constexpr uint32_t PS_TONE_MAP_IN_FOCUS = PS_TONE_MAP_WITHOUT_STAR + 1;
     constexpr uint32_t PS_TONE_MAP_IN_FOCUS_WITHOUT_STAR = PS_TONE_MAP_IN_FOCUS + 1;
+    // Their forms that load the effect layer as a storage image (techniques 4 and 5).
+    constexpr uint32_t PS_TONE_MAP_IN_FOCUS_STORAGE_LAYER = PS_TONE_MAP_IN_FOCUS_WITHOUT_STAR + 1;
+    constexpr uint32_t PS_TONE_MAP_IN_FOCUS_WITHOUT_STAR_STORAGE_LAYER = PS_TONE_MAP_IN_FOCUS_STORAGE_LAYER + 1;
+    // The glow chain's last step that loads the effect layer as a storage image (technique 1).
+    constexpr uint32_t PS_GLOW_STORAGE_LAYER = PS_GLOW + 1;
+    if (!lens)
+        d.pixelShaders.push_back(compiledProgram(kGlowStorageLayerProgram));
     if (lens) {
         d.pixelShaders.push_back(compiledProgram(kToneMapWithoutStarProgram));
         d.pixelShaders.push_back(compiledProgram(kToneMapInFocusProgram));
         d.pixelShaders.push_back(compiledProgram(kToneMapInFocusWithoutStarProgram));
+        d.pixelShaders.push_back(compiledProgram(kToneMapInFocusStorageLayerProgram));
+        d.pixelShaders.push_back(compiledProgram(kToneMapInFocusWithoutStarStorageLayerProgram));
     }
     const uint32_t hdrThreshold = uint32_t(d.parameters.size());
     d.parameters.push_back({"fHdrThreshold", "", kFloat, 0, true, -1, floatBytes({1.0f})});
@@ -682,6 +695,14 @@ PackageDesc scenePackage(bool lens) {
     }
     passes.push_back(color);
     d.techniques.push_back({lens ? "SimHDRAndDOF" : "Glow", passes});
+    if (!lens) {
+        // Technique 1: the glow chain for an effect layer of the target's size made for unordered
+        // access, which its last step loads texel by texel as a storage image (the owner runs it
+        // only over such a layer).
+        Technique storage{"GlowStorageLayer", passes};
+        storage.passes.back().pixelShader = PS_GLOW_STORAGE_LAYER;
+        d.techniques.push_back(storage);
+    }
     if (lens) {
         // Technique 1: the same chain without the star, which the scene pass's owner runs while the
         // environment gives the star no weight (its streaks would reach the picture multiplied by
@@ -705,6 +726,17 @@ PackageDesc scenePackage(bool lens) {
             last.pixelShader = last.pixelShader == PS_TONE_MAP ? PS_TONE_MAP_IN_FOCUS : PS_TONE_MAP_IN_FOCUS_WITHOUT_STAR;
             std::erase_if(last.samplers, [](uint32_t s) { return s == S_WEIGHT || s == S_Z; });
             d.techniques.push_back({name, chain});
+        }
+        // Techniques 4 and 5: techniques 2 and 3 for an effect layer of the target's size made for
+        // unordered access, which their tone map loads texel by texel as a storage image (the
+        // owner runs them only over such a layer; the half-size layer keeps the filtered read).
+        for (uint32_t inFocusTechnique : {2u, 3u}) {
+            Technique storage = d.techniques[inFocusTechnique];
+            storage.name += "StorageLayer";
+            Pass& last = storage.passes.back();
+            last.pixelShader = last.pixelShader == PS_TONE_MAP_IN_FOCUS ? PS_TONE_MAP_IN_FOCUS_STORAGE_LAYER
+                                                                        : PS_TONE_MAP_IN_FOCUS_WITHOUT_STAR_STORAGE_LAYER;
+            d.techniques.push_back(storage);
         }
     }
     return d;

@@ -23,6 +23,14 @@
 // loop's body once even when none of them enters it, and so would still pay for two of the
 // disc's taps.
 //
+// STORAGE_LAYER (with IN_FOCUS, compiled with explicit bindings): the form for an effect layer of
+// the target's size made for unordered access. Each pixel's own texel of the layer (the one under
+// its place on the target) is loaded as a storage image at the layer's slot binding (16 + 4),
+// where a filtered read of a four-half-float texture takes the software rasterizer's slow path
+// for each texel; at the texel's centre the filter gives that texel alone (to within a rounding
+// of its weights), so both read the same value. A layer of another size (the half-size one of
+// slow frames) keeps the filtered form.
+//
 // g_vSimHDRParams holds (1 / F(white), F(white)). While F(white) is 0 (no environment has set the
 // curve yet) the curve is left out and the scene goes on as it is.
 #include "PostEffect.hlsli"
@@ -49,8 +57,12 @@ SamplerState sWeight : register(s2);
 Texture2D tZ : register(t3);
 SamplerState sZ : register(s3);
 #endif
+#ifdef STORAGE_LAYER
+[[vk::binding(20)]] [[spv::format_rgba16f]] RWTexture2D<float4> tEffectScene : register(t4);
+#else
 Texture2D tEffectScene : register(t4);
 SamplerState sEffectScene : register(s4);
+#endif
 #ifndef WITHOUT_STAR
 Texture2D tStar : register(t5);
 SamplerState sStar : register(s5);
@@ -108,7 +120,12 @@ float4 main(PostEffectPixelInput input) : SV_Target0 {
     const float blur = saturate(abs(weight - 0.5) * 2.0 - 2.0 / 255.0);
     const float3 focused = blurredScene(input.uv, blur, scene.rgb);
 #endif
+#ifdef STORAGE_LAYER
+    // The owner binds this form only over a layer of the target's size: the pixel's own texel.
+    const float4 layer = tEffectScene[int2(input.position.xy)];
+#else
     const float4 layer = tEffectScene.Sample(sEffectScene, input.uv);
+#endif
     float3 colour = focused * layer.a + layer.rgb + tBloom.Sample(sBloom, input.uv).rgb * fBloomWeight;
 #ifndef WITHOUT_STAR
     colour += tStar.Sample(sStar, input.uv).rgb * fStarWeight;

@@ -63,16 +63,18 @@ void compositeTarget(vxgl::CDX11SynergisticGraphicsContext& context, vxgl::CDX11
 // ---- the full-size surface ----
 
 bool EffectSurface::create(vxgl::CDX11GraphicsDevice* device, uint32_t width, uint32_t height, int32_t format,
-                           int32_t samples, uint32_t surfaceFlag) {
+                           int32_t samples, uint32_t surfaceFlag, bool unorderedAccess) {
     release();
     if (device == nullptr)
         return false;
-    m_target = device->createRenderTarget(width, height, 1, format, samples, surfaceFlag);
+    m_storage = unorderedAccess && samples == 0;
+    m_target = device->createRenderTargetEx(width, height, 1, format, samples, surfaceFlag, m_storage, 0, false);
     return m_target != nullptr;
 }
 
 void EffectSurface::release() {
     dropTarget(m_target);
+    m_storage = false;
 }
 
 bool EffectSurface::begin(vxgl::CDX11SynergisticGraphicsContext& context) {
@@ -175,6 +177,11 @@ bool usesHalfEffectSurface(float frameSeconds) {
 
 vxgl::CDX11Texture* getEffectTargetInUse(float frameSeconds) {
     return usesHalfEffectSurface(frameSeconds) ? getEffectTargetHalf() : getEffectTargetFull();
+}
+
+bool isStorageReadableEffectTarget(const vxgl::CDX11Texture* target) {
+    return target != nullptr && g_effectSurface != nullptr && target == g_effectSurface->target() &&
+           g_effectSurface->readsAsStorage();
 }
 
 vxgl::CDX11Texture* getSecondRenderTarget(int32_t i) {

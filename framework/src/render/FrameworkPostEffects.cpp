@@ -129,12 +129,14 @@ void initializeFrameworkPostEffects() {
     const vxgl::S_ALLOC_TAG tag{vxgl::ALLOC_CATEGORY_OBJECT, __LINE__, __FILE__};
     g_state.halfSurface = createObject<EffectHalfSurface>(userHeap, tag);
     g_state.fullSurface = createObject<EffectSurface>(userHeap, tag);
-    // A surface that cannot be made is left out: the effect step then draws through the other one,
+    // The full-size surface is made for unordered access (four half floats, single-sampled): the tone
+    // map loads each pixel's texel of it as a storage image, which the software rasterizer does far
+    // more cheaply than a filtered read of that format. A surface that cannot be made is left out: the effect step then draws through the other one,
     // or not at all.
     const bool half = g_state.halfSurface != nullptr &&
                       g_state.halfSurface->create(device, halfWidth, halfHeight, kEffectBufferFormat, depthFormat, 0, 0);
     const bool full = g_state.fullSurface != nullptr &&
-                      g_state.fullSurface->create(device, uint32_t(width), uint32_t(height), kEffectBufferFormat, 0, 0);
+                      g_state.fullSurface->create(device, uint32_t(width), uint32_t(height), kEffectBufferFormat, 0, 0, true);
     setEffectSurfaces(full ? g_state.fullSurface : nullptr, half ? g_state.halfSurface : nullptr);
 }
 

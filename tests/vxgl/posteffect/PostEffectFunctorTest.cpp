@@ -143,6 +143,41 @@ TEST_F(PostEffectFunctorTest, TheFilterRunsEveryMadeLevelAndAddsTheResultsUp) {
         EXPECT_EQ(list->findTexture(int32_t(key)), before[key - 1]) << "the list holds its own textures again";
 }
 
+TEST_F(PostEffectFunctorTest, TheSumReadsTheLevelOfItsOutputsSizeByAPointFilterAndTheSmallerOnesByTheirOwn) {
+    // The first level's copy is 10 x 10, as the output: bound with its filters at point (its
+    // texels lie under the fill's pixel centres); the smaller levels' copies, scaled up, keep their
+    // own filtered words, and every copy keeps its own word after the run.
+    vxgl::CPostEffect* effect = load(mgfPackage(10, 10));
+    ASSERT_NE(effect, nullptr);
+    auto* mgf = dynamic_cast<vxgl::CPostEffectFunctorMGF*>(effect->getFunctor(0, 0));
+    ASSERT_NE(mgf, nullptr);
+    const int copies[4] = {3, 7, 11, 15};
+    uint16_t words[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NE(mgf->getEntry(copies[i]).output, nullptr) << copies[i];
+        words[i] = mgf->getEntry(copies[i]).output->getSamplerWord();
+        EXPECT_NE(words[i] & 0x3C00u, 0u) << "made with a filtering word";
+    }
+    const std::vector<Command> commands = run(effect);
+    // The sum's bindings are the slot-0 bindings after the last draw, one before each fill.
+    std::vector<uint32_t> bound;
+    bool afterDraws = false;
+    size_t draws = only(commands, "DRAW").size(), seen = 0;
+    for (const Command& command : commands) {
+        seen += command.name == "DRAW" ? 1 : 0;
+        afterDraws = afterDraws || seen == draws;
+        if (afterDraws && command.name == "SHADER_RESOURCE" && command.high == 0x004u &&
+            command.words.at(2) != 0u)
+            bound.push_back(command.words.at(0) & 0xFFFFu);
+    }
+    ASSERT_EQ(bound.size(), 4u);
+    EXPECT_EQ(bound[0], uint32_t(words[0] & ~0x3C00u)) << "the output's size: point";
+    for (int i = 1; i < 4; ++i)
+        EXPECT_EQ(bound[size_t(i)], words[i]) << "level " << i << " keeps its filter";
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(mgf->getEntry(copies[i]).output->getSamplerWord(), words[i]) << copies[i];
+}
+
 TEST_F(PostEffectFunctorTest, TheSumClearsItsOutputEvenWithNothingToAdd) {
     // A 3 x 3 level makes no smaller level, and without the second filter's output there is no
     // copy either.

@@ -471,7 +471,7 @@ TEST_F(PostEffectVulkanTest, TheInFocusChainsDrawWhatTheDepthOfFieldChainsDrawTh
         layer[i] = uint8_t(i % 4 == ALPHA ? 160 + i % 64 : (i * 7) % 48);
     vxgl::CPostEffect* effect = load(posteffectfile::scenePackage(true));
     ASSERT_NE(effect, nullptr);
-    ASSERT_EQ(effect->getTechniqueCount(), 4u);
+    ASSERT_EQ(effect->getTechniqueCount(), 6u);
     vxgl::CDX11Texture* depth = makeDepth([](uint32_t x, uint32_t y) { return float(x + y * kWidth) / float(kWidth * kHeight); });
     ASSERT_NE(depth, nullptr);
     vxgl::CDX11Texture* layerTexture = effectLayer(layer);
@@ -503,6 +503,88 @@ TEST_F(PostEffectVulkanTest, TheInFocusChainsDrawWhatTheDepthOfFieldChainsDrawTh
         const auto first = std::mismatch(closed.begin(), closed.end(), inFocus.begin()).first;
         EXPECT_TRUE(first == closed.end()) << "pixel " << (first - closed.begin()) / 4 << " channel "
                                            << (first - closed.begin()) % 4 << " differs";
+    }
+}
+
+// The 16-bit float of a value of the normal range or 0 (the mantissa rounded to nearest).
+uint16_t halfBits(float value) {
+    if (value == 0.0f)
+        return 0;
+    int exponent = 0;
+    const float mantissa = std::frexp(std::fabs(value), &exponent);
+    const uint32_t fraction = uint32_t(std::lround((mantissa * 2.0f - 1.0f) * 1024.0f));
+    const uint32_t bits = (uint32_t(exponent - 1 + 15) << 10) + fraction;
+    return uint16_t((value < 0.0f ? 0x8000u : 0u) | bits);
+}
+
+TEST_F(PostEffectVulkanTest, TheLastStepsLoadingTheLayerAsAStorageImageDrawTheFilteredReadsBytes) {
+    // An effect layer of four half floats made for unordered access, as the full-size effect
+    // surface is, whose every texel differs from its neighbours in each channel (colours of up to
+    // 1.5, alphas from 0.1 to 1), under the stripes, with bloom or glow, star, curve and gamma:
+    // the in-focus tone maps' storage forms (techniques 4 and 5) load each pixel's texel of it and
+    // must give techniques 2 and 3's bytes, alpha included, and the glow's (technique 1) technique
+    // 0's. Over a plain layer the same chain draws other bytes, so the layer is read.
+    constexpr int32_t kHalfFloatFormat = 12;
+    vxgl::CDX11Texture* layer =
+        m_runtime->device->createRenderTargetEx(kWidth, kHeight, 1, kHalfFloatFormat, 0, 0, true, 0, false);
+    ASSERT_NE(layer, nullptr);
+    m_made.push_back(layer);
+    std::vector<uint16_t> texels(size_t(kWidth) * kHeight * 4);
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            uint16_t* texel = &texels[(size_t(y) * kWidth + x) * 4];
+            texel[0] = halfBits(float((x * 37 + y * 11) % 97) / 64.0f);
+            texel[1] = halfBits(float((x * 13 + y * 29) % 89) / 80.0f);
+            texel[2] = halfBits(float((x * 7 + y * 43) % 83) / 55.0f);
+            texel[3] = halfBits(0.1f + float((x * 17 + y * 5) % 91) / 101.0f);
+        }
+    upload(layer, texels.data(), kWidth * 8);
+    vxgl::CDX11Texture* plain = effectLayer();
+    ASSERT_NE(plain, nullptr);
+    const std::vector<uint8_t> stripes = stripePicture();
+    upload(m_scene, stripes.data(), kWidth * 4);
+    vxgl::CPostEffect* lens = load(posteffectfile::scenePackage(true));
+    vxgl::CPostEffect* glow = load(posteffectfile::scenePackage(false));
+    ASSERT_NE(lens, nullptr);
+    ASSERT_NE(glow, nullptr);
+    ASSERT_EQ(lens->getTechniqueCount(), 6u);
+    ASSERT_EQ(glow->getTechniqueCount(), 2u);
+    const auto drawn = [&](vxgl::CPostEffect* effect, int32_t technique, vxgl::CDX11Texture* over) {
+        vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+        EXPECT_NE(container, nullptr);
+        if (container == nullptr)
+            return std::vector<uint8_t>();
+        const float aperture = 0.0f, bloom = 0.5f, star = 0.75f, gamma = 0.8f, curve[2] = {1.25f, 0.8f};
+        const float threshold = 0.3f, rate = 0.6f;
+        EXPECT_TRUE(container->setTexture("texEffectScene", over));
+        if (effect == lens) {
+            EXPECT_TRUE(container->setValue("fAperture", &aperture, 4));
+            EXPECT_TRUE(container->setValue("fBloomWeight", &bloom, 4));
+            EXPECT_TRUE(container->setValue("fStarWeight", &star, 4));
+            EXPECT_TRUE(container->setValue("fGamma", &gamma, 4));
+            EXPECT_TRUE(container->setValue("g_vSimHDRParams", curve, 8));
+        } else {
+            EXPECT_TRUE(container->setValue("fHdrThreshold", &threshold, 4));
+            EXPECT_TRUE(container->setValue("fGlowAddRate", &rate, 4));
+        }
+        std::vector<uint8_t> out = run(effect, technique, container);
+        container->release();
+        return out;
+    };
+    const struct {
+        vxgl::CPostEffect* effect;
+        int32_t technique, storageTechnique;
+    } cases[] = {{lens, 2, 4}, {lens, 3, 5}, {glow, 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.effect == lens ? "tone map " : "glow ") << c.technique);
+        const std::vector<uint8_t> filtered = drawn(c.effect, c.technique, layer);
+        const std::vector<uint8_t> loaded = drawn(c.effect, c.storageTechnique, layer);
+        ASSERT_EQ(filtered.size(), size_t(kWidth) * kHeight * 4);
+        ASSERT_EQ(loaded.size(), filtered.size());
+        const auto first = std::mismatch(filtered.begin(), filtered.end(), loaded.begin()).first;
+        EXPECT_TRUE(first == filtered.end()) << "pixel " << (first - filtered.begin()) / 4 << " channel "
+                                             << (first - filtered.begin()) % 4 << " differs";
+        EXPECT_NE(drawn(c.effect, c.technique, plain), filtered) << "the layer reaches the picture";
     }
 }
 

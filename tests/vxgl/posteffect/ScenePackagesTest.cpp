@@ -57,12 +57,15 @@ TEST_F(ScenePackagesTest, TheFirstTechniqueChainsThePassesOfTheLensAndColourPack
             << text;
         EXPECT_EQ(passNames(text), lens ? "Merge BrightPass Reduce BlurA BlurB Gather Star ToneMap"
                                         : "BrightPass Reduce BlurA BlurB Gather Glow");
-        // The lens chain's second technique leaves the star out, and its third and fourth are the
-        // first two for a closed aperture; the glow has none of them.
-        EXPECT_EQ(passNames(text, 1), lens ? "Merge BrightPass Reduce BlurA BlurB Gather ToneMap" : "");
+        // The lens chain's second technique leaves the star out, its third and fourth are the
+        // first two for a closed aperture, and its fifth and sixth those two over a layer loaded as
+        // a storage image; the glow's second is its first over such a layer.
+        EXPECT_EQ(passNames(text, 1), lens ? "Merge BrightPass Reduce BlurA BlurB Gather ToneMap" : passNames(text, 0));
         EXPECT_EQ(passNames(text, 2), lens ? passNames(text, 0) : "");
         EXPECT_EQ(passNames(text, 3), lens ? passNames(text, 1) : "");
-        EXPECT_EQ(text.find("technique 4"), std::string::npos);
+        EXPECT_EQ(passNames(text, 4), lens ? passNames(text, 0) : "");
+        EXPECT_EQ(passNames(text, 5), lens ? passNames(text, 1) : "");
+        EXPECT_EQ(text.find(lens ? "technique 6" : "technique 2"), std::string::npos);
     }
 }
 
@@ -96,11 +99,12 @@ TEST_F(ScenePackagesTest, TheMergeDrawingIntoTheSceneInputSamplesItsWeightsAndTh
     }
 }
 
-// The line of the tone map's pass in a technique of the description, from its name on ("vs ..,
+// The line of the tone map's pass (or the named one) in a technique of the description, from its name on ("vs ..,
 // ps .., functor ..."), and the sampler line after it.
-std::pair<std::string, std::string> toneMapOf(const std::string& text, int technique) {
+std::pair<std::string, std::string> toneMapOf(const std::string& text, int technique,
+                                              const char* name = " ToneMap: ") {
     const size_t begin = text.find("technique " + std::to_string(technique) + " ");
-    const size_t pass = text.find(" ToneMap: ", begin);
+    const size_t pass = text.find(name, begin);
     if (begin == std::string::npos || pass == std::string::npos)
         return {};
     const size_t samplers = text.find("    samplers", pass);
@@ -119,6 +123,29 @@ TEST_F(ScenePackagesTest, TheToneMapWithoutTheStarHasItsOwnProgramAndSamplesNoSt
     EXPECT_EQ(withStarSamplers, "    samplers sScene sWeight sBloom sZ sStar sEffectScene");
     EXPECT_EQ(withoutStarSamplers, "    samplers sScene sWeight sBloom sZ sEffectScene");
     EXPECT_NE(withStar, withoutStar) << "a program of its own";
+}
+
+TEST_F(ScenePackagesTest, TheStorageLayerFormsOfTheLastStepsHaveProgramsOfTheirOwnOverTheSameSamplers) {
+    // The in-focus tone maps (techniques 2 and 3 against 4 and 5) and the glow (0 against 1).
+    std::string lens, glow;
+    ASSERT_TRUE(posteffectfile::describePackage(posteffectfile::writePackage(posteffectfile::scenePackage(true)), &lens))
+        << lens;
+    ASSERT_TRUE(posteffectfile::describePackage(posteffectfile::writePackage(posteffectfile::scenePackage(false)), &glow))
+        << glow;
+    const struct {
+        const std::string& text;
+        const char* pass;
+        int technique, storageTechnique;
+    } cases[] = {{lens, " ToneMap: ", 2, 4}, {lens, " ToneMap: ", 3, 5}, {glow, " Glow: vs", 0, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pass + std::to_string(c.technique));
+        const auto [filtered, filteredSamplers] = toneMapOf(c.text, c.technique, c.pass);
+        const auto [storage, storageSamplers] = toneMapOf(c.text, c.storageTechnique, c.pass);
+        ASSERT_FALSE(filtered.empty()) << c.text;
+        ASSERT_FALSE(storage.empty()) << c.text;
+        EXPECT_NE(filtered, storage) << "a program of its own";
+        EXPECT_EQ(storageSamplers, filteredSamplers);
+    }
 }
 
 } // namespace

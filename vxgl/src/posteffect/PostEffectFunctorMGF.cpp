@@ -12,6 +12,8 @@ namespace vxgl {
 namespace {
 
 constexpr uint32_t kWhite = 0xFFFFFFFF;
+// The magnification and minification filter fields of a sampler word (0 is point).
+constexpr uint16_t kSamplerFilterBits = 0x3C00;
 
 void hold(CDX11Texture*& slot, CDX11Texture* texture) {
     if (texture != nullptr)
@@ -145,7 +147,17 @@ bool CPostEffectFunctorMGF::sum(CDX11SynergisticGraphicsContext* context) {
             CDX11Texture* output = m_entries[i].output;
             if (output == nullptr)
                 continue;
-            context->setPixelTexture(0, &output->getData());
+            // A level of the output's own size (the first level's copy) is filled at its texel
+            // centres, where a point read gives each texel as the filter would: it is bound with
+            // its filters set to point, and its own sampler word is put back after the binding.
+            S_TEXTURE_DATA& data = output->getData();
+            const uint16_t word = data.getSamplerWord();
+            const bool sameSize = output->getWidth() == m_finalOutput->getWidth() &&
+                                  output->getHeight() == m_finalOutput->getHeight();
+            if (sameSize)
+                data.setSamplerWord(uint16_t(word & ~kSamplerFilterBits));
+            context->setPixelTexture(0, &data);
+            data.setSamplerWord(word);
             context->fillRectFromRect(area, wholeSource, kWhite, 0.0f);
         }
         context->popRenderState();

@@ -31,8 +31,10 @@ public:
     EffectSurface& operator=(const EffectSurface&) = delete;
 
     // One render target of the size and format with one mip level; false when it cannot be made.
+    // With unorderedAccess (single-sampled only) the target is also made for unordered access, so
+    // that a program may load its texels as a storage image.
     bool create(vxgl::CDX11GraphicsDevice* device, uint32_t width, uint32_t height, int32_t format, int32_t samples,
-                uint32_t surfaceFlag);
+                uint32_t surfaceFlag, bool unorderedAccess = false);
     void release();
     // Pushes the target with the context's depth target; when pushed, the effect lists take the
     // full-size blend set. Answers whether the push succeeded.
@@ -41,9 +43,12 @@ public:
     // Adds the surface over the whole screen (source times one plus destination times source alpha).
     void composite(vxgl::CDX11SynergisticGraphicsContext& context);
     vxgl::CDX11Texture* target() const { return m_target; }
+    // Whether the target was made for unordered access.
+    bool readsAsStorage() const { return m_target != nullptr && m_storage; }
 
 private:
     vxgl::CDX11Texture* m_target = nullptr;
+    bool m_storage = false;
 };
 
 // The half-size effect surface: a colour target and a depth target of its own, into which the
@@ -89,6 +94,9 @@ void setEffectResolutionMode(int32_t mode);
 bool usesHalfEffectSurface(float frameSeconds);
 // The colour target of the surface the mode picks for a frame of frameSeconds.
 vxgl::CDX11Texture* getEffectTargetInUse(float frameSeconds);
+// Whether target is the full-size surface's target made for unordered access: a pass drawn at the
+// screen's size may then load each pixel's texel of it as a storage image.
+bool isStorageReadableEffectTarget(const vxgl::CDX11Texture* target);
 
 // Entry i of the second table; null outside it or when not set.
 vxgl::CDX11Texture* getSecondRenderTarget(int32_t i);

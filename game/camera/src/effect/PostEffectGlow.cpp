@@ -2,8 +2,17 @@
 #include "camera/effect/PostEffectGlow.h"
 
 #include "ambrix/render/EffectRenderTargets.h"
+#include "vxgl/posteffect/PostEffectSystem.h"
 
-void PostEffectGlow::setParameters(float dt) { bindTexture("texEffectScene", ambrix::getEffectTargetInUse(dt)); }
+void PostEffectGlow::setParameters(float dt) {
+    vxgl::CDX11Texture* layer = ambrix::getEffectTargetInUse(dt);
+    bindTexture("texEffectScene", layer);
+    // The storage form reads the layer only where it is bound as one.
+    const vxgl::CPostEffect* package = getPackage();
+    const bool storage = ambrix::isStorageReadableEffectTarget(layer) && package != nullptr &&
+                         package->getTechniqueCount() > uint32_t(kStorageLayerTechnique);
+    setTechnique(storage ? kStorageLayerTechnique : 0);
+}
 
 void PostEffectGlow::setHdrThreshold(float value) {
     m_hdrThreshold = value;

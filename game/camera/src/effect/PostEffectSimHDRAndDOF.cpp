@@ -106,7 +106,11 @@ void PostEffectSimHDRAndDOF::chooseTechnique(float focus, float fov) {
     const bool inFocus = m_aperture == 0.0f && focus > 0.0f && fov > 0.0f && fov < 3.14159265f &&
                          package != nullptr &&
                          package->getTechniqueCount() > uint32_t(kInFocusTechniques + kWithoutStarTechnique);
-    setTechnique(inFocus ? star + kInFocusTechniques : star);
+    // The in-focus chains' storage forms read the layer only where it is bound as one.
+    const bool storageLayer =
+        inFocus && m_storageLayer &&
+        package->getTechniqueCount() > uint32_t(kStorageLayerTechniques + kInFocusTechniques + kWithoutStarTechnique);
+    setTechnique(inFocus ? star + kInFocusTechniques + (storageLayer ? kStorageLayerTechniques : 0) : star);
 }
 
 Vector4 PostEffectSimHDRAndDOF::computeLightShaftPosition() const {
@@ -166,7 +170,11 @@ void PostEffectSimHDRAndDOF::updateLightShafts() {
 void PostEffectSimHDRAndDOF::setParameters(float dt) {
     getProgress(dt);
     writeFloat(m_frameTimeIndex, dt);
-    bindTexture("texEffectScene", ambrix::getEffectTargetInUse(dt));
+    vxgl::CDX11Texture* layer = ambrix::getEffectTargetInUse(dt);
+    bindTexture("texEffectScene", layer);
+    const bool storageLayer = ambrix::isStorageReadableEffectTarget(layer);
+    const bool layerChanged = storageLayer != m_storageLayer;
+    m_storageLayer = storageLayer;
     // The depth-of-field merge reads each pixel's blur from the scene's depth.
     bindTexture("texZ", ambrix::getSharedDepthTarget());
     if (m_camera != nullptr) {
@@ -182,6 +190,10 @@ void PostEffectSimHDRAndDOF::setParameters(float dt) {
         if (m_environment != nullptr)
             chooseTechnique(focus, camera.getFov());
     }
+    // The layer bound this frame may be the other one (the half size of a slow frame): the
+    // technique follows it, for a storage form cannot read the half-size layer.
+    if (layerChanged)
+        chooseTechnique(m_focus, m_fov);
     updateLightShafts();
 }
 

@@ -40,11 +40,11 @@ protected:
                   {"texLightScene", 0},
                   {"vLightShaftLightPos", 4},
                   {"vLightShaftPower", 4}},
-                 4);
+                 6);
         pack.add("PostEffectSimHDRAndDOF_sbg.vps", {{"fGamma", 1}});
         pack.add("PostEffectDOF.vps",
                  {{"texZ", 0}, {"fEyeToAtLength", 1}, {"fAperture", 1}, {"fFov", 1}, {"fHexScale", 1}});
-        pack.add("PostEffectGlow.vps", {{"fHdrThreshold", 1}, {"fGlowAddRate", 1}, {"texEffectScene", 0}});
+        pack.add("PostEffectGlow.vps", {{"fHdrThreshold", 1}, {"fGlowAddRate", 1}, {"texEffectScene", 0}}, 2);
         pack.add("PostEffectGlowLight.vps", {{"fHdrThreshold", 1}, {"fColRedRate", 1}});
         pack.install();
         ASSERT_TRUE(full.create(device.get(), 64, 64, 12, 0, 0));
@@ -120,7 +120,7 @@ TEST_F(PostEffectSceneTest, ToneCurveFollowsTheMaximumLuminance) {
 }
 
 TEST_F(PostEffectSceneTest, AStarOfNoWeightRunsThePackagesTechniqueWithoutIt) {
-    // The fixture's package has four techniques; the _sbg one has only its first. The aperture is
+    // The fixture's package has six techniques; the _sbg one has only its first. The aperture is
     // open, so the depth of field's chains run.
     PostEffectSimHDRAndDOF_sbg single{0, -1.0f};
     single.loadShader();
@@ -176,6 +176,58 @@ TEST_F(PostEffectSceneTest, AClosedApertureRunsTheInFocusTechniquesWhileTheCamer
     hdr.setCamera(nullptr);
     hdr.setEnvironment(&environment);
     EXPECT_EQ(hdr.getTechnique(), withoutStar);
+}
+
+TEST_F(PostEffectSceneTest, TheLastStepsLoadTheLayerAsAStorageImageOnlyWhileTheFullSizeOneMadeForItIsBound) {
+    // A full-size surface made for unordered access: the in-focus chains move on to their storage
+    // forms, and the glow to its second technique, while it is the layer bound, and back while the
+    // half-size one is (a slow frame of mode 1, or mode 2), the scene pass also with no camera to
+    // make the choice again; the fixture's full-size surface is not made for it, and a blurring
+    // chain has no storage form.
+    ambrix::EffectSurface storage;
+    ASSERT_TRUE(storage.create(device.get(), 64, 64, 12, 0, 0, true));
+    EXPECT_FALSE(ambrix::isStorageReadableEffectTarget(full.target()));
+    ambrix::setEffectSurfaces(&storage, &half);
+    EXPECT_TRUE(ambrix::isStorageReadableEffectTarget(storage.target()));
+    EXPECT_FALSE(ambrix::isStorageReadableEffectTarget(half.colour()));
+    PostEffectGlow glow(0, -1.0f);
+    glow.loadShader();
+    const int32_t inFocus = PostEffectSimHDRAndDOF::kInFocusTechniques;
+    const int32_t loads = inFocus + PostEffectSimHDRAndDOF::kStorageLayerTechniques;
+    const int32_t withoutStar = PostEffectSimHDRAndDOF::kWithoutStarTechnique;
+    const int32_t glowLoads = PostEffectGlow::kStorageLayerTechnique;
+    const struct {
+        bool storageSurface;
+        float aperture, star;
+        ambrix::AXCamera* camera;
+        int32_t mode;
+        float dt;
+        int32_t technique, glowTechnique;
+    } cases[] = {{true, 0.0f, 1.0f, &camera, 0, 0.016f, loads, glowLoads},
+                 {true, 0.0f, 0.0f, &camera, 0, 0.05f, loads + withoutStar, glowLoads},
+                 {true, 0.0f, 1.0f, &camera, 2, 0.016f, inFocus, 0},
+                 {true, 0.0f, 1.0f, &camera, 1, 0.04f, inFocus, 0},
+                 {true, 0.0f, 1.0f, &camera, 1, 0.016f, loads, glowLoads},
+                 {true, 0.0f, 0.0f, nullptr, 1, 0.04f, inFocus + withoutStar, 0},
+                 {true, 0.0f, 0.0f, nullptr, 1, 0.016f, loads + withoutStar, glowLoads},
+                 {true, 0.5f, 1.0f, &camera, 0, 0.016f, 0, glowLoads},
+                 {false, 0.0f, 1.0f, &camera, 0, 0.016f, inFocus, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.storageSurface ? "storage" : "plain") << " surface, aperture "
+                                        << c.aperture << ", star " << c.star << ", camera " << (c.camera != nullptr)
+                                        << ", mode " << c.mode << ", dt " << c.dt);
+        ambrix::setEffectSurfaces(c.storageSurface ? &storage : &full, &half);
+        ambrix::setEffectResolutionMode(c.mode);
+        environment.trueHDR.aperture = c.aperture;
+        environment.trueHDR.starWeight = c.star;
+        hdr.setCamera(c.camera);
+        hdr.setEnvironment(&environment);
+        hdr.setParameters(c.dt);
+        glow.setParameters(c.dt);
+        EXPECT_EQ(hdr.getTechnique(), c.technique);
+        EXPECT_EQ(glow.getTechnique(), c.glowTechnique);
+    }
+    ambrix::setEffectSurfaces(&full, &half);
 }
 
 TEST_F(PostEffectSceneTest, LightShaftStrengthIsTheCubeOfTheViewAlignment) {

@@ -9,12 +9,15 @@ class PostEffectGlow : public PostEffectBase {
 public:
     static constexpr const char* kName = "glow";
     static constexpr const char* kPackage = "PostEffectGlow.vps";
+    // The package's technique that loads the effect layer as a storage image, when it has one: run
+    // while the layer bound is the full-size one made for that (technique 0 otherwise).
+    static constexpr int32_t kStorageLayerTechnique = 1;
 
     PostEffectGlow(int32_t preset, float duration) : PostEffectBase(preset, duration, kName) {}
 
     void loadShader() override { loadPackage(kPackage); }
     // Every frame: the effect layer in use, which the glow lays over the scene (the battle's effects
-    // draw there, as the field's do).
+    // draw there, as the field's do), and the technique that reads it.
     void setParameters(float dt) override;
     void setHdrThreshold(float value);
     void setGlowAddRate(float value);

@@ -28,6 +28,9 @@ public:
     // Added to techniques 0 and 1: the same chains for a frame whose depth of field blurs nothing,
     // when the package has them (techniques 2 and 3).
     static constexpr int32_t kInFocusTechniques = 2;
+    // Added to the in-focus techniques 2 and 3: their forms that load the effect layer as a storage
+    // image, chosen while the bound layer is the full-size one made for that (techniques 4 and 5).
+    static constexpr int32_t kStorageLayerTechniques = 2;
 
     PostEffectSimHDRAndDOF(int32_t preset, float duration)
         : PostEffectSimHDRAndDOF(preset, duration, kName, kPackage) {}
@@ -38,7 +41,8 @@ public:
     // With a block: the tone-map white value and every environment value, and the technique: the
     // one without the star while the block gives the star no weight and the package has it, else
     // technique 0, moved on by kInFocusTechniques while the aperture is closed (see
-    // setParameters); with null only "fGamma" 1.0 is uploaded and the rest stays.
+    // setParameters) and on by kStorageLayerTechniques more while the bound effect layer loads as a
+    // storage image; with null only "fGamma" 1.0 is uploaded and the rest stays.
     void setEnvironment(const ambrix::EnvData* environment);
     void setCamera(ambrix::AXCamera* camera) { m_camera = camera; }
     void setLightShaftSource(const ambrix::AXLightSet* source) { m_lightShaftSource = source; }
@@ -63,6 +67,8 @@ private:
     void chooseTechnique(float focus, float fov);
 
     bool m_starUnseen = false;
+    // Whether the effect layer bound by the last setParameters loads as a storage image.
+    bool m_storageLayer = false;
     float m_aperture = 0.0f;
     // The camera values the merge reads, as last written (the package's own until a camera is).
     float m_focus = 10.0f;
