@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,6 +42,43 @@ TEST(DemoGroundTerrain, EachColourPassLaysAChunksCellOnce) {
             }
         }
     }
+}
+
+// The blend-map terrain's chunks on the grass far from the dirt pre-render the grass layer alone;
+// those under the dirt square around the origin blend both layers by the map. No other batch
+// changes: the main batches read the pre-rendered colour either way.
+TEST(DemoGroundTerrain, OnlyChunksWhollyOnTheGrassPreRenderOneLayer) {
+    const terrainfile::TerrainDesc desc = demodata::demoGroundTerrainDesc(false);
+    size_t oneLayer = 0, blended = 0;
+    for (const terrainfile::Node& node : desc.nodes) {
+        if (node.chunk < 0 || (node.flags & vxgl::S_TERRAIN_NODE::kBranch) != 0)
+            continue;
+        const terrainfile::Chunk& chunk = desc.chunks[size_t(node.chunk)];
+        const vxgl::S_TERRAIN_BATCH& pre = desc.batches[chunk.firstBatch + 1];
+        const vxgl::S_TERRAIN_BATCH& main = desc.batches[chunk.firstBatch + 2];
+        const bool overOrigin = std::abs(node.center[0]) <= node.halfExtent[0] &&
+                                std::abs(node.center[2]) <= node.halfExtent[2];
+        // The floor's corner lies 5,000 units out on the grass.
+        const bool atCorner = std::abs(node.center[0]) + node.halfExtent[0] >= 4999.0f &&
+                              std::abs(node.center[2]) + node.halfExtent[2] >= 4999.0f;
+        SCOPED_TRACE("chunk " + std::to_string(node.chunk));
+        if (pre.layerCount == 1) {
+            ++oneLayer;
+            EXPECT_EQ(pre.layers[0], 0);
+            EXPECT_EQ(pre.flags & vxgl::S_TERRAIN_BATCH::kSet2Texture, 0);
+            EXPECT_FALSE(overOrigin);
+        } else {
+            ++blended;
+            EXPECT_EQ(pre.layerCount, 2);
+            EXPECT_NE(pre.flags & vxgl::S_TERRAIN_BATCH::kSet2Texture, 0);
+            EXPECT_FALSE(atCorner);
+        }
+        EXPECT_NE(pre.key, main.key);
+        EXPECT_EQ(main.layerCount, 2);
+        EXPECT_NE(main.flags & vxgl::S_TERRAIN_BATCH::kExternalTexture0, 0);
+    }
+    EXPECT_GT(oneLayer, 0u);
+    EXPECT_GT(blended, 0u);
 }
 
 } // namespace

@@ -66,6 +66,8 @@ constexpr float kTerrainCell = 2.0f * kFloorHalfSize / float(kTerrainLeavesPerSi
 // The blend-map terrain's batch keys: the pre-render batch's (key class 0x1000) and the main
 // pass's (0x2000); the shadow batch's key 0 takes the main state.
 constexpr uint32_t kPreRenderBatchKey = 0x1001;
+// The pre-render batch of a chunk that shows its first layer alone (see demoGroundTerrainDesc).
+constexpr uint32_t kPreRenderOneLayerBatchKey = 0x1002;
 constexpr uint32_t kMainBatchKey = 0x2001;
 constexpr uint32_t kGroundTextureSize = 64;
 constexpr uint32_t kFloorMeshSection = 5;
@@ -191,7 +193,8 @@ std::map<uint32_t, std::vector<uint8_t>> demoObjectSections() {
 // main and depth pre-pass states. The states of key class 0x1000 (the pre-render pass's batches)
 // draw the pre-render pass's two targets, the others the G-buffer: those of key class 0x2000 (the
 // blend-map terrain's main batches, drawn after its pre-render) from the pre-rendered colour, the
-// rest from the two layer textures and the blend map, each at the slot of its usage kind. The cover
+// rest from the two layer textures and the blend map, each at the slot of its usage kind (the
+// one-layer pre-render key's state reads its batch's first layer alone). The cover
 // terrain's file takes the program that reads its first layer alone in place of the blend.
 std::vector<uint8_t> demoTerrainShaderFile(std::initializer_list<uint32_t> keys, bool cover) {
     shaderfile::ShaderFileDesc desc;
@@ -201,6 +204,8 @@ std::vector<uint8_t> demoTerrainShaderFile(std::initializer_list<uint32_t> keys,
         shaderfile::compiledProgram(cover ? kDemoTerrainCoverPixelProgram : kDemoTerrainPixelProgram));
     desc.programs[1].push_back(shaderfile::compiledProgram(kDemoTerrainPreRenderPixelProgram));
     desc.programs[1].push_back(shaderfile::compiledProgram(kDemoTerrainPreRenderedPixelProgram));
+    if (!cover)
+        desc.programs[1].push_back(shaderfile::compiledProgram(kDemoTerrainPreRenderOneLayerPixelProgram));
     shaderfile::TextureSlotBlock block;
     for (const DemoTextureSlot& slot : kDemoTerrainTextureSlots)
         block.entries.push_back({slot.firstCode, slot.secondCode, slot.slot, slot.valueSlot, slot.name});
@@ -212,7 +217,10 @@ std::vector<uint8_t> demoTerrainShaderFile(std::initializer_list<uint32_t> keys,
             set[size_t(i)] = uint8_t(key >> (8 * i));
         desc.parameterSets.push_back(set);
         const uint32_t keyClass = key <= 0xFFFFu ? key & 0xF000u : 0;
-        const int16_t pixel = keyClass == 0x1000u ? 1 : keyClass == 0x2000u ? 2 : 0;
+        const int16_t pixel = key == kPreRenderOneLayerBatchKey ? 3
+                              : keyClass == 0x1000u           ? 1
+                              : keyClass == 0x2000u           ? 2
+                                                              : 0;
         desc.techniques.push_back({0, pixel, -1, -1, -1, -1, 0});
     }
     return shaderfile::writeShaderFile(desc);
@@ -262,9 +270,9 @@ std::vector<uint8_t> demoObjectTextures() {
 // The blend map over the floor's square: red 255 where the dirt path shows (a round square around
 // the entry point and a path north to the lanterns and south towards the tower), 0 on the grass,
 // with a soft edge.
-texfile::Texture demoBlendMap() {
+std::vector<uint8_t> demoBlendWeights() {
     constexpr uint32_t kSize = kGroundTextureSize;
-    std::vector<uint8_t> rgba(size_t(kSize) * kSize * 4);
+    std::vector<uint8_t> weights(size_t(kSize) * kSize);
     for (uint32_t y = 0; y < kSize; ++y) {
         for (uint32_t x = 0; x < kSize; ++x) {
             // Texel centres in field units, x across, y along z.
@@ -274,13 +282,41 @@ texfile::Texture demoBlendMap() {
             const float path = std::abs(wx - 150.0f * std::sin(wz * 0.001f)) - 180.0f;
             const float inside = std::min(square, path);
             const float dirt = std::clamp(0.5f - inside / 160.0f, 0.0f, 1.0f);
-            uint8_t* p = &rgba[(size_t(y) * kSize + x) * 4];
-            p[0] = uint8_t(dirt * 255.0f);
-            p[1] = p[2] = 0;
-            p[3] = 255;
+            weights[size_t(y) * kSize + x] = uint8_t(dirt * 255.0f);
         }
     }
+    return weights;
+}
+
+texfile::Texture demoBlendMap() {
+    constexpr uint32_t kSize = kGroundTextureSize;
+    const std::vector<uint8_t> weights = demoBlendWeights();
+    std::vector<uint8_t> rgba(size_t(kSize) * kSize * 4);
+    for (size_t i = 0; i < weights.size(); ++i) {
+        uint8_t* p = &rgba[i * 4];
+        p[0] = weights[i];
+        p[1] = p[2] = 0;
+        p[3] = 255;
+    }
+    // One level, clamped at the edges (the writer's default).
     return texfile::makeRgbaTexture(rgba, kSize, kSize, false);
+}
+
+// Whether the blend map is 0 wherever a point of the square from (x0, z0) to (x1, z1) samples it:
+// the texels a bilinear read there can touch (the map spans the floor, clamped at its edges), with
+// one texel more on each side for the rounding of the interpolated position.
+bool blendIsZeroOver(const std::vector<uint8_t>& weights, float x0, float z0, float x1, float z1) {
+    constexpr int32_t kSize = int32_t(kGroundTextureSize);
+    const auto texel = [](float w) {
+        return int32_t(std::floor((w / (2.0f * kFloorHalfSize) + 0.5f) * float(kSize) - 0.5f));
+    };
+    const int32_t first[2] = {std::max(0, texel(x0) - 1), std::max(0, texel(z0) - 1)};
+    const int32_t last[2] = {std::min(kSize - 1, texel(x1) + 2), std::min(kSize - 1, texel(z1) + 2)};
+    for (int32_t y = first[1]; y <= last[1]; ++y)
+        for (int32_t x = first[0]; x <= last[0]; ++x)
+            if (weights[size_t(y) * size_t(kSize) + size_t(x)] != 0)
+                return false;
+    return true;
 }
 
 // The ground of the demo maps: the grid terrain's leaves laid over the floor's square (each
@@ -308,6 +344,7 @@ terrainfile::TerrainDesc demoGroundTerrainDesc(bool cover) {
         if (node.chunk >= 0 && size_t(node.chunk) < byChunk.size())
             byChunk[size_t(node.chunk)] = &node;
     }
+    const std::vector<uint8_t> weights = demoBlendWeights();
     auto putFloat = [&](float v) {
         const auto* b = reinterpret_cast<const uint8_t*>(&v);
         desc.vertexData.insert(desc.vertexData.end(), b, b + 4);
@@ -323,6 +360,9 @@ terrainfile::TerrainDesc demoGroundTerrainDesc(bool cover) {
             putFloat(kFloorHeight);
             putFloat(corner[1]);
         }
+        // A chunk whose ground lies wholly where the blend map is 0 shows the grass alone: its
+        // pre-render batch names that one layer, so the pass reads neither the dirt nor the map there.
+        const bool grassAlone = !cover && blendIsZeroOver(weights, x0, z0, x1, z1);
         const uint32_t batches = desc.chunks[c].endBound;
         for (uint32_t b = 0; b < batches; ++b) {
             for (uint16_t i = 0; i < 4; ++i) {
@@ -333,7 +373,10 @@ terrainfile::TerrainDesc demoGroundTerrainDesc(bool cover) {
             batch.layerCount = 2;
             batch.layers[0] = 0;
             batch.layers[1] = 1;
-            if (!cover) {
+            if (!cover && b == 1 && grassAlone) {
+                batch.key = uint16_t(kPreRenderOneLayerBatchKey);
+                batch.layerCount = 1;
+            } else if (!cover) {
                 batch.key = uint16_t(b == 0 ? 0 : b == 1 ? kPreRenderBatchKey : kMainBatchKey);
                 batch.flags = vxgl::S_TERRAIN_BATCH::kSet2Texture;
                 // The main batch reads the pre-render pass's colour (external texture 0).
@@ -596,7 +639,8 @@ void writeFieldScenes(DemoDataSet& set) {
             sections.erase(kRiverSection);
         sections[kTerrainSection] = demoGroundTerrain(!first);
         sections[kTerrainShaderSection] =
-            first ? demoTerrainShaderFile({0x10000000u, 0x30000000u, kPreRenderBatchKey, kMainBatchKey}, false)
+            first ? demoTerrainShaderFile(
+                        {0x10000000u, 0x30000000u, kPreRenderBatchKey, kMainBatchKey, kPreRenderOneLayerBatchKey}, false)
                   : demoTerrainShaderFile({0x70000000u, 0x10000000u, 0x30000000u}, true);
         if (map < 2) {
             sections[kGrassSection] =

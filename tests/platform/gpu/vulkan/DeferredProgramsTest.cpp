@@ -1850,6 +1850,41 @@ TEST_F(TerrainProgramsTest, EveryPixelAcrossTheBlendsEdgesShowsItsOwnMixOfTheLay
     expectNoValidationErrors();
 }
 
+// A pre-render batch that names one layer stands for the blend over ground where the blend map is
+// 0: it writes the blend's bytes there, texel for texel, and reads neither the second layer nor
+// the blend map (here both would turn the pixels blue).
+TEST_F(TerrainProgramsTest, TheOneLayerPreRenderWritesWhatTheBlendGivesWhereTheBlendMapIsZero) {
+    std::vector<uint8_t> grain(kSize * kSize * 4), blue(kSize * kSize * 4), none(kSize * kSize * 4),
+        full(kSize * kSize * 4);
+    for (uint32_t i = 0; i < kSize * kSize; ++i) {
+        const uint8_t g[4] = {uint8_t(i * 37 % 251), uint8_t(i * 11 % 241), uint8_t(i * 7 % 239), 255};
+        const uint8_t b[4] = {0, 0, 200, 255}, zero[4] = {0, 0, 0, 255}, one[4] = {255, 0, 0, 255};
+        std::memcpy(&grain[4 * i], g, 4);
+        std::memcpy(&blue[4 * i], b, 4);
+        std::memcpy(&none[4 * i], zero, 4);
+        std::memcpy(&full[4 * i], one, 4);
+    }
+    View* layer0 = input(kFormatR8G8B8A8Unorm, 4, grain);
+    View* layer1 = input(kFormatR8G8B8A8Unorm, 4, blue);
+    View* blended[3] = {layer0, layer1, input(kFormatR8G8B8A8Unorm, 4, none)};
+    View* oneLayer[3] = {layer0, layer1, input(kFormatR8G8B8A8Unorm, 4, full)};
+    Texture2D* blendTargets[5];
+    Texture2D* oneLayerTargets[5];
+    ASSERT_NO_FATAL_FAILURE(drawTerrainSquare("demo_terrain_pre_render_pixel", blended, blendTargets));
+    ASSERT_NO_FATAL_FAILURE(drawTerrainSquare("demo_terrain_pre_render_one_layer_pixel", oneLayer, oneLayerTargets));
+    const std::vector<uint8_t> expected = GpuTest(m_device).subresourceBytes(blendTargets[0], 0);
+    const std::vector<uint8_t> actual = GpuTest(m_device).subresourceBytes(oneLayerTargets[0], 0);
+    ASSERT_EQ(actual.size(), expected.size());
+    ASSERT_FALSE(actual.empty());
+    EXPECT_TRUE(actual == expected);
+    // The square was drawn (the grain's first layer, not the clear and not blue).
+    const std::vector<uint8_t> middle = texel(oneLayerTargets[0], 40, 32);
+    ASSERT_EQ(middle.size(), 4u);
+    EXPECT_EQ(middle[3], 255);
+    EXPECT_FALSE(middle[0] == 0 && middle[1] == 0 && middle[2] == 200);
+    expectNoValidationErrors();
+}
+
 TEST_F(TerrainProgramsTest, TheTerrainsNormalFacesTheEyeOnEitherSideOfTheGround) {
     const std::array<View*, 3> layers = terrainLayers();
     for (const char* pixel : {"demo_terrain_pixel", "demo_terrain_cover_pixel"})
