@@ -10,7 +10,9 @@
 // of a frame of each (old_ms, new_ms), their ratio, and the median processor time of the process a
 // frame (old_cpu_ms, new_cpu_ms). Argument 1 draws the tone map's pass alone; arguments 2 and 3
 // the same of the glow chain (the battle's) and its form over a storage layer, over an 8-bit
-// scene (the post chain's source there). Run on two cores as
+// scene (the post chain's source there). Argument 4 draws the present: the base package's filtered
+// copy (technique 0) against its copy that loads each pixel's texel (technique 1), from the same
+// 8-bit scene into a target of its size. Run on two cores as
 //   LP_NUM_THREADS=2 taskset -c 0,1 tone_map_layer_bench
 #include <benchmark/benchmark.h>
 
@@ -38,6 +40,8 @@ constexpr int32_t kHalfFloatFormat = 12, kColourFormat = 1;
 constexpr int32_t kSceneFormat = 107;
 // The in-focus chain without the star and its storage-layer form; the glow chain and its form.
 constexpr int32_t kToneMapOld = 3, kToneMapNew = 5, kGlowOld = 0, kGlowNew = 1;
+// The base package's filtered copy and its texel copy.
+constexpr int32_t kPresentOld = 0, kPresentNew = 1;
 
 uint16_t halfBits(float value) {
     if (value == 0.0f)
@@ -63,8 +67,11 @@ double processSeconds() {
 class Chain {
 public:
     // glow: the glow chain (the battle's) in place of the tone map's; alone: the last step alone,
-    // without the chain before it.
-    Chain(bool glow, bool alone) : oldTechnique(glow ? kGlowOld : kToneMapOld), newTechnique(glow ? kGlowNew : kToneMapNew) {
+    // without the chain before it; present: the base package's copies in place of either.
+    Chain(bool glow, bool alone, bool present = false)
+        : oldTechnique(present ? kPresentOld : glow ? kGlowOld : kToneMapOld),
+          newTechnique(present ? kPresentNew : glow ? kGlowNew : kToneMapNew) {
+        glow = glow || present;
         if (!platform::gpu::executorAvailable(platform::gpu::Executor::Vulkan, &why))
             return;
         setenv("NERITH_GPU", "vulkan", 1);
@@ -80,7 +87,7 @@ public:
                      : device->createRenderTargetEx(kWidth, kHeight, 1, kSceneFormat, 0, 0, true, 0, false);
         layer = device->createRenderTargetEx(kWidth, kHeight, 1, kHalfFloatFormat, 0, 0, true, 0, false);
         target = device->createRenderTarget(kWidth, kHeight, 1, kColourFormat, 0, 0);
-        posteffectfile::PackageDesc package = posteffectfile::scenePackage(!glow);
+        posteffectfile::PackageDesc package = present ? posteffectfile::presentPackage() : posteffectfile::scenePackage(!glow);
         if (package.techniques.size() <= size_t(newTechnique)) {
             why = "the package has no storage-layer technique";
             return;
@@ -231,7 +238,7 @@ double median(std::vector<double> values) {
 }
 
 void BM_ToneMapLayerRead(benchmark::State& state) {
-    Chain chain(state.range(0) >= 2, state.range(0) % 2 != 0);
+    Chain chain(state.range(0) >= 2, state.range(0) % 2 != 0, state.range(0) == 4);
     const int32_t oldTechnique = chain.oldTechnique, newTechnique = chain.newTechnique;
     if (!chain.ready) {
         state.SkipWithError(chain.why.c_str());
@@ -275,8 +282,8 @@ void BM_ToneMapLayerRead(benchmark::State& state) {
     state.counters["cpu_new_over_old"] = median(newCpu) / median(oldCpu);
 }
 // Argument 0: the tone map's whole chain; 1: the tone map's pass alone; 2 and 3: the same of the
-// glow.
-BENCHMARK(BM_ToneMapLayerRead)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->Iterations(40);
+// glow; 4: the present.
+BENCHMARK(BM_ToneMapLayerRead)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 } // namespace
 

@@ -54,6 +54,7 @@ nerith_shader_program(posteffect_quad_sampling_9 posteffect/PostEffectQuad.hlsl 
 nerith_shader_program(posteffect_quad_sampling_11 posteffect/PostEffectQuad.hlsl vertex main DEFINES SAMPLING_REGISTERS=6)
 nerith_shader_program(posteffect_quad_sampling_13 posteffect/PostEffectQuad.hlsl vertex main DEFINES SAMPLING_REGISTERS=7)
 nerith_shader_program(posteffect_copy_scene posteffect/PostEffectCopy.hlsl fragment copyScene)
+nerith_shader_program(posteffect_copy_scene_texel posteffect/PostEffectCopy.hlsl fragment copySceneTexel)
 nerith_shader_program(posteffect_copy_level posteffect/PostEffectCopy.hlsl fragment copyLevel)
 nerith_shader_program(posteffect_copy_bright posteffect/PostEffectCopy.hlsl fragment copyBright)
 nerith_shader_program(posteffect_bright_pass posteffect/PostEffectBrightPass.hlsl fragment main)

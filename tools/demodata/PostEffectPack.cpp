@@ -20,7 +20,7 @@ void writePostEffectPack(DemoDataSet& set) {
     std::vector<nerithcontainer::Section> sections = {
         {"PostEffectColorCorrection.vps",
          posteffectfile::writePackage(posteffectfile::colorCorrectionPackage())},
-        {"PostEffectBase.vps", posteffectfile::writePackage(posteffectfile::basePackage())},
+        {"PostEffectBase.vps", posteffectfile::writePackage(posteffectfile::presentPackage())},
         {"PostEffectAdjust.vps", posteffectfile::writePackage(posteffectfile::colorCorrectionPackage())},
         {"PostEffectLens.vps", posteffectfile::writePackage(posteffectfile::lensPackage())},
         // The scene pass of the field (high dynamic range and depth of field, and its background

@@ -326,6 +326,7 @@ namespace {
 
 // The demo packages' pixel programs, compiled from data/shaders/posteffect.
 constexpr const char* kCopySceneProgram = "posteffect_copy_scene";
+constexpr const char* kCopySceneTexelProgram = "posteffect_copy_scene_texel";
 constexpr const char* kCopyLevelProgram = "posteffect_copy_level";
 constexpr const char* kCopyBrightProgram = "posteffect_copy_bright";
 constexpr const char* kBrightPassProgram = "posteffect_bright_pass";
@@ -408,6 +409,19 @@ PackageDesc basePackage() {
     copy.functor = "PostEffectFunctorDefault";
     copy.samplers = {0};
     d.techniques.push_back({"Base", {copy}});
+    return d;
+}
+
+PackageDesc presentPackage() {
+    PackageDesc d = basePackage();
+    // Technique 1: the same copy loading each pixel's own texel, for a picture of its target's size
+    // drawn over the whole target. It keeps technique 0's linear sampler record: the pass writes the
+    // record into the source's own sampler word, which later readers of that target sample by.
+    d.pixelShaders.push_back(compiledProgram(kCopySceneTexelProgram));
+    Pass texel = d.techniques[0].passes[0];
+    texel.name = "CopyTexel";
+    texel.pixelShader = 1;
+    d.techniques.push_back({"BaseTexel", {texel}});
     return d;
 }
 

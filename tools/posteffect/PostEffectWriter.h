@@ -141,6 +141,9 @@ std::vector<uint8_t> pixelProgramArrays(const std::vector<std::pair<std::string,
 // average colour its functor derives them from); "lens" holds a depth-of-field merge, a star and a
 // multi-level blur technique on the built-in functors.
 PackageDesc basePackage();
+// The base package as the game presents with it: technique 1 is the same copy loading each pixel's
+// own texel, for a picture of its target's size drawn over the whole target.
+PackageDesc presentPackage();
 PackageDesc colorCorrectionPackage();
 PackageDesc lensPackage();
 // The scene packages the game's scene pass runs: with lens, the depth-of-field merge of the

@@ -22,6 +22,13 @@ float4 copyScene(PostEffectPixelInput input) : SV_Target0 {
     return tScene.Sample(sScene, input.uv);
 }
 
+// The present's copy of a picture of its target's size drawn over the whole target: each pixel
+// loads its own texel by its place, where a filtered read at the texel's centre gives that texel
+// for the filter's work. The owner picks it only for that case; any other keeps copyScene.
+float4 copySceneTexel(PostEffectPixelInput input) : SV_Target0 {
+    return tScene.Load(int3(int2(input.position.xy), 0));
+}
+
 float4 copyBright(PostEffectPixelInput input) : SV_Target0 {
     return tBright.Sample(sBright, input.uv);
 }

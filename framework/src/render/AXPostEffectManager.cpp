@@ -5,6 +5,7 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/Texture.h"
+#include "vxgl/posteffect/PostEffectSystem.h"
 
 namespace ambrix {
 
@@ -200,13 +201,32 @@ void AXPostEffectManager::endScene(vxgl::CDX11SynergisticGraphicsContext& contex
     m_source = getSceneRenderTarget(2);
 }
 
+int32_t AXPostEffectManager::presentTechnique(const vxgl::CPostEffect* package, const vxgl::CDX11Texture* source,
+                                              const vxgl::CDX11SynergisticGraphicsContext& context) {
+    constexpr int32_t kFilteredCopy = 0, kTexelCopy = 1;
+    const vxgl::CDX11Surface* target = context.getRenderTarget(0);
+    if (package == nullptr || package->getTechniqueCount() <= uint32_t(kTexelCopy) || source == nullptr ||
+        target == nullptr)
+        return kFilteredCopy;
+    // Each pixel's place is then the middle of its own texel of the source, which the filtered
+    // read gives as it is.
+    const vxgl::S_VIEWPORT viewport = context.getViewport();
+    const bool sameSize = int32_t(source->getWidth()) == target->getWidth() &&
+                          int32_t(source->getHeight()) == target->getHeight();
+    const bool wholeTarget = viewport.x == 0 && viewport.y == 0 && viewport.width == target->getWidth() &&
+                             viewport.height == target->getHeight();
+    return sameSize && wholeTarget ? kTexelCopy : kFilteredCopy;
+}
+
 void AXPostEffectManager::present() {
     if (!m_enabled || m_baseEffect == nullptr)
         return;
     // The presentation under a scope of its own, as the device records it.
     vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
-    if (device != nullptr)
+    if (device != nullptr) {
         device->beginEventf("%s", kPresentEvent);
+        m_baseEffect->setTechnique(presentTechnique(m_baseEffect->getPackage(), m_source, *device));
+    }
     m_baseEffect->render(m_source);
     if (device != nullptr)
         device->endEvent();

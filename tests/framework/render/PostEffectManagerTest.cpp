@@ -270,6 +270,56 @@ TEST_F(PostEffectPasses, RenderListChainsEffectsThroughSwappedTargetsAndPresentD
     m_context.setEventMarkersEnabled(false);
 }
 
+TEST_F(PostEffectPasses, ThePresentLoadsEachPixelsTexelOnlyFromASourceOfTheWholeTargetsSize) {
+    // The demo base package (the filtered copy and the texel copy); m_base has one technique. The
+    // screen stands in as a 64x32 target.
+    vxgl::CPostEffect* present = m_runtime.keep(posteffectfile::presentPackage());
+    ASSERT_NE(present, nullptr);
+    ASSERT_EQ(present->getTechniqueCount(), 2u);
+    vxgl::CDX11Texture* small = m_runtime.device->createRenderTarget(32, 16, 1, 1, 0, 0);
+    vxgl::CDX11Texture* wide = m_runtime.device->createRenderTarget(64, 16, 1, 1, 0, 0);
+    ASSERT_NE(small, nullptr);
+    ASSERT_NE(wide, nullptr);
+    vxgl::CDX11Surface* screen = surface(0);
+    EXPECT_EQ(AXPostEffectManager::presentTechnique(present, target(2), m_context), 0) << "no target pushed";
+    ASSERT_TRUE(m_context.pushColorTargets(&screen, 1, true, 0, 0));
+    const struct {
+        const char* what;
+        const vxgl::CPostEffect* package;
+        const vxgl::CDX11Texture* source;
+        vxgl::S_VIEWPORT viewport;
+        int32_t technique;
+    } cases[] = {
+        {"same size, whole target", present, target(2), {64, 32, 0, 0, 0.0f, 1.0f}, 1},
+        {"smaller source", present, small, {64, 32, 0, 0, 0.0f, 1.0f}, 0},
+        {"source of another height", present, wide, {64, 32, 0, 0, 0.0f, 1.0f}, 0},
+        {"viewport over part of the target", present, target(2), {32, 16, 0, 0, 0.0f, 1.0f}, 0},
+        {"viewport off the corner", present, target(2), {64, 32, 8, 0, 0.0f, 1.0f}, 0},
+        {"package without the texel copy", m_base, target(2), {64, 32, 0, 0, 0.0f, 1.0f}, 0},
+        {"no source", present, nullptr, {64, 32, 0, 0, 0.0f, 1.0f}, 0},
+        {"no package", nullptr, target(2), {64, 32, 0, 0, 0.0f, 1.0f}, 0},
+    };
+    for (const auto& c : cases) {
+        m_context.setViewport(c.viewport);
+        EXPECT_EQ(AXPostEffectManager::presentTechnique(c.package, c.source, m_context), c.technique) << c.what;
+    }
+    m_context.setViewport({64, 32, 0, 0, 0.0f, 1.0f});
+
+    // The presentation itself picks it each frame: a manager whose base is the demo package.
+    m_manager.finalize();
+    setPostEffectPack({{"PostEffectBase.vps", present, nullptr}});
+    m_manager.initialize();
+    for (const auto& [source, technique] : {std::pair{target(2), 1}, std::pair{small, 0}, std::pair{target(1), 1}}) {
+        m_manager.setSource(source);
+        m_manager.present();
+        EXPECT_EQ(lastSource(present), source);
+        EXPECT_EQ(present->getCurrentTechnique(), technique) << source->getWidth() << "x" << source->getHeight();
+    }
+    m_context.popRenderTargets(0);
+    small->release();
+    wide->release();
+}
+
 TEST_F(PostEffectPasses, EndingBeforeAListThatReplacesTheSourcePopsTheSceneButCopiesNothing) {
     // A manager whose list 1 makes its own source from the scene target.
     struct OwnSourceManager final : AXPostEffectManager {

@@ -226,6 +226,27 @@ TEST_F(PostEffectVulkanTest, TheBaseCopyAndTheNeutralColourCorrectionHandTheScen
     container->release();
 }
 
+TEST_F(PostEffectVulkanTest, TheBaseCopyLoadingEachPixelsTexelDrawsTheFilteredCopysBytes) {
+    // A picture whose every texel differs from its neighbours in each channel, alpha included, and
+    // reaches 0 and 255: the base package's texel copy (technique 1) must draw technique 0's bytes
+    // into a target of the picture's size.
+    std::vector<uint8_t> picture(size_t(kWidth) * kHeight * 4);
+    for (uint32_t i = 0; i < kWidth * kHeight; ++i)
+        for (uint32_t channel = 0; channel < 4; ++channel)
+            picture[size_t(i) * 4 + channel] = uint8_t((i * (37 + 22 * channel) + channel * 91 + i / kWidth * 13) % 256);
+    upload(m_scene, picture.data(), kWidth * 4);
+    vxgl::CPostEffect* base = load(posteffectfile::presentPackage());
+    ASSERT_NE(base, nullptr);
+    ASSERT_EQ(base->getTechniqueCount(), 2u);
+    const std::vector<uint8_t> filtered = run(base, 0);
+    const std::vector<uint8_t> loaded = run(base, 1);
+    ASSERT_EQ(filtered, picture) << "the filtered copy hands the picture on";
+    ASSERT_EQ(loaded.size(), filtered.size());
+    const auto first = std::mismatch(filtered.begin(), filtered.end(), loaded.begin()).first;
+    EXPECT_TRUE(first == filtered.end()) << "pixel " << (first - filtered.begin()) / 4 << " channel "
+                                         << (first - filtered.begin()) % 4 << " differs";
+}
+
 TEST_F(PostEffectVulkanTest, ContrastAndBrightnessScaleAndOffsetEachChannelFromTheNextRunOn) {
     vxgl::CPostEffect* colour = load(posteffectfile::colorCorrectionPackage());
     ASSERT_NE(colour, nullptr);

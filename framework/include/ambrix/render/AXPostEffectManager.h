@@ -17,6 +17,7 @@
 #include "ambrix/render/AXPostEffectObject.h"
 
 namespace vxgl {
+class CPostEffect;
 class CDX11SynergisticGraphicsContext;
 class CDX11Texture;
 } // namespace vxgl
@@ -81,6 +82,11 @@ public:
     bool isEmpty() const;
     // Draws the base effect from source into the current target.
     void present();
+    // The base package's technique for presenting source into context's current target: 1, the
+    // copy that loads each pixel's own texel, when the package has it, source has the target's
+    // size and viewport 0 covers the whole target from its corner; 0, the filtered copy, otherwise.
+    static int32_t presentTechnique(const vxgl::CPostEffect* package, const vxgl::CDX11Texture* source,
+                                    const vxgl::CDX11SynergisticGraphicsContext& context);
 
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled) { m_enabled = enabled; }
