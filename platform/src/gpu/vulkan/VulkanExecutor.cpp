@@ -2307,7 +2307,7 @@ bool VulkanExecutor::drawWithNewViews(const PipelineState& state, Call call, con
                                       int32_t baseVertex, uint32_t streamedMoves) {
     const bool indexed = call == Call::DrawIndexed || call == Call::DrawIndexedInstanced;
     if (!m_memo.valid || m_memo.identity != state.identity || m_memo.epoch != m_epoch || m_memo.depthSources ||
-        m_memo.indexed != indexed || !m_rendering || !m_recording || (streamedMoves & kStreamedInput) != 0 ||
+        m_memo.indexed != indexed || !m_rendering || !m_recording ||
         (call != Call::Draw && call != Call::DrawInstanced && !indexed))
         return false;
     // Every other group as the last draw left it (compared without a branch a group).
@@ -2318,9 +2318,13 @@ bool VulkanExecutor::drawWithNewViews(const PipelineState& state, Call call, con
          {PipelineState::kPrograms, PipelineState::kInput, PipelineState::kRasterizer, PipelineState::kOutputMerger,
           PipelineState::kTargets, PipelineState::kComputeUavs, PipelineState::kStreamOut})
         moved |= now[group] ^ then[group];
-    static_assert(PipelineState::kGroupCount == 10, "a group the comparison above leaves out");
+    static_assert(PipelineState::kGroupCount == 11, "a group the comparison above leaves out");
     if (moved != 0)
         return false;
+    // Vertex or index buffers bound anew (at another offset, say), or a bound one's bytes rewritten:
+    // placed again for the pipeline the last draw bound.
+    const bool newBuffers = m_memo.versions[PipelineState::kBuffers] != state.versions[PipelineState::kBuffers] ||
+                            (streamedMoves & kStreamedInput) != 0;
     const bool newViews = m_memo.versions[PipelineState::kResources] != state.versions[PipelineState::kResources];
     // Constant buffers bound anew, or a bound one's bytes rewritten (placed anew when pushed).
     const bool newConstants = m_memo.versions[PipelineState::kConstants] != state.versions[PipelineState::kConstants];
@@ -2334,6 +2338,15 @@ bool VulkanExecutor::drawWithNewViews(const PipelineState& state, Call call, con
         m_memo.valid = false;
         skipDraw("its resources are not on the device");
         return true;
+    }
+    if (newBuffers) {
+        std::string why;
+        if (!prepareBindings(state, false, kPrepareInput) ||
+            !placeVertexInput(state, m_memo.bound, call, m_memo.input = VertexInput{}, why)) {
+            m_memo.valid = false;
+            skipDraw(why.empty() ? "its vertex input is not on the device" : why);
+            return true;
+        }
     }
     // Bringing a view's bytes to the device may have ended the render-pass instance.
     if (!m_rendering || m_epoch != epoch)
@@ -2351,12 +2364,15 @@ bool VulkanExecutor::drawWithNewViews(const PipelineState& state, Call call, con
         skipDraw(why.empty() ? "its descriptors cannot be pushed" : why);
         return true;
     }
+    if (newBuffers)
+        bindVertexInput(commandBuffer, m_memo.input);
     recordDrawCommand(commandBuffer, state, call, counts, baseVertex, BufferPlace{}, nullptr, nullptr);
     depthDrawn();
     ++m_counters.drawsExecuted;
     m_memo.versions[PipelineState::kResources] = state.versions[PipelineState::kResources];
     m_memo.versions[PipelineState::kSamplers] = state.versions[PipelineState::kSamplers];
     m_memo.versions[PipelineState::kConstants] = state.versions[PipelineState::kConstants];
+    m_memo.versions[PipelineState::kBuffers] = state.versions[PipelineState::kBuffers];
     if (newViews)
         m_memo.depthSources = readsDepthTexture(state);
     return true;
@@ -2394,14 +2410,14 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, Call call, const u
         for (PipelineState::Group group : groups)
             if (m_memo.versions[group] != state.versions[group] ||
                 (group == PipelineState::kConstants && (streamedMoves & kStreamedConstants) != 0) ||
-                (group == PipelineState::kInput && (streamedMoves & kStreamedInput) != 0))
+                (group == PipelineState::kBuffers && (streamedMoves & kStreamedInput) != 0))
                 return false;
         return true;
     };
     const bool sameTargets = same({PipelineState::kTargets});
     const bool samePipeline = sameTargets && same({PipelineState::kPrograms, PipelineState::kInput,
                                                    PipelineState::kRasterizer, PipelineState::kOutputMerger});
-    const bool sameInput = samePipeline;
+    const bool sameInput = samePipeline && same({PipelineState::kBuffers});
     uint32_t parts = 0;
     if (!same({PipelineState::kPrograms, PipelineState::kConstants}))
         parts |= kPrepareConstants;

@@ -242,10 +242,10 @@ private:
     // the draw has nothing to execute).
     void drawGraphics(const PipelineState& state, Call call, const uint32_t* counts, int32_t baseVertex,
                       Buffer* arguments);
-    // The last draw's state with only its shader-resource views, samplers or constant buffers
-    // bound anew (or streamed constant buffers rewritten), in the same render-pass instance: only
-    // those are prepared and pushed, and the pipeline, targets, vertex input and dynamic state
-    // stay. False: the draw takes the whole way (drawGraphics), which it has left as it found.
+    // The last draw's state with only its shader-resource views, samplers, constant buffers or
+    // vertex and index buffers bound anew (or streamed ones rewritten), in the same render-pass
+    // instance: only those are prepared and pushed or bound, and the pipeline, targets and dynamic
+    // state stay. False: the draw takes the whole way (drawGraphics), which it has left as it found.
     // `streamedMoves`: what new bytes in streamed buffers moved since the last draw (m_streamedMoves).
     bool drawWithNewViews(const PipelineState& state, Call call, const uint32_t* counts, int32_t baseVertex,
                           uint32_t streamedMoves);

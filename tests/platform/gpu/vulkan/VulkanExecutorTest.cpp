@@ -991,6 +991,50 @@ TEST_F(StreamedDrawTest, DrawsBetweenDiscardsOfTheirConstantsEachLandWhereTheirO
         object->Release();
 }
 
+// Draws that bind the same vertex buffer at another offset, or the index buffer at another
+// offset, with nothing else changed: each draws the vertices and indices its own offsets give.
+TEST_F(StreamedDrawTest, DrawsThatMoveOnlyTheirBufferOffsetsEachDrawTheirOwnVertices) {
+    const float colours[4][4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
+    std::vector<Vertex2D> all;
+    for (int q = 0; q < 4; ++q) {
+        const std::vector<Vertex2D> one = quad(float(q * 8), float(q * 8 + 4), kHeight, colours[q]);
+        all.insert(all.end(), one.begin(), one.end());
+    }
+    Buffer* quads = gpu->buffer(uint32_t(all.size() * sizeof(Vertex2D)), kUsageImmutable, kBindVertexBuffer,
+                                all.data());
+    // Six indices no draw may take, then the second quad's and the fourth's.
+    const uint16_t indices[18] = {0, 0, 0, 0, 0, 0, 6, 7, 8, 9, 10, 11, 18, 19, 20, 21, 22, 23};
+    Buffer* indexBuffer = gpu->buffer(sizeof indices, kUsageImmutable, kBindIndexBuffer, indices);
+    DeviceContext* context = gpu->context;
+    const uint32_t stride = sizeof(Vertex2D);
+    auto bindQuad = [&](uint32_t q) {
+        const uint32_t offset = q * 6 * stride;
+        context->IASetVertexBuffers(0, 1, &quads, &stride, &offset);
+    };
+    bindQuad(0);
+    context->Draw(6, 0);
+    bindQuad(2);
+    context->Draw(6, 0);
+    bindQuad(0);
+    context->IASetIndexBuffer(indexBuffer, kFormatR16Uint, 12);
+    context->DrawIndexed(6, 0, 0);
+    context->IASetIndexBuffer(indexBuffer, kFormatR16Uint, 24); // the index offset alone
+    context->DrawIndexed(6, 0, 0);
+    EXPECT_EQ(gpu->counters().drawsExecuted, 4u);
+    const std::vector<uint8_t> red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255},
+        white{255, 255, 255, 255}, black{0, 0, 0, 255};
+    const std::pair<uint32_t, std::vector<uint8_t>> expected[] = {{2, red},    {6, black},  {10, green},
+                                                                   {18, blue},  {22, black}, {26, white}};
+    for (const auto& [x, colour] : expected)
+        EXPECT_EQ(pixel(x, 8), colour) << "at x " << x;
+
+    const uint32_t zero = 0;
+    context->IASetVertexBuffers(0, 1, &vertices, &stride, &zero);
+    context->IASetIndexBuffer(nullptr, 0, 0);
+    quads->Release();
+    indexBuffer->Release();
+}
+
 // A draw that binds only another sampler to the last draw's state: the texture it reads is
 // filtered through the new sampler (the last draw, over the same quad, is what the target shows).
 TEST_F(StreamedDrawTest, ADrawThatBindsOnlyAnotherSamplerFiltersThroughIt) {
