@@ -489,7 +489,7 @@ void DeviceContext::IASetVertexBuffers(uint32_t first, uint32_t count, Buffer* c
         strideCopy[i] = m_state->strides[first + i] = strides ? strides[i] : 0;
         offsetCopy[i] = m_state->offsets[first + i] = offsets ? offsets[i] : 0;
     }
-    m_state->changed(PipelineState::kInput);
+    m_state->changed(PipelineState::kBuffers);
     if (m_deferred)
         record([first, held = holdGpuObjects(buffers, count), strideCopy, offsetCopy](DeviceContext& target) {
             target.IASetVertexBuffers(first, uint32_t(held.size()), rawGpuObjects(held).data(), strideCopy.data(),
@@ -506,7 +506,7 @@ void DeviceContext::IASetIndexBuffer(Buffer* buffer, uint32_t format, uint32_t o
     m_state->indexBuffer = buffer;
     m_state->indexFormat = format;
     m_state->indexOffset = offset;
-    m_state->changed(PipelineState::kInput);
+    m_state->changed(PipelineState::kBuffers);
     if (m_deferred)
         record([held = Ref<Buffer>(buffer), format, offset](DeviceContext& target) {
             target.IASetIndexBuffer(held.get(), format, offset);

@@ -757,7 +757,8 @@ struct PipelineState {
         kResources,
         kSamplers,
         kConstants,
-        kInput,        // input layout, vertex and index buffers, topology
+        kInput,        // input layout and topology (what a pipeline is made of)
+        kBuffers,      // vertex buffers with their strides and offsets, the index buffer and its format
         kRasterizer,   // rasterizer state, viewports and scissor rectangles
         kOutputMerger, // blend and depth-stencil states with their factor, mask and reference
         kTargets,      // render targets, depth target and the output merger's unordered-access views

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace platform::gpu::vulkan {
 
@@ -767,7 +768,22 @@ VulkanResource* VulkanExecutor::mirrorOf(Resource* resource) {
 }
 
 void VulkanExecutor::cpuAccess(VulkanResource& mirror, uint32_t subresource, ExecutorSide::Access access) {
-    ExecutorLock guard(m_lock, &m_epoch);
+    ExecutorLock guard(m_lock, nullptr);
+    // New bytes in a streamed constant, vertex or index buffer move only where the device reads
+    // them: the next draw places the groups that bind such a buffer anew and keeps the rest of
+    // what the last draw made (DrawMemo); a read of one changes nothing on the device. Any other
+    // access is a call outside draws.
+    const uint32_t bindFlags =
+        mirror.resource.isBuffer() ? static_cast<Buffer&>(mirror.resource).GetDesc().BindFlags : 0;
+    if (mirror.streamed && bindFlags != 0 &&
+        (bindFlags & ~uint32_t(kBindConstantBuffer | kBindVertexBuffer | kBindIndexBuffer)) == 0) {
+        if ((bindFlags & kBindConstantBuffer) && access != ExecutorSide::Access::Read)
+            m_streamedMoves |= kStreamedConstants;
+        if ((bindFlags & (kBindVertexBuffer | kBindIndexBuffer)) && access != ExecutorSide::Access::Read)
+            m_streamedMoves |= kStreamedInput;
+    } else {
+        ++m_epoch;
+    }
     if (subresource >= mirror.sides.size())
         return;
     Side& side = mirror.sides[subresource];
@@ -2288,7 +2304,7 @@ void VulkanExecutor::skipDraw(const std::string& why) {
 }
 
 bool VulkanExecutor::drawWithNewViews(const PipelineState& state, Call call, const uint32_t* counts,
-                                      int32_t baseVertex) {
+                                      int32_t baseVertex, uint32_t streamedMoves) {
     const bool indexed = call == Call::DrawIndexed || call == Call::DrawIndexedInstanced;
     if (!m_memo.valid || m_memo.identity != state.identity || m_memo.epoch != m_epoch || m_memo.depthSources ||
         m_memo.indexed != indexed || !m_rendering || !m_recording ||
@@ -2299,19 +2315,38 @@ bool VulkanExecutor::drawWithNewViews(const PipelineState& state, Call call, con
     const uint64_t* then = m_memo.versions;
     uint64_t moved = 0;
     for (PipelineState::Group group :
-         {PipelineState::kPrograms, PipelineState::kConstants, PipelineState::kInput, PipelineState::kRasterizer,
-          PipelineState::kOutputMerger, PipelineState::kTargets, PipelineState::kComputeUavs,
-          PipelineState::kStreamOut})
+         {PipelineState::kPrograms, PipelineState::kInput, PipelineState::kRasterizer, PipelineState::kOutputMerger,
+          PipelineState::kTargets, PipelineState::kComputeUavs, PipelineState::kStreamOut})
         moved |= now[group] ^ then[group];
-    static_assert(PipelineState::kGroupCount == 10, "a group the comparison above leaves out");
+    static_assert(PipelineState::kGroupCount == 11, "a group the comparison above leaves out");
     if (moved != 0)
         return false;
+    // Vertex or index buffers bound anew (at another offset, say), or a bound one's bytes rewritten:
+    // placed again for the pipeline the last draw bound.
+    const bool newBuffers = m_memo.versions[PipelineState::kBuffers] != state.versions[PipelineState::kBuffers] ||
+                            (streamedMoves & kStreamedInput) != 0;
     const bool newViews = m_memo.versions[PipelineState::kResources] != state.versions[PipelineState::kResources];
+    // Constant buffers bound anew, or a bound one's bytes rewritten (placed anew when pushed).
+    const bool newConstants = m_memo.versions[PipelineState::kConstants] != state.versions[PipelineState::kConstants];
     const uint64_t epoch = m_epoch;
+    if (newConstants && !prepareBindings(state, false, kPrepareConstants)) {
+        m_memo.valid = false;
+        skipDraw("its constant buffers are not on the device");
+        return true;
+    }
     if (newViews && !prepareBindings(state, false, kPrepareResources)) {
         m_memo.valid = false;
         skipDraw("its resources are not on the device");
         return true;
+    }
+    if (newBuffers) {
+        std::string why;
+        if (!prepareBindings(state, false, kPrepareInput) ||
+            !placeVertexInput(state, m_memo.bound, call, m_memo.input = VertexInput{}, why)) {
+            m_memo.valid = false;
+            skipDraw(why.empty() ? "its vertex input is not on the device" : why);
+            return true;
+        }
     }
     // Bringing a view's bytes to the device may have ended the render-pass instance.
     if (!m_rendering || m_epoch != epoch)
@@ -2320,6 +2355,8 @@ bool VulkanExecutor::drawWithNewViews(const PipelineState& state, Call call, con
     uint32_t classes = newViews ? slotClassBit(SlotClass::Resource) : 0;
     if (m_memo.versions[PipelineState::kSamplers] != state.versions[PipelineState::kSamplers])
         classes |= slotClassBit(SlotClass::Sampler);
+    if (newConstants || (streamedMoves & kStreamedConstants) != 0)
+        classes |= slotClassBit(SlotClass::ConstantBuffer);
     ExecutorResolver resolver(*this, state);
     std::string why;
     if (!m_pipelines->pushDescriptors(commandBuffer, state, m_memo.bound, resolver, &why, &m_recorded, classes)) {
@@ -2327,11 +2364,15 @@ bool VulkanExecutor::drawWithNewViews(const PipelineState& state, Call call, con
         skipDraw(why.empty() ? "its descriptors cannot be pushed" : why);
         return true;
     }
+    if (newBuffers)
+        bindVertexInput(commandBuffer, m_memo.input);
     recordDrawCommand(commandBuffer, state, call, counts, baseVertex, BufferPlace{}, nullptr, nullptr);
     depthDrawn();
     ++m_counters.drawsExecuted;
     m_memo.versions[PipelineState::kResources] = state.versions[PipelineState::kResources];
     m_memo.versions[PipelineState::kSamplers] = state.versions[PipelineState::kSamplers];
+    m_memo.versions[PipelineState::kConstants] = state.versions[PipelineState::kConstants];
+    m_memo.versions[PipelineState::kBuffers] = state.versions[PipelineState::kBuffers];
     if (newViews)
         m_memo.depthSources = readsDepthTexture(state);
     return true;
@@ -2339,7 +2380,9 @@ bool VulkanExecutor::drawWithNewViews(const PipelineState& state, Call call, con
 
 void VulkanExecutor::drawGraphics(const PipelineState& state, Call call, const uint32_t* counts, int32_t baseVertex,
                                   Buffer* arguments) {
-    if (arguments == nullptr && drawWithNewViews(state, call, counts, baseVertex))
+    // What streamed buffers' new bytes moved since the last draw, taken by this one.
+    const uint32_t streamedMoves = std::exchange(m_streamedMoves, 0u);
+    if (arguments == nullptr && drawWithNewViews(state, call, counts, baseVertex, streamedMoves))
         return;
     // Stream output: the geometry program's declaration, when a buffer is bound to take it. Without
     // one the outputs go nowhere, and only the rasterized stream (if any) is drawn.
@@ -2365,14 +2408,16 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, Call call, const u
         if (!memoUsable)
             return false;
         for (PipelineState::Group group : groups)
-            if (m_memo.versions[group] != state.versions[group])
+            if (m_memo.versions[group] != state.versions[group] ||
+                (group == PipelineState::kConstants && (streamedMoves & kStreamedConstants) != 0) ||
+                (group == PipelineState::kBuffers && (streamedMoves & kStreamedInput) != 0))
                 return false;
         return true;
     };
     const bool sameTargets = same({PipelineState::kTargets});
     const bool samePipeline = sameTargets && same({PipelineState::kPrograms, PipelineState::kInput,
                                                    PipelineState::kRasterizer, PipelineState::kOutputMerger});
-    const bool sameInput = samePipeline;
+    const bool sameInput = samePipeline && same({PipelineState::kBuffers});
     uint32_t parts = 0;
     if (!same({PipelineState::kPrograms, PipelineState::kConstants}))
         parts |= kPrepareConstants;

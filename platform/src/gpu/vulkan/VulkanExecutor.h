@@ -242,10 +242,13 @@ private:
     // the draw has nothing to execute).
     void drawGraphics(const PipelineState& state, Call call, const uint32_t* counts, int32_t baseVertex,
                       Buffer* arguments);
-    // The last draw's state with only its shader-resource views or samplers bound anew, in the
-    // same render-pass instance: only those are prepared and pushed. False: the draw takes the
-    // whole way (drawGraphics), which it has left as it found.
-    bool drawWithNewViews(const PipelineState& state, Call call, const uint32_t* counts, int32_t baseVertex);
+    // The last draw's state with only its shader-resource views, samplers, constant buffers or
+    // vertex and index buffers bound anew (or streamed ones rewritten), in the same render-pass
+    // instance: only those are prepared and pushed or bound, and the pipeline, targets and dynamic
+    // state stay. False: the draw takes the whole way (drawGraphics), which it has left as it found.
+    // `streamedMoves`: what new bytes in streamed buffers moved since the last draw (m_streamedMoves).
+    bool drawWithNewViews(const PipelineState& state, Call call, const uint32_t* counts, int32_t baseVertex,
+                          uint32_t streamedMoves);
     void skipDraw(const std::string& why);
     struct DrawTargets {
         TargetFormats formats;
@@ -380,6 +383,10 @@ private:
         VertexInput input;
     };
     DrawMemo m_memo;
+    // The CPU wrote new bytes into a streamed constant buffer, or vertex or index buffer, since the
+    // last draw: the groups binding such buffers are placed anew, whatever their versions say.
+    static constexpr uint32_t kStreamedConstants = 1, kStreamedInput = 2;
+    uint32_t m_streamedMoves = 0;
     // Timestamps: a pool of slots used in turn.
     VkQueryPool m_timestamps = VK_NULL_HANDLE;
     static constexpr uint32_t kTimestampSlots = 1024;

@@ -920,6 +920,121 @@ TEST_F(StreamedDrawTest, DrawsThatChangeOneBindingOrSeveralKeepEveryChange) {
         object->Release();
 }
 
+// Draws between discards of a dynamic constant buffer that places them, with nothing else
+// changed or with a texture, the vertices or another constant buffer changed as well: each draw
+// lands where its own constants put it, with its own texture and vertices.
+TEST_F(StreamedDrawTest, DrawsBetweenDiscardsOfTheirConstantsEachLandWhereTheirOwnPutThem) {
+    const uint8_t texels[2][4] = {{255, 0, 0, 255}, {0, 0, 255, 255}};
+    Texture2D* textures[2] = {};
+    View* views[2] = {};
+    for (int t = 0; t < 2; ++t) {
+        const SubresourceData data{texels[t], 4, 0};
+        textures[t] = gpu->texture(1, 1, kFormatR8G8B8A8Unorm, kBindShaderResource, kUsageDefault, 1, &data);
+        ASSERT_EQ(gpu->device->CreateShaderResourceView(textures[t], nullptr, &views[t]), kOk);
+    }
+    auto placing = [](float pixels) {
+        return std::array<float, 4>{2.0f / kWidth, -2.0f / kHeight, -1.0f + pixels * 2.0f / kWidth, 1.0f};
+    };
+    Buffer* streamed = gpu->buffer(16, kUsageDynamic, kBindConstantBuffer);
+    const std::array<float, 4> sixteen = placing(16);
+    Buffer* fixed = gpu->buffer(16, kUsageDefault, kBindConstantBuffer, sixteen.data());
+    SamplerState* sampler = nullptr;
+    SamplerDesc point;
+    ASSERT_EQ(gpu->device->CreateSamplerState(&point, &sampler), kOk);
+    Shader* copy = makeProgram(gpu->device, 4, "primitive2d_copy");
+    const float white[4] = {1, 1, 1, 1};
+    DeviceContext* context = gpu->context;
+    context->PSSetShader(copy);
+    context->PSSetSamplers(0, 1, &sampler);
+    context->VSSetConstantBuffers(0, 1, &streamed);
+    auto place = [&](float pixels) {
+        MappedSubresource mapped;
+        ASSERT_EQ(context->Map(streamed, 0, kMapWriteDiscard, 0, &mapped), kOk);
+        const std::array<float, 4> constants = placing(pixels);
+        std::memcpy(mapped.pData, constants.data(), sizeof constants);
+        context->Unmap(streamed, 0);
+    };
+    writeVertices(quad(0, 4, kHeight, white));
+    context->PSSetShaderResources(0, 1, &views[0]);
+    place(0);
+    context->Draw(6, 0); // red at 0 to 4
+    place(4);
+    context->Draw(6, 0); // the constants alone: red at 4 to 8
+    place(8);
+    context->PSSetShaderResources(0, 1, &views[1]);
+    context->Draw(6, 0); // and the texture: blue at 8 to 12
+    place(8);
+    writeVertices(quad(4, 8, kHeight, white));
+    context->Draw(6, 0); // and the vertices: blue at 12 to 16
+    place(0);
+    context->VSSetConstantBuffers(0, 1, &fixed);
+    context->PSSetShaderResources(0, 1, &views[0]);
+    context->Draw(6, 0); // another buffer bound: red at 20 to 24
+    context->VSSetConstantBuffers(0, 1, &streamed);
+    place(24);
+    context->PSSetShaderResources(0, 1, &views[1]);
+    context->Draw(6, 0); // the streamed one again: blue at 28 to 32
+    EXPECT_EQ(gpu->counters().drawsExecuted, 6u);
+    const std::vector<uint8_t> red{255, 0, 0, 255}, blue{0, 0, 255, 255}, black{0, 0, 0, 255};
+    const std::pair<uint32_t, std::vector<uint8_t>> expected[] = {{2, red},    {6, red},   {10, blue}, {14, blue},
+                                                                   {18, black}, {22, red},  {26, black}, {30, blue}};
+    for (const auto& [x, colour] : expected)
+        EXPECT_EQ(pixel(x, 8), colour) << "at x " << x;
+    EXPECT_TRUE(GpuTest(gpu->device).validationErrors().empty());
+
+    View* none = nullptr;
+    context->PSSetShaderResources(0, 1, &none);
+    context->PSSetShader(pixelProgram);
+    context->VSSetConstantBuffers(0, 1, &constants);
+    for (Object* object : std::initializer_list<Object*>{views[0], views[1], textures[0], textures[1], streamed,
+                                                         fixed, sampler, copy})
+        object->Release();
+}
+
+// Draws that bind the same vertex buffer at another offset, or the index buffer at another
+// offset, with nothing else changed: each draws the vertices and indices its own offsets give.
+TEST_F(StreamedDrawTest, DrawsThatMoveOnlyTheirBufferOffsetsEachDrawTheirOwnVertices) {
+    const float colours[4][4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}, {1, 1, 1, 1}};
+    std::vector<Vertex2D> all;
+    for (int q = 0; q < 4; ++q) {
+        const std::vector<Vertex2D> one = quad(float(q * 8), float(q * 8 + 4), kHeight, colours[q]);
+        all.insert(all.end(), one.begin(), one.end());
+    }
+    Buffer* quads = gpu->buffer(uint32_t(all.size() * sizeof(Vertex2D)), kUsageImmutable, kBindVertexBuffer,
+                                all.data());
+    // Six indices no draw may take, then the second quad's and the fourth's.
+    const uint16_t indices[18] = {0, 0, 0, 0, 0, 0, 6, 7, 8, 9, 10, 11, 18, 19, 20, 21, 22, 23};
+    Buffer* indexBuffer = gpu->buffer(sizeof indices, kUsageImmutable, kBindIndexBuffer, indices);
+    DeviceContext* context = gpu->context;
+    const uint32_t stride = sizeof(Vertex2D);
+    auto bindQuad = [&](uint32_t q) {
+        const uint32_t offset = q * 6 * stride;
+        context->IASetVertexBuffers(0, 1, &quads, &stride, &offset);
+    };
+    bindQuad(0);
+    context->Draw(6, 0);
+    bindQuad(2);
+    context->Draw(6, 0);
+    bindQuad(0);
+    context->IASetIndexBuffer(indexBuffer, kFormatR16Uint, 12);
+    context->DrawIndexed(6, 0, 0);
+    context->IASetIndexBuffer(indexBuffer, kFormatR16Uint, 24); // the index offset alone
+    context->DrawIndexed(6, 0, 0);
+    EXPECT_EQ(gpu->counters().drawsExecuted, 4u);
+    const std::vector<uint8_t> red{255, 0, 0, 255}, green{0, 255, 0, 255}, blue{0, 0, 255, 255},
+        white{255, 255, 255, 255}, black{0, 0, 0, 255};
+    const std::pair<uint32_t, std::vector<uint8_t>> expected[] = {{2, red},    {6, black},  {10, green},
+                                                                   {18, blue},  {22, black}, {26, white}};
+    for (const auto& [x, colour] : expected)
+        EXPECT_EQ(pixel(x, 8), colour) << "at x " << x;
+
+    const uint32_t zero = 0;
+    context->IASetVertexBuffers(0, 1, &vertices, &stride, &zero);
+    context->IASetIndexBuffer(nullptr, 0, 0);
+    quads->Release();
+    indexBuffer->Release();
+}
+
 // A draw that binds only another sampler to the last draw's state: the texture it reads is
 // filtered through the new sampler (the last draw, over the same quad, is what the target shows).
 TEST_F(StreamedDrawTest, ADrawThatBindsOnlyAnotherSamplerFiltersThroughIt) {
