@@ -43,3 +43,12 @@ nerith_shader_program(copy_bench_vertex_taps test/CopyDraw.hlsl vertex vertexTap
 nerith_shader_program(copy_bench_copy test/CopyDraw.hlsl fragment copyPlain)
 nerith_shader_program(copy_bench_copy_taps test/CopyDraw.hlsl fragment copyTaps)
 nerith_shader_program(copy_bench_flat test/CopyDraw.hlsl fragment flat)
+
+# The decal draw benchmark (bench/gpu/decal_draw_bench): the decal program as it was before it read
+# the scene depth at its texel and its record as flat values, and with only one of the two.
+nerith_shader_program(decal_bench_filtered_depth_pixel material/DeferredDecal.hlsl fragment pixelMain
+                      DEFINES FILTERED_DEPTH_READ)
+nerith_shader_program(decal_bench_per_pixel_records_pixel material/DeferredDecal.hlsl fragment pixelMain
+                      DEFINES PER_PIXEL_RECORDS)
+nerith_shader_program(decal_bench_previous_pixel material/DeferredDecal.hlsl fragment pixelMain
+                      DEFINES FILTERED_DEPTH_READ PER_PIXEL_RECORDS)

@@ -6,7 +6,7 @@
 // world position of its surface from the scene depth (t0) through mP2W and takes it into the unit
 // box through the decal's parameter record (t14, seven float4 a decal, by decal number: the
 // world-to-box columns, the four channels' texture indices and strengths, and the angle the box
-// turns its texture by). Inside the box, each channel's texture (t4 to t7, the decal texture
+// turns its texture by), which the vertex program reads (the engine binds it to both stages). Inside the box, each channel's texture (t4 to t7, the decal texture
 // array's first four) is laid over the colour so far by its alpha times the channel's strength and
 // the fade; the result goes into the albedo target by its coverage (the pass blends by the source
 // alpha, so boxes drawn one over another lay their decals in the order they are drawn), and the
@@ -32,8 +32,14 @@ cbuffer GBufferEditPixel : register(b2) {
     float4 vDecalClstZPrm;
 };
 
+// The scene depth is read at the pixel's own texel, not filtered: a filtered read of a 32-bit
+// depth takes the device's per-texel path and makes it convert the depth to a colour copy first,
+// while an unfiltered one reads the depth where it lies. The same texel at its centre is the same
+// value either way.
 Texture2D sDepth : register(t0);
+#ifdef FILTERED_DEPTH_READ
 SamplerState sDepthSampler : register(s0);
+#endif
 Texture2D sDecal0 : register(t4);
 SamplerState sDecal0Sampler : register(s4);
 Texture2D sDecal1 : register(t5);
@@ -50,9 +56,20 @@ static const uint kMaxDecals = 256;
 static const uint kBoxElements = 9;
 static const uint kBoxVertices = 36;
 
+// The decal's record reaches its pixels as flat values from the vertex program, which reads it
+// once a vertex: on the software rasterizer a buffer read of 32-bit floats in a pixel program takes
+// a slow path for each pixel, where a flat interpolant costs what a plain register does.
 struct DecalPixel {
     float4 position : SV_Position;
     nointerpolation uint decal : TEXCOORD0;
+    // The world-to-box rows, the channels' texture indices and strengths, and the cosine and sine
+    // of the angle the box turns its texture by.
+    nointerpolation float4 toBox0 : TEXCOORD1;
+    nointerpolation float4 toBox1 : TEXCOORD2;
+    nointerpolation float4 toBox2 : TEXCOORD3;
+    nointerpolation float4 textures : TEXCOORD4;
+    nointerpolation float4 strengths : TEXCOORD5;
+    nointerpolation float2 turn : TEXCOORD6;
 };
 
 struct DecalTargets {
@@ -85,6 +102,15 @@ DecalPixel vertexMain(uint id : SV_VertexID) {
     const bool draws = head.x >= 0.0 && !outward;
     output.position = draws ? clip : float4(-2.0, -2.0, 0.0, 1.0);
     output.decal = draws ? uint(head.x) : 0;
+    // A decal number past the records reads none (its pixels are discarded).
+    const uint record = min(output.decal, kMaxDecals - 1) * kParamElements;
+    output.toBox0 = DecalParams[record];
+    output.toBox1 = DecalParams[record + 1];
+    output.toBox2 = DecalParams[record + 2];
+    output.textures = DecalParams[record + 3];
+    output.strengths = DecalParams[record + 4];
+    const float angle = DecalParams[record + 5].z;
+    output.turn = float2(cos(angle), sin(angle));
     return output;
 }
 
@@ -103,37 +129,56 @@ void layChannel(float index, float strength, float4 texel0, float4 texel1, float
     coverage = a + coverage * (1.0 - a);
 }
 
+#ifdef PER_PIXEL_RECORDS
 // The point in decal `decal`'s unit box (inside where every coordinate lies within a half).
 float3 boxPoint(uint decal, float3 world) {
     const uint at = decal * kParamElements;
     const float4 w = float4(world, 1.0);
     return float3(dot(w, DecalParams[at]), dot(w, DecalParams[at + 1]), dot(w, DecalParams[at + 2]));
 }
+#endif
 
 // The tests against the scene depth run before the program: it writes no depth, so a block of
 // pixels whose surfaces all lie beyond the box's far side is left out before its discards.
 [earlydepthstencil]
 DecalTargets pixelMain(DecalPixel input) {
     const float2 uv = input.position.xy * rcpScreenSize + uvOffset;
+#ifdef FILTERED_DEPTH_READ
     const float depth = sDepth.SampleLevel(sDepthSampler, uv, 0.0).r;
+#else
+    // The texel whose centre uv names: the pixel's own, moved by the offset in whole texels.
+    const float depth = sDepth.Load(int3(floor(uv / rcpScreenSize), 0)).r;
+#endif
     // Nothing was drawn behind a pixel still at the depth clear.
     if (depth >= 1.0 || input.decal >= kMaxDecals)
         discard;
     const float2 ndc = float2(uv.x * 2.0 - 1.0, 1.0 - uv.y * 2.0);
     const float4 point4 = mul(float4(ndc, depth, 1.0), mP2W);
     const float3 world = point4.xyz / point4.w;
+#ifdef PER_PIXEL_RECORDS
     const float3 box = boxPoint(input.decal, world);
+#else
+    // The point in the decal's unit box (inside where every coordinate lies within a half).
+    const float4 w = float4(world, 1.0);
+    const float3 box = float3(dot(w, input.toBox0), dot(w, input.toBox1), dot(w, input.toBox2));
+#endif
     // Much of a box's outline shows surfaces in front of it or behind it.
     if (any(abs(box) > 0.5))
         discard;
 
     // Each of the decal's textures read once at the box's point, and each channel takes the one
     // it names.
+#ifdef PER_PIXEL_RECORDS
     const uint at = input.decal * kParamElements;
     const float4 textures = DecalParams[at + 3];
     const float4 strengths = DecalParams[at + 4] * dcFade;
     const float angle = DecalParams[at + 5].z;
     const float c = cos(angle), s = sin(angle);
+#else
+    const float4 textures = input.textures;
+    const float4 strengths = input.strengths * dcFade;
+    const float c = input.turn.x, s = input.turn.y;
+#endif
     const float2 texelAt = float2(c * box.x - s * box.z, s * box.x + c * box.z) + 0.5;
     const float4 t0 = sDecal0.SampleLevel(sDecal0Sampler, texelAt, 0.0);
     const float4 t1 = sDecal1.SampleLevel(sDecal1Sampler, texelAt, 0.0);

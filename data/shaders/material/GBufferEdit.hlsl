@@ -17,10 +17,11 @@ cbuffer GBufferEditPixel : register(b2) {
     float2 uvOffset;
 };
 
+// Both inputs are the size of the screen and are read at the pixel's own texel, unfiltered: the
+// same values a filter gives at a texel's centre, without the filter's four reads (and, for the
+// 32-bit depth, without the device converting it to a filterable colour copy first).
 Texture2D sDepth : register(t0);
-SamplerState sDepthSampler : register(s0);
 Texture2D sGBuffer0 : register(t1);
-SamplerState sGBuffer0Sampler : register(s1);
 
 struct EditPixel {
     float4 position : SV_Position;
@@ -52,11 +53,14 @@ EditPixel vertexMain(MaterialVertex input) {
 
 float4 pixelMain(EditPixel input) : SV_Target0 {
     const float2 uv = input.uv + uvOffset;
-    const float depth = sDepth.Sample(sDepthSampler, uv).r;
+    float2 size;
+    sDepth.GetDimensions(size.x, size.y);
+    const int3 texel = int3(floor(uv * size), 0);
+    const float depth = sDepth.Load(texel).r;
     const float4 world = mul(float4(uv * float2(2.0, -2.0) + float2(-1.0, 1.0), depth, 1.0), mP2W);
     const float3 view = mul(world / world.w, mW2V).xyz - input.origin;
     // The point in the volume's unit box; outside it nothing is written.
     const float3 box = view.x * input.toLocal0 + view.y * input.toLocal1 + view.z * input.toLocal2;
     clip(0.5 - abs(box));
-    return sGBuffer0.Sample(sGBuffer0Sampler, uv) * cDiff;
+    return sGBuffer0.Load(texel) * cDiff;
 }

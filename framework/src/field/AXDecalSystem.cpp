@@ -444,8 +444,12 @@ void AXDecalSystem::drawShader(vxgl::CScene& scene, vxgl::CPhysicallyBasedGBuffe
             rc.setDepthTestEnable(true);
             rc.setDepthWriteEnable(false);
             rc.setDepthFunc(kBoxDepthFunc);
+            // The vertex program reads the boxes, and each box's decal record to hand its pixels
+            // as flat values (the decal list binds the records to the pixel stage only).
             rc.setShaderResourceBuffer(kVertexStage, kDrawBoxRegister, m_drawBoxBuffer);
+            rc.setShaderResourceBuffer(kVertexStage, kDecalRecordRegister, m_paramBuffer);
             rc.drawPrimitive(kTriangleList, 0, m_visibleCount * kBoxVertices);
+            rc.setShaderResourceBuffer(kVertexStage, kDecalRecordRegister, nullptr);
             rc.setShaderResourceBuffer(kVertexStage, kDrawBoxRegister, nullptr);
             rc.setDepthFunc(depthFunc);
             rc.setDepthWriteEnable(depthWrite);

@@ -497,9 +497,11 @@ TEST_F(AXDecalSystemTest, TheEditPassCopiesTheGBufferAndDrawsBothShadersOverAStr
             << text;
         EXPECT_EQ(countStarting(lines, "2D_RECT"), 0u) << text;
         EXPECT_EQ(countStarting(lines, "PUSH_RENDER_TARGETS 0x103"), 1u) << "three G-buffer targets, no clear";
-        // The decal shader's draw reads the boxes at the vertex stage's register 16, with no face
-        // culled (the program itself drops the faces that turn their outer side to the eye), and
-        // lets go of them after; the edit shader draws its strip after it. No scissor is set.
+        // The decal shader's draw reads the boxes at the vertex stage's register 16 and the decal
+        // records at its register 14 (the vertex program hands each box's record to its pixels),
+        // with no face culled (the program itself drops the faces that turn their outer side to
+        // the eye), and lets go of both after; the edit shader draws its strip after it. No
+        // scissor is set.
         // The boxes' faces are tested against the scene depth, greater or equal and not written,
         // so the pixels whose surface lies beyond a box are rejected before the program; the
         // pass's own states (no depth test) are back for the strip, which covers the screen.
@@ -517,8 +519,14 @@ TEST_F(AXDecalSystemTest, TheEditPassCopiesTheGBufferAndDrawsBothShadersOverAStr
         std::snprintf(bind, sizeof bind, "SHADER_RESOURCE_OBJECT(0x1000) 0x%X 0x%X", uint32_t(boxes),
                       uint32_t(boxes >> 32));
         ASSERT_NE(boxes, 0u);
-        EXPECT_EQ(order, (Lines{"DEPTH_TEST_ENABLE(0x1)", "DEPTH_WRITE_ENABLE", "DEPTH_FUNC(0x6)", bind,
-                                "DRAW(0x3)", "SHADER_RESOURCE_OBJECT(0x1000) 0x0 0x0", "DEPTH_FUNC(0x3)",
+        const uint64_t records = uint64_t(reinterpret_cast<uintptr_t>(decals.getParamBuffer()));
+        char bindRecords[96];
+        std::snprintf(bindRecords, sizeof bindRecords, "SHADER_RESOURCE_OBJECT(0xE00) 0x%X 0x%X", uint32_t(records),
+                      uint32_t(records >> 32));
+        ASSERT_NE(records, 0u);
+        EXPECT_EQ(order, (Lines{"DEPTH_TEST_ENABLE(0x1)", "DEPTH_WRITE_ENABLE", "DEPTH_FUNC(0x6)", bind, bindRecords,
+                                "DRAW(0x3)", "SHADER_RESOURCE_OBJECT(0xE00) 0x0 0x0",
+                                "SHADER_RESOURCE_OBJECT(0x1000) 0x0 0x0", "DEPTH_FUNC(0x3)",
                                 "DEPTH_WRITE_ENABLE(0x1)", "DEPTH_TEST_ENABLE", "DRAW(0x4)"}))
             << text;
         EXPECT_EQ(m_device->getRecordCache().cullMode, 1u) << "no face culled by its winding";

@@ -138,6 +138,8 @@ public:
     // The decal shader's vertex program reads the boxes at this buffer register and draws each as
     // six faces of two triangles, those whose inner side faces the eye.
     static constexpr uint32_t kDrawBoxRegister = 16;
+    // ... and each box's decal record (the parameter buffer) at this one, as the pixel stage has it.
+    static constexpr uint32_t kDecalRecordRegister = 14;
     static constexpr uint32_t kBoxVertices = 36;
     const float* getDrawBox(uint32_t visible) const {
         return visible < m_inViewCount ? &m_drawBoxes[size_t(visible) * kDrawBoxElements * 4] : nullptr;

@@ -10,6 +10,7 @@
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
 #include "shaderprograms/ShaderPrograms.h"
+#include "shaderprograms/TestShaderPrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -90,8 +91,13 @@ protected:
         own(m_sampler);
     }
 
-    Shader* program(int stage, const char* name) {
+    // The engine's program of that name, or else the tests' and benchmarks'.
+    static std::span<const uint8_t> programBytes(const char* name) {
         const std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
+        return bytes.empty() ? shaderprograms::test::findProgram(name) : bytes;
+    }
+    Shader* program(int stage, const char* name) {
+        const std::span<const uint8_t> bytes = programBytes(name);
         EXPECT_FALSE(bytes.empty()) << name;
         Shader* shader = nullptr;
         EXPECT_EQ(m_device->CreateShader(stage, bytes.data(), bytes.size(), &shader), kOk) << name;
@@ -122,7 +128,7 @@ protected:
     }
     // Fills and binds the program's blocks, noting the names of the values placed.
     void fillBlocks(int stage, const char* name, const Values& values, std::set<std::string>& placed) {
-        const std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
+        const std::span<const uint8_t> bytes = programBytes(name);
         ProgramImage image;
         ASSERT_TRUE(readProgram(bytes.data(), bytes.size(), image)) << name;
         for (const ProgramConstantBuffer& block : image.constantBuffers) {
@@ -659,8 +665,10 @@ protected:
     // decal records (seven float4 a decal) and the boxes (nine float4 a box, drawn in their order)
     // with the four decal textures. The camera is the identity: a pixel's surface lies at (its
     // clip x, its clip y, its depth).
+    // The pixel program and the depth's sampler may be given (the fixture's point sampler else).
     Texture2D* drawDecals(const std::vector<uint8_t>& depth, const std::vector<float>& params,
-                          const std::vector<float>& boxes, View* const (&decalTextures)[4]) {
+                          const std::vector<float>& boxes, View* const (&decalTextures)[4],
+                          const char* pixelName = "demo_deferred_decal_pixel", SamplerState* depthSampler = nullptr) {
         auto buffer = [&](const void* data, uint32_t bytes, uint32_t format, uint32_t elements) {
             BufferDesc desc;
             desc.ByteWidth = bytes;
@@ -686,7 +694,6 @@ protected:
         const Values pixelValues = {{"mP2W", identity},   {"uvOffset", {0, 0}}, {"dcFade", {1.0f}},
                                     {"emiScale", {1.0f}}, {"rcpScreenSize", {1.0f / kSize, 1.0f / kSize}}};
         const char* vertexName = "demo_deferred_decal_vertex";
-        const char* pixelName = "demo_deferred_decal_pixel";
         Shader* vs = program(0, vertexName);
         Shader* ps = program(4, pixelName);
         EXPECT_TRUE(vs != nullptr && ps != nullptr);
@@ -716,11 +723,13 @@ protected:
         m_context->VSSetShader(vs);
         m_context->PSSetShader(ps);
         m_context->VSSetShaderResources(16, 1, &boxView);
+        m_context->VSSetShaderResources(14, 1, &paramView);
         m_context->PSSetShaderResources(0, 1, &depthView);
         m_context->PSSetShaderResources(4, 4, const_cast<View**>(decalTextures));
         m_context->PSSetShaderResources(14, 1, &paramView);
-        for (uint32_t slot : {0u, 4u, 5u, 6u, 7u})
+        for (uint32_t slot : {4u, 5u, 6u, 7u})
             m_context->PSSetSamplers(slot, 1, &m_sampler);
+        m_context->PSSetSamplers(0, 1, depthSampler != nullptr ? &depthSampler : &m_sampler);
         m_context->Draw(uint32_t(boxes.size() / 36) * 36, 0);
         m_context->OMSetBlendState(nullptr, nullptr, 0xFFFFFFFF);
         return gbuffer;
@@ -2223,6 +2232,130 @@ TEST_F(DeferredProgramsTest, BoxesDrawnOverOneAnotherLayTheirDecalsInTheOrderThe
         for (int channel = 0; channel < 4; ++channel)
             EXPECT_NEAR(got[size_t(channel)], c.rgba[size_t(channel)], 1) << c.x << ", " << c.y << " channel " << channel;
     }
+    expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest, TheDecalsReadEachPixelsOwnDepthTexelAsTheFilteredReadAtItsCentreDid) {
+    // One box over the whole tile (z 0.1..0.3, drawn once from its far face), its first channel
+    // laying texture 1 at full strength. The texture's colour changes with its row, and its row is
+    // the box's z, so each pixel's colour tells the depth it read. The depths vary texel by texel:
+    // most inside the box, every fifth behind it (0.6), every seventh at the depth clear.
+    std::vector<uint8_t> depth(kSize * kSize * 4);
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const uint32_t n = y * kSize + x;
+            const float value = n % 7 == 0 ? 1.0f : n % 5 == 0 ? 0.6f : 0.105f + 0.19f * float((x * 13 + y * 29) % 61) / 61.0f;
+            std::memcpy(&depth[n * 4], &value, 4);
+        }
+    std::vector<uint8_t> rows(kSize * kSize * 4);
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const uint8_t texel[4] = {uint8_t(4 * y), uint8_t(255 - 4 * y), uint8_t(3 * x), 255};
+            std::memcpy(&rows[(y * kSize + x) * 4], texel, 4);
+        }
+    const std::vector<float> params = {0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 5, -1, 1, -1, -1, -1,
+                                       1,    0, 0, 0, 0, 0,    0, 3.14159265f, 0.5f, 0, 0, 0};
+    std::vector<float> boxes;
+    addBox(boxes, 0, {0, 0, -10}, {-1, 1}, {-1, 1}, {0.1f, 0.3f});
+    View* black = input(kFormatR8G8B8A8Unorm, 4, std::vector<uint8_t>(kSize * kSize * 4, 0));
+    View* decalTextures[4] = {black, input(kFormatR8G8B8A8Unorm, 4, rows), black, black};
+    SamplerDesc linearDesc;
+    linearDesc.Filter = kFilterMinMagMipLinear;
+    SamplerState* linear = nullptr;
+    ASSERT_EQ(m_device->CreateSamplerState(&linearDesc, &linear), kOk);
+    own(linear);
+
+    Texture2D* loaded = nullptr;
+    Texture2D* filtered = nullptr;
+    ASSERT_NO_FATAL_FAILURE(loaded = drawDecals(depth, params, boxes, decalTextures));
+    ASSERT_NO_FATAL_FAILURE(filtered = drawDecals(depth, params, boxes, decalTextures,
+                                                  "decal_bench_filtered_depth_pixel", linear));
+    std::set<uint32_t> colours;
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const std::vector<uint8_t> got = texel(loaded, x, y);
+            ASSERT_EQ(got, texel(filtered, x, y)) << x << ", " << y;
+            const uint32_t n = y * kSize + x;
+            if (n % 7 == 0 || n % 5 == 0) {
+                EXPECT_EQ(got, std::vector<uint8_t>(4, 0)) << "no surface in the box at " << x << ", " << y;
+                continue;
+            }
+            // Row 64 (z + 0.5) of the texture, z = 5 depth - 1: its red is four times the row.
+            float value = 0.0f;
+            std::memcpy(&value, &depth[n * 4], 4);
+            const int row = std::min(int(std::floor((5.0f * value - 0.5f) * kSize)), int(kSize) - 1);
+            EXPECT_NEAR(got[0], 4 * row, 4) << x << ", " << y;
+            colours.insert(got[0]);
+        }
+    // Neighbouring pixels read depths far apart: the colours are many, not one.
+    EXPECT_GT(colours.size(), 20u);
+    expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest, TheGBufferEditWritesEachPixelsOwnTexelBackWhereItsOwnDepthLiesInTheVolume) {
+    // The volume is the unit box about the origin of an identity camera (every matrix the
+    // identity), drawn as a full-screen quad: a pixel's surface (clip x, clip y, depth) lies in it
+    // in the middle half of the tile where its depth is below 0.5. Depths and G-buffer colours
+    // change texel by texel, so a pixel that read another texel than its own would show it.
+    std::vector<uint8_t> depth(kSize * kSize * 4), albedo(kSize * kSize * 4);
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const uint32_t n = y * kSize + x;
+            const float value = (x * 7 + y * 3) % 4 == 0 ? 0.8f : 0.3f;
+            std::memcpy(&depth[n * 4], &value, 4);
+            const uint8_t colour[4] = {uint8_t(4 * x), uint8_t(4 * y), uint8_t((x * 31 + y * 17) % 256), 255};
+            std::memcpy(&albedo[n * 4], colour, 4);
+        }
+    const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const char* vertexName = "demo_gbuffer_edit_vertex";
+    const char* pixelName = "demo_gbuffer_edit_pixel";
+    Shader* vs = program(0, vertexName);
+    Shader* ps = program(4, pixelName);
+    ASSERT_TRUE(vs != nullptr && ps != nullptr);
+    bindConstants(0, vertexName, {{"mL2V", identity}, {"mV2P", identity}, {"fCameraNear", {0}}});
+    bindConstants(4, pixelName, {{"mP2W", identity}, {"mW2V", identity}, {"uvOffset", {0, 0}}, {"cDiff", {1, 1, 1, 1}}});
+    const std::span<const uint8_t> code = shaderprograms::findProgram(vertexName);
+    const InputElementDesc position{"POSITION", 0, kFormatR32G32Float, 0, 0, 0, 0};
+    InputLayout* layout = nullptr;
+    ASSERT_EQ(m_device->CreateInputLayout(&position, 1, code.data(), code.size(), &layout), kOk);
+    own(layout);
+    const float quad[8] = {-1, 1, -1, -1, 1, 1, 1, -1};
+    BufferDesc desc;
+    desc.ByteWidth = sizeof quad;
+    desc.BindFlags = kBindVertexBuffer;
+    SubresourceData initial;
+    initial.pSysMem = quad;
+    Buffer* buffer = nullptr;
+    ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
+    own(buffer);
+    View* inputs[2] = {input(kFormatR32Float, 4, depth), input(kFormatR8G8B8A8Unorm, 4, albedo)};
+    Texture2D* edited = target(kFormatR8G8B8A8Unorm);
+    View* editedView = targetView(edited);
+    const float clear[4] = {0, 0, 0, 0};
+    m_context->ClearRenderTargetView(editedView, clear);
+    m_context->OMSetRenderTargets(1, &editedView, nullptr);
+    const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+    m_context->RSSetViewports(1, &whole);
+    m_context->RSSetState(m_rasterizer);
+    m_context->IASetInputLayout(layout);
+    m_context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+    const uint32_t stride = 8, offset = 0;
+    m_context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
+    m_context->VSSetShader(vs);
+    m_context->PSSetShader(ps);
+    m_context->PSSetShaderResources(0, 2, inputs);
+    m_context->Draw(4, 0);
+
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const uint32_t n = y * kSize + x;
+            const bool middle = x >= kSize / 4 && x < 3 * kSize / 4 && y >= kSize / 4 && y < 3 * kSize / 4;
+            const bool inside = middle && (x * 7 + y * 3) % 4 != 0;
+            const std::vector<uint8_t> want =
+                inside ? std::vector<uint8_t>(albedo.begin() + n * 4, albedo.begin() + n * 4 + 4)
+                       : std::vector<uint8_t>(4, 0);
+            ASSERT_EQ(texel(edited, x, y), want) << x << ", " << y;
+        }
     expectNoValidationErrors();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/gpu/Gpu.h"
 #include "platform/gpu/GpuProgram.h"
 #include "shaderprograms/ShaderPrograms.h"
+#include "shaderprograms/TestShaderPrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,10 @@ using namespace platform::gpu;
 using namespace platform::gpu::vulkan;
 
 std::vector<uint32_t> programWords(const char* name) {
-    const std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
+    // The engine's programs first, then the tests' and benchmarks'.
+    std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
+    if (bytes.empty())
+        bytes = shaderprograms::test::findProgram(name);
     ProgramImage image;
     if (bytes.empty() || !readProgram(bytes.data(), bytes.size(), image))
         return {};
@@ -102,9 +106,13 @@ TEST(VulkanProgramTest, InspectionTellsWhichSamplersEachTextureIsSampledThrough)
         {"primitive2d_copy", {1u << 0}},
         {"primitive2d_texel_copy", {}},
         {"demo_occlusion_linear_depth", {}},
-        // The depth, four decal maps each through its own sampler, and a parameter table loaded.
-        {"demo_deferred_decal_pixel",
-         {1u << 0, 0, 0, 0, 1u << 4, 1u << 5, 1u << 6, 1u << 7}},
+        // The depth loaded at its texel, four decal maps each through its own sampler, and a
+        // parameter table loaded.
+        {"demo_deferred_decal_pixel", {0, 0, 0, 0, 1u << 4, 1u << 5, 1u << 6, 1u << 7}},
+        // The same program with its depth read through the sampler bound with it.
+        {"decal_bench_filtered_depth_pixel", {1u << 0, 0, 0, 0, 1u << 4, 1u << 5, 1u << 6, 1u << 7}},
+        // The edit program's depth and G-buffer copy, both loaded at the pixel's texel.
+        {"demo_gbuffer_edit_pixel", {}},
     };
     for (const Case& c : cases) {
         const std::vector<uint32_t> words = programWords(c.program);
