@@ -1547,6 +1547,85 @@ TEST_F(StreamedDrawTest, ADepthStencilClearIsLeftOutForTheAspectsItRepeats) {
     depth->Release();
 }
 
+// A whole-target clear followed by a draw over its targets is made by the render-pass instance's
+// load operations; anything else that comes first has it made as a clear command before it.
+TEST_F(StreamedDrawTest, AClearBeforeADrawIntoItsTargetIsMadeAtTheDrawsLoad) {
+    const std::vector<uint8_t> blueTexel{0, 0, 255, 255}, redTexel{255, 0, 0, 255}, greenTexel{0, 255, 0, 255};
+    const float blue[4] = {0, 0, 1, 1}, red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
+    Texture2D* depth = gpu->texture(kWidth, kHeight, kFormatD32Float, kBindDepthStencil);
+    View* depthView = nullptr;
+    ViewDesc depthDesc;
+    depthDesc.Dimension = kDsvTexture2D;
+    ASSERT_EQ(gpu->device->CreateDepthStencilView(depth, &depthDesc, &depthView), kOk);
+    Texture2D* other = gpu->texture(kWidth, kHeight, kFormatR8G8B8A8Unorm, kBindRenderTarget);
+    Texture2D* small = gpu->texture(kWidth / 2, kHeight, kFormatR8G8B8A8Unorm, kBindRenderTarget);
+    View* otherView = nullptr;
+    View* smallView = nullptr;
+    ASSERT_EQ(gpu->device->CreateRenderTargetView(other, nullptr, &otherView), kOk);
+    ASSERT_EQ(gpu->device->CreateRenderTargetView(small, nullptr, &smallView), kOk);
+    auto atLoad = [&] { return gpu->counters().clearsAtLoad; };
+    writeVertices(quad(0, kWidth / 2, kHeight, red));
+
+    // The draw covers the left half; the right holds the clear its load made.
+    uint64_t loads = atLoad();
+    gpu->context->ClearRenderTargetView(targetView, blue);
+    gpu->context->Draw(6, 0);
+    EXPECT_EQ(atLoad(), loads + 1);
+    // The instance on these targets is open: a clear of them begins another, cleared at its load.
+    gpu->context->ClearRenderTargetView(targetView, green);
+    gpu->context->Draw(6, 0);
+    EXPECT_EQ(atLoad(), loads + 2);
+    EXPECT_EQ(pixel(4, 8), redTexel);
+    EXPECT_EQ(pixel(28, 8), greenTexel);
+
+    // A depth cleared nearer than the quad at its load: the draw's test fails everywhere.
+    gpu->context->ClearRenderTargetView(targetView, blue);
+    gpu->context->ClearDepthStencilView(depthView, kClearDepth, 0.2f, 0);
+    gpu->context->OMSetRenderTargets(1, &targetView, depthView);
+    gpu->context->Draw(6, 0);
+    gpu->context->OMSetRenderTargets(1, &targetView, nullptr);
+    EXPECT_EQ(atLoad(), loads + 4);
+    EXPECT_EQ(pixel(4, 8), blueTexel);
+
+    // Work before a draw into the cleared target: the clear is a command ahead of it.
+    struct First {
+        const char* name;
+        std::function<void()> work;
+    };
+    const First firsts[] = {
+        {"a draw into another target",
+         [&] {
+             gpu->context->OMSetRenderTargets(1, &otherView, nullptr);
+             gpu->context->Draw(6, 0);
+         }},
+        {"a draw with a smaller target beside it",
+         [&] {
+             View* both[2] = {targetView, smallView};
+             gpu->context->OMSetRenderTargets(2, both, nullptr);
+             gpu->context->Draw(6, 0);
+         }},
+        {"a read back", [&] { EXPECT_EQ(pixel(28, 8), greenTexel); }},
+        {"a copy out of it", [&] { gpu->context->CopyResource(other, target); }},
+    };
+    for (const First& first : firsts) {
+        SCOPED_TRACE(first.name);
+        gpu->context->ClearRenderTargetView(targetView, blue);
+        gpu->context->ClearRenderTargetView(targetView, green);
+        loads = atLoad();
+        first.work();
+        gpu->context->OMSetRenderTargets(1, &targetView, nullptr);
+        gpu->context->Draw(6, 0);
+        EXPECT_EQ(atLoad(), loads);
+        EXPECT_EQ(pixel(4, 8), redTexel);
+        EXPECT_EQ(pixel(28, 8), greenTexel);
+    }
+    EXPECT_EQ(GpuTest(gpu->device).texel(other, 0, 28, 8), greenTexel) << "what the copy took";
+    const std::vector<std::string>& errors = GpuTest(gpu->device).validationErrors();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    for (Object* object : std::initializer_list<Object*>{smallView, otherView, small, other, depthView, depth})
+        object->Release();
+}
+
 TEST_F(VulkanExecutorTest, ValidationLayerMessagesReachTheDevicesValidationList) {
     ScopedVariable validation("NERITH_GPU_VALIDATION", "1");
     std::string why;
