@@ -49,8 +49,6 @@ struct ExecutorCounters {
     uint64_t transfersExecuted = 0;
     // Clears left out: the image held the same clear, nothing having written it since.
     uint64_t clearsLeftOut = 0;
-    // Clears made by a render-pass instance's load operations (counted in transfersExecuted too).
-    uint64_t clearsAtLoad = 0;
     // Command buffers submitted to the queue.
     uint64_t submissions = 0;
     // Subresources read back from the device into CPU bytes.

@@ -320,8 +320,6 @@ bool VulkanExecutor::start() {
     pipelineDevice.independentBlend = f.independentBlend;
     m_pipelines = std::make_unique<PipelineCache>(pipelineDevice);
     m_renderFrames = renderFramesFromEnvironment();
-    const char* clearCommands = std::getenv("NERITH_GPU_CLEAR_COMMANDS");
-    m_clearCommands = clearCommands != nullptr && std::strcmp(clearCommands, "1") == 0;
     m_active = m_renderFrames.empty() || m_renderFrames.front() <= kLeadFrames + 1;
     return true;
 }
@@ -485,8 +483,6 @@ void VulkanExecutor::barrier() {
 
 // The command buffer for a transfer or dispatch: outside any render-pass instance, after a barrier.
 VkCommandBuffer VulkanExecutor::transfer() {
-    if (!m_pendingClears.empty())
-        recordPendingClears();
     VkCommandBuffer buffer = commands();
     endRendering();
     barrier();
@@ -495,10 +491,6 @@ VkCommandBuffer VulkanExecutor::transfer() {
 }
 
 void VulkanExecutor::submit(bool wait, bool early) {
-    // A submission on the executor's own account (before a draw) leaves the clears waiting for
-    // that draw's instance; any other takes them.
-    if (!early && !m_pendingClears.empty())
-        recordPendingClears();
     // Every submission but an early one is a flush of the calls made (deviceQueryData).
     if (!early) {
         ++m_flushes;
@@ -749,8 +741,6 @@ void VulkanResource::cpuAccess(Resource&, uint32_t subresource, Access access) {
 
 void VulkanExecutor::retire(VulkanResource& mirror) {
     ExecutorLock guard(m_lock, &m_epoch);
-    // A clear still waiting for the gone image is of no use to anyone.
-    std::erase_if(m_pendingClears, [&](const PendingClear& pending) { return pending.mirror == &mirror; });
     Retired retired{};
     // Past the submission being recorded (or the last one made).
     retired.serial = m_recording ? m_nextSerial : m_nextSerial - 1;
@@ -1880,15 +1870,6 @@ bool VulkanExecutor::clearColorOnDevice(View& view, const float color[4], std::s
         ++m_counters.clearsLeftOut;
         return true;
     }
-    if (defersClear(*mirror, subresources.size())) {
-        VkClearValue pending{};
-        pending.color = value;
-        deferClear(*mirror, VK_IMAGE_ASPECT_COLOR_BIT, pending);
-        written(*mirror, subresources[0]);
-        holdClear(*mirror, subresources[0], clear, {});
-        ++m_counters.transfersExecuted;
-        return true;
-    }
     VkCommandBuffer commandBuffer = transfer();
     for (uint32_t subresource : subresources) {
         const VkImageSubresourceRange subrange = range(*mirror, subresource);
@@ -1897,70 +1878,6 @@ bool VulkanExecutor::clearColorOnDevice(View& view, const float color[4], std::s
         holdClear(*mirror, subresource, clear, {});
     }
     ++m_counters.transfersExecuted;
-    return true;
-}
-
-bool VulkanExecutor::defersClear(const VulkanResource& mirror, size_t subresources) const {
-    return !m_clearCommands && subresources == 1 && mirror.imageType == VK_IMAGE_TYPE_2D && mirror.mips == 1 &&
-           mirror.layers == 1 && mirror.samples == VK_SAMPLE_COUNT_1_BIT && !mirror.staged &&
-           mirror.image != VK_NULL_HANDLE;
-}
-
-void VulkanExecutor::deferClear(VulkanResource& mirror, VkImageAspectFlags aspects, const VkClearValue& value) {
-    // Recording now: the clear belongs to this command buffer (written() dates it so).
-    commands();
-    for (PendingClear& pending : m_pendingClears)
-        if (pending.mirror == &mirror) {
-            // A later clear of the same image: its aspects take the new value, the others keep theirs.
-            if (aspects & VK_IMAGE_ASPECT_COLOR_BIT)
-                pending.value.color = value.color;
-            if (aspects & VK_IMAGE_ASPECT_DEPTH_BIT)
-                pending.value.depthStencil.depth = value.depthStencil.depth;
-            if (aspects & VK_IMAGE_ASPECT_STENCIL_BIT)
-                pending.value.depthStencil.stencil = value.depthStencil.stencil;
-            pending.aspects |= aspects;
-            return;
-        }
-    m_pendingClears.push_back({&mirror, aspects, value});
-}
-
-void VulkanExecutor::recordPendingClears() {
-    std::vector<PendingClear> pending;
-    pending.swap(m_pendingClears);
-    for (const PendingClear& clear : pending) {
-        VkCommandBuffer commandBuffer = transfer();
-        VkImageSubresourceRange subrange = range(*clear.mirror, 0);
-        subrange.aspectMask = clear.aspects;
-        if (clear.aspects & VK_IMAGE_ASPECT_COLOR_BIT)
-            vkCmdClearColorImage(commandBuffer, clear.mirror->image, VK_IMAGE_LAYOUT_GENERAL, &clear.value.color, 1,
-                                 &subrange);
-        else
-            vkCmdClearDepthStencilImage(commandBuffer, clear.mirror->image, VK_IMAGE_LAYOUT_GENERAL,
-                                        &clear.value.depthStencil, 1, &subrange);
-    }
-    // Kept for the next command buffer (the vector's storage goes back).
-    pending.clear();
-    if (m_pendingClears.empty())
-        m_pendingClears.swap(pending);
-}
-
-bool VulkanExecutor::clearsAtLoad(const DrawTargets& targets) const {
-    if (targets.layers != 1)
-        return false;
-    for (const PendingClear& pending : m_pendingClears) {
-        const VulkanResource& mirror = *pending.mirror;
-        if (mirror.extent.width != targets.extent.width || mirror.extent.height != targets.extent.height)
-            return false;
-        const bool depth = (pending.aspects & VK_IMAGE_ASPECT_COLOR_BIT) == 0;
-        bool attached = false;
-        if (depth)
-            attached = targets.mirrors[kRenderTargetSlots] == &mirror;
-        else
-            for (uint32_t slot = 0; slot < targets.formats.colorCount && !attached; ++slot)
-                attached = targets.mirrors[slot] == &mirror;
-        if (!attached)
-            return false;
-    }
     return true;
 }
 
@@ -2040,17 +1957,6 @@ bool VulkanExecutor::clearDepthStencilOnDevice(View& view, uint32_t flags, float
     clear.stencil = uint8_t(value.stencil);
     if (holdsClear(*mirror, subresources, clear)) {
         ++m_counters.clearsLeftOut;
-        return true;
-    }
-    if (defersClear(*mirror, subresources.size())) {
-        VkClearValue pending{};
-        pending.depthStencil = value;
-        deferClear(*mirror, aspects, pending);
-        const VulkanResource::HeldClear before =
-            subresources[0] < mirror->heldClears.size() ? mirror->heldClears[subresources[0]] : VulkanResource::HeldClear{};
-        written(*mirror, subresources[0]);
-        holdClear(*mirror, subresources[0], clear, partial ? before : VulkanResource::HeldClear{});
-        ++m_counters.transfersExecuted;
         return true;
     }
     VkCommandBuffer commandBuffer = transfer();
@@ -2746,7 +2652,6 @@ bool VulkanExecutor::attachTargets(const PipelineState& state, DrawTargets& targ
                 return false;
             }
             targets.formats.colorCount = uint32_t(slot) + 1;
-            targets.mirrors[slot] = static_cast<VulkanResource*>(view->resource()->executorSide());
         }
         targets.views[slot] = color.imageView;
     }
@@ -2767,7 +2672,6 @@ bool VulkanExecutor::attachTargets(const PipelineState& state, DrawTargets& targ
         depth.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
         targets.stencil = depth;
         targets.views[kRenderTargetSlots] = depthView;
-        targets.mirrors[kRenderTargetSlots] = static_cast<VulkanResource*>(view->resource()->executorSide());
     }
     if (targets.extent.width == UINT32_MAX) {
         // No target (output views or stream output only): the viewport's area.
@@ -2818,45 +2722,18 @@ bool VulkanExecutor::placeVertexInput(const PipelineState& state, const BoundPip
 // The render-pass instance of the targets: kept open while draws render to the same views.
 VkCommandBuffer VulkanExecutor::beginRendering(const DrawTargets& targets) {
     VkCommandBuffer commandBuffer = commands();
-    if (!m_pendingClears.empty() && !clearsAtLoad(targets))
-        recordPendingClears();
-    if (m_pendingClears.empty() && m_rendering && m_renderViews == targets.views)
+    if (m_rendering && m_renderViews == targets.views)
         return commandBuffer;
     endRendering();
     barrier();
-    // The waiting clears become the attachments' load operations (the targets the draw memo keeps
-    // load what they hold).
-    VkRenderingAttachmentInfo colors[kRenderTargetSlots];
-    std::copy(std::begin(targets.colors), std::end(targets.colors), colors);
-    VkRenderingAttachmentInfo depth = targets.depth, stencil = targets.stencil;
-    for (const PendingClear& pending : m_pendingClears) {
-        if (pending.aspects & VK_IMAGE_ASPECT_COLOR_BIT) {
-            for (uint32_t slot = 0; slot < targets.formats.colorCount; ++slot)
-                if (targets.mirrors[slot] == pending.mirror) {
-                    colors[slot].loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
-                    colors[slot].clearValue = pending.value;
-                }
-            continue;
-        }
-        if (pending.aspects & VK_IMAGE_ASPECT_DEPTH_BIT) {
-            depth.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
-            depth.clearValue = pending.value;
-        }
-        if (pending.aspects & VK_IMAGE_ASPECT_STENCIL_BIT) {
-            stencil.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
-            stencil.clearValue = pending.value;
-        }
-    }
-    m_counters.clearsAtLoad += m_pendingClears.size();
-    m_pendingClears.clear();
     VkRenderingInfo rendering{};
     rendering.sType = VK_STRUCTURE_TYPE_RENDERING_INFO;
     rendering.renderArea = {{0, 0}, targets.extent};
     rendering.layerCount = std::max(1u, targets.layers);
     rendering.colorAttachmentCount = targets.formats.colorCount;
-    rendering.pColorAttachments = colors;
-    rendering.pDepthAttachment = targets.formats.depth != VK_FORMAT_UNDEFINED ? &depth : nullptr;
-    rendering.pStencilAttachment = targets.formats.stencil != VK_FORMAT_UNDEFINED ? &stencil : nullptr;
+    rendering.pColorAttachments = targets.colors;
+    rendering.pDepthAttachment = targets.formats.depth != VK_FORMAT_UNDEFINED ? &targets.depth : nullptr;
+    rendering.pStencilAttachment = targets.formats.stencil != VK_FORMAT_UNDEFINED ? &targets.stencil : nullptr;
     vkCmdBeginRendering(commandBuffer, &rendering);
     m_rendering = true;
     m_renderViews = targets.views;

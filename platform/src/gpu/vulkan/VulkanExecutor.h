@@ -164,21 +164,6 @@ private:
                            const VulkanResource::HeldClear& clear);
     static void holdClear(VulkanResource& mirror, uint32_t subresource, const VulkanResource::HeldClear& clear,
                           const VulkanResource::HeldClear& before);
-    // A clear of a whole single-image 2D target waits: when the next command recorded begins a
-    // render-pass instance over the whole of every waiting image, they are cleared by its load
-    // operations (the device clears each tile as it renders it); any other command records them as
-    // clear commands first, as does a submission. NERITH_GPU_CLEAR_COMMANDS=1 records every clear
-    // as a command at once (to measure one way against the other).
-    struct PendingClear {
-        VulkanResource* mirror = nullptr;
-        VkImageAspectFlags aspects = 0;
-        VkClearValue value{};
-    };
-    std::vector<PendingClear> m_pendingClears;
-    bool m_clearCommands = false;
-    bool defersClear(const VulkanResource& mirror, size_t subresources) const;
-    void deferClear(VulkanResource& mirror, VkImageAspectFlags aspects, const VkClearValue& value);
-    void recordPendingClears();
     bool copyResourceOnDevice(Resource& destination, Resource& source);
     bool copyRegionOnDevice(Resource& destination, uint32_t destinationSubresource, uint32_t x, uint32_t y,
                             uint32_t z, Resource& source, uint32_t sourceSubresource, const Box* box);
@@ -270,7 +255,6 @@ private:
     struct DrawTargets {
         TargetFormats formats;
         std::array<VkImageView, kRenderTargetSlots + 1> views{}; // the targets, then depth
-        std::array<VulkanResource*, kRenderTargetSlots + 1> mirrors{};
         VkRenderingAttachmentInfo colors[kRenderTargetSlots] = {};
         VkRenderingAttachmentInfo depth{};
         VkRenderingAttachmentInfo stencil{};
@@ -297,8 +281,6 @@ private:
     bool placeVertexInput(const PipelineState& state, const BoundPipeline& bound, Call call, VertexInput& input,
                           std::string& why);
     VkCommandBuffer beginRendering(const DrawTargets& targets);
-    // Whether the instance over `targets` covers every waiting clear's image whole.
-    bool clearsAtLoad(const DrawTargets& targets) const;
     void bindVertexInput(VkCommandBuffer commandBuffer, const VertexInput& input);
     void recordDrawCommand(VkCommandBuffer commandBuffer, const PipelineState& state, Call call, const uint32_t* counts,
                            int32_t baseVertex, const BufferPlace& arguments, const VulkanResource* autoSource,
