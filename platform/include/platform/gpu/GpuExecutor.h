@@ -47,6 +47,8 @@ struct ExecutorCounters {
     uint64_t drawsLeftOut = 0;
     // Clears and copies executed on the device.
     uint64_t transfersExecuted = 0;
+    // Clears left out: the image held the same clear, nothing having written it since.
+    uint64_t clearsLeftOut = 0;
     // Command buffers submitted to the queue.
     uint64_t submissions = 0;
     // Subresources read back from the device into CPU bytes.

@@ -958,6 +958,7 @@ bool VulkanExecutor::upload(VulkanResource& mirror, uint32_t subresource) {
         return true;
     if (mirror.streamed)
         return true; // placed at use (bufferPlace)
+    mirror.forgetClear(subresource);
     Resource& resource = mirror.resource;
     if (resource.isBuffer()) {
         VkCommandBuffer commandBuffer = transfer();
@@ -1401,6 +1402,7 @@ bool VulkanExecutor::clearVolumeSlices(VulkanResource& mirror, uint32_t mip, uin
 
 void VulkanExecutor::written(VulkanResource& mirror, uint32_t subresource) {
     mirror.writeSerial = m_recording ? m_nextSerial : m_nextSerial - 1;
+    mirror.forgetClear(subresource);
     if (subresource < mirror.sides.size() && !mirror.streamed) {
         mirror.sides[subresource] = Side::Device;
         // Written by the device, it is no longer one the CPU feeds.
@@ -1876,14 +1878,71 @@ bool VulkanExecutor::clearColorOnDevice(View& view, const float color[4], std::s
     } else {
         std::memcpy(value.float32, color, sizeof value.float32);
     }
+    VulkanResource::HeldClear clear;
+    clear.aspects = VK_IMAGE_ASPECT_COLOR_BIT;
+    clear.format = view.desc().Format;
+    clear.color = value;
+    if (holdsClear(*mirror, subresources, clear)) {
+        ++m_counters.clearsLeftOut;
+        return true;
+    }
     VkCommandBuffer commandBuffer = transfer();
     for (uint32_t subresource : subresources) {
         const VkImageSubresourceRange subrange = range(*mirror, subresource);
         vkCmdClearColorImage(commandBuffer, mirror->image, VK_IMAGE_LAYOUT_GENERAL, &value, 1, &subrange);
         written(*mirror, subresource);
+        holdClear(*mirror, subresource, clear, {});
     }
     ++m_counters.transfersExecuted;
     return true;
+}
+
+// Whether every subresource holds the clear on the device already: each of its aspects cleared
+// to the same value (a colour through a view of the same format), and nothing written since (a
+// device write forgets the clear; bytes the CPU wrote or took leave the side other than the
+// device's or the same).
+bool VulkanExecutor::holdsClear(const VulkanResource& mirror, const std::vector<uint32_t>& subresources,
+                                const VulkanResource::HeldClear& clear) {
+    if (subresources.empty())
+        return false;
+    for (uint32_t subresource : subresources) {
+        if (subresource >= mirror.heldClears.size() || subresource >= mirror.sides.size() ||
+            (mirror.sides[subresource] != Side::Device && mirror.sides[subresource] != Side::Same))
+            return false;
+        const VulkanResource::HeldClear& held = mirror.heldClears[subresource];
+        if ((held.aspects & clear.aspects) != clear.aspects)
+            return false;
+        if ((clear.aspects & VK_IMAGE_ASPECT_COLOR_BIT) &&
+            (held.format != clear.format || std::memcmp(&held.color, &clear.color, sizeof clear.color) != 0))
+            return false;
+        if ((clear.aspects & VK_IMAGE_ASPECT_DEPTH_BIT) &&
+            std::memcmp(&held.depth, &clear.depth, sizeof clear.depth) != 0)
+            return false;
+        if ((clear.aspects & VK_IMAGE_ASPECT_STENCIL_BIT) && held.stencil != clear.stencil)
+            return false;
+    }
+    return true;
+}
+
+// After a clear of the subresource is recorded (and written): it holds `clear`, and of what it
+// held before (`before`) the aspects the clear left alone.
+void VulkanExecutor::holdClear(VulkanResource& mirror, uint32_t subresource, const VulkanResource::HeldClear& clear,
+                               const VulkanResource::HeldClear& before) {
+    if (mirror.heldClears.size() < mirror.sides.size())
+        mirror.heldClears.resize(mirror.sides.size());
+    if (subresource >= mirror.heldClears.size())
+        return;
+    VulkanResource::HeldClear& held = mirror.heldClears[subresource];
+    held = before;
+    held.aspects = (before.aspects & ~clear.aspects) | clear.aspects;
+    if (clear.aspects & VK_IMAGE_ASPECT_COLOR_BIT) {
+        held.format = clear.format;
+        held.color = clear.color;
+    }
+    if (clear.aspects & VK_IMAGE_ASPECT_DEPTH_BIT)
+        held.depth = clear.depth;
+    if (clear.aspects & VK_IMAGE_ASPECT_STENCIL_BIT)
+        held.stencil = clear.stencil;
 }
 
 bool VulkanExecutor::clearDepthStencilOnDevice(View& view, uint32_t flags, float depth, uint8_t stencil) {
@@ -1907,13 +1966,25 @@ bool VulkanExecutor::clearDepthStencilOnDevice(View& view, uint32_t flags, float
     for (uint32_t subresource : subresources)
         if (partial && !upload(*mirror, subresource))
             return false;
-    VkCommandBuffer commandBuffer = transfer();
     const VkClearDepthStencilValue value{std::clamp(depth, 0.0f, 1.0f), stencil};
+    VulkanResource::HeldClear clear;
+    clear.aspects = aspects;
+    clear.depth = value.depth;
+    clear.stencil = uint8_t(value.stencil);
+    if (holdsClear(*mirror, subresources, clear)) {
+        ++m_counters.clearsLeftOut;
+        return true;
+    }
+    VkCommandBuffer commandBuffer = transfer();
     for (uint32_t subresource : subresources) {
         VkImageSubresourceRange subrange = range(*mirror, subresource);
         subrange.aspectMask = aspects;
         vkCmdClearDepthStencilImage(commandBuffer, mirror->image, VK_IMAGE_LAYOUT_GENERAL, &value, 1, &subrange);
+        // A clear of one aspect keeps what the other held (uploaded above when it was the CPU's).
+        const VulkanResource::HeldClear before =
+            subresource < mirror->heldClears.size() ? mirror->heldClears[subresource] : VulkanResource::HeldClear{};
         written(*mirror, subresource);
+        holdClear(*mirror, subresource, clear, partial ? before : VulkanResource::HeldClear{});
     }
     ++m_counters.transfersExecuted;
     return true;

@@ -159,6 +159,11 @@ private:
     // covers when it covers only part of them.
     bool clearColorOnDevice(View& view, const float color[4], std::span<const uint8_t> texel);
     bool clearDepthStencilOnDevice(View& view, uint32_t flags, float depth, uint8_t stencil);
+    // A clear that repeats what the image holds (VulkanResource::heldClears) is left out.
+    static bool holdsClear(const VulkanResource& mirror, const std::vector<uint32_t>& subresources,
+                           const VulkanResource::HeldClear& clear);
+    static void holdClear(VulkanResource& mirror, uint32_t subresource, const VulkanResource::HeldClear& clear,
+                          const VulkanResource::HeldClear& before);
     bool copyResourceOnDevice(Resource& destination, Resource& source);
     bool copyRegionOnDevice(Resource& destination, uint32_t destinationSubresource, uint32_t x, uint32_t y,
                             uint32_t z, Resource& source, uint32_t sourceSubresource, const Box* box);

@@ -131,6 +131,21 @@ public:
     bool runsInFrame = false;
     bool stale = false;
     bool carried = false;
+    // The clear each subresource of an image holds on the device with nothing written into it
+    // since: the aspects it covers (none: no such clear), the view's seam format and the value (a
+    // depth-only clear keeps the stencil's). A clear of the same value again is left out.
+    struct HeldClear {
+        VkImageAspectFlags aspects = 0;
+        uint32_t format = 0;
+        VkClearColorValue color{};
+        float depth = 0.0f;
+        uint8_t stencil = 0;
+    };
+    std::vector<HeldClear> heldClears;
+    void forgetClear(uint32_t subresource) {
+        if (subresource < heldClears.size())
+            heldClears[subresource].aspects = 0;
+    }
     // Image views by (format, view type, first mip, mips, first layer, layers, aspect) and buffer
     // views by (format, offset, range); made on demand, destroyed with the resource.
     std::map<std::tuple<uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t>, VkImageView> imageViews;

@@ -1187,8 +1187,9 @@ TEST_F(StreamedDrawTest, AQueryIsReachedByAFlushNotByWorkSubmittedEarly) {
     while (gpu->context->GetData(idle, &done, sizeof done, 0) != kOk) {
     }
     const uint64_t submissions = gpu->counters().submissions;
-    const float black[4] = {0, 0, 0, 1}, red[4] = {1, 0, 0, 1};
-    gpu->context->ClearRenderTargetView(targetView, black);
+    // Blue: a clear of the fixture's black again would be left out, with nothing to submit.
+    const float blue[4] = {0, 0, 1, 1}, red[4] = {1, 0, 0, 1};
+    gpu->context->ClearRenderTargetView(targetView, blue);
     gpu->context->End(event);
     writeVertices(quad(0, kWidth, kHeight, red));
     gpu->context->Draw(6, 0);
@@ -1496,6 +1497,169 @@ TEST_F(StreamedDrawTest, ACopyOfTheSameDepthAgainLeavesTheDestinationsColourCopy
         object->Release();
     for (ReadableDepth* depth : {&drawnDepth, &copiedDepth, &otherDepth})
         depth->release();
+}
+
+// A clear that repeats the clear an image holds, nothing having written it since, is left out;
+// every way of writing the image in between makes the next clear run again (a read does not).
+TEST_F(StreamedDrawTest, AClearTheImageHoldsIsLeftOutUntilSomethingWritesIt) {
+    constexpr uint32_t kFloatTexel = 16;
+    Texture2D* image = gpu->texture(kWidth, kHeight, kFormatR32G32B32A32Float,
+                                    kBindRenderTarget | kBindUnorderedAccess | kBindShaderResource);
+    View* imageTarget = nullptr;
+    View* imageStorage = nullptr;
+    ASSERT_EQ(gpu->device->CreateRenderTargetView(image, nullptr, &imageTarget), kOk);
+    ASSERT_EQ(gpu->device->CreateUnorderedAccessView(image, nullptr, &imageStorage), kOk);
+    // Sources of the copies: 0.5 in every channel, on the device and in bytes the CPU wrote.
+    const std::vector<float> halves(kWidth * kHeight * 4, 0.5f);
+    const SubresourceData halfData{halves.data(), kWidth * kFloatTexel, 0};
+    Texture2D* onDevice = gpu->texture(kWidth, kHeight, kFormatR32G32B32A32Float, kBindShaderResource,
+                                       kUsageImmutable, 1, &halfData);
+    Texture2D* staged = gpu->texture(kWidth, kHeight, kFormatR32G32B32A32Float, 0, kUsageStaging);
+    MappedSubresource mapped;
+    ASSERT_EQ(gpu->context->Map(staged, 0, kMapWrite, 0, &mapped), kOk);
+    for (uint32_t row = 0; row < kHeight; ++row)
+        std::memcpy(static_cast<uint8_t*>(mapped.pData) + row * mapped.RowPitch,
+                    halves.data() + row * kWidth * 4, kWidth * kFloatTexel);
+    gpu->context->Unmap(staged, 0);
+    const std::span<const uint8_t> computeBytes = shaderprograms::test::findProgram("conformance_compute");
+    Shader* compute = nullptr;
+    ASSERT_EQ(gpu->device->CreateShader(5, computeBytes.data(), computeBytes.size(), &compute), kOk);
+    Buffer* values = nullptr;
+    {
+        BufferDesc desc;
+        desc.ByteWidth = 64 * 4;
+        desc.BindFlags = kBindUnorderedAccess;
+        desc.MiscFlags = kMiscBufferStructured;
+        desc.StructureByteStride = 4;
+        ASSERT_EQ(gpu->device->CreateBuffer(&desc, nullptr, &values), kOk);
+    }
+    View* valueStorage = nullptr;
+    ViewDesc valueDesc;
+    valueDesc.Format = kFormatUnknown;
+    valueDesc.Dimension = kViewBuffer;
+    valueDesc.NumElements = 64;
+    ASSERT_EQ(gpu->device->CreateUnorderedAccessView(values, &valueDesc, &valueStorage), kOk);
+    const uint32_t dispatchConstants[4] = {64, kWidth, 1, 0};
+    Buffer* dispatchBuffer = gpu->buffer(16, kUsageDefault, kBindConstantBuffer, dispatchConstants);
+
+    const float cleared[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    auto red = [&](uint32_t x, uint32_t y) {
+        const std::vector<uint8_t> texel = GpuTest(gpu->device).texel(image, 0, x, y);
+        float value = -1;
+        if (texel.size() == kFloatTexel)
+            std::memcpy(&value, texel.data(), sizeof value);
+        return value;
+    };
+    const float green[4] = {0, 1, 0, 1};
+    const Box corner{0, 0, 0, 4, 4, 1};
+    struct Write {
+        const char* name;
+        std::function<void()> write;
+        float redAtOrigin; // what the write leaves at texel (0, 0)
+    };
+    const Write writes[] = {
+        {"a draw into it as a target",
+         [&] {
+             writeVertices(quad(0, kWidth, kHeight, green));
+             gpu->context->OMSetRenderTargets(1, &imageTarget, nullptr);
+             gpu->context->Draw(6, 0);
+             gpu->context->OMSetRenderTargets(1, &targetView, nullptr);
+         },
+         0.0f},
+        {"a storage write of a dispatch",
+         [&] {
+             View* storage[2] = {valueStorage, imageStorage};
+             View* none[2] = {};
+             gpu->context->CSSetShader(compute);
+             gpu->context->CSSetConstantBuffers(0, 1, &dispatchBuffer);
+             gpu->context->CSSetUnorderedAccessViews(0, 2, storage, nullptr);
+             gpu->context->Dispatch(1, 1, 1);
+             gpu->context->CSSetUnorderedAccessViews(0, 2, none, nullptr);
+         },
+         0.0f},
+        {"a copy of the whole resource", [&] { gpu->context->CopyResource(image, onDevice); }, 0.5f},
+        {"a copy into a corner",
+         [&] { gpu->context->CopySubresourceRegion(image, 0, 0, 0, 0, onDevice, 0, &corner); }, 0.5f},
+        {"a copy made on the CPU's bytes", [&] { gpu->context->CopyResource(image, staged); }, 0.5f},
+        {"an upload", [&] { gpu->context->UpdateSubresource(image, 0, nullptr, halves.data(), kWidth * kFloatTexel, 0); },
+         0.5f},
+        {"a clear of another value", [&] { gpu->context->ClearRenderTargetView(imageTarget, green); }, 0.0f},
+    };
+    for (const Write& between : writes) {
+        SCOPED_TRACE(between.name);
+        gpu->context->ClearRenderTargetView(imageTarget, cleared);
+        const ExecutorCounters before = gpu->counters();
+        gpu->context->ClearRenderTargetView(imageTarget, cleared);
+        EXPECT_EQ(gpu->counters().clearsLeftOut, before.clearsLeftOut + 1);
+        EXPECT_EQ(red(9, 9), 0.25f);
+        // Reading the image back changes nothing it holds.
+        gpu->context->ClearRenderTargetView(imageTarget, cleared);
+        EXPECT_EQ(gpu->counters().clearsLeftOut, before.clearsLeftOut + 2);
+        EXPECT_EQ(gpu->counters().transfersExecuted, before.transfersExecuted) << "a repeated clear ran";
+
+        between.write();
+        EXPECT_EQ(red(0, 0), between.redAtOrigin) << "the write did not reach the image";
+        const ExecutorCounters written = gpu->counters();
+        gpu->context->ClearRenderTargetView(imageTarget, cleared);
+        EXPECT_EQ(gpu->counters().clearsLeftOut, written.clearsLeftOut) << "the clear after the write was left out";
+        EXPECT_EQ(red(0, 0), 0.25f);
+        EXPECT_EQ(red(9, 9), 0.25f);
+    }
+    const std::vector<std::string>& errors = GpuTest(gpu->device).validationErrors();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    for (Object* object : std::initializer_list<Object*>{dispatchBuffer, valueStorage, values, compute, staged,
+                                                          onDevice, imageStorage, imageTarget, image})
+        object->Release();
+}
+
+// Depth and stencil are held apart: a clear of one aspect keeps what the other holds, and a draw
+// that writes the depth makes the next depth clear run.
+TEST_F(StreamedDrawTest, ADepthStencilClearIsLeftOutForTheAspectsItRepeats) {
+    Texture2D* depth = gpu->texture(kWidth, kHeight, kFormatD32FloatS8X24Uint, kBindDepthStencil);
+    View* depthView = nullptr;
+    ViewDesc desc;
+    desc.Dimension = kDsvTexture2D;
+    ASSERT_EQ(gpu->device->CreateDepthStencilView(depth, &desc, &depthView), kOk);
+    struct Step {
+        uint32_t flags;
+        float depth;
+        uint8_t stencil;
+        bool leftOut;
+    };
+    const Step steps[] = {
+        {kClearDepth | kClearStencil, 1.0f, 0, false}, {kClearDepth | kClearStencil, 1.0f, 0, true},
+        {kClearDepth, 1.0f, 9, true},                  {kClearStencil, 1.0f, 3, false},
+        {kClearStencil, 0.0f, 3, true},                {kClearDepth | kClearStencil, 1.0f, 3, true},
+        {kClearDepth, 0.5f, 3, false},                 {kClearDepth | kClearStencil, 0.5f, 0, false},
+    };
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        const uint64_t leftOut = gpu->counters().clearsLeftOut;
+        gpu->context->ClearDepthStencilView(depthView, steps[i].flags, steps[i].depth, steps[i].stencil);
+        EXPECT_EQ(gpu->counters().clearsLeftOut, leftOut + (steps[i].leftOut ? 1 : 0)) << "step " << i;
+    }
+    auto depthAt = [&](uint32_t x, uint32_t y) {
+        const std::vector<uint8_t> texel = GpuTest(gpu->device).texel(depth, 0, x, y);
+        float value = -1;
+        if (texel.size() >= sizeof value)
+            std::memcpy(&value, texel.data(), sizeof value);
+        return value;
+    };
+    EXPECT_EQ(depthAt(3, 3), 0.5f);
+    // A quad at depth 0.25 passes the default less-than test and writes its depth.
+    const float white[4] = {1, 1, 1, 1};
+    writeVertices(quad(0, kWidth, kHeight, white, 0.25f));
+    gpu->context->OMSetRenderTargets(1, &targetView, depthView);
+    gpu->context->Draw(6, 0);
+    gpu->context->OMSetRenderTargets(1, &targetView, nullptr);
+    EXPECT_EQ(depthAt(3, 3), 0.25f);
+    const uint64_t leftOut = gpu->counters().clearsLeftOut;
+    gpu->context->ClearDepthStencilView(depthView, kClearDepth | kClearStencil, 0.5f, 0);
+    EXPECT_EQ(gpu->counters().clearsLeftOut, leftOut);
+    EXPECT_EQ(depthAt(3, 3), 0.5f);
+    const std::vector<std::string>& errors = GpuTest(gpu->device).validationErrors();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    depthView->Release();
+    depth->Release();
 }
 
 TEST_F(VulkanExecutorTest, ValidationLayerMessagesReachTheDevicesValidationList) {
