@@ -1407,6 +1407,67 @@ TEST_F(DeferredSequenceTest, TheFogPassWritesEveryPixelOfItsTargetBeforeTheCopyO
 
 namespace {
 
+// A one-pass shader that notes, at each draw, its name and the fog kind and start of the scene
+// it draws in.
+class FogSpyShader : public vxgl::CShader {
+public:
+    FogSpyShader(const char* name, const vxgl::CScene* scene, Lines* draws) : m_name(name), m_scene(scene), m_draws(draws) {}
+    bool begin() override { return true; }
+    void end() override {}
+    uint32_t getPassCountCommitted() override { return 1; }
+    bool setPass(int32_t) override { return true; }
+    void apply() override {
+        const vxgl::S_FOG_RECORD& fog = m_scene->getStateTable().fog;
+        std::ostringstream line;
+        line << m_name << " " << fog.kind << " " << fog.start;
+        m_draws->push_back(line.str());
+    }
+
+private:
+    std::string m_name;
+    const vxgl::CScene* m_scene;
+    Lines* m_draws;
+};
+
+} // namespace
+
+TEST_F(DeferredSequenceTest, TheMergeTheRefractionInTheReflectionAndTheFogBeginWithAFogRecordAndTheLightingWithNone) {
+    vxgl::CScene* scene = m_manager->scene;
+    ASSERT_NE(scene, nullptr);
+    // The stage's fog: the manager's fog state and its stored record.
+    m_manager->setScatteringParam(0, ScatteringParam(5.0f, 50.0f, Vector4(0.1f), Vector4(0.2f), 0.7f, 3.0f, 0.5f));
+    std::vector<std::unique_ptr<FogSpyShader>> spies;
+    for (const WellKnownShader slot : {kShaderWid, kShaderDsCll, kShaderDsCharaCll, kShaderDsCharaS4Cll, kShaderMrlr}) {
+        spies.emplace_back(std::make_unique<FogSpyShader>(kWellKnownShaderNames[slot], scene, &m_draws));
+        setWellKnownShader(slot, spies.back().get());
+    }
+    m_manager->renderDeferred(*m_device);
+    EXPECT_EQ(m_draws, (Lines{"WID 0 0", "WID 0 0", "DS-Cll 0 0", "DSChara-Cll 0 0", "DSCharaS4-Cll 0 0",
+                              "MRLR 4 5", "MRLR 4 5"}));
+
+    // The scene keeps the fog it began with after it ends: each call below begins one scene at most.
+    auto fogAfter = [&](auto&& pass) {
+        scene->getStateTable().fog.kind = -1;
+        pass();
+        const vxgl::S_FOG_RECORD& fog = scene->getStateTable().fog;
+        return std::array<float, 3>{float(fog.kind), fog.start, fog.end};
+    };
+    EXPECT_EQ(fogAfter([&] { m_manager->refractionColorInReflection(*m_device, 1); }),
+              (std::array<float, 3>{4.0f, 5.0f, 50.0f}));
+    // The fog pass's core takes the record it is given, as a scattering record.
+    ScatteringParam given(1, 7.0f, 70.0f, Vector4(1.0f));
+    EXPECT_EQ(fogAfter([&] { m_manager->heightFogPassCore(*m_device, &given); }),
+              (std::array<float, 3>{4.0f, 7.0f, 70.0f}));
+    EXPECT_EQ(fogAfter([&] { m_manager->heightFogPassCore(*m_device, nullptr); })[0], 0.0f) << "no record, no fog";
+    // The whole fog pass ends on the background draw, with the sky's fog over the stage's record.
+    m_environment.skyFog.start = 11.0f;
+    m_environment.skyFog.end = 110.0f;
+    EXPECT_EQ(fogAfter([&] { m_manager->heightFogPass(*m_device); }), (std::array<float, 3>{4.0f, 11.0f, 110.0f}));
+    EXPECT_EQ(m_manager->getFogState().start, 5.0f) << "the manager's fog is left as the stage set it";
+}
+
+namespace {
+
 // A one-pass shader that notes, at each draw, its name and the indexed-rim mode of set 3 the
 // shared rim table holds.
 class RimSpyShader : public vxgl::CShader {
