@@ -600,6 +600,54 @@ TEST_F(DeferredSequenceTest, TheRiversShadingTakesTheFirstTechniqueBuiltForTheLi
     river.indirect->release();
 }
 
+// The river is lit by the map's upload: every point light, not the characters' nearest two.
+TEST_F(DeferredSequenceTest, TheRiversTechniqueIsChosenForTheMapsWholeLightListNotTheCharactersNearest) {
+    AXField field;
+    RecordingRiver river;
+    river.indirect = m_device->createRenderTarget(64, 32, 1, 1, 0, 0);
+    m_manager->setField(&field);
+    m_manager->setRiver(&river);
+    // Three lights far apart; the view looks at the first, so the character set-up keeps two.
+    for (float x : {0.0f, 100.0f, 200.0f}) {
+        AXPointLight light;
+        light.position.set(x, 0.0f, 0.0f, 1.0f);
+        light.attenuation.set(0.0f, 0.0f, 0.0f, 1.0f);
+        ASSERT_TRUE(m_manager->getLightSet().setPointLight(light, -1));
+    }
+    m_view.target = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+    const vxgl::CSceneContext* lights = m_manager->getLightSet().getSceneContext();
+    ASSERT_NE(lights, nullptr);
+    const LightCounts whole = {lights->getDirLightCount(), lights->getPointLightCount(), lights->getSpotLightCount(),
+                               lights->getHemiLightCount()};
+    ASSERT_GE(whole[1], 3);
+    LightCounts nearest = whole;
+    nearest[1] = 2;
+    struct Row {
+        const char* name;
+        std::vector<LightCounts> configurations;
+        uint32_t before;
+        int32_t after;
+    };
+    const Row rows[] = {
+        {"the characters' counts first", {nearest, whole}, 0, 1},
+        {"the map's counts first", {whole, nearest}, 1, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        vxgl::CShader* shader = makeLightingShader(row.configurations);
+        ASSERT_NE(shader, nullptr);
+        ASSERT_TRUE(shader->setStateBlock0(row.before));
+        setWellKnownShader(kShaderDsCllRr, shader);
+        m_manager->renderDeferred(*m_device);
+        EXPECT_EQ(shader->getSelection(0), row.after);
+        setWellKnownShader(kShaderDsCllRr, nullptr);
+        m_device->present();
+        shader->release();
+    }
+    m_manager->setField(nullptr);
+    river.indirect->release();
+}
+
 TEST_F(DeferredSequenceTest, ARiverOutOfViewIsDrawnButNeitherCopiedForNorLit) {
     installSpies();
     AXField field;
