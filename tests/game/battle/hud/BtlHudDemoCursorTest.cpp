@@ -25,6 +25,7 @@
 #include "battle/presentation/hud/BtlHudLive.h"
 #include "battle/presentation/hud/BtlHudSkill.h"
 #include "battle/presentation/hud/BtlHudTargetMonster.h"
+#include "data/battle/SupportMember.h"
 #include "data/screens/LayoutList.h"
 #include "data/text/PadConStrID.h"
 #include "data/text/TextDataXml.h"
@@ -375,4 +376,34 @@ TEST_F(BtlHudDemoCursorTest, TheCommentaryPanelHoldsTheDemosShortestAndLongestLi
         heights.push_back(panel.top - panel.bottom);
     }
     EXPECT_GT(heights[1], heights[0]) << "the second row makes the panel taller";
+}
+
+TEST_F(BtlHudDemoCursorTest, TheCommentaryShowsEachSupportMembersFaceFromTheFaceList) {
+    struct ReleaseLists {
+        ~ReleaseLists() { LayoutList::releaseInstance(); }
+    } releaseLists;
+    ASSERT_TRUE(writeDemoLayoutLists(demoSink()));
+    ASSERT_TRUE(LayoutList::getInstance()->load());
+    // The support members' records (the fixture releases the party data).
+    ASSERT_TRUE(PartyData::getInstance()->loadSupportData());
+    auto* live = static_cast<BtlHudLive*>(hud->getPart(BTL_HUD_LIVE));
+    const ambrix::AXLayout* layout = hud->getLayout(BtlHudLive::kLayout);
+    ASSERT_NE(live, nullptr);
+    vxgl::scl::CPaneBase* face = layout->findPane("Tex_live_face");
+    ASSERT_NE(face, nullptr);
+    EXPECT_GT(face->getSize()[0], 0) << "the face has room beside the panel";
+    // The demo's commentary speaks as support members 0 and 1 (characters 20 and 21), four faces each.
+    std::set<const void*> faces;
+    for (int32_t member = 0; member < 2; ++member) {
+        ASSERT_EQ(SupportMember::findByChara(20 + member), member);
+        for (int32_t expression = 0; expression < 4; ++expression) {
+            live->setFace(20 + member, expression);
+            const void* shown = btlhud::getStageTexture(face, 0);
+            EXPECT_NE(shown, nullptr) << member << ", " << expression;
+            EXPECT_EQ(shown, layout->findTexture(
+                                 LayoutList::getInstance()->findPath("battle_live_icon", 12 + member * 4 + expression)));
+            faces.insert(shown);
+        }
+    }
+    EXPECT_EQ(faces.size(), 8u) << "every member and expression its own picture";
 }
