@@ -1529,9 +1529,40 @@ bool battleMenuNumber(uint32_t digit, Canvas* out, std::string* error) {
     return true;
 }
 
+// The commentary's speaker faces ("battle_live_icon"): after the list's first twelve entries,
+// four for each support member (characters 20 on), drawn as the member's round portrait with the
+// mouth of the face: 0 calm (the portrait's own), 1 a smile, 2 a shout, 3 worried under lowered
+// brows.
+constexpr uint32_t kLiveIconFirstFace = 12;
+bool liveFaceIcon(uint32_t entry, Canvas* out) {
+    if (entry < kLiveIconFirstFace)
+        return false;
+    const uint32_t member = (entry - kLiveIconFirstFace) / 4, face = (entry - kLiveIconFirstFace) % 4;
+    constexpr uint32_t kSide = 96;
+    Canvas canvas = memberPortrait(kSide, 20 + member);
+    const float c = float(kSide) / 2.0f, s = float(kSide);
+    const Colour skin = rgb(0xD9A57F), ink = mix(skin, kNight, 0.6f);
+    // The portrait's flat mouth is covered in skin before the face's own is drawn.
+    if (face != 0)
+        canvas.fillRoundedRect(c - s * 0.07f, c * 0.97f, c + s * 0.07f, c * 1.03f, s * 0.01f, skin);
+    if (face == 1) {
+        canvas.fillPolygon({{c - s * 0.07f, c * 0.97f}, {c + s * 0.07f, c * 0.97f}, {c, c * 1.06f}}, ink);
+    } else if (face == 2) {
+        canvas.fillDisc(c, c * 1.00f, s * 0.035f, ink);
+    } else if (face == 3) {
+        canvas.fillPolygon({{c - s * 0.06f, c * 1.03f}, {c + s * 0.06f, c * 1.03f}, {c, c * 0.97f}}, ink);
+        for (const float side : {-1.0f, 1.0f})
+            canvas.line(c + side * s * 0.10f, c * 0.76f, c + side * s * 0.03f, c * 0.80f, s * 0.015f, kNight);
+    }
+    *out = std::move(canvas);
+    return true;
+}
+
 } // namespace
 
 bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
+    if (name.rfind("tex_btl_live_icon_", 0) == 0)
+        return liveFaceIcon(trailingNumber(name), out);
     if (name.rfind("tex_btl_num_m_", 0) == 0)
         return battleMenuNumber(trailingNumber(name), out, error);
     if (name.rfind("tabbar_", 0) == 0)

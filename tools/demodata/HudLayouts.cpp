@@ -934,6 +934,9 @@ layoutfile::LayoutDescription placeBattleSecondMenu(layoutfile::LayoutDescriptio
 // lower edge, growing upwards with a second row. The line hangs under the panel, so it stays in
 // the panel's middle.
 constexpr float kLiveRootY = -360.0f;
+constexpr int16_t kLiveFaceSide = 120;
+constexpr float kLiveFaceX = -310.0f;
+constexpr int32_t kLiveFirstFace = 12, kLiveFaceEntries = 60;
 
 layoutfile::LayoutDescription placeBattleLive(layoutfile::LayoutDescription d) {
     const std::string root = "Root_btl_live", base = "btl_live_txt_base", text = "Txt_live_com";
@@ -945,6 +948,24 @@ layoutfile::LayoutDescription placeBattleLive(layoutfile::LayoutDescription d) {
             pane.fontIndex = kCellFont;
             pane.textScale = kFieldWindowTextScale;
         }
+    // The speaker's face stands at the panel's left, level with its middle. It hangs under the
+    // panel, whose middle stays put as the line's length changes, so it keeps the place left of
+    // the widest panel (a short line's panel leaves a gap before it rather than running under it).
+    // The battle picks its picture from the "battle_live_icon" list: four faces for each support
+    // member after the list's first twelve entries.
+    const auto face = std::find_if(d.panes.begin(), d.panes.end(), [](const auto& p) { return p.name == "Tex_live_face"; });
+    if (face != d.panes.end()) {
+        layoutfile::LayoutPaneDescription moved = *face;
+        d.panes.erase(face);
+        moved.width = kLiveFaceSide;
+        moved.height = kLiveFaceSide;
+        moved.x = kLiveFaceX;
+        moved.y = 0.0f;
+        d.panes.push_back(std::move(moved));
+        d.parents.push_back({"Tex_live_face", base});
+    }
+    for (int32_t n = kLiveFirstFace; n < kLiveFaceEntries; ++n)
+        d.textures.push_back(numberedPane("tex_btl_live_icon_%02d", n));
     return d;
 }
 

@@ -235,7 +235,7 @@ vxgl::CShader* RenderManager::deferredShader(int32_t slot) {
     return shader;
 }
 
-bool RenderManager::beginDeferredScene() { return beginScene(); }
+bool RenderManager::beginDeferredScene(const vxgl::S_FOG_RECORD* fog) { return beginScene(fog); }
 
 void RenderManager::loadLightingRecord(const EnvIndirect& record, RecordColours colours, bool specular) {
     if (m_lightingBlock == nullptr)
@@ -670,18 +670,21 @@ void RenderManager::skyPreRender(Context& rc, vxgl::CDX11SynergisticGraphicsCont
 bool RenderManager::heightFogPassCore(Context& rc, const ScatteringParam* fog) {
     PassEvent event(rc, "heightFogPassCore");
     bool drawn = false;
-    // The scene opens with the given fog; the manager's own fog comes back afterwards.
-    const SceneFogState kept = m_fogState;
-    if (fog != nullptr)
-        m_fogState.setScattering(*fog);
-    if (beginDeferredScene()) {
+    // The scene opens with the given fog as a scattering record (none without one); the
+    // manager's own fog state is left as it is.
+    vxgl::S_FOG_RECORD record{};
+    if (fog != nullptr) {
+        SceneFogState given;
+        given.setScattering(*fog);
+        record = given.toRecord();
+    }
+    if (beginDeferredScene(fog != nullptr ? &record : nullptr)) {
         if (m_heightFog != nullptr) {
             m_heightFog->applyToAccessories();
             drawn = m_heightFog->draw(getSharedRenderTarget(3), getSharedRenderTarget(0), getSceneDepthTarget());
         }
         scene->endScene();
     }
-    m_fogState = kept;
     return drawn;
 }
 
@@ -879,7 +882,9 @@ void RenderManager::mergeReflectionPass(Context& rc) {
 bool RenderManager::mergeRLR(Context& rc) {
     PassEvent event(rc, "MergeRLR");
     vxgl::CShader* shader = deferredShader(kShaderMrlr);
-    if (shader == nullptr || !beginDeferredScene())
+    // The merge's scene carries the manager's fog (its option word turns fog on).
+    const vxgl::S_FOG_RECORD fog = m_fogState.toRecord();
+    if (shader == nullptr || !beginDeferredScene(&fog))
         return false;
     auto* merge = dynamic_cast<vxgl::CPhysicallyBasedDeferredShadingShader*>(shader);
     auto* mrlr = dynamic_cast<vxgl::CPhysicallyBasedMergeRLR2Shader*>(shader);
@@ -1051,7 +1056,9 @@ void RenderManager::refractionColorInReflection(Context& rc, int32_t pass) {
     if (scene == nullptr)
         return;
     bindRefractionGroup(*scene, pass);
-    if (!beginDeferredScene())
+    // Refracting materials inside the reflection are fogged as the scene is.
+    const vxgl::S_FOG_RECORD fog = m_fogState.toRecord();
+    if (!beginDeferredScene(&fog))
         return;
     {
         PassEvent event(rc, "refraction-color in RLR");
@@ -1083,7 +1090,9 @@ void RenderManager::refractionSubPass(Context& rc, int32_t pass) {
     if (scene == nullptr)
         return;
     bindRefractionGroup(*scene, pass);
-    if (!beginDeferredScene())
+    // Refracting materials inside the reflection are fogged as the scene is.
+    const vxgl::S_FOG_RECORD fog = m_fogState.toRecord();
+    if (!beginDeferredScene(&fog))
         return;
     rc.setCullMode(kPassCullFront);
     rc.setColorWriteMask(0, false, false, false, false);

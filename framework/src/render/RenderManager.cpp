@@ -646,11 +646,11 @@ bool RenderManager::getDeferredSwitch(int32_t index) const {
     return index >= 0 && index < int32_t(std::size(m_deferredSwitches)) && m_deferredSwitches[index];
 }
 
-bool RenderManager::beginScene() {
+bool RenderManager::beginScene(const vxgl::S_FOG_RECORD* fog) {
     const vxgl::S_CAMERA* view = cameraBlock;
     if (view == nullptr && camera != nullptr)
         view = &camera->getCamera().getBlock();
-    return scene != nullptr && scene->beginScene(view, nullptr, sceneContext);
+    return scene != nullptr && scene->beginScene(view, fog, sceneContext);
 }
 
 void RenderManager::render(vxgl::CDX11SynergisticGraphicsContext& context) {

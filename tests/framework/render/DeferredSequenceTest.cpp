@@ -600,6 +600,54 @@ TEST_F(DeferredSequenceTest, TheRiversShadingTakesTheFirstTechniqueBuiltForTheLi
     river.indirect->release();
 }
 
+// The river is lit by the map's upload: every point light, not the characters' nearest two.
+TEST_F(DeferredSequenceTest, TheRiversTechniqueIsChosenForTheMapsWholeLightListNotTheCharactersNearest) {
+    AXField field;
+    RecordingRiver river;
+    river.indirect = m_device->createRenderTarget(64, 32, 1, 1, 0, 0);
+    m_manager->setField(&field);
+    m_manager->setRiver(&river);
+    // Three lights far apart; the view looks at the first, so the character set-up keeps two.
+    for (float x : {0.0f, 100.0f, 200.0f}) {
+        AXPointLight light;
+        light.position.set(x, 0.0f, 0.0f, 1.0f);
+        light.attenuation.set(0.0f, 0.0f, 0.0f, 1.0f);
+        ASSERT_TRUE(m_manager->getLightSet().setPointLight(light, -1));
+    }
+    m_view.target = Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+    const vxgl::CSceneContext* lights = m_manager->getLightSet().getSceneContext();
+    ASSERT_NE(lights, nullptr);
+    const LightCounts whole = {lights->getDirLightCount(), lights->getPointLightCount(), lights->getSpotLightCount(),
+                               lights->getHemiLightCount()};
+    ASSERT_GE(whole[1], 3);
+    LightCounts nearest = whole;
+    nearest[1] = 2;
+    struct Row {
+        const char* name;
+        std::vector<LightCounts> configurations;
+        uint32_t before;
+        int32_t after;
+    };
+    const Row rows[] = {
+        {"the characters' counts first", {nearest, whole}, 0, 1},
+        {"the map's counts first", {whole, nearest}, 1, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        vxgl::CShader* shader = makeLightingShader(row.configurations);
+        ASSERT_NE(shader, nullptr);
+        ASSERT_TRUE(shader->setStateBlock0(row.before));
+        setWellKnownShader(kShaderDsCllRr, shader);
+        m_manager->renderDeferred(*m_device);
+        EXPECT_EQ(shader->getSelection(0), row.after);
+        setWellKnownShader(kShaderDsCllRr, nullptr);
+        m_device->present();
+        shader->release();
+    }
+    m_manager->setField(nullptr);
+    river.indirect->release();
+}
+
 TEST_F(DeferredSequenceTest, ARiverOutOfViewIsDrawnButNeitherCopiedForNorLit) {
     installSpies();
     AXField field;
@@ -1403,6 +1451,67 @@ TEST_F(DeferredSequenceTest, TheFogPassWritesEveryPixelOfItsTargetBeforeTheCopyO
     m_manager->setParallelLight(0, ScatteringParam{});
     EXPECT_EQ(drawsOf(fogPassCommands()), drawnThenBackgroundThenCopy) << "with the stage's fog record";
     m_manager->setHeightFogRenderer(own);
+}
+
+namespace {
+
+// A one-pass shader that notes, at each draw, its name and the fog kind and start of the scene
+// it draws in.
+class FogSpyShader : public vxgl::CShader {
+public:
+    FogSpyShader(const char* name, const vxgl::CScene* scene, Lines* draws) : m_name(name), m_scene(scene), m_draws(draws) {}
+    bool begin() override { return true; }
+    void end() override {}
+    uint32_t getPassCountCommitted() override { return 1; }
+    bool setPass(int32_t) override { return true; }
+    void apply() override {
+        const vxgl::S_FOG_RECORD& fog = m_scene->getStateTable().fog;
+        std::ostringstream line;
+        line << m_name << " " << fog.kind << " " << fog.start;
+        m_draws->push_back(line.str());
+    }
+
+private:
+    std::string m_name;
+    const vxgl::CScene* m_scene;
+    Lines* m_draws;
+};
+
+} // namespace
+
+TEST_F(DeferredSequenceTest, TheMergeTheRefractionInTheReflectionAndTheFogBeginWithAFogRecordAndTheLightingWithNone) {
+    vxgl::CScene* scene = m_manager->scene;
+    ASSERT_NE(scene, nullptr);
+    // The stage's fog: the manager's fog state and its stored record.
+    m_manager->setScatteringParam(0, ScatteringParam(5.0f, 50.0f, Vector4(0.1f), Vector4(0.2f), 0.7f, 3.0f, 0.5f));
+    std::vector<std::unique_ptr<FogSpyShader>> spies;
+    for (const WellKnownShader slot : {kShaderWid, kShaderDsCll, kShaderDsCharaCll, kShaderDsCharaS4Cll, kShaderMrlr}) {
+        spies.emplace_back(std::make_unique<FogSpyShader>(kWellKnownShaderNames[slot], scene, &m_draws));
+        setWellKnownShader(slot, spies.back().get());
+    }
+    m_manager->renderDeferred(*m_device);
+    EXPECT_EQ(m_draws, (Lines{"WID 0 0", "WID 0 0", "DS-Cll 0 0", "DSChara-Cll 0 0", "DSCharaS4-Cll 0 0",
+                              "MRLR 4 5", "MRLR 4 5"}));
+
+    // The scene keeps the fog it began with after it ends: each call below begins one scene at most.
+    auto fogAfter = [&](auto&& pass) {
+        scene->getStateTable().fog.kind = -1;
+        pass();
+        const vxgl::S_FOG_RECORD& fog = scene->getStateTable().fog;
+        return std::array<float, 3>{float(fog.kind), fog.start, fog.end};
+    };
+    EXPECT_EQ(fogAfter([&] { m_manager->refractionColorInReflection(*m_device, 1); }),
+              (std::array<float, 3>{4.0f, 5.0f, 50.0f}));
+    // The fog pass's core takes the record it is given, as a scattering record.
+    ScatteringParam given(1, 7.0f, 70.0f, Vector4(1.0f));
+    EXPECT_EQ(fogAfter([&] { m_manager->heightFogPassCore(*m_device, &given); }),
+              (std::array<float, 3>{4.0f, 7.0f, 70.0f}));
+    EXPECT_EQ(fogAfter([&] { m_manager->heightFogPassCore(*m_device, nullptr); })[0], 0.0f) << "no record, no fog";
+    // The whole fog pass ends on the background draw, with the sky's fog over the stage's record.
+    m_environment.skyFog.start = 11.0f;
+    m_environment.skyFog.end = 110.0f;
+    EXPECT_EQ(fogAfter([&] { m_manager->heightFogPass(*m_device); }), (std::array<float, 3>{4.0f, 11.0f, 110.0f}));
+    EXPECT_EQ(m_manager->getFogState().start, 5.0f) << "the manager's fog is left as the stage set it";
 }
 
 namespace {

@@ -627,7 +627,8 @@ private:
     void renderTerrainAndGrass(vxgl::CDX11SynergisticGraphicsContext& context);
     void drawOpaqueGroup(int32_t group);
     void addToCoordinator(int32_t group, AXClothModelObject* model, float distance, bool semi, const float* colour);
-    bool beginScene();
+    // Begins the scene with the camera, the given fog record (none: no fog) and the scene context.
+    bool beginScene(const vxgl::S_FOG_RECORD* fog = nullptr);
 
     // The depth-sorted coordinator's link back to this manager (its run blocks and run scenes).
     class SemiTransRunHost;
@@ -720,7 +721,7 @@ private:
     void applyLightingBlock(const EnvIndirect& record, const CharaLightSetup* chara);
     // The character set-up follows the view's target each frame.
     void updateCharaLightSetup();
-    bool beginDeferredScene();
+    bool beginDeferredScene(const vxgl::S_FOG_RECORD* fog = nullptr);
     void noteDeferredFrame();
     // What each G-buffer drawing writes into the stencil (reference, read mask).
     struct GBufferStencil {

@@ -25,8 +25,12 @@
 #include "battle/presentation/hud/BtlHudLive.h"
 #include "battle/presentation/hud/BtlHudSkill.h"
 #include "battle/presentation/hud/BtlHudTargetMonster.h"
+#include "data/battle/SupportMember.h"
 #include "data/screens/LayoutList.h"
 #include "data/text/PadConStrID.h"
+#include "data/text/TextDataXml.h"
+#include "data/text/TextTable.h"
+#include "DemoDataSet.h"
 #include "screenlayout/PaneBase.h"
 
 namespace {
@@ -305,4 +309,101 @@ TEST_F(BtlHudDemoCursorTest, TheCommentaryPanelStandsAboveTheButtonHelpHoldingIt
     EXPECT_GE(panel.right, line.right);
     EXPECT_LE(panel.bottom, line.bottom);
     EXPECT_GE(panel.top, line.top);
+}
+
+TEST_F(BtlHudDemoCursorTest, TheCommentaryPanelHoldsTheDemosShortestAndLongestLinesInTheBandAboveTheButtonHelp) {
+    // The demo's own commentary texts.
+    demodata::DemoDataSet demo;
+    demodata::writeTextTables(demo);
+    const auto table = std::find_if(demo.entries().begin(), demo.entries().end(), [](const auto& entry) {
+        return entry.input.name.ends_with("\\strcombineall.xml");
+    });
+    ASSERT_NE(table, demo.entries().end());
+    writePlain("Saves/Text/strCombineAll.xml", std::string(table->input.data.begin(), table->input.data.end()));
+    struct Texts {
+        ~Texts() { TextDataXml::releaseInstance(); }
+    } texts;
+    ASSERT_TRUE(TextDataXml::getInstance()->loadAll());
+    auto* live = static_cast<BtlHudLive*>(hud->getPart(BTL_HUD_LIVE));
+    const ambrix::AXLayout* layout = hud->getLayout(BtlHudLive::kLayout);
+    ASSERT_NE(live, nullptr);
+    vxgl::scl::CPaneBase* base = layout->findPane("btl_live_txt_base");
+    vxgl::scl::CPaneBase* text = layout->findPane("Txt_live_com");
+    ASSERT_NE(base, nullptr);
+    ASSERT_NE(text, nullptr);
+    struct Box {
+        float left, right, bottom, top;
+    };
+    // A pane's box in layout units, through its parents' positions and scales.
+    const auto placed = [](const vxgl::scl::CPaneBase* pane) {
+        std::vector<const vxgl::scl::CPaneBase*> chain;
+        for (const vxgl::scl::CPaneBase* p = pane; p != nullptr; p = p->getParent())
+            chain.push_back(p);
+        float x = 0.0f, y = 0.0f, sx = 1.0f, sy = 1.0f;
+        for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+            x += sx * (*it)->getPosition().x;
+            y += sy * (*it)->getPosition().y;
+            sx *= (*it)->getScale()[0];
+            sy *= (*it)->getScale()[1];
+        }
+        const float w = sx * float(pane->getSize()[0]) / 2.0f, h = sy * float(pane->getSize()[1]) / 2.0f;
+        return Box{x - w, x + w, y - h, y + h};
+    };
+    struct Row {
+        const char* name;
+        int32_t textId;
+        int32_t columns, rows;
+    };
+    // The shortest line and the longest, which wraps onto the window's second row.
+    const Row rows[] = {{"shortest", 0x550001, 14, 1}, {"longest", 0x55000A, BtlHudLive::kMaxColumns, 2}};
+    std::vector<float> heights;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        int32_t columns = 0, lines = 0;
+        BtlHudLive::measureText(TextTable::getText(row.textId), &columns, &lines);
+        EXPECT_EQ(std::min(columns, BtlHudLive::kMaxColumns), row.columns);
+        EXPECT_EQ(lines, row.rows);
+        live->setText(row.textId);
+        EXPECT_EQ(live->getTextId(), row.textId);
+        const Box panel = placed(base), line = placed(text);
+        constexpr float kMiddleBandBottom = -250.0f, kButtonHelpTop = -470.0f;
+        EXPECT_LT(panel.top, kMiddleBandBottom);
+        EXPECT_GE(panel.bottom, kButtonHelpTop);
+        EXPECT_LE(panel.left, line.left);
+        EXPECT_GE(panel.right, line.right);
+        EXPECT_LE(panel.bottom, line.bottom);
+        EXPECT_GE(panel.top, line.top);
+        heights.push_back(panel.top - panel.bottom);
+    }
+    EXPECT_GT(heights[1], heights[0]) << "the second row makes the panel taller";
+}
+
+TEST_F(BtlHudDemoCursorTest, TheCommentaryShowsEachSupportMembersFaceFromTheFaceList) {
+    struct ReleaseLists {
+        ~ReleaseLists() { LayoutList::releaseInstance(); }
+    } releaseLists;
+    ASSERT_TRUE(writeDemoLayoutLists(demoSink()));
+    ASSERT_TRUE(LayoutList::getInstance()->load());
+    // The support members' records (the fixture releases the party data).
+    ASSERT_TRUE(PartyData::getInstance()->loadSupportData());
+    auto* live = static_cast<BtlHudLive*>(hud->getPart(BTL_HUD_LIVE));
+    const ambrix::AXLayout* layout = hud->getLayout(BtlHudLive::kLayout);
+    ASSERT_NE(live, nullptr);
+    vxgl::scl::CPaneBase* face = layout->findPane("Tex_live_face");
+    ASSERT_NE(face, nullptr);
+    EXPECT_GT(face->getSize()[0], 0) << "the face has room beside the panel";
+    // The demo's commentary speaks as support members 0 and 1 (characters 20 and 21), four faces each.
+    std::set<const void*> faces;
+    for (int32_t member = 0; member < 2; ++member) {
+        ASSERT_EQ(SupportMember::findByChara(20 + member), member);
+        for (int32_t expression = 0; expression < 4; ++expression) {
+            live->setFace(20 + member, expression);
+            const void* shown = btlhud::getStageTexture(face, 0);
+            EXPECT_NE(shown, nullptr) << member << ", " << expression;
+            EXPECT_EQ(shown, layout->findTexture(
+                                 LayoutList::getInstance()->findPath("battle_live_icon", 12 + member * 4 + expression)));
+            faces.insert(shown);
+        }
+    }
+    EXPECT_EQ(faces.size(), 8u) << "every member and expression its own picture";
 }
