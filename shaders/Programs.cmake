@@ -18,6 +18,7 @@ nerith_shader_program(primitive2d_alpha_mark Primitive2DPixel.hlsl fragment alph
 nerith_shader_program(primitive2d_alpha_mark_half_float Primitive2DPixel.hlsl fragment alphaMarkHalfFloat
                       EXPLICIT_BINDINGS DEFINES HALF_FLOAT_STORAGE)
 nerith_shader_program(primitive2d_texel_copy Primitive2DPixel.hlsl fragment copyTexel)
+nerith_shader_program(primitive2d_depth_filtered_copy Primitive2DPixel.hlsl fragment copyDepthFiltered)
 nerith_shader_program(primitive2d_texel_copy_packed_float Primitive2DPixel.hlsl fragment copyPackedFloatTexel
                       EXPLICIT_BINDINGS DEFINES WITHOUT_ALPHA_TEST PACKED_FLOAT_STORAGE)
 

@@ -66,6 +66,35 @@ float4 copyTexel(Primitive2DPixel input) : SV_Target0 {
     return primitiveTexture.Load(int3(input.position.xy, 0)) * input.color;
 }
 
+// The filtered copy of a depth: role 3 under a white vertex colour, without the alpha test, from a
+// texture of one level read through the default linear, edge-clamped sampler, with that filter
+// done here on texels loaded where they lie (a depth the device cannot filter is then read as it
+// is). Its owner draws it from a source of twice the target's size, where it writes the sampler's
+// bits (at other sizes the weights the sampler takes can differ from these in their last bits). The steps are the sampler's own, in its order: the place in texels, less a half, clamped to
+// the first texel; its floor and fraction; the second texel clamped to the last; a blend along the
+// row, then between the rows, each the neighbour's difference times the fraction added to the first.
+// They are kept precise so that no step is fused with the next where the sampler's are not.
+float4 copyDepthFiltered(Primitive2DPixel input) : SV_Target0 {
+    uint width, height;
+    primitiveTexture.GetDimensions(width, height);
+    const float2 size = float2(width, height);
+    precise const float2 place = max(min(input.uv * size, size) - 0.5, 0.0);
+    const float2 before = floor(place);
+    precise const float2 weight = place - before;
+    const int2 last = int2(width, height) - 1;
+    const int2 low = min(int2(before), last);
+    const int2 high = min(low + 1, last);
+    const float a = primitiveTexture.Load(int3(low.x, low.y, 0)).r;
+    const float b = primitiveTexture.Load(int3(high.x, low.y, 0)).r;
+    const float c = primitiveTexture.Load(int3(low.x, high.y, 0)).r;
+    const float d = primitiveTexture.Load(int3(high.x, high.y, 0)).r;
+    const float top = mad(weight.x, b - a, a);
+    const float bottom = mad(weight.x, d - c, c);
+    const float depth = mad(weight.y, bottom - top, top);
+    // Green, blue and alpha as a depth reads through a float view: 0, 0, 1.
+    return float4(depth, 0.0, 0.0, 1.0) * input.color;
+}
+
 // Role 6: slice 0 of an array texture at its first mip level (copies out of array targets; the
 // view chooses the slice).
 float4 copyArray(Primitive2DPixel input) : SV_Target0 {

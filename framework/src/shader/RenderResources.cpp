@@ -239,11 +239,34 @@ bool copiesTexelForTexel(const vxgl::S_TEXTURE_DATA& source, const vxgl::CDX11Su
            int32_t(b.Height) == target.getHeight();
 }
 
+// Whether the copy role's read of a depth source is the filter the filtered depth copy does by
+// hand: a single-sampled depth of one level and one layer read from that level, through its
+// sampler word clamping U and V to the edges and magnifying and minifying linearly, without a
+// comparison, at twice the target's size (the half-size depth). Each pixel then blends the four
+// texels about its place as the sampler would, from texels loaded where they lie, to the bit.
+bool copiesDepthFiltered(const vxgl::S_TEXTURE_DATA& source, const vxgl::CDX11Surface& target) {
+    CopyEnds ends;
+    if (!copyEnds(source, target, ends))
+        return false;
+    const auto* texture = static_cast<const platform::gpu::Texture2D*>(source.resource);
+    const platform::gpu::Texture2DDesc& a = *ends.from;
+    const auto word = uint32_t(source.samplerKey & 0xFFFFu);
+    const bool linearClamped = (word & 3) == 1 && (word >> 2 & 3) == 1 && (word >> 10 & 3) == 1 &&
+                               (word >> 12 & 3) == 1 && (source.samplerKey >> 19 & 1) == 0;
+    const bool halfSize = a.Width == 2 * uint32_t(target.getWidth()) && a.Height == 2 * uint32_t(target.getHeight()) &&
+                          ends.to->Width == uint32_t(target.getWidth()) && ends.to->Height == uint32_t(target.getHeight());
+    return halfSize && (texture->bindFlags() & platform::gpu::kBindDepthStencil) != 0 && a.SampleCount <= 1 &&
+           a.MipLevels == 1 && a.ArraySize == 1 && ends.read->desc().MostDetailedMip == 0 && linearClamped;
+}
+
 // Steps shared by the colour copies: the destination pushed, states set, the program chosen, the
 // source drawn over the whole target, everything put back. A plain copy that would write the
 // source unchanged copies the resource on the device instead of drawing it; one between textures
 // of one size (another format) draws with the texel copy, which loads each pixel's own texel where
-// the copy role would filter it from its neighbours at weights of nothing.
+// the copy role would filter it from its neighbours at weights of nothing; one of a depth at
+// twice the size draws with the filtered depth copy, the sampler's filter done on loaded texels
+// (the device need not then make a filterable copy of the depth first), for a depth of twice the
+// target's size.
 void copyIntoColour(const vxgl::S_TEXTURE_DATA* source, vxgl::CDX11Surface* target, vxgl::CResource* program) {
     vxgl::CDX11SynergisticGraphicsContext* context = copyContext();
     if (context == nullptr || target == nullptr)
@@ -268,6 +291,9 @@ void copyIntoColour(const vxgl::S_TEXTURE_DATA* source, vxgl::CDX11Surface* targ
                 copiesTexelForTexel(*source, *target)
             ? context->getServices()->texelCopyPixelShaderFor(*sourceTexture, source->getSelectedView())
             : nullptr;
+    if (program == nullptr && texelCopy == nullptr && sourceTexture != nullptr && context->getServices() != nullptr &&
+        copiesDepthFiltered(*source, *target))
+        texelCopy = context->getServices()->get2DDepthFilteredCopyPixelShader();
     if (program != nullptr)
         context->setShaderProgram(kProgramKindGiven, static_cast<const vxgl::CDX11HLPixelShader*>(program));
     else if (texelCopy != nullptr)

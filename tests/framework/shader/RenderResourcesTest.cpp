@@ -356,6 +356,47 @@ TEST_F(RenderResourcesTest, TheColourCopyOfATextureOfTheTargetsShapeCopiesItsByt
     }
 }
 
+// The copy of a screen-size depth (as the reflection's copy of the scene depth is made: format 108,
+// the default linear sampler) into the half-size depth target draws with the filtered depth copy,
+// which filters loaded texels where the device would first make a filterable colour copy of the
+// depth; a point sampler on the depth keeps the copy role (the hand filter is only the linear
+// one's), and a depth of the target's own size takes the texel copy.
+TEST_F(RenderResourcesTest, TheHalfSizeCopyOfADepthFiltersItsLoadedTexels) {
+    writePrograms(3);
+    ASSERT_TRUE(initRenderResources(m_device));
+    vxgl::CDX11Surface* screen = getRenderTargetA(0)->getSurface(0);
+    vxgl::CDX11Texture* depth =
+        m_device->createRenderTarget(uint32_t(screen->getWidth()), uint32_t(screen->getHeight()), 1, 108, 0, 0);
+    ASSERT_NE(depth, nullptr);
+    vxgl::CDX11HLPixelShader* filtered = m_device->getServices()->get2DDepthFilteredCopyPixelShader();
+    ASSERT_NE(filtered, nullptr);
+    const auto& cache = m_device->getRecordCache();
+    const uint16_t linear = depth->getData().getSamplerWord();
+    const struct {
+        const char* what;
+        int32_t target;
+        uint16_t word;
+        uint32_t kind;
+        const vxgl::CDX11HLPixelShader* program;
+    } cases[] = {
+        {"half size, linear", 9, linear, 5u, filtered},
+        {"half size, point", 9, uint16_t(linear & ~0x3C00u), 3u, nullptr},
+        {"own size", 4, linear, 5u, m_device->getServices()->get2DTexelCopyPixelShader()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        depth->getData().setSamplerWord(c.word);
+        const uint32_t* from = static_cast<const uint32_t*>(m_device->getCursor());
+        copyTexture(depth, getRenderTargetA(c.target)->getSurface(0));
+        const std::vector<std::string> drawn = commandsSince(from);
+        EXPECT_EQ(std::count(drawn.begin(), drawn.end(), "2D_RECT"), 1);
+        EXPECT_EQ(cache.pixelKind2D, c.kind);
+        if (c.program != nullptr)
+            EXPECT_EQ(cache.pixelProgram2D, uint64_t(reinterpret_cast<uintptr_t>(c.program)));
+    }
+    depth->release();
+}
+
 // A texel copy from a packed 11-11-10 float target made for unordered access (as the scene colour's
 // targets are made) loads its texels as a storage image with the packed-float texel copy; from one
 // made without unordered access the plain texel copy stays (a storage read of it would be refused

@@ -63,6 +63,9 @@ void CDX11DeviceServices::releaseBuiltIns() {
     if (m_packedFloatTexelCopyPixelProgram2D != nullptr)
         m_packedFloatTexelCopyPixelProgram2D->release();
     m_packedFloatTexelCopyPixelProgram2D = nullptr;
+    if (m_depthFilteredCopyPixelProgram2D != nullptr)
+        m_depthFilteredCopyPixelProgram2D->release();
+    m_depthFilteredCopyPixelProgram2D = nullptr;
     if (m_declaration2D != nullptr)
         m_declaration2D->release();
     m_declaration2D = nullptr;
@@ -193,6 +196,15 @@ CDX11HLPixelShader* CDX11DeviceServices::get2DPackedFloatTexelCopyPixelShader() 
             m_packedFloatTexelCopyPixelProgram2D = createPixelShader(this, program.data(), program.size());
     }
     return m_packedFloatTexelCopyPixelProgram2D;
+}
+
+CDX11HLPixelShader* CDX11DeviceServices::get2DDepthFilteredCopyPixelShader() {
+    if (m_depthFilteredCopyPixelProgram2D == nullptr && m_device != nullptr) {
+        const std::vector<uint8_t> program = buildPrimitiveDepthFilteredCopyPixelProgram();
+        if (!program.empty())
+            m_depthFilteredCopyPixelProgram2D = createPixelShader(this, program.data(), program.size());
+    }
+    return m_depthFilteredCopyPixelProgram2D;
 }
 
 CDX11HLPixelShader* CDX11DeviceServices::texelCopyPixelShaderFor(const platform::gpu::Texture2D& source,

@@ -57,4 +57,8 @@ std::vector<uint8_t> buildPrimitivePackedFloatTexelCopyPixelProgram() {
     return compiledPrimitiveProgram(kPrimitivePackedFloatTexelCopyPixelProgramName);
 }
 
+std::vector<uint8_t> buildPrimitiveDepthFilteredCopyPixelProgram() {
+    return compiledPrimitiveProgram(kPrimitiveDepthFilteredCopyPixelProgramName);
+}
+
 } // namespace vxgl

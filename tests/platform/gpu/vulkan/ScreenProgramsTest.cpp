@@ -620,6 +620,67 @@ TEST_F(ScreenCopyTest, TheTexelCopyWritesTheCopyRolesTexelsAtTheTexturesOwnSize)
     expectNoValidationErrors();
 }
 
+// The filtered depth copy writes the bits the copy role writes through a linear, edge-clamped
+// sampler into a 32-bit float target, for a source twice the target's size (the half-size depth)
+// and of its size: a float texture of depth-like values that differ in their
+// low bits and jump between neighbours, so that a blend in another order or a rounding left out
+// would show in the bits.
+TEST_F(ScreenCopyTest, TheFilteredDepthCopyWritesTheCopyRolesLinearReadBitForBit) {
+    Texture2DDesc targetDesc;
+    targetDesc.Width = targetDesc.Height = kSize;
+    targetDesc.Format = kFormatR32Float;
+    targetDesc.BindFlags = kBindRenderTarget;
+    ASSERT_EQ(m_device->CreateTexture2D(&targetDesc, nullptr, &m_target), kOk);
+    own(m_target);
+    ASSERT_EQ(m_device->CreateRenderTargetView(m_target, nullptr, &m_targetView), kOk);
+    own(m_targetView);
+    SamplerDesc linear;
+    linear.AddressU = linear.AddressV = linear.AddressW = kAddressClamp;
+    SamplerState* sampler = nullptr;
+    ASSERT_EQ(m_device->CreateSamplerState(&linear, &sampler), kOk);
+    own(sampler);
+    m_sampler = sampler;
+    for (const auto& [width, height] : {std::pair{2 * kSize, 2 * kSize}, std::pair{kSize, kSize}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        std::vector<float> texels;
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x)
+                texels.push_back((x * 13 + y * 7) % 17 == 0 ? 1.0f
+                                                            : 0.9f + float((x * 31 + y * 17) % 97) * 1.0e-3f +
+                                                                  float(x % 5) * 3.0e-7f);
+        Texture2DDesc desc;
+        desc.Width = width;
+        desc.Height = height;
+        desc.Format = kFormatR32Float;
+        desc.BindFlags = kBindShaderResource;
+        const SubresourceData initial{texels.data(), width * 4, 0};
+        Texture2D* made = nullptr;
+        ASSERT_EQ(m_device->CreateTexture2D(&desc, &initial, &made), kOk);
+        own(made);
+        View* view = nullptr;
+        ASSERT_EQ(m_device->CreateShaderResourceView(made, nullptr, &view), kOk);
+        own(view);
+        std::vector<uint8_t> written[2];
+        const char* programs[2] = {"primitive2d_copy_untested", "primitive2d_depth_filtered_copy"};
+        for (int p = 0; p < 2; ++p) {
+            written[p] = drawWholeTarget(programs[p], view);
+            ASSERT_EQ(written[p].size(), size_t(kSize) * kSize * 4) << programs[p];
+        }
+        size_t differing = 0;
+        for (size_t i = 0; i < written[0].size(); i += 4)
+            differing += std::memcmp(&written[0][i], &written[1][i], 4) != 0 ? 1 : 0;
+        EXPECT_EQ(differing, 0u) << "pixels whose bits differ";
+        // The filter did blend: at twice the size each pixel is the mean of its 2x2 block.
+        if (width == 2 * kSize) {
+            float value = 0.0f;
+            std::memcpy(&value, &written[1][(size_t(5) * kSize + 9) * 4], 4);
+            const auto at = [&](uint32_t x, uint32_t y) { return texels[size_t(y) * width + x]; };
+            EXPECT_NEAR(value, (at(18, 10) + at(19, 10) + at(18, 11) + at(19, 11)) / 4.0f, 1.0e-6f);
+        }
+    }
+    expectNoValidationErrors();
+}
+
 // The packed-float texel copy loads a packed 11-11-10 float texture made for unordered access as a
 // storage image and writes what the texel copy writes from it: channels of different values (so a
 // swap of red and blue shows), a subnormal, values above 1 (clamped by the 8-bit target), and

@@ -1316,6 +1316,7 @@ constexpr DepthReader kDepthReaders[] = {
     {"linear", "primitive2d_copy", kFilterMinMagMipLinear, true},
     {"point", "primitive2d_copy", kFilterMinMagMipPoint, false},
     {"load", "primitive2d_texel_copy", kFilterMinMagMipLinear, false},
+    {"hand filter", "primitive2d_depth_filtered_copy", kFilterMinMagMipLinear, false},
 };
 
 TEST_F(StreamedDrawTest, ADepthReadWithoutFilteringIsReadAsItLiesWithTheValuesOfTheColourCopy) {

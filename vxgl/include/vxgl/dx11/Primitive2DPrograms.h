@@ -67,6 +67,11 @@ inline constexpr const char* kPrimitiveTexelCopyPixelProgramName = "primitive2d_
 // The texel copy of a packed 11-11-10 float texture made for unordered access, which loads the
 // texel from it as a storage image; set as the custom program where the texel copy would be.
 inline constexpr const char* kPrimitivePackedFloatTexelCopyPixelProgramName = "primitive2d_texel_copy_packed_float";
+// The filtered copy of a depth: role 3's colours under a white vertex colour for a one-level
+// texture read through the default linear, edge-clamped sampler, the filter done on loaded texels
+// (no sampler, no alpha test), to the sampler's bits from a source of twice the target's size; set
+// as the custom program.
+inline constexpr const char* kPrimitiveDepthFilteredCopyPixelProgramName = "primitive2d_depth_filtered_copy";
 // Whether a role's program reads the texture at kPrimitiveTextureSlot.
 inline constexpr bool primitiveRoleReadsTexture(int role) {
     return role > 0 && role != 5;
@@ -88,6 +93,7 @@ std::vector<uint8_t> buildPrimitiveHalfFloatAlphaMarkPixelProgram();
 std::vector<uint8_t> buildPrimitiveTexelCopyPixelProgram();
 // The packed-float texel copy's container.
 std::vector<uint8_t> buildPrimitivePackedFloatTexelCopyPixelProgram();
+std::vector<uint8_t> buildPrimitiveDepthFilteredCopyPixelProgram();
 // The declaration of S_PRIMITIVE_VERTEX: position float3 (x, y, z), colour, texture coordinates.
 inline constexpr uint32_t kPrimitiveElementCount = 3;
 extern const S_VERTEX_ELEMENT kPrimitiveElements[kPrimitiveElementCount];
