@@ -21,6 +21,17 @@ namespace benchgpu {
 constexpr uint32_t kTargetWidth = 1280;
 constexpr uint32_t kTargetHeight = 720;
 
+// What textured 2D quads are drawn with: the 2D primitive programs over a position, colour and
+// texture-coordinate stream (12, 16 and 8 bytes), alpha blending, no culling and no depth test.
+struct TexturedQuadDraw {
+    platform::gpu::Shader* vertexProgram = nullptr;
+    platform::gpu::Shader* pixelProgram = nullptr;
+    platform::gpu::InputLayout* layout = nullptr;
+    platform::gpu::BlendState* blend = nullptr;
+    platform::gpu::RasterizerState* rasterizer = nullptr;
+    platform::gpu::DepthStencilState* depth = nullptr;
+};
+
 class GpuBenchDevice {
 public:
     GpuBenchDevice() = default;
@@ -31,6 +42,8 @@ public:
     // Makes the device, the target with its view and the read-back texel; empty when all was
     // made, else why not (no Vulkan device, or which object failed).
     std::string open();
+    // Makes only the device and its context, for a bench that draws into targets of its own.
+    std::string openDevice();
     // Releases every kept object, the context and the device (the destructor does it too).
     void close();
 
@@ -62,6 +75,10 @@ public:
     platform::gpu::Buffer* immutableBuffer(uint32_t bindFlags, const void* data, uint32_t bytes);
     platform::gpu::Texture2D* texture(const platform::gpu::Texture2DDesc& desc,
                                       const platform::gpu::SubresourceData* initial = nullptr);
+    // An immutable 8-bit RGBA texture of side x side texels (rows packed) to sample.
+    platform::gpu::Texture2D* sampledTexture(uint32_t side, const uint8_t* texels);
+    // The programs, layout and states of a textured quad draw, each kept.
+    TexturedQuadDraw texturedQuadDraw();
     platform::gpu::View* renderTargetView(platform::gpu::Texture2D* texture);
     platform::gpu::View* shaderResourceView(platform::gpu::Texture2D* texture);
     platform::gpu::View* depthStencilView(platform::gpu::Texture2D* texture);
