@@ -3,6 +3,7 @@
 #include "platform/gpu/GpuExecutor.h"
 #include "shaderprograms/ShaderPrograms.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace benchgpu {
@@ -217,6 +218,13 @@ bool GpuBenchDevice::readTarget(std::vector<uint8_t>& picture) {
     }
     frame->Release();
     return read;
+}
+
+bool texelNear(const uint8_t* texel, const uint8_t (&rgb)[3], int tolerance) {
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(int(texel[c]) - int(rgb[c])) > tolerance)
+            return false;
+    return true;
 }
 
 } // namespace benchgpu

@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -102,6 +103,18 @@ private:
     platform::gpu::View* m_targetView = nullptr;
     platform::gpu::Texture2D* m_readBack = nullptr;
 };
+
+// True when the texel's red, green and blue each lie within tolerance of rgb's.
+bool texelNear(const uint8_t* texel, const uint8_t (&rgb)[3], int tolerance);
+
+// Registers one benchmark a case, named prefix/the case's name, timed in milliseconds of real time.
+template <typename Case, size_t N>
+void registerCases(const std::string& prefix, void (*run)(benchmark::State&, const Case&), const Case (&cases)[N]) {
+    for (const Case& c : cases)
+        benchmark::RegisterBenchmark((prefix + "/" + c.name).c_str(), run, c)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+}
 
 // The frame every case of the process draws with, made at first use; what its create() answered
 // is kept (empty: made).
