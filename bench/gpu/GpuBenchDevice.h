@@ -142,4 +142,12 @@ template <typename Frame, typename Step> bool timeFrames(benchmark::State& state
     return true;
 }
 
+// After timeFrames: skips the benchmark with what when the shared frame's texel is not within
+// tolerance of rgb.
+template <typename Frame>
+void checkTexel(benchmark::State& state, const uint8_t (&rgb)[3], int tolerance, const char* what) {
+    if (!texelNear(sharedFrame<Frame>().texel, rgb, tolerance))
+        state.SkipWithError(what);
+}
+
 } // namespace benchgpu

@@ -251,11 +251,10 @@ void BM_DecalDraw(benchmark::State& state, const DecalCase& c) {
     if (!benchgpu::timeFrames<Frame>(state, [&](Frame& frame) { return frame.run(c); }))
         return;
     // Half the orange over black where the decal lies; black without the draw.
-    const uint8_t* t = benchgpu::sharedFrame<Frame>().texel;
-    const bool drawn = c.program != Program::None;
-    const bool matches = drawn ? benchgpu::texelNear(t, {100, 50, 25}, 3) : benchgpu::texelNear(t, {0, 0, 0}, 0);
-    if (!matches)
-        state.SkipWithError(drawn ? "the texel is not the decal's colour" : "the texel is not black");
+    if (c.program != Program::None)
+        benchgpu::checkTexel<Frame>(state, {100, 50, 25}, 3, "the texel is not the decal's colour");
+    else
+        benchgpu::checkTexel<Frame>(state, {0, 0, 0}, 0, "the texel is not black");
 }
 
 const bool registered = [] {
