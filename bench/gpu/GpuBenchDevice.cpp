@@ -1,7 +1,9 @@
 #include "GpuBenchDevice.h"
 
 #include "platform/gpu/GpuExecutor.h"
+#include "shaderprograms/ShaderPrograms.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace benchgpu {
@@ -19,7 +21,7 @@ Texture2DDesc GpuBenchDevice::targetDesc() {
 
 Viewport GpuBenchDevice::targetViewport() { return Viewport{0, 0, float(kTargetWidth), float(kTargetHeight), 0, 1}; }
 
-std::string GpuBenchDevice::open() {
+std::string GpuBenchDevice::openDevice() {
     std::string why;
     if (!executorAvailable(Executor::Vulkan, &why))
         return "no Vulkan device: " + why;
@@ -27,6 +29,12 @@ std::string GpuBenchDevice::open() {
     if (CreateDevice(&m_device, Executor::Vulkan) != kOk)
         return "the Vulkan device could not be made";
     m_device->GetImmediateContext(&m_context);
+    return std::string();
+}
+
+std::string GpuBenchDevice::open() {
+    if (std::string why = openDevice(); !why.empty())
+        return why;
 
     const Texture2DDesc desc = targetDesc();
     m_target = texture(desc);
@@ -95,6 +103,41 @@ Texture2D* GpuBenchDevice::texture(const Texture2DDesc& desc, const SubresourceD
     Texture2D* made = nullptr;
     m_device->CreateTexture2D(&desc, initial, &made);
     return keep(made);
+}
+
+Texture2D* GpuBenchDevice::sampledTexture(uint32_t side, const uint8_t* texels) {
+    Texture2DDesc desc;
+    desc.Width = desc.Height = side;
+    desc.Format = kFormatR8G8B8A8Unorm;
+    desc.Usage = kUsageImmutable;
+    desc.BindFlags = kBindShaderResource;
+    const SubresourceData initial{texels, side * 4, 0};
+    return texture(desc, &initial);
+}
+
+TexturedQuadDraw GpuBenchDevice::texturedQuadDraw() {
+    TexturedQuadDraw draw;
+    BlendDesc blendDesc;
+    blendDesc.RenderTarget[0] = {1,         kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd,
+                                 kBlendOne, kBlendZero,     kBlendOpAdd,       0xF};
+    draw.blend = blendState(blendDesc);
+    RasterizerDesc rasterizerDesc;
+    rasterizerDesc.CullMode = kCullNone;
+    draw.rasterizer = rasterizerState(rasterizerDesc);
+    DepthStencilDesc depthDesc;
+    depthDesc.DepthEnable = 0;
+    draw.depth = depthStencilState(depthDesc);
+
+    const std::span<const uint8_t> vertexBytes = shaderprograms::findProgram("primitive2d_vertex");
+    draw.vertexProgram = program(0, vertexBytes);
+    draw.pixelProgram = program(4, shaderprograms::findProgram("primitive2d_textured"));
+    const InputElementDesc elements[] = {
+        {"POSITION", 0, kFormatR32G32B32Float, 0, 0, kInputPerVertex, 0},
+        {"COLOR", 0, kFormatR32G32B32A32Float, 0, 12, kInputPerVertex, 0},
+        {"TEXCOORD", 0, kFormatR32G32Float, 0, 28, kInputPerVertex, 0},
+    };
+    draw.layout = inputLayout(elements, vertexBytes);
+    return draw;
 }
 
 View* GpuBenchDevice::renderTargetView(Texture2D* of) {
@@ -175,6 +218,13 @@ bool GpuBenchDevice::readTarget(std::vector<uint8_t>& picture) {
     }
     frame->Release();
     return read;
+}
+
+bool texelNear(const uint8_t* texel, const uint8_t (&rgb)[3], int tolerance) {
+    for (int c = 0; c < 3; ++c)
+        if (std::abs(int(texel[c]) - int(rgb[c])) > tolerance)
+            return false;
+    return true;
 }
 
 } // namespace benchgpu

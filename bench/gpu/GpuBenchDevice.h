@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -20,6 +21,17 @@ namespace benchgpu {
 
 constexpr uint32_t kTargetWidth = 1280;
 constexpr uint32_t kTargetHeight = 720;
+
+// What textured 2D quads are drawn with: the 2D primitive programs over a position, colour and
+// texture-coordinate stream (12, 16 and 8 bytes), alpha blending, no culling and no depth test.
+struct TexturedQuadDraw {
+    platform::gpu::Shader* vertexProgram = nullptr;
+    platform::gpu::Shader* pixelProgram = nullptr;
+    platform::gpu::InputLayout* layout = nullptr;
+    platform::gpu::BlendState* blend = nullptr;
+    platform::gpu::RasterizerState* rasterizer = nullptr;
+    platform::gpu::DepthStencilState* depth = nullptr;
+};
 
 class GpuBenchDevice {
 public:
@@ -31,6 +43,8 @@ public:
     // Makes the device, the target with its view and the read-back texel; empty when all was
     // made, else why not (no Vulkan device, or which object failed).
     std::string open();
+    // Makes only the device and its context, for a bench that draws into targets of its own.
+    std::string openDevice();
     // Releases every kept object, the context and the device (the destructor does it too).
     void close();
 
@@ -62,6 +76,10 @@ public:
     platform::gpu::Buffer* immutableBuffer(uint32_t bindFlags, const void* data, uint32_t bytes);
     platform::gpu::Texture2D* texture(const platform::gpu::Texture2DDesc& desc,
                                       const platform::gpu::SubresourceData* initial = nullptr);
+    // An immutable 8-bit RGBA texture of side x side texels (rows packed) to sample.
+    platform::gpu::Texture2D* sampledTexture(uint32_t side, const uint8_t* texels);
+    // The programs, layout and states of a textured quad draw, each kept.
+    TexturedQuadDraw texturedQuadDraw();
     platform::gpu::View* renderTargetView(platform::gpu::Texture2D* texture);
     platform::gpu::View* shaderResourceView(platform::gpu::Texture2D* texture);
     platform::gpu::View* depthStencilView(platform::gpu::Texture2D* texture);
@@ -85,6 +103,18 @@ private:
     platform::gpu::View* m_targetView = nullptr;
     platform::gpu::Texture2D* m_readBack = nullptr;
 };
+
+// True when the texel's red, green and blue each lie within tolerance of rgb's.
+bool texelNear(const uint8_t* texel, const uint8_t (&rgb)[3], int tolerance);
+
+// Registers one benchmark a case, named prefix/the case's name, timed in milliseconds of real time.
+template <typename Case, size_t N>
+void registerCases(const std::string& prefix, void (*run)(benchmark::State&, const Case&), const Case (&cases)[N]) {
+    for (const Case& c : cases)
+        benchmark::RegisterBenchmark((prefix + "/" + c.name).c_str(), run, c)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+}
 
 // The frame every case of the process draws with, made at first use; what its create() answered
 // is kept (empty: made).
@@ -110,6 +140,14 @@ template <typename Frame, typename Step> bool timeFrames(benchmark::State& state
             return false;
         }
     return true;
+}
+
+// After timeFrames: skips the benchmark with what when the shared frame's texel is not within
+// tolerance of rgb.
+template <typename Frame>
+void checkTexel(benchmark::State& state, const uint8_t (&rgb)[3], int tolerance, const char* what) {
+    if (!texelNear(sharedFrame<Frame>().texel, rgb, tolerance))
+        state.SkipWithError(what);
 }
 
 } // namespace benchgpu

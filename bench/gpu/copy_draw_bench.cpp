@@ -262,18 +262,14 @@ void BM_Copy(benchmark::State& state, const CopyCase& c) {
     // A copied frame holds the source's colour (0.25, 0.5, 0.75) at the texel; an uncopied one black.
     const bool copied = c.work != Work::Nothing && c.work != Work::SweepOnly && c.work != Work::ReadSweepOnly &&
                         c.work != Work::WriteOnly;
-    const uint8_t* t = benchgpu::sharedFrame<Frame>().texel;
-    const bool matches = copied ? (t[0] > 56 && t[0] < 72 && t[1] > 120 && t[1] < 136 && t[2] > 183 && t[2] < 199)
-                                : (t[0] == 0 && t[1] == 0 && t[2] == 0);
-    if (!matches)
-        state.SkipWithError(copied ? "the texel is not the source's colour" : "the texel is not black");
+    if (copied)
+        benchgpu::checkTexel<Frame>(state, {64, 128, 191}, 7, "the texel is not the source's colour");
+    else
+        benchgpu::checkTexel<Frame>(state, {0, 0, 0}, 0, "the texel is not black");
 }
 
 const bool registered = [] {
-    for (const CopyCase& c : kCases)
-        benchmark::RegisterBenchmark((std::string("BM_Copy/") + c.name).c_str(), BM_Copy, c)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+    benchgpu::registerCases("BM_Copy", BM_Copy, kCases);
     return true;
 }();
 

@@ -251,19 +251,14 @@ void BM_DecalDraw(benchmark::State& state, const DecalCase& c) {
     if (!benchgpu::timeFrames<Frame>(state, [&](Frame& frame) { return frame.run(c); }))
         return;
     // Half the orange over black where the decal lies; black without the draw.
-    const uint8_t* t = benchgpu::sharedFrame<Frame>().texel;
-    const bool drawn = c.program != Program::None;
-    const bool matches = drawn ? (t[0] > 96 && t[0] < 104 && t[1] > 46 && t[1] < 54 && t[2] > 21 && t[2] < 29)
-                               : (t[0] == 0 && t[1] == 0 && t[2] == 0);
-    if (!matches)
-        state.SkipWithError(drawn ? "the texel is not the decal's colour" : "the texel is not black");
+    if (c.program != Program::None)
+        benchgpu::checkTexel<Frame>(state, {100, 50, 25}, 3, "the texel is not the decal's colour");
+    else
+        benchgpu::checkTexel<Frame>(state, {0, 0, 0}, 0, "the texel is not black");
 }
 
 const bool registered = [] {
-    for (const DecalCase& c : kCases)
-        benchmark::RegisterBenchmark((std::string("BM_DecalDraw/") + c.name).c_str(), BM_DecalDraw, c)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+    benchgpu::registerCases("BM_DecalDraw", BM_DecalDraw, kCases);
     return true;
 }();
 

@@ -85,12 +85,7 @@ private:
     benchgpu::GpuBenchDevice m_gpu;
     platform::gpu::View* m_views[kViews] = {};
     platform::gpu::SamplerState* m_sampler = nullptr;
-    platform::gpu::BlendState* m_blend = nullptr;
-    platform::gpu::RasterizerState* m_rasterizer = nullptr;
-    platform::gpu::DepthStencilState* m_depth = nullptr;
-    platform::gpu::Shader* m_vertexProgram = nullptr;
-    platform::gpu::Shader* m_pixelProgram = nullptr;
-    platform::gpu::InputLayout* m_layout = nullptr;
+    benchgpu::TexturedQuadDraw m_draw;
     platform::gpu::Buffer* m_vertices = nullptr;
     platform::gpu::Buffer* m_indices = nullptr;
     platform::gpu::Buffer* m_constants = nullptr;
@@ -106,36 +101,11 @@ std::string StateDraws::create() {
         const uint8_t texel[4] = {uint8_t(odd ? 60 : 230), uint8_t(odd ? 200 : 40), 90, uint8_t(odd ? 255 : 160)};
         std::memcpy(&texels[t * 4], texel, 4);
     }
-    Texture2DDesc desc;
-    desc.Width = desc.Height = kTextureSize;
-    desc.Format = kFormatR8G8B8A8Unorm;
-    desc.Usage = kUsageImmutable;
-    desc.BindFlags = kBindShaderResource;
-    const SubresourceData initial{texels.data(), kTextureSize * 4, 0};
-    Texture2D* texture = m_gpu.texture(desc, &initial);
+    Texture2D* texture = m_gpu.sampledTexture(kTextureSize, texels.data());
     for (View*& view : m_views)
         view = m_gpu.shaderResourceView(texture);
     m_sampler = m_gpu.samplerState(SamplerDesc{});
-    BlendDesc blendDesc;
-    blendDesc.RenderTarget[0] = {1,         kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd,
-                                 kBlendOne, kBlendZero,     kBlendOpAdd,       0xF};
-    m_blend = m_gpu.blendState(blendDesc);
-    RasterizerDesc rasterizerDesc;
-    rasterizerDesc.CullMode = kCullNone;
-    m_rasterizer = m_gpu.rasterizerState(rasterizerDesc);
-    DepthStencilDesc depthDesc;
-    depthDesc.DepthEnable = 0;
-    m_depth = m_gpu.depthStencilState(depthDesc);
-
-    const std::span<const uint8_t> vertexBytes = shaderprograms::findProgram("primitive2d_vertex");
-    m_vertexProgram = m_gpu.program(0, vertexBytes);
-    m_pixelProgram = m_gpu.program(4, shaderprograms::findProgram("primitive2d_textured"));
-    const InputElementDesc elements[] = {
-        {"POSITION", 0, kFormatR32G32B32Float, 0, 0, kInputPerVertex, 0},
-        {"COLOR", 0, kFormatR32G32B32A32Float, 0, 12, kInputPerVertex, 0},
-        {"TEXCOORD", 0, kFormatR32G32Float, 0, 28, kInputPerVertex, 0},
-    };
-    m_layout = m_gpu.inputLayout(elements, vertexBytes);
+    m_draw = m_gpu.texturedQuadDraw();
 
     std::vector<Vertex> vertices;
     for (uint32_t i = 0; i < m_draws; ++i)
@@ -166,17 +136,17 @@ bool StateDraws::frame(uint8_t (&pixel)[4]) {
     View* target = m_gpu.targetView();
     context->ClearRenderTargetView(target, kClearColor);
     context->OMSetRenderTargets(1, &target, nullptr);
-    context->OMSetBlendState(m_blend, nullptr, 0xFFFFFFFFu);
-    context->OMSetDepthStencilState(m_depth, 0);
-    context->RSSetState(m_rasterizer);
+    context->OMSetBlendState(m_draw.blend, nullptr, 0xFFFFFFFFu);
+    context->OMSetDepthStencilState(m_draw.depth, 0);
+    context->RSSetState(m_draw.rasterizer);
     context->RSSetViewports(1, &viewport);
-    context->IASetInputLayout(m_layout);
+    context->IASetInputLayout(m_draw.layout);
     context->IASetVertexBuffers(0, 1, &m_vertices, &stride, &zero);
     context->IASetIndexBuffer(m_indices, kFormatR16Uint, 0);
     context->IASetPrimitiveTopology(kTopologyTriangleList);
-    context->VSSetShader(m_vertexProgram);
+    context->VSSetShader(m_draw.vertexProgram);
     context->VSSetConstantBuffers(0, 1, &m_constants);
-    context->PSSetShader(m_pixelProgram);
+    context->PSSetShader(m_draw.pixelProgram);
     context->PSSetSamplers(0, 1, &m_sampler);
     context->PSSetShaderResources(0, 1, &m_views[0]);
     if ((m_changes & kConstants) == 0) {

@@ -446,14 +446,8 @@ void BM_TargetWork(benchmark::State& state, const TargetCase& c) {
 }
 
 const bool registered = [] {
-    for (const ShadeCase& c : kShadeCases)
-        benchmark::RegisterBenchmark((std::string("BM_Shade/") + c.name).c_str(), BM_Shade, c)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
-    for (const TargetCase& c : kTargetCases)
-        benchmark::RegisterBenchmark((std::string("BM_TargetWork/") + c.name).c_str(), BM_TargetWork, c)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+    benchgpu::registerCases("BM_Shade", BM_Shade, kShadeCases);
+    benchgpu::registerCases("BM_TargetWork", BM_TargetWork, kTargetCases);
     return true;
 }();
 

@@ -134,12 +134,7 @@ private:
     benchgpu::GpuBenchDevice m_gpu;
     platform::gpu::View* m_textureViews[kTextures] = {};
     platform::gpu::SamplerState* m_sampler = nullptr;
-    platform::gpu::BlendState* m_blend = nullptr;
-    platform::gpu::RasterizerState* m_rasterizer = nullptr;
-    platform::gpu::DepthStencilState* m_depth = nullptr;
-    platform::gpu::Shader* m_vertexProgram = nullptr;
-    platform::gpu::Shader* m_pixelProgram = nullptr;
-    platform::gpu::InputLayout* m_layout = nullptr;
+    benchgpu::TexturedQuadDraw m_draw;
     platform::gpu::Buffer* m_stream = nullptr;
     platform::gpu::Buffer* m_constants = nullptr;
 };
@@ -151,35 +146,10 @@ std::string SeamDraws::create() {
 
     for (uint32_t t = 0; t < kTextures; ++t) {
         const std::vector<uint8_t> bytes = texels(t);
-        Texture2DDesc desc;
-        desc.Width = desc.Height = kTextureSize;
-        desc.Format = kFormatR8G8B8A8Unorm;
-        desc.Usage = kUsageImmutable;
-        desc.BindFlags = kBindShaderResource;
-        const SubresourceData initial{bytes.data(), kTextureSize * 4, 0};
-        m_textureViews[t] = m_gpu.shaderResourceView(m_gpu.texture(desc, &initial));
+        m_textureViews[t] = m_gpu.shaderResourceView(m_gpu.sampledTexture(kTextureSize, bytes.data()));
     }
     m_sampler = m_gpu.samplerState(SamplerDesc{});
-    BlendDesc blendDesc;
-    blendDesc.RenderTarget[0] = {1,         kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd,
-                                 kBlendOne, kBlendZero,     kBlendOpAdd,       0xF};
-    m_blend = m_gpu.blendState(blendDesc);
-    RasterizerDesc rasterizerDesc;
-    rasterizerDesc.CullMode = kCullNone;
-    m_rasterizer = m_gpu.rasterizerState(rasterizerDesc);
-    DepthStencilDesc depthDesc;
-    depthDesc.DepthEnable = 0;
-    m_depth = m_gpu.depthStencilState(depthDesc);
-
-    const std::span<const uint8_t> vertexBytes = shaderprograms::findProgram("primitive2d_vertex");
-    m_vertexProgram = m_gpu.program(0, vertexBytes);
-    m_pixelProgram = m_gpu.program(4, shaderprograms::findProgram("primitive2d_textured"));
-    const InputElementDesc elements[] = {
-        {"POSITION", 0, kFormatR32G32B32Float, 0, 0, kInputPerVertex, 0},
-        {"COLOR", 0, kFormatR32G32B32A32Float, 0, 12, kInputPerVertex, 0},
-        {"TEXCOORD", 0, kFormatR32G32Float, 0, 28, kInputPerVertex, 0},
-    };
-    m_layout = m_gpu.inputLayout(elements, vertexBytes);
+    m_draw = m_gpu.texturedQuadDraw();
 
     const std::vector<Vertex> vertices = quads(m_draws);
     m_stream = m_gpu.immutableBuffer(kBindVertexBuffer, vertices.data(), uint32_t(vertices.size() * sizeof(Vertex)));
@@ -196,16 +166,16 @@ bool SeamDraws::frame(uint8_t (&pixel)[4]) {
     View* target = m_gpu.targetView();
     context->ClearRenderTargetView(target, kClearColor);
     context->OMSetRenderTargets(1, &target, nullptr);
-    context->OMSetBlendState(m_blend, nullptr, 0xFFFFFFFFu);
-    context->OMSetDepthStencilState(m_depth, 0);
-    context->RSSetState(m_rasterizer);
+    context->OMSetBlendState(m_draw.blend, nullptr, 0xFFFFFFFFu);
+    context->OMSetDepthStencilState(m_draw.depth, 0);
+    context->RSSetState(m_draw.rasterizer);
     context->RSSetViewports(1, &viewport);
-    context->IASetInputLayout(m_layout);
+    context->IASetInputLayout(m_draw.layout);
     context->IASetVertexBuffers(0, 1, &m_stream, &stride, &offset);
     context->IASetPrimitiveTopology(kTopologyTriangleList);
-    context->VSSetShader(m_vertexProgram);
+    context->VSSetShader(m_draw.vertexProgram);
     context->VSSetConstantBuffers(0, 1, &m_constants);
-    context->PSSetShader(m_pixelProgram);
+    context->PSSetShader(m_draw.pixelProgram);
     context->PSSetSamplers(0, 1, &m_sampler);
     for (uint32_t i = 0; i < m_draws; ++i) {
         context->PSSetShaderResources(0, 1, &m_textureViews[i % kTextures]);

@@ -12,6 +12,7 @@
 // land in one tile and are rasterized by one of its threads, however many it has.
 // Run pinned, as the game runs on the software device:
 //   LP_NUM_THREADS=2 taskset -c 0,1 lpv_injection_bench --benchmark_enable_random_interleaving=true
+#include "GpuBenchDevice.h"
 #include "platform/gpu/Gpu.h"
 #include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuProgram.h"
@@ -73,24 +74,15 @@ MapTexels makeMap(uint32_t litEighths) {
 void BM_InjectionDraw(benchmark::State& state) {
     const uint32_t litEighths = uint32_t(state.range(0));
     const uint32_t width = uint32_t(state.range(1));
-    std::string why;
-    if (!executorAvailable(Executor::Vulkan, &why)) {
-        state.SkipWithError(("no Vulkan device: " + why).c_str());
+    // Released, with all it keeps, when the case returns.
+    benchgpu::GpuBenchDevice fixture;
+    if (const std::string why = fixture.openDevice(); !why.empty()) {
+        state.SkipWithError(why.c_str());
         return;
     }
-    setDeviceRecords(false);
-    Device* device = nullptr;
-    if (CreateDevice(&device, Executor::Vulkan) != kOk) {
-        state.SkipWithError("the Vulkan device could not be made");
-        return;
-    }
-    DeviceContext* context = nullptr;
-    device->GetImmediateContext(&context);
-    std::vector<Object*> made;
-    auto keep = [&made](auto* object) {
-        made.push_back(object);
-        return object;
-    };
+    Device* device = fixture.device();
+    DeviceContext* context = fixture.context();
+    auto keep = [&fixture](auto* object) { return fixture.keep(object); };
     // The constants: the map's clip space onto the cascade's box (x and y halved and centred,
     // depth as z), half a cell along the normal, cascade 0.
     const std::map<std::string, std::vector<float>> values = {
@@ -249,11 +241,6 @@ void BM_InjectionDraw(benchmark::State& state) {
         }
         state.SetItemsProcessed(int64_t(state.iterations()));
     }
-    context->ClearState();
-    for (auto it = made.rbegin(); it != made.rend(); ++it)
-        (*it)->Release();
-    context->Release();
-    device->Release();
 }
 
 } // namespace

@@ -29,6 +29,7 @@
 #include <benchmark/benchmark.h>
 #include <immintrin.h>
 
+#include "GpuBenchDevice.h"
 #include "platform/gpu/Gpu.h"
 #include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuProgram.h"
@@ -385,24 +386,15 @@ void BM_ComputePass(benchmark::State& state, const Pass& pass) {
     using namespace platform::gpu;
     const Format format = kFormatR16G16B16A16Float;
     const uint32_t texelSize = 8;
-    std::string why;
-    if (!executorAvailable(Executor::Vulkan, &why)) {
-        state.SkipWithError(("no Vulkan device: " + why).c_str());
+    // Released, with all it keeps, when the case returns.
+    benchgpu::GpuBenchDevice fixture;
+    if (const std::string why = fixture.openDevice(); !why.empty()) {
+        state.SkipWithError(why.c_str());
         return;
     }
-    setDeviceRecords(false);
-    Device* device = nullptr;
-    if (CreateDevice(&device, Executor::Vulkan) != kOk) {
-        state.SkipWithError("the Vulkan device could not be made");
-        return;
-    }
-    DeviceContext* context = nullptr;
-    device->GetImmediateContext(&context);
-    std::vector<Object*> made;
-    auto keep = [&made](auto* object) {
-        made.push_back(object);
-        return object;
-    };
+    Device* device = fixture.device();
+    DeviceContext* context = fixture.context();
+    auto keep = [&fixture](auto* object) { return fixture.keep(object); };
 
     const std::span<const uint8_t> bytes =
         pass.engine ? shaderprograms::findProgram(pass.program) : shaderprograms::test::findProgram(pass.program);
@@ -482,11 +474,10 @@ void BM_ComputePass(benchmark::State& state, const Pass& pass) {
     Texture3D* readBack = nullptr;
     device->CreateTexture3D(&readDesc, nullptr, &readBack);
     keep(readBack);
-    for (Object* object : made)
-        if (object == nullptr) {
-            state.SkipWithError("a GPU object could not be made");
-            return;
-        }
+    if (!fixture.allMade()) {
+        state.SkipWithError("a GPU object could not be made");
+        return;
+    }
 
     // The texel copied back: the middle of the volume, in the last accumulation.
     const Box middle{kSide / 2, kSide / 2, kSide / 2, kSide / 2 + 1, kSide / 2 + 1, kSide / 2 + 1};
@@ -540,11 +531,6 @@ void BM_ComputePass(benchmark::State& state, const Pass& pass) {
         state.counters["process_cpu_ms"] = (processSeconds() - cpuStart) * 1e3 / double(state.iterations());
     state.SetItemsProcessed(int64_t(state.iterations()));
     state.counters["cells"] = kCells;
-    context->ClearState();
-    for (auto it = made.rbegin(); it != made.rend(); ++it)
-        (*it)->Release();
-    context->Release();
-    device->Release();
 }
 
 template <class V> void BM_PlainLoopPropagates(benchmark::State& state) {
