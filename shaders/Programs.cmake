@@ -145,7 +145,8 @@ nerith_shader_program(demo_voxelize_pixel material/Voxelize.hlsl fragment pixelM
 nerith_shader_program(demo_local_reflection_vertex material/RealtimeLocalReflection.hlsl vertex vertexMain)
 nerith_shader_program(demo_local_reflection_pixel material/RealtimeLocalReflection.hlsl fragment pixelMain EXPLICIT_BINDINGS
                       DEFINES STORAGE_READS)
-nerith_shader_program(demo_local_reflection_chain material/RealtimeLocalReflection.hlsl fragment chainMain)
+nerith_shader_program(demo_local_reflection_chain material/RealtimeLocalReflection.hlsl fragment chainMain
+                      EXPLICIT_BINDINGS DEFINES CHAIN_STORAGE_READS)
 nerith_shader_program(demo_sky_plane_vertex material/SkyPlane.hlsl vertex vertexMain)
 nerith_shader_program(demo_sky_plane_pixel material/SkyPlane.hlsl fragment pixelMain)
 nerith_shader_program(demo_star_vertex material/Star.hlsl vertex vertexMain)

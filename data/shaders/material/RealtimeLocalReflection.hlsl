@@ -16,8 +16,8 @@
 // the screen's edges (vSampleEdgeFadeParam.z over the edge distance in 0..1 coordinates), towards
 // the eye (vReflParam.zw over the ray's view z), far off (vDepthFadeParam.xyz over the distance as
 // a share of the far distance) and by the G-buffer's surface alpha.
-// The chain passes (chainMain) average the 2 x 2 texels of the source mip at t0 (vMipMapParam.xy
-// its texel size) into the next mip.
+// The chain passes (chainMain, built with CHAIN_STORAGE_READS) average the 2 x 2 texels of the
+// source mip at t0 under each pixel into the next mip.
 #include "Material.hlsli"
 
 // The rows each stage reads as its own.
@@ -47,9 +47,17 @@ cbuffer PixelStage : register(b2) {
 // (one 32-bit float) is the depth's. The other resources take the bindings their registers map to.
 [[vk::binding(16)]] [[spv::format_r32f]] RWTexture2D<float> sDepth : register(t0);
 #define DEPTH_AT(texel) sDepth[texel]
+#elif defined(CHAIN_STORAGE_READS)
+// The chain passes' source, one level of the reflection, at t0 (the chain reads the slot the march
+// reads its depth from), loaded as a storage image at the slot's binding (compiled with explicit
+// bindings): the reflection's four 16-bit floats take the software rasterizer's slow path for
+// each texel of a filtered read, where a storage load is a few address instructions. A storage
+// view shows the one level the source's view shows. The renderer makes the reflection for
+// unordered access.
+[[vk::binding(16)]] [[spv::format_rgba16f]] RWTexture2D<float4> sDepth : register(t0);
+#define DEPTH_AT(texel) sDepth[texel].r
 #else
 Texture2D sDepth : register(t0);
-SamplerState sDepthSampler : register(s0);
 #define DEPTH_AT(texel) sDepth.Load(int3(texel, 0)).r
 #endif
 Texture2D sColor : register(t1);
@@ -257,13 +265,19 @@ float4 pixelMain(ReflectionPixel input) : SV_Target0 {
     return float4(colour, weight > edgeFade.w ? weight : 0.0);
 }
 
-#ifndef STORAGE_READS
+#ifdef CHAIN_STORAGE_READS
+// The pixel's 2 x 2 texels are the ones about its place in the source (its four corners' texels);
+// where the source is twice the target's size (every level but one of an odd size) those are the
+// texels whose middles the filtered reads would have hit, each at its own value. They are clamped
+// to the edges as the source's sampler clamps them.
 float4 chainMain(ReflectionPixel input) : SV_Target0 {
-    const float2 texel = vMipMapParam.xy * 0.5;
-    const float2 uv = input.sourceUv;
-    return 0.25 * (sDepth.SampleLevel(sDepthSampler, uv + float2(-texel.x, -texel.y), 0) +
-                   sDepth.SampleLevel(sDepthSampler, uv + float2(texel.x, -texel.y), 0) +
-                   sDepth.SampleLevel(sDepthSampler, uv + float2(-texel.x, texel.y), 0) +
-                   sDepth.SampleLevel(sDepthSampler, uv + float2(texel.x, texel.y), 0));
+    uint width, height;
+    sDepth.GetDimensions(width, height);
+    const int2 last = int2(max(width, 1u), max(height, 1u)) - 1;
+    const int2 before = int2(floor(input.sourceUv * float2(last + 1) - 0.5));
+    const int2 low = clamp(before, int2(0, 0), last);
+    const int2 high = clamp(before + 1, int2(0, 0), last);
+    return 0.25 * (sDepth[int2(low.x, low.y)] + sDepth[int2(high.x, low.y)] + sDepth[int2(low.x, high.y)] +
+                   sDepth[int2(high.x, high.y)]);
 }
 #endif

@@ -137,7 +137,7 @@ void createTargets(vxgl::CDX11GraphicsDevice* device, uint32_t width, uint32_t h
         setAddressing(r.tableA[9], 0, 0, 0);
     }
     // The reflection is made for unordered access: the merge's stencil mark loads its first level
-    // as a storage image.
+    // as a storage image, and each pass of its mip chain the level above the one it draws.
     r.tableA[10] = device->createRenderTargetEx(halfWidth, halfHeight, kHalfMipLevels, kFormatHalf4, 0, 0, true, 0, false);
     if (r.tableA[10] != nullptr) {
         setAddressing(r.tableA[10], 1, 1, 2);

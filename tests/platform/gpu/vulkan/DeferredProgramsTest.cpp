@@ -4128,6 +4128,72 @@ TEST_F(DeferredProgramsTest, TheOcclusionCountsEverySampleOfTheMarchWhateverThei
     expectNoValidationErrors();
 }
 
+TEST_F(DeferredProgramsTest, TheReflectionChainAveragesTheTwoByTwoTexelsOfTheLevelAboveIntoTheNext) {
+    // As the renderer runs a chain pass: one texture of four 16-bit floats made for unordered
+    // access, the pass reading one level (its view shows that level alone) and drawing into the
+    // next. Level 1 (128 x 128) holds each texel's place in red and green and small patterns in blue
+    // and alpha (a negative one among them); level 0 holds a value no average of level 1 gives, so
+    // a read of the wrong level shows, and level 2 is drawn.
+    constexpr uint32_t kWide = 4 * kSize;
+    using Half = std::array<_Float16, 4>;
+    const auto source = [](uint32_t x, uint32_t y) {
+        return Half{_Float16(float(x)), _Float16(float(y)), _Float16(float((x * 7 + y * 3) % 11)),
+                    _Float16(float(int(x % 3) - int(y % 5)) * 0.25f)};
+    };
+    std::vector<Half> levels[3] = {std::vector<Half>(kWide * kWide, Half{100, 100, 100, 100}),
+                                   std::vector<Half>(kWide * kWide / 4), std::vector<Half>(kSize * kSize)};
+    for (uint32_t y = 0; y < kWide / 2; ++y)
+        for (uint32_t x = 0; x < kWide / 2; ++x)
+            levels[1][y * kWide / 2 + x] = source(x, y);
+    Texture2DDesc desc;
+    desc.Width = desc.Height = kWide;
+    desc.MipLevels = 3;
+    desc.Format = kFormatR16G16B16A16Float;
+    desc.BindFlags = kBindShaderResource | kBindRenderTarget | kBindUnorderedAccess;
+    SubresourceData initial[3];
+    for (uint32_t level = 0; level < 3; ++level) {
+        initial[level].pSysMem = levels[level].data();
+        initial[level].SysMemPitch = (kWide >> level) * sizeof(Half);
+    }
+    Texture2D* reflection = nullptr;
+    ASSERT_EQ(m_device->CreateTexture2D(&desc, initial, &reflection), kOk);
+    own(reflection);
+    ViewDesc read;
+    read.MostDetailedMip = 1;
+    read.MipLevels = 1;
+    View* level1 = nullptr;
+    ASSERT_EQ(m_device->CreateShaderResourceView(reflection, &read, &level1), kOk);
+    own(level1);
+    ViewDesc write;
+    write.MostDetailedMip = 2;
+    View* level2 = nullptr;
+    ASSERT_EQ(m_device->CreateRenderTargetView(reflection, &write, &level2), kOk);
+    own(level2);
+
+    // The class's rows for a chain pass of the down-sampling chain: the source's texel size, the
+    // whole source (the march's rows play no part).
+    const Values rows = {{"vMipMapParam", {1.0f / float(kWide / 2), 1.0f / float(kWide / 2), 1, 1}}};
+    drawScreen("demo_local_reflection_vertex", "demo_local_reflection_chain", rows, rows, {level2}, {level1});
+
+    const std::vector<uint8_t> bytes = GpuTest(m_device).subresourceBytes(reflection, 2);
+    ASSERT_EQ(bytes.size(), kSize * kSize * sizeof(Half));
+    std::vector<Half> got(kSize * kSize);
+    std::memcpy(got.data(), bytes.data(), bytes.size());
+    uint32_t wrong = 0;
+    for (uint32_t y = 0; y < kSize; ++y)
+        for (uint32_t x = 0; x < kSize; ++x)
+            for (int c = 0; c < 4; ++c) {
+                const float sum = float(source(2 * x, 2 * y)[c]) + float(source(2 * x + 1, 2 * y)[c]) +
+                                  float(source(2 * x, 2 * y + 1)[c]) + float(source(2 * x + 1, 2 * y + 1)[c]);
+                const float want = float(_Float16(0.25f * sum));
+                if (float(got[y * kSize + x][c]) != want && ++wrong <= 8)
+                    ADD_FAILURE() << "texel " << x << ", " << y << " channel " << c << ": "
+                                  << float(got[y * kSize + x][c]) << ", not " << want;
+            }
+    EXPECT_EQ(wrong, 0u);
+    expectNoValidationErrors();
+}
+
 TEST_F(DeferredProgramsTest, TheReflectionShowsTheSceneWhereTheRayMirroredInTheDepthsSurfaceMeetsIt) {
     // A camera at the origin looking down -z (a 90-degree view, near 1, far 100): below clip height
     // -0.2 the screen shows a floor at y = -1 facing up, above it a wall at z = -5 facing the eye.
