@@ -1614,6 +1614,9 @@ TEST_F(StreamedDrawTest, AClearTheImageHoldsIsLeftOutUntilSomethingWritesIt) {
     const std::span<const uint8_t> computeBytes = shaderprograms::test::findProgram("conformance_compute");
     Shader* compute = nullptr;
     ASSERT_EQ(gpu->device->CreateShader(5, computeBytes.data(), computeBytes.size(), &compute), kOk);
+    const std::span<const uint8_t> storageWriteBytes = shaderprograms::test::findProgram("executor_storage_write");
+    Shader* storageWrite = nullptr;
+    ASSERT_EQ(gpu->device->CreateShader(4, storageWriteBytes.data(), storageWriteBytes.size(), &storageWrite), kOk);
     Buffer* values = nullptr;
     {
         BufferDesc desc;
@@ -1654,6 +1657,19 @@ TEST_F(StreamedDrawTest, AClearTheImageHoldsIsLeftOutUntilSomethingWritesIt) {
              gpu->context->OMSetRenderTargets(1, &imageTarget, nullptr);
              gpu->context->Draw(6, 0);
              gpu->context->OMSetRenderTargets(1, &targetView, nullptr);
+         },
+         0.0f},
+        {"a pixel program's storage write",
+         [&] {
+             // Drawn into the other target: the image is written only through its storage view.
+             writeVertices(quad(0, kWidth, kHeight, green));
+             gpu->context->OMSetRenderTargetsAndUnorderedAccessViews(1, &targetView, nullptr, 1, 1, &imageStorage,
+                                                                      nullptr);
+             gpu->context->PSSetShader(storageWrite);
+             gpu->context->Draw(6, 0);
+             gpu->context->PSSetShader(pixelProgram);
+             View* none = nullptr;
+             gpu->context->OMSetRenderTargetsAndUnorderedAccessViews(1, &targetView, nullptr, 1, 1, &none, nullptr);
          },
          0.0f},
         {"a storage write of a dispatch",
@@ -1697,13 +1713,13 @@ TEST_F(StreamedDrawTest, AClearTheImageHoldsIsLeftOutUntilSomethingWritesIt) {
     }
     const std::vector<std::string>& errors = GpuTest(gpu->device).validationErrors();
     EXPECT_TRUE(errors.empty()) << errors.front();
-    for (Object* object : std::initializer_list<Object*>{dispatchBuffer, valueStorage, values, compute, staged,
-                                                          onDevice, imageStorage, imageTarget, image})
+    for (Object* object : std::initializer_list<Object*>{dispatchBuffer, valueStorage, values, compute, storageWrite,
+                                                          staged, onDevice, imageStorage, imageTarget, image})
         object->Release();
 }
 
 // Depth and stencil are held apart: a clear of one aspect keeps what the other holds, and a draw
-// that writes the depth makes the next depth clear run.
+// that writes the depth, or only the stencil, makes the next clear of that aspect run.
 TEST_F(StreamedDrawTest, ADepthStencilClearIsLeftOutForTheAspectsItRepeats) {
     Texture2D* depth = gpu->texture(kWidth, kHeight, kFormatD32FloatS8X24Uint, kBindDepthStencil);
     View* depthView = nullptr;
@@ -1746,8 +1762,36 @@ TEST_F(StreamedDrawTest, ADepthStencilClearIsLeftOutForTheAspectsItRepeats) {
     gpu->context->ClearDepthStencilView(depthView, kClearDepth | kClearStencil, 0.5f, 0);
     EXPECT_EQ(gpu->counters().clearsLeftOut, leftOut);
     EXPECT_EQ(depthAt(3, 3), 0.5f);
+
+    // A draw that writes only the stencil (no depth write, the reference replacing the stencil)
+    // makes the next clear of the held stencil run.
+    auto stencilAt = [&](uint32_t x, uint32_t y) {
+        const std::vector<uint8_t> texel = GpuTest(gpu->device).texel(depth, 0, x, y);
+        return texel.size() == 8 ? int(texel[4]) : -1;
+    };
+    DepthStencilDesc stencilOnly;
+    stencilOnly.DepthFunc = kComparisonAlways;
+    stencilOnly.DepthWriteMask = kDepthWriteZero;
+    stencilOnly.StencilEnable = 1;
+    stencilOnly.FrontFace.StencilPassOp = stencilOnly.BackFace.StencilPassOp = 3; // replace
+    DepthStencilState* stencilState = nullptr;
+    ASSERT_EQ(gpu->device->CreateDepthStencilState(&stencilOnly, &stencilState), kOk);
+    gpu->context->ClearDepthStencilView(depthView, kClearStencil, 0.5f, 0);
+    EXPECT_EQ(gpu->counters().clearsLeftOut, leftOut + 1) << "the stencil does not hold its clear";
+    gpu->context->OMSetRenderTargets(1, &targetView, depthView);
+    gpu->context->OMSetDepthStencilState(stencilState, 7);
+    gpu->context->Draw(6, 0);
+    gpu->context->OMSetDepthStencilState(nullptr, 0);
+    gpu->context->OMSetRenderTargets(1, &targetView, nullptr);
+    EXPECT_EQ(stencilAt(3, 3), 7);
+    EXPECT_EQ(depthAt(3, 3), 0.5f);
+    const uint64_t beforeStencil = gpu->counters().clearsLeftOut;
+    gpu->context->ClearDepthStencilView(depthView, kClearStencil, 0.5f, 0);
+    EXPECT_EQ(gpu->counters().clearsLeftOut, beforeStencil) << "the stencil clear after the draw was left out";
+    EXPECT_EQ(stencilAt(3, 3), 0);
     const std::vector<std::string>& errors = GpuTest(gpu->device).validationErrors();
     EXPECT_TRUE(errors.empty()) << errors.front();
+    stencilState->Release();
     depthView->Release();
     depth->Release();
 }
