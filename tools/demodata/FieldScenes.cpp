@@ -288,6 +288,8 @@ std::vector<uint8_t> demoBlendWeights() {
     return weights;
 }
 
+} // namespace
+
 texfile::Texture demoBlendMap() {
     constexpr uint32_t kSize = kGroundTextureSize;
     const std::vector<uint8_t> weights = demoBlendWeights();
@@ -301,6 +303,8 @@ texfile::Texture demoBlendMap() {
     // One level, clamped at the edges (the writer's default).
     return texfile::makeRgbaTexture(rgba, kSize, kSize, false);
 }
+
+namespace {
 
 // Whether the blend map is 0 wherever a point of the square from (x0, z0) to (x1, z1) samples it:
 // the texels a bilinear read there can touch (the map spans the floor, clamped at its edges). The
