@@ -1,9 +1,11 @@
 // The demo maps' ground: every chunk's cell is laid once by each colour pass that draws it.
 #include "DemoTables.h"
 #include "TerrainFileWriter.h"
+#include "TextureFileWriter.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <string>
@@ -49,6 +51,39 @@ TEST(DemoGroundTerrain, EachColourPassLaysAChunksCellOnce) {
 // changes: the main batches read the pre-rendered colour either way.
 TEST(DemoGroundTerrain, OnlyChunksWhollyOnTheGrassPreRenderOneLayer) {
     const terrainfile::TerrainDesc desc = demodata::demoGroundTerrainDesc(false);
+    // The blend map as a bilinear read with clamped edges gives it at a point of the floor, placed
+    // as the vertex program places it: uv = xz x parameter A's scale + its offset.
+    const texfile::Texture map = demodata::demoBlendMap();
+    ASSERT_EQ(map.mipCount, 1u);
+    const int32_t width = 1 << map.log2Width, height = 1 << map.log2Height;
+    ASSERT_EQ(map.data.size(), size_t(width) * size_t(height) * 4);
+    const float* placement = desc.materials.front().parameterA;
+    auto blendAt = [&](float x, float z) {
+        const float px = (x * placement[0] + placement[2]) * float(width) - 0.5f;
+        const float pz = (z * placement[1] + placement[3]) * float(height) - 0.5f;
+        const float fx = px - std::floor(px), fz = pz - std::floor(pz);
+        auto red = [&](int32_t tx, int32_t tz) {
+            tx = std::clamp(tx, 0, width - 1);
+            tz = std::clamp(tz, 0, height - 1);
+            return float(map.data[(size_t(tz) * size_t(width) + size_t(tx)) * 4]);
+        };
+        const int32_t x0 = int32_t(std::floor(px)), z0 = int32_t(std::floor(pz));
+        return (red(x0, z0) * (1 - fx) + red(x0 + 1, z0) * fx) * (1 - fz) +
+               (red(x0, z0 + 1) * (1 - fx) + red(x0 + 1, z0 + 1) * fx) * fz;
+    };
+    // The largest value of the map over a chunk's square, read at a grid of points over it, edges
+    // included, several to a texel.
+    auto largestOver = [&](const terrainfile::Node& node) {
+        constexpr int kSteps = 32;
+        float largest = 0;
+        for (int i = 0; i <= kSteps; ++i)
+            for (int j = 0; j <= kSteps; ++j) {
+                const float x = node.center[0] + node.halfExtent[0] * (2.0f * float(i) / kSteps - 1.0f);
+                const float z = node.center[2] + node.halfExtent[2] * (2.0f * float(j) / kSteps - 1.0f);
+                largest = std::max(largest, blendAt(x, z));
+            }
+        return largest;
+    };
     size_t oneLayer = 0, blended = 0;
     for (const terrainfile::Node& node : desc.nodes) {
         if (node.chunk < 0 || (node.flags & vxgl::S_TERRAIN_NODE::kBranch) != 0)
@@ -62,6 +97,8 @@ TEST(DemoGroundTerrain, OnlyChunksWhollyOnTheGrassPreRenderOneLayer) {
         const bool atCorner = std::abs(node.center[0]) + node.halfExtent[0] >= 4999.0f &&
                               std::abs(node.center[2]) + node.halfExtent[2] >= 4999.0f;
         SCOPED_TRACE("chunk " + std::to_string(node.chunk));
+        // Grass alone exactly where the map is 0 over the whole square.
+        EXPECT_EQ(pre.layerCount == 1, largestOver(node) == 0.0f) << "the map reaches " << largestOver(node);
         if (pre.layerCount == 1) {
             ++oneLayer;
             EXPECT_EQ(pre.layers[0], 0);

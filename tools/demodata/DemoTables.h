@@ -20,6 +20,10 @@ namespace terrainfile {
 struct TerrainDesc;
 }
 
+namespace texfile {
+struct Texture;
+}
+
 namespace charatables {
 struct CharaTableSet;
 }
@@ -213,6 +217,9 @@ void writeFieldScenes(DemoDataSet& set);
 // The demo maps' ground before it is written: map 0's blend-map terrain, or the cover terrain of
 // map 1 and the battle stage.
 terrainfile::TerrainDesc demoGroundTerrainDesc(bool cover);
+// The blend map of map 0's blend-map terrain, its texture set 2: one level, clamped at its edges,
+// red the dirt's weight, spanning the floor by its material's placement.
+texfile::Texture demoBlendMap();
 // How far a point of maps 0 and 1 (field units) lies from the nearest bank of their stream and
 // brook: negative in the water.
 float demoWaterBankDistance(float x, float z);

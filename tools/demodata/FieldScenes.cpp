@@ -288,6 +288,8 @@ std::vector<uint8_t> demoBlendWeights() {
     return weights;
 }
 
+} // namespace
+
 texfile::Texture demoBlendMap() {
     constexpr uint32_t kSize = kGroundTextureSize;
     const std::vector<uint8_t> weights = demoBlendWeights();
@@ -302,16 +304,20 @@ texfile::Texture demoBlendMap() {
     return texfile::makeRgbaTexture(rgba, kSize, kSize, false);
 }
 
+namespace {
+
 // Whether the blend map is 0 wherever a point of the square from (x0, z0) to (x1, z1) samples it:
-// the texels a bilinear read there can touch (the map spans the floor, clamped at its edges), with
-// one texel more on each side for the rounding of the interpolated position.
+// the texels a bilinear read there can touch (the map spans the floor, clamped at its edges). The
+// square is widened by a sixty-fourth of a texel for the rounding of the interpolated position,
+// which can move a read at an edge near a texel's centre onto the texel before it.
 bool blendIsZeroOver(const std::vector<uint8_t>& weights, float x0, float z0, float x1, float z1) {
     constexpr int32_t kSize = int32_t(kGroundTextureSize);
-    const auto texel = [](float w) {
-        return int32_t(std::floor((w / (2.0f * kFloorHalfSize) + 0.5f) * float(kSize) - 0.5f));
-    };
-    const int32_t first[2] = {std::max(0, texel(x0) - 1), std::max(0, texel(z0) - 1)};
-    const int32_t last[2] = {std::min(kSize - 1, texel(x1) + 2), std::min(kSize - 1, texel(z1) + 2)};
+    constexpr float kRounding = 1.0f / 64.0f;
+    const auto place = [](float w) { return (w / (2.0f * kFloorHalfSize) + 0.5f) * float(kSize) - 0.5f; };
+    const auto below = [&](float w) { return int32_t(std::floor(place(w) - kRounding)); };
+    const auto above = [&](float w) { return int32_t(std::floor(place(w) + kRounding)) + 1; };
+    const int32_t first[2] = {std::max(0, below(x0)), std::max(0, below(z0))};
+    const int32_t last[2] = {std::min(kSize - 1, above(x1)), std::min(kSize - 1, above(z1))};
     for (int32_t y = first[1]; y <= last[1]; ++y)
         for (int32_t x = first[0]; x <= last[0]; ++x)
             if (weights[size_t(y) * size_t(kSize) + size_t(x)] != 0)

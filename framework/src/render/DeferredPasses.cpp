@@ -699,8 +699,9 @@ void RenderManager::heightFogPass(Context& rc) {
     if (m_heightFog != nullptr)
         m_heightFog->setBackgroundVariant(1);
     // The copy below puts the whole of target 3 over the scene, so the background pixels are
-    // drawn in every frame: without a stored fog record they take the manager's own fog rather
-    // than keep whatever an earlier frame left in the target.
+    // drawn in every frame: without a stored fog record they are drawn in a scene begun with no
+    // fog record (the fog program reads no scene fog) rather than keep whatever an earlier frame
+    // left in the target.
     if (fog == nullptr) {
         drawn = heightFogPassCore(rc, nullptr) && drawn;
     } else {
@@ -1090,9 +1091,9 @@ void RenderManager::refractionSubPass(Context& rc, int32_t pass) {
     if (scene == nullptr)
         return;
     bindRefractionGroup(*scene, pass);
-    // Refracting materials inside the reflection are fogged as the scene is.
-    const vxgl::S_FOG_RECORD fog = m_fogState.toRecord();
-    if (!beginDeferredScene(&fog))
+    // Begun with no fog record, as the outline and semi-transparent passes are (the refraction
+    // drawn inside the reflection is the one that takes the manager's fog).
+    if (!beginDeferredScene())
         return;
     rc.setCullMode(kPassCullFront);
     rc.setColorWriteMask(0, false, false, false, false);

@@ -1502,6 +1502,8 @@ TEST_F(DeferredSequenceTest, TheMergeTheRefractionInTheReflectionAndTheFogBeginW
     };
     EXPECT_EQ(fogAfter([&] { m_manager->refractionColorInReflection(*m_device, 1); }),
               (std::array<float, 3>{4.0f, 5.0f, 50.0f}));
+    // The stand-alone refraction begins with none, as the outline and semi-transparent passes do.
+    EXPECT_EQ(fogAfter([&] { m_manager->refractionSubPass(*m_device, 0); })[0], 0.0f) << "the refraction sub-pass";
     // The fog pass's core takes the record it is given, as a scattering record.
     ScatteringParam given(1, 7.0f, 70.0f, Vector4(1.0f));
     EXPECT_EQ(fogAfter([&] { m_manager->heightFogPassCore(*m_device, &given); }),

@@ -488,14 +488,15 @@ protected:
     // passes do; each input is read through the point sampler unless samplers names its own.
     void drawScreen(const char* vertexName, const char* pixelName, const Values& vertexValues,
                     const Values& pixelValues, const std::vector<View*>& targets, const std::vector<View*>& inputs,
-                    const std::vector<SamplerState*>& samplers = {}) {
+                    const std::vector<SamplerState*>& samplers = {}, uint32_t width = kSize,
+                    uint32_t height = kSize) {
         Shader* vs = program(0, vertexName);
         Shader* ps = program(4, pixelName);
         ASSERT_TRUE(vs != nullptr && ps != nullptr);
         bindConstants(0, vertexName, vertexValues);
         bindConstants(4, pixelName, pixelValues);
         m_context->OMSetRenderTargets(uint32_t(targets.size()), targets.data(), nullptr);
-        const Viewport whole{0, 0, float(kSize), float(kSize), 0, 1};
+        const Viewport whole{0, 0, float(width), float(height), 0, 1};
         m_context->RSSetViewports(1, &whole);
         m_context->RSSetState(m_rasterizer);
         m_context->IASetInputLayout(nullptr);
@@ -4131,66 +4132,91 @@ TEST_F(DeferredProgramsTest, TheOcclusionCountsEverySampleOfTheMarchWhateverThei
 TEST_F(DeferredProgramsTest, TheReflectionChainAveragesTheTwoByTwoTexelsOfTheLevelAboveIntoTheNext) {
     // As the renderer runs a chain pass: one texture of four 16-bit floats made for unordered
     // access, the pass reading one level (its view shows that level alone) and drawing into the
-    // next. Level 1 (128 x 128) holds each texel's place in red and green and small patterns in blue
-    // and alpha (a negative one among them); level 0 holds a value no average of level 1 gives, so
-    // a read of the wrong level shows, and level 2 is drawn.
-    constexpr uint32_t kWide = 4 * kSize;
+    // next over the whole of it. Level 1 holds each texel's place in red and green and small
+    // patterns in blue and alpha (a negative one among them); level 0 holds a value no average of
+    // level 1 gives, so a read of the wrong level shows, and level 2 is drawn. At an odd height
+    // (45 rows into 22) a pixel's two rows are the ones about its centre's place in the source,
+    // the last pixel row reaching the last source row.
     using Half = std::array<_Float16, 4>;
     const auto source = [](uint32_t x, uint32_t y) {
         return Half{_Float16(float(x)), _Float16(float(y)), _Float16(float((x * 7 + y * 3) % 11)),
                     _Float16(float(int(x % 3) - int(y % 5)) * 0.25f)};
     };
-    std::vector<Half> levels[3] = {std::vector<Half>(kWide * kWide, Half{100, 100, 100, 100}),
-                                   std::vector<Half>(kWide * kWide / 4), std::vector<Half>(kSize * kSize)};
-    for (uint32_t y = 0; y < kWide / 2; ++y)
-        for (uint32_t x = 0; x < kWide / 2; ++x)
-            levels[1][y * kWide / 2 + x] = source(x, y);
-    Texture2DDesc desc;
-    desc.Width = desc.Height = kWide;
-    desc.MipLevels = 3;
-    desc.Format = kFormatR16G16B16A16Float;
-    desc.BindFlags = kBindShaderResource | kBindRenderTarget | kBindUnorderedAccess;
-    SubresourceData initial[3];
-    for (uint32_t level = 0; level < 3; ++level) {
-        initial[level].pSysMem = levels[level].data();
-        initial[level].SysMemPitch = (kWide >> level) * sizeof(Half);
+    // The source rows a target row averages: about its centre's place, clamped to the last.
+    const auto rowsOf = [](uint32_t row, uint32_t targetSize, uint32_t sourceSize) {
+        const int32_t low = int32_t(std::floor((float(row) + 0.5f) * float(sourceSize) / float(targetSize) - 0.5f));
+        const int32_t last = int32_t(sourceSize) - 1;
+        return std::pair<uint32_t, uint32_t>(uint32_t(std::clamp(low, 0, last)), uint32_t(std::clamp(low + 1, 0, last)));
+    };
+    const struct {
+        uint32_t width, height; // of level 0
+    } shapes[] = {{4 * kSize, 4 * kSize}, {4 * kSize, 90}};
+    for (const auto& shape : shapes) {
+        const uint32_t sourceWidth = shape.width / 2, sourceHeight = shape.height / 2;
+        const uint32_t width = shape.width / 4, height = shape.height / 4;
+        SCOPED_TRACE(std::to_string(sourceWidth) + " x " + std::to_string(sourceHeight) + " into " +
+                     std::to_string(width) + " x " + std::to_string(height));
+        std::vector<Half> levels[3] = {std::vector<Half>(size_t(shape.width) * shape.height, Half{100, 100, 100, 100}),
+                                       std::vector<Half>(size_t(sourceWidth) * sourceHeight),
+                                       std::vector<Half>(size_t(width) * height)};
+        for (uint32_t y = 0; y < sourceHeight; ++y)
+            for (uint32_t x = 0; x < sourceWidth; ++x)
+                levels[1][y * sourceWidth + x] = source(x, y);
+        Texture2DDesc desc;
+        desc.Width = shape.width;
+        desc.Height = shape.height;
+        desc.MipLevels = 3;
+        desc.Format = kFormatR16G16B16A16Float;
+        desc.BindFlags = kBindShaderResource | kBindRenderTarget | kBindUnorderedAccess;
+        SubresourceData initial[3];
+        for (uint32_t level = 0; level < 3; ++level) {
+            initial[level].pSysMem = levels[level].data();
+            initial[level].SysMemPitch = (shape.width >> level) * sizeof(Half);
+        }
+        Texture2D* reflection = nullptr;
+        ASSERT_EQ(m_device->CreateTexture2D(&desc, initial, &reflection), kOk);
+        own(reflection);
+        ViewDesc read;
+        read.MostDetailedMip = 1;
+        read.MipLevels = 1;
+        View* level1 = nullptr;
+        ASSERT_EQ(m_device->CreateShaderResourceView(reflection, &read, &level1), kOk);
+        own(level1);
+        ViewDesc write;
+        write.MostDetailedMip = 2;
+        View* level2 = nullptr;
+        ASSERT_EQ(m_device->CreateRenderTargetView(reflection, &write, &level2), kOk);
+        own(level2);
+
+        // The class's rows for a chain pass of the down-sampling chain: the source's texel size, the
+        // whole source (the march's rows play no part).
+        const Values rows = {{"vMipMapParam", {1.0f / float(sourceWidth), 1.0f / float(sourceHeight), 1, 1}}};
+        drawScreen("demo_local_reflection_vertex", "demo_local_reflection_chain", rows, rows, {level2}, {level1}, {},
+                   width, height);
+
+        const std::vector<uint8_t> bytes = GpuTest(m_device).subresourceBytes(reflection, 2);
+        ASSERT_EQ(bytes.size(), size_t(width) * height * sizeof(Half));
+        std::vector<Half> got(size_t(width) * height);
+        std::memcpy(got.data(), bytes.data(), bytes.size());
+        uint32_t wrong = 0;
+        for (uint32_t y = 0; y < height; ++y)
+            for (uint32_t x = 0; x < width; ++x)
+                for (int c = 0; c < 4; ++c) {
+                    const auto [left, right] = rowsOf(x, width, sourceWidth);
+                    const auto [top, bottom] = rowsOf(y, height, sourceHeight);
+                    const float sum = float(source(left, top)[c]) + float(source(right, top)[c]) +
+                                      float(source(left, bottom)[c]) + float(source(right, bottom)[c]);
+                    const float want = float(_Float16(0.25f * sum));
+                    if (float(got[y * width + x][c]) != want && ++wrong <= 8)
+                        ADD_FAILURE() << "texel " << x << ", " << y << " channel " << c << ": "
+                                      << float(got[y * width + x][c]) << ", not " << want;
+                }
+        EXPECT_EQ(wrong, 0u);
+        // The last row averages source rows 43 and 44 at the odd height, as its place says.
+        if (sourceHeight == 45) {
+            EXPECT_EQ(rowsOf(height - 1, height, sourceHeight), (std::pair<uint32_t, uint32_t>(43, 44)));
+        }
     }
-    Texture2D* reflection = nullptr;
-    ASSERT_EQ(m_device->CreateTexture2D(&desc, initial, &reflection), kOk);
-    own(reflection);
-    ViewDesc read;
-    read.MostDetailedMip = 1;
-    read.MipLevels = 1;
-    View* level1 = nullptr;
-    ASSERT_EQ(m_device->CreateShaderResourceView(reflection, &read, &level1), kOk);
-    own(level1);
-    ViewDesc write;
-    write.MostDetailedMip = 2;
-    View* level2 = nullptr;
-    ASSERT_EQ(m_device->CreateRenderTargetView(reflection, &write, &level2), kOk);
-    own(level2);
-
-    // The class's rows for a chain pass of the down-sampling chain: the source's texel size, the
-    // whole source (the march's rows play no part).
-    const Values rows = {{"vMipMapParam", {1.0f / float(kWide / 2), 1.0f / float(kWide / 2), 1, 1}}};
-    drawScreen("demo_local_reflection_vertex", "demo_local_reflection_chain", rows, rows, {level2}, {level1});
-
-    const std::vector<uint8_t> bytes = GpuTest(m_device).subresourceBytes(reflection, 2);
-    ASSERT_EQ(bytes.size(), kSize * kSize * sizeof(Half));
-    std::vector<Half> got(kSize * kSize);
-    std::memcpy(got.data(), bytes.data(), bytes.size());
-    uint32_t wrong = 0;
-    for (uint32_t y = 0; y < kSize; ++y)
-        for (uint32_t x = 0; x < kSize; ++x)
-            for (int c = 0; c < 4; ++c) {
-                const float sum = float(source(2 * x, 2 * y)[c]) + float(source(2 * x + 1, 2 * y)[c]) +
-                                  float(source(2 * x, 2 * y + 1)[c]) + float(source(2 * x + 1, 2 * y + 1)[c]);
-                const float want = float(_Float16(0.25f * sum));
-                if (float(got[y * kSize + x][c]) != want && ++wrong <= 8)
-                    ADD_FAILURE() << "texel " << x << ", " << y << " channel " << c << ": "
-                                  << float(got[y * kSize + x][c]) << ", not " << want;
-            }
-    EXPECT_EQ(wrong, 0u);
     expectNoValidationErrors();
 }
 

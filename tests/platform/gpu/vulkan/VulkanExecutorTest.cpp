@@ -1035,6 +1035,95 @@ TEST_F(StreamedDrawTest, DrawsThatMoveOnlyTheirBufferOffsetsEachDrawTheirOwnVert
     indexBuffer->Release();
 }
 
+// Draws that change one thing of their vertex input after a draw with the same state otherwise:
+// the stride the same buffer is read at, the format the same index bytes are read in, or the vertex
+// buffer itself. In each case the first draw gives a red quad over x 0 to 4 and the second a green
+// quad over x 8 to 12, which the second draw only reaches through its own input.
+TEST_F(StreamedDrawTest, DrawsThatChangeOnlyTheirStrideIndexFormatOrVertexBufferDrawWhatTheirInputGives) {
+    const float red[4] = {1, 0, 0, 1}, green[4] = {0, 1, 0, 1};
+    const std::vector<Vertex2D> first = quad(0, 4, kHeight, red), second = quad(8, 12, kHeight, green);
+    // Read from vertex 6: at one stride elements 6 to 11 (the red quad), at twice the stride
+    // elements 12, 14, .. 22 (the green one). The zeros between draw nothing.
+    std::vector<Vertex2D> strided(24, Vertex2D{});
+    for (size_t i = 0; i < 6; ++i) {
+        strided[6 + i] = first[i];
+        strided[12 + 2 * i] = second[i];
+    }
+    std::vector<Vertex2D> both = first;
+    both.insert(both.end(), second.begin(), second.end());
+    // Read from index 6: as 16-bit indices words 6 to 11 give vertices 0 to 5 (the red quad); as
+    // 32-bit indices words 12 to 23, in low and high halves, give 6 to 11 (the green one).
+    uint16_t indexWords[24] = {};
+    for (uint16_t i = 0; i < 6; ++i) {
+        indexWords[6 + i] = i;
+        indexWords[12 + 2 * i] = uint16_t(6 + i);
+    }
+    Buffer* stridedBuffer = gpu->buffer(uint32_t(strided.size() * sizeof(Vertex2D)), kUsageImmutable,
+                                        kBindVertexBuffer, strided.data());
+    Buffer* bothBuffer =
+        gpu->buffer(uint32_t(both.size() * sizeof(Vertex2D)), kUsageImmutable, kBindVertexBuffer, both.data());
+    Buffer* secondBuffer =
+        gpu->buffer(uint32_t(second.size() * sizeof(Vertex2D)), kUsageImmutable, kBindVertexBuffer, second.data());
+    Buffer* indexBuffer = gpu->buffer(sizeof indexWords, kUsageImmutable, kBindIndexBuffer, indexWords);
+    DeviceContext* context = gpu->context;
+    const uint32_t stride = sizeof(Vertex2D), doubled = 2 * stride, zero = 0;
+    struct Change {
+        const char* name;
+        std::function<void()> before, after; // each binds and draws
+    };
+    const Change changes[] = {
+        {"the same buffer at another stride",
+         [&] {
+             context->IASetVertexBuffers(0, 1, &stridedBuffer, &stride, &zero);
+             context->Draw(6, 6);
+         },
+         [&] {
+             context->IASetVertexBuffers(0, 1, &stridedBuffer, &doubled, &zero);
+             context->Draw(6, 6);
+         }},
+        {"the same index bytes as 32-bit indices after 16-bit ones",
+         [&] {
+             context->IASetVertexBuffers(0, 1, &bothBuffer, &stride, &zero);
+             context->IASetIndexBuffer(indexBuffer, kFormatR16Uint, 0);
+             context->DrawIndexed(6, 6, 0);
+         },
+         [&] {
+             context->IASetIndexBuffer(indexBuffer, kFormatR32Uint, 0);
+             context->DrawIndexed(6, 6, 0);
+         }},
+        {"another vertex buffer at offset 0",
+         [&] {
+             context->IASetVertexBuffers(0, 1, &bothBuffer, &stride, &zero);
+             context->Draw(6, 0);
+         },
+         [&] {
+             context->IASetVertexBuffers(0, 1, &secondBuffer, &stride, &zero);
+             context->Draw(6, 0);
+         }},
+    };
+    const std::vector<uint8_t> redPixel{255, 0, 0, 255}, greenPixel{0, 255, 0, 255}, black{0, 0, 0, 255};
+    const std::pair<uint32_t, std::vector<uint8_t>> expected[] = {
+        {2, redPixel}, {6, black}, {10, greenPixel}, {14, black}, {26, black}};
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        const float clear[4] = {0, 0, 0, 1};
+        context->ClearRenderTargetView(targetView, clear);
+        const uint64_t drawn = gpu->counters().drawsExecuted;
+        change.before();
+        change.after();
+        EXPECT_EQ(gpu->counters().drawsExecuted, drawn + 2);
+        for (const auto& [x, colour] : expected)
+            EXPECT_EQ(pixel(x, 8), colour) << "at x " << x;
+        context->IASetIndexBuffer(nullptr, 0, 0);
+    }
+    const std::vector<std::string>& errors = GpuTest(gpu->device).validationErrors();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+
+    context->IASetVertexBuffers(0, 1, &vertices, &stride, &zero);
+    for (Object* object : std::initializer_list<Object*>{stridedBuffer, bothBuffer, secondBuffer, indexBuffer})
+        object->Release();
+}
+
 // A draw that binds only another sampler to the last draw's state: the texture it reads is
 // filtered through the new sampler (the last draw, over the same quad, is what the target shows).
 TEST_F(StreamedDrawTest, ADrawThatBindsOnlyAnotherSamplerFiltersThroughIt) {
@@ -1525,6 +1614,9 @@ TEST_F(StreamedDrawTest, AClearTheImageHoldsIsLeftOutUntilSomethingWritesIt) {
     const std::span<const uint8_t> computeBytes = shaderprograms::test::findProgram("conformance_compute");
     Shader* compute = nullptr;
     ASSERT_EQ(gpu->device->CreateShader(5, computeBytes.data(), computeBytes.size(), &compute), kOk);
+    const std::span<const uint8_t> storageWriteBytes = shaderprograms::test::findProgram("executor_storage_write");
+    Shader* storageWrite = nullptr;
+    ASSERT_EQ(gpu->device->CreateShader(4, storageWriteBytes.data(), storageWriteBytes.size(), &storageWrite), kOk);
     Buffer* values = nullptr;
     {
         BufferDesc desc;
@@ -1565,6 +1657,19 @@ TEST_F(StreamedDrawTest, AClearTheImageHoldsIsLeftOutUntilSomethingWritesIt) {
              gpu->context->OMSetRenderTargets(1, &imageTarget, nullptr);
              gpu->context->Draw(6, 0);
              gpu->context->OMSetRenderTargets(1, &targetView, nullptr);
+         },
+         0.0f},
+        {"a pixel program's storage write",
+         [&] {
+             // Drawn into the other target: the image is written only through its storage view.
+             writeVertices(quad(0, kWidth, kHeight, green));
+             gpu->context->OMSetRenderTargetsAndUnorderedAccessViews(1, &targetView, nullptr, 1, 1, &imageStorage,
+                                                                      nullptr);
+             gpu->context->PSSetShader(storageWrite);
+             gpu->context->Draw(6, 0);
+             gpu->context->PSSetShader(pixelProgram);
+             View* none = nullptr;
+             gpu->context->OMSetRenderTargetsAndUnorderedAccessViews(1, &targetView, nullptr, 1, 1, &none, nullptr);
          },
          0.0f},
         {"a storage write of a dispatch",
@@ -1608,13 +1713,13 @@ TEST_F(StreamedDrawTest, AClearTheImageHoldsIsLeftOutUntilSomethingWritesIt) {
     }
     const std::vector<std::string>& errors = GpuTest(gpu->device).validationErrors();
     EXPECT_TRUE(errors.empty()) << errors.front();
-    for (Object* object : std::initializer_list<Object*>{dispatchBuffer, valueStorage, values, compute, staged,
-                                                          onDevice, imageStorage, imageTarget, image})
+    for (Object* object : std::initializer_list<Object*>{dispatchBuffer, valueStorage, values, compute, storageWrite,
+                                                          staged, onDevice, imageStorage, imageTarget, image})
         object->Release();
 }
 
 // Depth and stencil are held apart: a clear of one aspect keeps what the other holds, and a draw
-// that writes the depth makes the next depth clear run.
+// that writes the depth, or only the stencil, makes the next clear of that aspect run.
 TEST_F(StreamedDrawTest, ADepthStencilClearIsLeftOutForTheAspectsItRepeats) {
     Texture2D* depth = gpu->texture(kWidth, kHeight, kFormatD32FloatS8X24Uint, kBindDepthStencil);
     View* depthView = nullptr;
@@ -1657,8 +1762,36 @@ TEST_F(StreamedDrawTest, ADepthStencilClearIsLeftOutForTheAspectsItRepeats) {
     gpu->context->ClearDepthStencilView(depthView, kClearDepth | kClearStencil, 0.5f, 0);
     EXPECT_EQ(gpu->counters().clearsLeftOut, leftOut);
     EXPECT_EQ(depthAt(3, 3), 0.5f);
+
+    // A draw that writes only the stencil (no depth write, the reference replacing the stencil)
+    // makes the next clear of the held stencil run.
+    auto stencilAt = [&](uint32_t x, uint32_t y) {
+        const std::vector<uint8_t> texel = GpuTest(gpu->device).texel(depth, 0, x, y);
+        return texel.size() == 8 ? int(texel[4]) : -1;
+    };
+    DepthStencilDesc stencilOnly;
+    stencilOnly.DepthFunc = kComparisonAlways;
+    stencilOnly.DepthWriteMask = kDepthWriteZero;
+    stencilOnly.StencilEnable = 1;
+    stencilOnly.FrontFace.StencilPassOp = stencilOnly.BackFace.StencilPassOp = 3; // replace
+    DepthStencilState* stencilState = nullptr;
+    ASSERT_EQ(gpu->device->CreateDepthStencilState(&stencilOnly, &stencilState), kOk);
+    gpu->context->ClearDepthStencilView(depthView, kClearStencil, 0.5f, 0);
+    EXPECT_EQ(gpu->counters().clearsLeftOut, leftOut + 1) << "the stencil does not hold its clear";
+    gpu->context->OMSetRenderTargets(1, &targetView, depthView);
+    gpu->context->OMSetDepthStencilState(stencilState, 7);
+    gpu->context->Draw(6, 0);
+    gpu->context->OMSetDepthStencilState(nullptr, 0);
+    gpu->context->OMSetRenderTargets(1, &targetView, nullptr);
+    EXPECT_EQ(stencilAt(3, 3), 7);
+    EXPECT_EQ(depthAt(3, 3), 0.5f);
+    const uint64_t beforeStencil = gpu->counters().clearsLeftOut;
+    gpu->context->ClearDepthStencilView(depthView, kClearStencil, 0.5f, 0);
+    EXPECT_EQ(gpu->counters().clearsLeftOut, beforeStencil) << "the stencil clear after the draw was left out";
+    EXPECT_EQ(stencilAt(3, 3), 0);
     const std::vector<std::string>& errors = GpuTest(gpu->device).validationErrors();
     EXPECT_TRUE(errors.empty()) << errors.front();
+    stencilState->Release();
     depthView->Release();
     depth->Release();
 }
