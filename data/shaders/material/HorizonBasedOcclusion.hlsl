@@ -114,26 +114,24 @@ struct March {
     float4 view;
 };
 
-float depthAt(March march, float2 uv) {
-    return depthAt(march.depthSize, uv);
-}
-
 float3 viewAt(March march, float2 uv, float z) {
     return float3((uv * march.view.xy + march.view.zw) * z, z);
 }
 
 // The surface's normal in this view space, facing the eye, from the view positions of the
 // neighbouring pixels: on each axis the nearer of the two sides, so a depth edge beside the pixel
-// does not tilt it. The pass's output has its depth's size, so each neighbour is one texel, loaded
-// as it is (clamped at the edges, as the depth's sampler clamps).
-float3 surfaceNormal(March march, float2 uv, float3 centre) {
+// does not tilt it. The pass's output has its depth's size, so each neighbour is the texel beside
+// the pixel's own (centreTexel), loaded as it is (clamped at the edges, as the depth's sampler
+// clamps) without working its texel out of its coordinate again.
+float3 surfaceNormal(March march, float2 uv, int2 centreTexel, float3 centre) {
     const float2 texel = march.texel;
     const float2 right = uv + float2(texel.x, 0.0), left = uv - float2(texel.x, 0.0);
     const float2 down = uv + float2(0.0, texel.y), up = uv - float2(0.0, texel.y);
-    const float3 r = viewAt(march, right, depthAt(march, right)) - centre;
-    const float3 l = centre - viewAt(march, left, depthAt(march, left));
-    const float3 d = viewAt(march, down, depthAt(march, down)) - centre;
-    const float3 u = centre - viewAt(march, up, depthAt(march, up));
+    const int2 last = march.depthSize - 1;
+    const float3 r = viewAt(march, right, sDepth[min(centreTexel + int2(1, 0), last)]) - centre;
+    const float3 l = centre - viewAt(march, left, sDepth[max(centreTexel - int2(1, 0), 0)]);
+    const float3 d = viewAt(march, down, sDepth[min(centreTexel + int2(0, 1), last)]) - centre;
+    const float3 u = centre - viewAt(march, up, sDepth[max(centreTexel - int2(0, 1), 0)]);
     const float3 across = abs(r.z) < abs(l.z) ? r : l;
     const float3 along = abs(d.z) < abs(u.z) ? d : u;
     const float3 normal = cross(along, across);
@@ -155,9 +153,10 @@ float4 pixelMain(OcclusionPixel input) : SV_Target0 {
     const float4 rayRow = vRayParam[0];
     const float4 radiusRow = vRadiusParam[0];
     const float4 occlusionRow = vOccParam[0];
-    const float z = depthAt(march, input.uv);
+    const int2 centreTexel = clamp(int2(floor(input.uv * float2(march.depthSize))), int2(0, 0), march.depthSize - 1);
+    const float z = sDepth[centreTexel];
     const float3 centre = viewAt(march, input.uv, z);
-    const float3 normal = surfaceNormal(march, input.uv, centre);
+    const float3 normal = surfaceNormal(march, input.uv, centreTexel, centre);
     // The noise tiles the output one texel a pixel (vOccParam.zw: the output's size over the noise's).
     const float2 noiseUv = input.pixel * march.texel * occlusionRow.zw;
     const float2 jitter = texelAt(sNoise, frac(noiseUv)).rg;

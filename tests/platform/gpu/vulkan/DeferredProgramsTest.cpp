@@ -4086,6 +4086,47 @@ TEST_F(DeferredProgramsTest, TheOcclusionDarkensACreaseAndLeavesAFlatFloorByItsC
     expectNoValidationErrors();
 }
 
+TEST_F(DeferredProgramsTest, TheOcclusionLeavesAPlaneTiltedAcrossTheColumnsOrTheRowsUnoccludedUpToAStepBack) {
+    // A plane's 1 / view depth is linear on the screen. Each plane below leans away from the eye
+    // along one axis (view depth 7 to 19 across the output), and before the middle of that axis
+    // it lies 0.5 further back (within the radius): a step down, behind the plane's part from the
+    // middle on. That part's normal comes from its neighbours on the plane (at the step, from the
+    // side away from it), so no sample rises above it; a normal built from the wrong neighbour on
+    // either side of either axis tilts off the plane and darkens it. Pixels within the radius (8 pixels at depth 10) of
+    // the output's edge see samples clamped to the edge, so they are not checked. Layer 0 as in
+    // the crease's case, no noise.
+    const float t = 0.5f;
+    const std::vector<float> resolution = {float(kSize), float(kSize), 1.0f / kSize, 1.0f / kSize};
+    const std::vector<float> view = {2 * t, -2 * t, -t, t};
+    const float radius = 1.25f;
+    const std::vector<float> radiusRow = {radius * radius, -1.0f / (radius * radius),
+                                          -0.5f * radius * float(kSize) / view[2], float(kSize) * 0.5f};
+    View* normals = halves(0, {128, 128, 255, 255}, {128, 128, 255, 255});
+    View* noise = halves(0, {0, 0, 0, 255}, {0, 0, 0, 255});
+    const Values pixelValues = {{"vResolutionParam", resolution},
+                                {"vViewParam", view},
+                                {"vRadiusParam", radiusRow},
+                                {"vRayParam", {8, 4, 1.0f / 8, std::tan(10.0f * std::numbers::pi_v<float> / 180)}},
+                                {"vOccParam", {2, 1, 1, 1}}};
+    const uint32_t middle = kSize / 2, margin = 12;
+    for (const bool acrossColumns : {true, false}) {
+        SCOPED_TRACE(acrossColumns ? "tilted across the columns" : "tilted across the rows");
+        View* depth = viewDepths([=](uint32_t x, uint32_t y) {
+            const uint32_t along = acrossColumns ? x : y;
+            return 1.0f / (0.1f - 0.0015f * (float(along) - 32.0f)) + (along < middle ? 0.5f : 0.0f);
+        });
+        auto [occlusion, occlusionView] = clearedTarget(kFormatR32Float);
+        drawScreen("demo_occlusion_vertex", "demo_occlusion_pixel", {{"vResolutionParam", resolution}}, pixelValues,
+                   {occlusionView}, {depth, normals, noise});
+        for (uint32_t along = middle; along < kSize - margin; ++along)
+            for (uint32_t other = margin; other < kSize - margin; ++other) {
+                const uint32_t x = acrossColumns ? along : other, y = acrossColumns ? other : along;
+                EXPECT_LT(1.0f - floatAt(texel(occlusion, x, y)), 0.02f) << x << ", " << y;
+            }
+    }
+    expectNoValidationErrors();
+}
+
 TEST_F(DeferredProgramsTest, TheOcclusionCountsEverySampleOfTheMarchWhateverTheirNumber) {
     // One ray (no noise: straight east) over a floor facing the eye at view depth 10 with a step
     // half a unit nearer the eye from a column on. With a radius of 1.25 (8 pixels at depth 10)
