@@ -4457,6 +4457,20 @@ TEST_F(DeferredProgramsTest, TheMergeAddsTheReflectionOverTheWholeScreenByItsWei
         EXPECT_LE(got[1], 1);
         EXPECT_LE(got[2], 1);
     }
+    // Surfaces close to the eye (depth 9.9 with the eye at z = 10) are seen from the screen's left
+    // at a steep angle: Schlick's term raises the reflectance to 0.78, where the surfaces at depth
+    // 0 took 0.5. A depth read as 0 would leave the lower left at (80, 20, 5).
+    {
+        const auto [close, closeView] = clearedTarget(kFormatR8G8B8A8Unorm);
+        View* nearDepth = floats([](uint32_t, uint32_t) { return 9.9f; });
+        drawScreen("demo_merge_reflection_vertex", "demo_merge_reflection_pixel", mergeRows, ambient, {closeView},
+                   {source, nullptr, nullptr, nullptr, nearDepth, nullptr, specular, surfaceNormals});
+        const std::vector<uint8_t> got = texel(close, 4, 40);
+        ASSERT_EQ(got.size(), 4u);
+        const int want[3] = {125, 31, 8};
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(got[k], want[k], 3) << "close to the eye, channel " << k;
+    }
     // A surface without a specular colour (grass, bare ground) mirrors nothing, not even where
     // Schlick's term rises along the eye's direction; one of half a plain dielectric's reflectance
     // (0.02) takes half of that rise.
