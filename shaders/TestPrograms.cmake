@@ -54,3 +54,7 @@ nerith_shader_program(decal_bench_per_pixel_records_pixel material/DeferredDecal
                       DEFINES PER_PIXEL_RECORDS)
 nerith_shader_program(decal_bench_previous_pixel material/DeferredDecal.hlsl fragment pixelMain
                       DEFINES FILTERED_DEPTH_READ PER_PIXEL_RECORDS)
+# The lighting benchmark (bench/gpu/deferred_shading_bench): the field's lighting program with its
+# occlusion read through the sampler, as it was before it was loaded as a storage image.
+nerith_shader_program(deferred_bench_sampled_occlusion_pixel material/DeferredShading.hlsl fragment pixelMain
+                      EXPLICIT_BINDINGS DEFINES STORAGE_READS SHADOW_CASCADES=2 SAMPLED_OCCLUSION)

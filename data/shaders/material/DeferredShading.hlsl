@@ -130,7 +130,18 @@ Texture2D sGBuffer3 : register(t8);
 Texture2D sIndirect : register(t12);
 #define INDIRECT_AT(texel) sIndirect.Load(texel)
 #endif
+#if defined(STORAGE_READS) && !defined(SAMPLED_OCCLUSION)
+// The occlusion (four 8-bit channels, red first, made for unordered access by the occlusion
+// renderer) is loaded as a storage image too: the sampler's texel fetch does more work for each
+// pixel than a storage load of the same texel. A frame without occlusion leaves the slot empty,
+// whose size then reads as zero. SAMPLED_OCCLUSION keeps the sampler's fetch, for the benchmark
+// that sets the two forms side by side.
+[[vk::binding(29)]] [[spv::format_rgba8]] RWTexture2D<float4> sOcclusion : register(t13);
+#define OCCLUSION_AT(texel) sOcclusion[texel]
+#else
 Texture2D sOcclusion : register(t13);
+#define OCCLUSION_AT(texel) sOcclusion.Load(int3(texel, 0))
+#endif
 
 #ifdef REFRACTION
 Texture2D sScene : register(t11);
@@ -221,7 +232,7 @@ float albedoOcclusion(int2 texel, float share) {
     sOcclusion.GetDimensions(width, height);
     if (width == 0 || height == 0)
         return 1.0;
-    const float occlusion = sOcclusion.Load(int3(min(texel, int2(width, height) - 1), 0)).r;
+    const float occlusion = OCCLUSION_AT(min(texel, int2(width, height) - 1)).r;
     return lerp(1.0, saturate(occlusion), share);
 }
 

@@ -1061,7 +1061,8 @@ TEST_F(DeferredProgramsTest, TheOcclusionDarkensTheAlbedoAndItsIndirectLightAsFa
     View* inputs[3] = {colours(albedo), colours(specular),
                        normals(normal)};
     View* indirect = indirectLight({40, 20, 10, 255});
-    View* occlusion = input(kFormatR8G8B8A8Unorm, 4, occluded);
+    // Made for unordered access, as the occlusion renderer makes its target.
+    View* occlusion = input(kFormatR8G8B8A8Unorm, 4, occluded, kBindShaderResource | kBindUnorderedAccess);
     Texture2D* scene = target(kFormatR8G8B8A8Unorm);
     View* sceneView = targetView(scene);
     Shader* vs = program(0, "demo_deferred_shading_vertex");

@@ -1,0 +1,374 @@
+// The map lighting program alone on the seam's Vulkan executor: one full-screen draw over a
+// 1280x720 G-buffer made as the render resources make it (albedo and specular colour blue first,
+// the normal four 16-bit unsigned normalised channels, the glow and the indirect light four 16-bit
+// floats, all made for unordered access; the occlusion four 8-bit channels made for unordered
+// access, as the occlusion renderer makes it), a 32-bit float depth rising down the screen,
+// 2048x2048 32-bit float shadow cascades made for unordered access, two 16x16 ambient cubes and
+// 20 x 12 x 16 clusters over a pool of 64 lights. The program is the field's (two cascades) or the
+// one reading all four, with its clusters listing 0.3 or 3 lights on average, and the field's
+// program with the occlusion read through the sampler as it was.
+// Every item is one frame: the target's clear, the draw, then one texel copied back and waited
+// for; BM_DeferredShading/nothing is that frame without the draw.
+// Run on two cores as
+//   LP_NUM_THREADS=2 taskset -c 0,1 deferred_shading_bench
+#include <benchmark/benchmark.h>
+
+#include "GpuBenchDevice.h"
+
+#include "platform/gpu/GpuProgram.h"
+#include "shaderprograms/ShaderPrograms.h"
+#include "shaderprograms/TestShaderPrograms.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace platform::gpu;
+using Values = std::map<std::string, std::vector<float>>;
+
+enum class Program { None, Field, FieldSampledOcclusion, FourCascades, Count };
+const char* const kProgramNames[] = {nullptr, "demo_deferred_shading_pixel_cascades_2",
+                                     "deferred_bench_sampled_occlusion_pixel", "demo_deferred_shading_pixel"};
+
+struct ShadingCase {
+    const char* name;
+    Program program;
+    bool manyLights; // 3 lights a cluster on average, else 0.3
+};
+
+const ShadingCase kCases[] = {
+    {"nothing", Program::None, false},
+    {"field", Program::Field, false},
+    {"field_sampled_occlusion", Program::FieldSampledOcclusion, false},
+    {"field_3_lights", Program::Field, true},
+    {"field_sampled_occlusion_3_lights", Program::FieldSampledOcclusion, true},
+    {"four_cascades", Program::FourCascades, false},
+};
+
+constexpr uint32_t kWidth = benchgpu::kTargetWidth;
+constexpr uint32_t kHeight = benchgpu::kTargetHeight;
+constexpr uint32_t kShadowSize = 2048;
+constexpr uint32_t kTilesX = 20;
+constexpr uint32_t kTilesY = 12;
+constexpr uint32_t kLights = 64;
+// The texel checked: on a box (nearer, shinier) with lights listed in its cluster.
+constexpr uint32_t kCheckX = 700;
+constexpr uint32_t kCheckY = 400;
+
+uint16_t halfBits(float value) {
+    const uint32_t bits = std::bit_cast<uint32_t>(value);
+    const int exponent = int((bits >> 23) & 255) - 127 + 15;
+    if (value <= 0.0f || exponent <= 0)
+        return 0;
+    return uint16_t((exponent << 10) | ((bits >> 13) & 0x3FF));
+}
+
+std::span<const uint8_t> programBytes(const char* name) {
+    std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
+    return bytes.empty() ? shaderprograms::test::findProgram(name) : bytes;
+}
+
+class Frame {
+public:
+    std::string create();
+    bool run(const ShadingCase& c);
+    uint8_t texel[4] = {};
+    // What the field's program gives at the checked texel with each light count.
+    uint8_t reference[2][4] = {};
+
+private:
+    View* texture(uint32_t width, uint32_t height, uint32_t format, uint32_t texelBytes, const void* texels,
+                  bool unorderedAccess);
+    View* cube(uint32_t seed);
+    View* typedBuffer(uint32_t format, uint32_t elementBytes, const void* bytes, size_t size);
+    // The constant blocks of a program filled from the values (the rest zero), by slot.
+    bool constants(std::span<const uint8_t> program, const Values& values, std::vector<std::pair<uint32_t, Buffer*>>& out);
+    void bindLists(bool manyLights);
+
+    benchgpu::GpuBenchDevice m_gpu;
+    DeviceContext* m_context = nullptr;
+    Shader* m_vertex = nullptr;
+    Shader* m_pixel[size_t(Program::Count)] = {};
+    std::vector<std::pair<uint32_t, Buffer*>> m_vertexConstants;
+    View* m_inputs[14] = {};
+    View* m_lists[2][4] = {};
+    RasterizerState* m_plain = nullptr;
+    DepthStencilState* m_noTest = nullptr;
+    SamplerState* m_linear = nullptr;
+};
+
+View* Frame::texture(uint32_t width, uint32_t height, uint32_t format, uint32_t texelBytes, const void* texels,
+                     bool unorderedAccess) {
+    Texture2DDesc desc;
+    desc.Width = width;
+    desc.Height = height;
+    desc.Format = format;
+    desc.BindFlags = kBindShaderResource | (unorderedAccess ? kBindUnorderedAccess : 0u);
+    SubresourceData initial;
+    initial.pSysMem = texels;
+    initial.SysMemPitch = width * texelBytes;
+    return m_gpu.shaderResourceView(m_gpu.texture(desc, &initial));
+}
+
+View* Frame::cube(uint32_t seed) {
+    constexpr uint32_t kSide = 16;
+    Texture2DDesc desc;
+    desc.Width = desc.Height = kSide;
+    desc.ArraySize = 6;
+    desc.Format = kFormatR8G8B8A8Unorm;
+    desc.BindFlags = kBindShaderResource;
+    desc.MiscFlags = kMiscTextureCube;
+    std::vector<uint32_t> texels(size_t(kSide) * kSide * 6);
+    for (uint32_t& t : texels) {
+        seed = 1664525u * seed + 1013904223u;
+        t = seed | 0xFF000000u;
+    }
+    SubresourceData initial[6];
+    for (size_t face = 0; face < 6; ++face) {
+        initial[face].pSysMem = texels.data() + face * kSide * kSide;
+        initial[face].SysMemPitch = kSide * 4;
+    }
+    Texture2D* made = m_gpu.texture(desc, initial);
+    if (made == nullptr)
+        return m_gpu.keep<View>(nullptr);
+    ViewDesc viewDesc;
+    viewDesc.Dimension = kViewTextureCube;
+    viewDesc.ArraySize = 6;
+    View* view = nullptr;
+    m_gpu.device()->CreateShaderResourceView(made, &viewDesc, &view);
+    return m_gpu.keep(view);
+}
+
+View* Frame::typedBuffer(uint32_t format, uint32_t elementBytes, const void* bytes, size_t size) {
+    Buffer* made = m_gpu.immutableBuffer(kBindShaderResource, bytes, uint32_t(size));
+    if (made == nullptr)
+        return m_gpu.keep<View>(nullptr);
+    ViewDesc desc;
+    desc.Format = format;
+    desc.Dimension = kViewBuffer;
+    desc.NumElements = uint32_t(size / elementBytes);
+    View* view = nullptr;
+    m_gpu.device()->CreateShaderResourceView(made, &desc, &view);
+    return m_gpu.keep(view);
+}
+
+bool Frame::constants(std::span<const uint8_t> program, const Values& values,
+                      std::vector<std::pair<uint32_t, Buffer*>>& out) {
+    ProgramImage image;
+    if (!readProgram(program.data(), program.size(), image))
+        return false;
+    for (const ProgramConstantBuffer& block : image.constantBuffers) {
+        std::vector<uint8_t> data((block.size + 15) / 16 * 16);
+        for (const ProgramVariable& variable : block.variables) {
+            // Integer rows are given under their name with a leading '#'.
+            auto value = values.find(variable.name);
+            const bool integer = value == values.end();
+            if (integer)
+                value = values.find("#" + variable.name);
+            if (value == values.end())
+                continue;
+            std::vector<uint32_t> words;
+            for (float f : value->second)
+                words.push_back(integer ? uint32_t(int32_t(f)) : std::bit_cast<uint32_t>(f));
+            std::memcpy(data.data() + variable.offset, words.data(), std::min<size_t>(words.size() * 4, variable.size));
+        }
+        for (const ProgramResource& resource : image.resources)
+            if (resource.type == kInputCBuffer && resource.name == block.name)
+                out.emplace_back(resource.bindPoint,
+                                 m_gpu.immutableBuffer(kBindConstantBuffer, data.data(), uint32_t(data.size())));
+    }
+    return true;
+}
+
+std::string Frame::create() {
+    if (std::string why = m_gpu.open(); !why.empty())
+        return why;
+    m_context = m_gpu.context();
+    m_vertex = m_gpu.program(0, programBytes("demo_deferred_shading_vertex"));
+    for (size_t p = 1; p < size_t(Program::Count); ++p)
+        m_pixel[p] = m_gpu.program(4, programBytes(kProgramNames[p]));
+
+    // A ground seen from above, its depth rising down the screen, with nearer boxes.
+    const size_t pixels = size_t(kWidth) * kHeight;
+    std::vector<float> depth(pixels);
+    std::vector<uint32_t> albedo(pixels), specular(pixels), occlusion(pixels);
+    std::vector<uint16_t> normal(pixels * 4), glow(pixels * 4), indirect(pixels * 4);
+    for (uint32_t y = 0; y < kHeight; ++y)
+        for (uint32_t x = 0; x < kWidth; ++x) {
+            const size_t i = size_t(y) * kWidth + x;
+            const bool box = ((x / 90) + (y / 70)) % 3 == 0;
+            depth[i] = 0.3f + 0.6f * float(y) / kHeight - (box ? 0.05f : 0.0f);
+            albedo[i] = 0xFF000000u | uint32_t(100 + x % 50) | uint32_t(120 + y % 40) << 8 | 80u << 16;
+            specular[i] = box ? 0xFF404040u : 0xFF101010u;
+            occlusion[i] = 0xFF000000u | uint32_t(200 + (x * 7 + y * 3) % 55) * 0x010101u;
+            const float n[3] = {box ? 0.3f : 0.05f * std::sin(float(x) * 0.1f), 0.9f, 0.2f};
+            for (size_t c = 0; c < 4; ++c) {
+                normal[i * 4 + c] = c < 3 ? uint16_t(std::clamp(n[c] * 0.5f + 0.5f, 0.0f, 1.0f) * 65535.0f) : 65535;
+                glow[i * 4 + c] = halfBits(i % 97 < 10 ? 0.05f * float(c + 1) : 0.0f);
+                indirect[i * 4 + c] = halfBits(0.1f + 0.05f * float(c));
+            }
+        }
+    std::vector<float> shadow(size_t(kShadowSize) * kShadowSize);
+    for (uint32_t y = 0; y < kShadowSize; ++y)
+        for (uint32_t x = 0; x < kShadowSize; ++x)
+            shadow[size_t(y) * kShadowSize + x] = (x / 37 + y / 53) % 4 == 0 ? 0.2f : 1.0f;
+    for (size_t c = 0; c < 4; ++c)
+        m_inputs[c] = texture(kShadowSize, kShadowSize, kFormatR32Float, 4, shadow.data(), true);
+    m_inputs[4] = texture(kWidth, kHeight, kFormatR32Float, 4, depth.data(), false);
+    m_inputs[5] = texture(kWidth, kHeight, kFormatB8G8R8A8Unorm, 4, albedo.data(), true);
+    m_inputs[6] = texture(kWidth, kHeight, kFormatB8G8R8A8Unorm, 4, specular.data(), true);
+    m_inputs[7] = texture(kWidth, kHeight, kFormatR16G16B16A16Unorm, 8, normal.data(), true);
+    m_inputs[8] = texture(kWidth, kHeight, kFormatR16G16B16A16Float, 8, glow.data(), true);
+    m_inputs[9] = cube(3);
+    m_inputs[10] = cube(5);
+    m_inputs[12] = texture(kWidth, kHeight, kFormatR16G16B16A16Float, 8, indirect.data(), true);
+    m_inputs[13] = texture(kWidth, kHeight, kFormatR8G8B8A8Unorm, 4, occlusion.data(), true);
+
+    // The clusters' lists in the engine's 16-bit layout (four header elements a cluster, then the
+    // pool), each cluster listing a whole number of lights near the average; the lights' places,
+    // colours with falloff terms and curve bytes (the engine's point lights).
+    uint32_t state = 7;
+    auto next = [&state] {
+        state = 1664525u * state + 1013904223u;
+        return float(state >> 8) / float(1u << 24);
+    };
+    std::vector<float> positions, attributes;
+    for (uint32_t l = 0; l < kLights; ++l) {
+        positions.insert(positions.end(), {next() * 2 - 1, next() * 2 - 1, 0.3f + 0.6f * next(), 0.6f});
+        attributes.insert(attributes.end(), {next(), next(), next(), 1.0f, 1.0f / (0.2f * 0.2f), 2.0f, 0.0f, 0.0f});
+    }
+    const std::vector<uint8_t> curves(kLights, 2);
+    const uint32_t clusters = kTilesX * kTilesY * 16;
+    for (size_t many = 0; many < 2; ++many) {
+        const float average = many != 0 ? 3.0f : 0.3f;
+        std::vector<uint16_t> indices(clusters * 4);
+        for (uint32_t c = 0; c < clusters; ++c) {
+            const uint32_t count = uint32_t(average) + (next() < average - std::floor(average) ? 1 : 0);
+            const uint32_t first = uint32_t(indices.size());
+            for (uint32_t k = 0; k < count; ++k)
+                indices.push_back(uint16_t((c * 7 + k * 13) % kLights));
+            indices[c * 4] = uint16_t(first & 0xFFFF);
+            indices[c * 4 + 1] = uint16_t(first >> 16);
+            indices[c * 4 + 2] = uint16_t(count);
+        }
+        m_lists[many][0] = typedBuffer(kFormatR16Uint, 2, indices.data(), indices.size() * 2);
+        m_lists[many][1] = typedBuffer(kFormatR32G32B32A32Float, 16, positions.data(), positions.size() * 4);
+        m_lists[many][2] = typedBuffer(kFormatR32G32B32A32Float, 16, attributes.data(), attributes.size() * 4);
+        m_lists[many][3] = typedBuffer(kFormatR8Uint, 1, curves.data(), curves.size());
+    }
+
+    // The identity camera over the ground; cascade c maps x and y onto its square at scale
+    // 0.5 / (c + 1); the main light from above, a little sideways.
+    std::vector<float> toShadow;
+    for (int c = 0; c < 4; ++c) {
+        const float s = 0.5f / float(c + 1);
+        toShadow.insert(toShadow.end(), {s, 0, 0, 0, 0, -s, 0, 0, 0, 0, 0.9f, 0, 0.5f, 0.5f, 0, 1});
+    }
+    const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    std::vector<float> directions(24 * 4, 0.0f), colours(32 * 4, 0.0f);
+    directions[0] = 0.3f, directions[1] = -1.0f, directions[2] = 0.2f;
+    colours[0] = colours[1] = colours[2] = colours[3] = 1.0f;
+    const Values values = {{"mW2P", identity},
+                           {"mP2W", identity},
+                           {"mV2W", identity},
+                           {"vEye", {0, 0, -5, 1}},
+                           {"litDir", directions},
+                           {"litCol", colours},
+                           {"ambLit", {0.2f, 0.2f, 0.25f, 1}},
+                           {"fOccAlbScl", {0.5f}},
+                           {"mW2S", toShadow},
+                           {"vS2VZ", {0, 0, 1, -0.35f}},
+                           {"vSMDF", {0.12f, 0.25f, 0.4f, 0}},
+                           {"vSMOf", {1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1, 0, 0}},
+                           {"#nClstPtch", {float(kTilesX), 0, 0, 0, float(kTilesX * kTilesY)}},
+                           {"vClstZPrm", {-0.9f, 1.0f, -4.0f, 0.0f}},
+                           {"vFadeDist", {0, 0, 0, 0}},
+                           {"vAmbParam", {1, 1, 0, 1.0f / 16}},
+                           {"vAmbOccRat", {1, 0, 1, 0}},
+                           {"vAmbSpcWgt", {0.5f, 0, 0, 0, 0, 0, 0, 0}},
+                           {"#nAmbSpcNum", {1}},
+                           {"vAmbDifScl", {1, 1, 1, 1}},
+                           {"vAmbSpcScl", {1, 1, 1, 1}}};
+    if (!constants(programBytes("demo_deferred_shading_vertex"), values, m_vertexConstants))
+        return "the lighting's vertex program could not be read";
+
+    RasterizerDesc raster;
+    raster.CullMode = kCullNone;
+    m_plain = m_gpu.rasterizerState(raster);
+    DepthStencilDesc none;
+    none.DepthEnable = 0;
+    m_noTest = m_gpu.depthStencilState(none);
+    SamplerDesc linear;
+    linear.Filter = kFilterMinMagMipLinear;
+    m_linear = m_gpu.samplerState(linear);
+    if (!m_gpu.allMade())
+        return "a GPU object could not be made";
+    for (size_t many = 0; many < 2; ++many) {
+        if (!run({"reference", Program::Field, many != 0}))
+            return "the reference frame's texel could not be read";
+        std::memcpy(reference[many], texel, 4);
+    }
+    return std::string();
+}
+
+bool Frame::run(const ShadingCase& c) {
+    const float black[4] = {0, 0, 0, 1};
+    m_context->ClearRenderTargetView(m_gpu.targetView(), black);
+    if (c.program != Program::None) {
+        View* target = m_gpu.targetView();
+        const Viewport viewport = benchgpu::GpuBenchDevice::targetViewport();
+        m_context->OMSetRenderTargets(1, &target, nullptr);
+        m_context->RSSetViewports(1, &viewport);
+        m_context->IASetInputLayout(nullptr);
+        m_context->IASetPrimitiveTopology(kTopologyTriangleList);
+        m_context->RSSetState(m_plain);
+        m_context->OMSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
+        m_context->OMSetDepthStencilState(m_noTest, 0);
+        m_context->VSSetShader(m_vertex);
+        m_context->PSSetShader(m_pixel[size_t(c.program)]);
+        for (const auto& [slot, buffer] : m_vertexConstants)
+            m_context->VSSetConstantBuffers(slot, 1, &buffer);
+        m_context->PSSetShaderResources(0, 14, m_inputs);
+        m_context->PSSetShaderResources(16, 4, m_lists[c.manyLights ? 1 : 0]);
+        SamplerState* samplers[11] = {};
+        std::fill(std::begin(samplers), std::end(samplers), m_linear);
+        m_context->PSSetSamplers(0, 11, samplers);
+        m_context->Draw(3, 0);
+    }
+    return m_gpu.readTexel(kCheckX, kCheckY, texel);
+}
+
+void BM_DeferredShading(benchmark::State& state, const ShadingCase& c) {
+    if (!benchgpu::timeFrames<Frame>(state, [&](Frame& frame) { return frame.run(c); }))
+        return;
+    const Frame& frame = benchgpu::sharedFrame<Frame>();
+    if (c.program == Program::None) {
+        benchgpu::checkTexel<Frame>(state, {0, 0, 0}, 0, "the texel is not black");
+        return;
+    }
+    // The field's two forms give the same texel; every program lights it.
+    const uint8_t* lit = frame.reference[c.manyLights ? 1 : 0];
+    if (lit[0] + lit[1] + lit[2] == 0)
+        state.SkipWithError("the field's program left the texel black");
+    else if (c.program != Program::FourCascades)
+        benchgpu::checkTexel<Frame>(state, {lit[0], lit[1], lit[2]}, 0, "the texel is not the field program's");
+    else if (frame.texel[0] + frame.texel[1] + frame.texel[2] == 0)
+        state.SkipWithError("the four-cascade program left the texel black");
+}
+
+const bool registered = [] {
+    benchgpu::registerCases("BM_DeferredShading", BM_DeferredShading, kCases);
+    return true;
+}();
+
+} // namespace
+BENCHMARK_MAIN();
