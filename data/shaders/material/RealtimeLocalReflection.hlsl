@@ -217,39 +217,45 @@ float4 pixelMain(ReflectionPixel input) : SV_Target0 {
     float hitInverse = 1.0;
     const float2 texelStart = input.uv * float2(size);
     const float2 texelStep = uvStep * float2(size);
+    // Both loops test after their bodies: the device runs a loop's body for the whole group of
+    // pixels until none of them is left in it, so a test before the body would run the body once
+    // more, with every pixel masked out, after the last pixel's last sample. Every loop is entered
+    // only with a sample left (the outer one under the test of its first sample).
     int i = 0;
-    while (i < samples) {
-        bool reached = false;
-        float sceneInverse = 1.0;
-        // Four samples a step: their reads are made together and the loop's test is paid once
-        // for all four. The first of them that meets the scene is the one taken; a sample past the
-        // last is read (clamped to the edge) but never taken.
-        while (i < samples) {
-            const float4 along = float(i) + float4(1.0, 2.0, 3.0, 4.0);
-            const float4 inverse = inverse0 + inverseStep * along;
-            const float4 scene = float4(sceneInverseAt(texelStart + texelStep * along.x, size, depthLinear),
-                                        sceneInverseAt(texelStart + texelStep * along.y, size, depthLinear),
-                                        sceneInverseAt(texelStart + texelStep * along.z, size, depthLinear),
-                                        sceneInverseAt(texelStart + texelStep * along.w, size, depthLinear));
-            const bool4 meets = meetsTheScene(inverse, scene, thickness) && along <= float(samples);
-            if (any(meets)) {
-                const int first = meets.x ? 0 : meets.y ? 1 : meets.z ? 2 : 3;
-                i += first + 1;
-                sceneInverse = first == 0 ? scene.x : first == 1 ? scene.y : first == 2 ? scene.z : scene.w;
-                reached = true;
+    if (samples > 0) {
+        do {
+            bool reached = false;
+            float sceneInverse = 1.0;
+            // Four samples a step: their reads are made together and the loop's test is paid once
+            // for all four. The first of them that meets the scene is the one taken; a sample past
+            // the last is read (clamped to the edge) but never taken.
+            do {
+                const float4 along = float(i) + float4(1.0, 2.0, 3.0, 4.0);
+                const float4 inverse = inverse0 + inverseStep * along;
+                const float4 scene = float4(sceneInverseAt(texelStart + texelStep * along.x, size, depthLinear),
+                                            sceneInverseAt(texelStart + texelStep * along.y, size, depthLinear),
+                                            sceneInverseAt(texelStart + texelStep * along.z, size, depthLinear),
+                                            sceneInverseAt(texelStart + texelStep * along.w, size, depthLinear));
+                const bool4 meets = meetsTheScene(inverse, scene, thickness) && along <= float(samples);
+                if (any(meets)) {
+                    const int first = meets.x ? 0 : meets.y ? 1 : meets.z ? 2 : 3;
+                    i += first + 1;
+                    sceneInverse = first == 0 ? scene.x : first == 1 ? scene.y : first == 2 ? scene.z : scene.w;
+                    reached = true;
+                    break;
+                }
+                i += 4;
+            } while (i < samples);
+            if (!reached)
+                break;
+            const float2 uv = uvOfClip(clip0 + step * float(i));
+            if (sGBuffer2.SampleLevel(sGBuffer2Sampler, uv, 0).a > 0.0) {
+                hit = i;
+                hitUv = uv;
+                hitInverse = sceneInverse;
                 break;
             }
-            i += 4;
-        }
-        if (!reached)
-            break;
-        const float2 uv = uvOfClip(clip0 + step * float(i));
-        if (sGBuffer2.SampleLevel(sGBuffer2Sampler, uv, 0).a > 0.0) {
-            hit = i;
-            hitUv = uv;
-            hitInverse = sceneInverse;
-            break;
-        }
+        } while (i < samples);
     }
     if (hit == 0)
         return 0.0;
