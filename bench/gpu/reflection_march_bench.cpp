@@ -213,11 +213,13 @@ int main(int argc, char** argv) {
     SamplerDesc point;
     point.Filter = kFilterMinMagMipPoint;
     point.AddressU = point.AddressV = kAddressClamp;
-    // The scene colour is read clamped to the edges and the G-buffer wrapped, as the pass sets them.
+    // The scene colour is read filtered and clamped to the edges, the G-buffer at its nearest texel
+    // and wrapped, as the game's targets and the pass set them.
     SamplerDesc clamped;
     clamped.Filter = kFilterMinMagMipLinear;
     clamped.AddressU = clamped.AddressV = kAddressClamp;
-    SamplerDesc wrapped = clamped;
+    SamplerDesc wrapped;
+    wrapped.Filter = kFilterMinMagMipPoint;
     wrapped.AddressU = wrapped.AddressV = kAddressWrap;
     SamplerState* samplers[3] = {bench.samplerState(point), bench.samplerState(clamped), bench.samplerState(wrapped)};
     RasterizerDesc raster;
