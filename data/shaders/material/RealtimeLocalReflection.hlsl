@@ -62,8 +62,30 @@ Texture2D sDepth : register(t0);
 #endif
 Texture2D sColor : register(t1);
 SamplerState sColorSampler : register(s1);
+#ifdef STORAGE_READS
+// The G-buffer's normal target (four 16-bit unsigned normalised channels) is read for its alpha
+// alone, once at the pixel and once where the march reaches the scene, as a storage image at its
+// slot's binding (16 + 2): the software rasterizer fetches each texel of a sampled read of that
+// format through a function call for every pixel, where a storage load is inline. The target is
+// sampled at its nearest texel, wrapped at the edges: the occlusion pass, drawn before this one in
+// every deferred frame, leaves its sampler word with point filters, and this pass sets the wrap. So
+// the texel loaded is the one such a read takes: the place's whole texel, wrapped into the target.
+// The renderer makes the G-buffer targets for unordered access.
+[[vk::binding(18)]] [[spv::format_rgba16]] RWTexture2D<float4> sGBuffer2 : register(t2);
+float surfaceAt(float2 uv) {
+    uint width, height;
+    sGBuffer2.GetDimensions(width, height);
+    const int2 size = int2(max(width, 1u), max(height, 1u));
+    // The places the march reads lie on the screen (0 to 1), so the texel is at most one past
+    // either edge and the wrap is a step back or forward.
+    const int2 at = int2(floor(uv * float2(size)));
+    return sGBuffer2[at < 0 ? at + size : at >= size ? at - size : at].a;
+}
+#else
 Texture2D sGBuffer2 : register(t2);
 SamplerState sGBuffer2Sampler : register(s2);
+float surfaceAt(float2 uv) { return sGBuffer2.SampleLevel(sGBuffer2Sampler, uv, 0).a; }
+#endif
 
 static const int kMaxSamples = 64;
 
@@ -152,8 +174,8 @@ bool4 meetsTheScene(float4 inverse, float4 sceneInverse, float thickness) {
 }
 
 float4 pixelMain(ReflectionPixel input) : SV_Target0 {
-    const float4 surface = sGBuffer2.SampleLevel(sGBuffer2Sampler, input.uv, 0);
-    if (surface.a <= 0.0 || input.focal.x == 0.0)
+    const float surface = surfaceAt(input.uv);
+    if (surface <= 0.0 || input.focal.x == 0.0)
         return 0.0;
     const float2 clip0 = input.uv * float2(2.0, -2.0) + float2(-1.0, 1.0);
     uint width = 0;
@@ -217,39 +239,45 @@ float4 pixelMain(ReflectionPixel input) : SV_Target0 {
     float hitInverse = 1.0;
     const float2 texelStart = input.uv * float2(size);
     const float2 texelStep = uvStep * float2(size);
+    // Both loops test after their bodies: the device runs a loop's body for the whole group of
+    // pixels until none of them is left in it, so a test before the body would run the body once
+    // more, with every pixel masked out, after the last pixel's last sample. Every loop is entered
+    // only with a sample left (the outer one under the test of its first sample).
     int i = 0;
-    while (i < samples) {
-        bool reached = false;
-        float sceneInverse = 1.0;
-        // Four samples a step: their reads are made together and the loop's test is paid once
-        // for all four. The first of them that meets the scene is the one taken; a sample past the
-        // last is read (clamped to the edge) but never taken.
-        while (i < samples) {
-            const float4 along = float(i) + float4(1.0, 2.0, 3.0, 4.0);
-            const float4 inverse = inverse0 + inverseStep * along;
-            const float4 scene = float4(sceneInverseAt(texelStart + texelStep * along.x, size, depthLinear),
-                                        sceneInverseAt(texelStart + texelStep * along.y, size, depthLinear),
-                                        sceneInverseAt(texelStart + texelStep * along.z, size, depthLinear),
-                                        sceneInverseAt(texelStart + texelStep * along.w, size, depthLinear));
-            const bool4 meets = meetsTheScene(inverse, scene, thickness) && along <= float(samples);
-            if (any(meets)) {
-                const int first = meets.x ? 0 : meets.y ? 1 : meets.z ? 2 : 3;
-                i += first + 1;
-                sceneInverse = first == 0 ? scene.x : first == 1 ? scene.y : first == 2 ? scene.z : scene.w;
-                reached = true;
+    if (samples > 0) {
+        do {
+            bool reached = false;
+            float sceneInverse = 1.0;
+            // Four samples a step: their reads are made together and the loop's test is paid once
+            // for all four. The first of them that meets the scene is the one taken; a sample past
+            // the last is read (clamped to the edge) but never taken.
+            do {
+                const float4 along = float(i) + float4(1.0, 2.0, 3.0, 4.0);
+                const float4 inverse = inverse0 + inverseStep * along;
+                const float4 scene = float4(sceneInverseAt(texelStart + texelStep * along.x, size, depthLinear),
+                                            sceneInverseAt(texelStart + texelStep * along.y, size, depthLinear),
+                                            sceneInverseAt(texelStart + texelStep * along.z, size, depthLinear),
+                                            sceneInverseAt(texelStart + texelStep * along.w, size, depthLinear));
+                const bool4 meets = meetsTheScene(inverse, scene, thickness) && along <= float(samples);
+                if (any(meets)) {
+                    const int first = meets.x ? 0 : meets.y ? 1 : meets.z ? 2 : 3;
+                    i += first + 1;
+                    sceneInverse = first == 0 ? scene.x : first == 1 ? scene.y : first == 2 ? scene.z : scene.w;
+                    reached = true;
+                    break;
+                }
+                i += 4;
+            } while (i < samples);
+            if (!reached)
+                break;
+            const float2 uv = uvOfClip(clip0 + step * float(i));
+            if (surfaceAt(uv) > 0.0) {
+                hit = i;
+                hitUv = uv;
+                hitInverse = sceneInverse;
                 break;
             }
-            i += 4;
-        }
-        if (!reached)
-            break;
-        const float2 uv = uvOfClip(clip0 + step * float(i));
-        if (sGBuffer2.SampleLevel(sGBuffer2Sampler, uv, 0).a > 0.0) {
-            hit = i;
-            hitUv = uv;
-            hitInverse = sceneInverse;
-            break;
-        }
+        } while (i < samples);
     }
     if (hit == 0)
         return 0.0;
@@ -260,7 +288,7 @@ float4 pixelMain(ReflectionPixel input) : SV_Target0 {
     const float far = 1.0 / max(depthLinear.x + depthLinear.y, 1e-6);
     const float distant = saturate(1.0 / (hitInverse * far) * input.depthFadeParam.y + input.depthFadeParam.z);
     const float weight =
-        (1.0 - late) * saturate(edge.x) * saturate(edge.y) * (1.0 - toEye) * (1.0 - distant) * surface.a;
+        (1.0 - late) * saturate(edge.x) * saturate(edge.y) * (1.0 - toEye) * (1.0 - distant) * surface;
     const float3 colour = sColor.SampleLevel(sColorSampler, hitUv, 0).rgb;
     return float4(colour, weight > edgeFade.w ? weight : 0.0);
 }

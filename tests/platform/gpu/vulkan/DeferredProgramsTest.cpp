@@ -4282,19 +4282,24 @@ TEST_F(DeferredProgramsTest, TheReflectionShowsTheSceneWhereTheRayMirroredInTheD
     // Where the G-buffer holds no surface (as over the sky) no ray meets anything; a ray that
     // reaches such a place marches on and meets the surface beyond it (a gap in the wall's
     // G-buffer, seven rows high round where the rays below meet the wall).
-    enum class GBuffer { Upright, FacingTheEye, NoWall, GapInTheWall };
+    // A floor half covered (alpha one half) reflects at half the weight. The G-buffer's normal
+    // target is made as the render resources make it (16-bit channels, for unordered access): the
+    // march loads its alpha as a storage image.
+    enum class GBuffer { Upright, FacingTheEye, NoWall, GapInTheWall, HalfCoveredFloor };
     uint32_t gapRow = 0;
-    const auto normals = [&](GBuffer kind) {
-        std::vector<uint8_t> texels(kSize * kSize * 4);
+    const auto gbuffer = [&](GBuffer kind) {
+        std::vector<uint8_t> texels(kSize * kSize * 8);
         for (uint32_t i = 0; i < kSize * kSize; ++i) {
             const bool floor = onFloor(i / kSize);
             const bool up = kind != GBuffer::FacingTheEye && floor;
             const bool gap = kind == GBuffer::GapInTheWall && std::abs(int(i / kSize) - int(gapRow)) <= 3;
-            const uint8_t alpha = (kind == GBuffer::NoWall || gap) && !floor ? 0 : 255;
-            const uint8_t texel[4] = {128, uint8_t(up ? 255 : 128), uint8_t(up ? 128 : 255), alpha};
-            std::memcpy(&texels[i * 4], texel, 4);
+            const uint16_t alpha = (kind == GBuffer::NoWall || gap) && !floor      ? 0
+                                   : kind == GBuffer::HalfCoveredFloor && floor ? 0x8000
+                                                                                 : 0xFFFF;
+            const uint16_t texel[4] = {0x8000, uint16_t(up ? 0xFFFF : 0x8000), uint16_t(up ? 0x8000 : 0xFFFF), alpha};
+            std::memcpy(&texels[i * 8], texel, 8);
         }
-        return texels;
+        return normals(texels);
     };
     // Where the floor pixel (x, y) sees its mirror image: its point P on the floor, the ray
     // mirrored in the floor, its meeting with the wall and that point's pixel.
@@ -4343,7 +4348,9 @@ TEST_F(DeferredProgramsTest, TheReflectionShowsTheSceneWhereTheRayMirroredInTheD
         uint32_t x, y;
         std::array<int, 3> rgb;
     };
-    for (const GBuffer kind : {GBuffer::Upright, GBuffer::FacingTheEye, GBuffer::NoWall, GBuffer::GapInTheWall}) {
+    uint8_t fullWeight[2] = {};
+    for (const GBuffer kind : {GBuffer::Upright, GBuffer::FacingTheEye, GBuffer::NoWall, GBuffer::GapInTheWall,
+                               GBuffer::HalfCoveredFloor}) {
         auto [reflection, view] = clearedTarget(kFormatR8G8B8A8Unorm);
         // Past the gap the ray lies further behind the wall than a thickness of 1: it is drawn
         // without one.
@@ -4352,8 +4359,9 @@ TEST_F(DeferredProgramsTest, TheReflectionShowsTheSceneWhereTheRayMirroredInTheD
             values["vDepthFadeParam"] = {1, 1, 0, 0};
         drawScreen("demo_local_reflection_vertex", "demo_local_reflection_pixel", values,
                    {{"nMaxRaySmpl", values.at("nMaxRaySmpl")}}, {view},
-                   {depth, colour, input(kFormatR8G8B8A8Unorm, 4, normals(kind))});
-        for (const Case& c : {Case{32, 47, {250, 240, 10}}, Case{20, 47, {20, 20, 20}}}) {
+                   {depth, colour, gbuffer(kind)});
+        for (int which = 0; which < 2; ++which) {
+            const Case c = which == 0 ? Case{32, 47, {250, 240, 10}} : Case{20, 47, {20, 20, 20}};
             const std::vector<uint8_t> got = texel(reflection, c.x, c.y);
             ASSERT_EQ(got.size(), 4u);
             if (kind == GBuffer::NoWall) {
@@ -4363,8 +4371,48 @@ TEST_F(DeferredProgramsTest, TheReflectionShowsTheSceneWhereTheRayMirroredInTheD
             const std::array<int, 3> want = kind == GBuffer::GapInTheWall ? std::array<int, 3>{20, 20, 20} : c.rgb;
             for (int k = 0; k < 3; ++k)
                 EXPECT_NEAR(got[k], want[k], 2) << c.x << ", " << c.y << " channel " << k << " " << int(kind);
-            EXPECT_GT(got[3], 200) << c.x << ", " << c.y << " " << int(kind);
+            if (kind == GBuffer::Upright)
+                fullWeight[which] = got[3];
+            if (kind == GBuffer::HalfCoveredFloor)
+                EXPECT_NEAR(got[3], fullWeight[which] * 0.5, 1.0) << c.x << ", " << c.y << " half covered";
+            else
+                EXPECT_GT(got[3], 200) << c.x << ", " << c.y << " " << int(kind);
         }
+    }
+    // The game's G-buffer has twice the reflection's size and is read at its nearest texel,
+    // wrapped: a pixel's middle lies on the corner of four texels, and the texel taken is the one
+    // after it in both directions. Floor texels of odd column and row are half covered, the others
+    // not at all: a pixel takes half the weight (a mean of the four would give an eighth, another
+    // of the four nothing).
+    {
+        std::vector<uint16_t> texels(4 * kSize * kSize * 4);
+        for (uint32_t y = 0; y < 2 * kSize; ++y)
+            for (uint32_t x = 0; x < 2 * kSize; ++x) {
+                const bool floor = onFloor(y / 2);
+                const bool taken = x % 2 == 1 && y % 2 == 1;
+                const uint16_t texel[4] = {0x8000, uint16_t(floor ? 0xFFFF : 0x8000), uint16_t(floor ? 0x8000 : 0xFFFF),
+                                           uint16_t(!floor ? 0xFFFF : taken ? 0x8000 : 0)};
+                std::memcpy(&texels[(y * 2 * kSize + x) * 4], texel, 8);
+            }
+        Texture2DDesc desc;
+        desc.Width = desc.Height = 2 * kSize;
+        desc.Format = kFormatR16G16B16A16Unorm;
+        desc.BindFlags = kBindShaderResource | kBindUnorderedAccess;
+        const SubresourceData initial{texels.data(), 2 * kSize * 8, 0};
+        Texture2D* made = nullptr;
+        ASSERT_EQ(m_device->CreateTexture2D(&desc, &initial, &made), kOk);
+        own(made);
+        View* twice = nullptr;
+        ASSERT_EQ(m_device->CreateShaderResourceView(made, nullptr, &twice), kOk);
+        own(twice);
+        auto [reflection, view] = clearedTarget(kFormatR8G8B8A8Unorm);
+        drawScreen("demo_local_reflection_vertex", "demo_local_reflection_pixel", rows,
+                   {{"nMaxRaySmpl", rows.at("nMaxRaySmpl")}}, {view}, {depth, colour, twice});
+        const std::vector<uint8_t> got = texel(reflection, 32, 47);
+        ASSERT_EQ(got.size(), 4u);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(got[k], (std::array<int, 3>{250, 240, 10})[k], 2) << "twice the size, channel " << k;
+        EXPECT_NEAR(got[3], fullWeight[0] * 0.5, 1.0) << "twice the size";
     }
     // The march takes at most nMaxRaySmpl samples, one pixel a step: floor pixel (32, 47) meets
     // the wall at its 18th sample (row 29), so 17 samples find nothing, whatever samples past the
@@ -4376,7 +4424,7 @@ TEST_F(DeferredProgramsTest, TheReflectionShowsTheSceneWhereTheRayMirroredInTheD
         values["nMaxRaySmpl"] = {std::bit_cast<float>(samplesTaken)};
         drawScreen("demo_local_reflection_vertex", "demo_local_reflection_pixel", values,
                    {{"nMaxRaySmpl", values.at("nMaxRaySmpl")}}, {view},
-                   {depth, colour, input(kFormatR8G8B8A8Unorm, 4, normals(GBuffer::Upright))});
+                   {depth, colour, gbuffer(GBuffer::Upright)});
         const std::vector<uint8_t> got = texel(reflection, 32, 47);
         ASSERT_EQ(got.size(), 4u);
         if (want.size() == 4) {
