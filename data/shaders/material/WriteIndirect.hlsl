@@ -56,16 +56,7 @@ cbuffer PixelStage : register(b1) {
 #define LIGHT_PROPAGATION_TABLE_REGISTER b2
 #include "LightPropagationTable.hlsli"
 
-#ifdef STORAGE_READS
-// The scene depth is loaded as a storage image at its slot's binding (16 + 0). No depth format is
-// a storage format: the executor hands such a read the depth's 32-bit float colour copy, whose
-// texel the software rasterizer loads inline, where a fetch of the depth is a call a texel.
-[[vk::binding(16)]] [[spv::format_r32f]] RWTexture2D<float> sDepth : register(t0);
-#define DEPTH_AT(texel) sDepth[(texel).xy]
-#else
 Texture2D sDepth : register(t0);
-#define DEPTH_AT(texel) sDepth.Load(texel).r
-#endif
 #ifdef STORAGE_READS
 // The pixel program (STORAGE_READS) is compiled with explicit bindings and reads the G-buffer's
 // normal as a storage image at its texture slot's binding (16 + 1): on a software rasterizer a
@@ -160,7 +151,7 @@ float4 pixelMain(IndirectPixel input) : SV_Target0 {
 #endif
     const float4 colour = COLOUR_AT(texel);
     const float reflectance = sGBuffer2.Load(texel).a;
-    const float depth = DEPTH_AT(texel);
+    const float depth = sDepth.Load(texel).r;
     const float4 world = input.worldAt + depth * input.worldPerDepth;
     const float3 toEye = world.w != 0.0 ? input.eye.xyz - world.xyz / world.w : 0.0;
     const float eyeLength2 = dot(toEye, toEye);

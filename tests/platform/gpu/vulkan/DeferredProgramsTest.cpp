@@ -520,9 +520,8 @@ protected:
             }
         return input(kFormatR32Float, 4, texels, bindFlags);
     }
-    // A depth as the passes that load it as a storage image read it (the occlusion pass its view
-    // depth, the indirect pass the scene depth, whose colour copy the device hands it): a float
-    // texture made for unordered access too.
+    // A view depth as the occlusion pass reads it: a float texture made for unordered access too
+    // (the pass loads it as a storage image).
     View* viewDepths(const std::function<float(uint32_t, uint32_t)>& value) {
         return floats(value, kBindShaderResource | kBindUnorderedAccess);
     }
@@ -4419,7 +4418,7 @@ TEST_F(DeferredProgramsTest, TheIndirectPassBlendsByTheWorldNormalsTurnTowardsTh
     const std::vector<float> viewToWorld = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 10, 0, 0, 1};
     // The camera's world-to-projection, the inverse the vertex program takes back to the world.
     const std::vector<float> worldToView = {0, 0, 1, 0, 0, 1, 0, 0, -1, 0, 0, 0, 0, 0, -10, 1};
-    View* depth = viewDepths([](uint32_t, uint32_t) { return -5.0f; });
+    View* depth = floats([](uint32_t, uint32_t) { return -5.0f; });
     View* normals = normalHalves(32, {255, 128, 128, 255}, {128, 255, 128, 255});
     View* albedo = albedoOf({200, 100, 50, 255});
     View* reflectance = halves(0, {0, 0, 0, 255}, {0, 0, 0, 255});
@@ -4515,7 +4514,7 @@ TEST_F(DeferredProgramsTest, TheIndirectPassAddsTheVolumesBounceLightArrivingAga
     own(volumeSampler);
     const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const std::vector<float> worldToVolume = {1, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0, 0.5f, 0, 1};
-    View* depth = viewDepths([](uint32_t, uint32_t) { return 0.6f; });
+    View* depth = floats([](uint32_t, uint32_t) { return 0.6f; });
     View* albedo = albedoOf({200, 100, 50, 255});
     View* reflectance = halves(0, {0, 0, 0, 255}, {0, 0, 0, 255});
     View* white = cube({0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
