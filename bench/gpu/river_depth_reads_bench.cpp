@@ -11,9 +11,9 @@
 // time a frame (medians over the rounds) and how many bytes of the targets differ.
 // SAME_DEPTH=1 clears the depth in the first round only (a reader's colour copy of it then stays
 // up to date); NO_DRAW=1 leaves the draws out (the clears and read-backs alone, to subtract).
-// Run it against this build's own folder as well, for the figure two equal programs give: the
-// indirect light's sides have differed by 11 % with the same program (this build's faster; the
-// cause is not found), the copy's by 3 %.
+// Run it against this build's own folder as well, for the spread two equal programs give: at a
+// load average of 15 to 20 the indirect light's sides gave 0.88 to 1.01 with the same program
+// (four runs), the copy's 1.03.
 // Run on two cores as
 //   LP_NUM_THREADS=2 taskset -c 12,13 river_depth_reads_bench OTHER_BUILD/shaders
 #include "GpuBenchDevice.h"
