@@ -78,7 +78,7 @@ nerith_shader_program(posteffect_tone_map_in_focus_without_star_storage_layer po
 nerith_shader_program(posteffect_star posteffect/PostEffectStar.hlsl fragment main)
 
 # The demo data set's programs (tools/demodata), in files of the names the engine opens.
-nerith_shader_program(demo_copy_depth_to_color demo/CopyDepthToColor.hlsl fragment main EXPLICIT_BINDINGS)
+nerith_shader_program(demo_copy_depth_to_color demo/CopyDepthToColor.hlsl fragment main)
 nerith_shader_program(demo_copy_depth_to_depth demo/CopyDepthToDepth.hlsl fragment main)
 nerith_shader_program(demo_alpha_channel demo/AlphaChannel.hlsl fragment main)
 nerith_shader_program(demo_l8_blend demo/L8Blend.hlsl fragment main)

@@ -434,8 +434,11 @@ std::vector<Vertex2D> quad(float left, float right, float height, const float co
     return {at(left, 0), at(right, 0), at(left, height), at(right, 0), at(right, height), at(left, height)};
 }
 
+// An engine program, or else a test program, by name.
 Shader* makeProgram(Device* device, int stage, const char* name, bool withoutCode = false) {
-    const std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
+    std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
+    if (bytes.empty())
+        bytes = shaderprograms::test::findProgram(name);
     EXPECT_FALSE(bytes.empty()) << name;
     std::vector<uint8_t> container(bytes.begin(), bytes.end());
     if (withoutCode) {
@@ -1409,7 +1412,7 @@ constexpr DepthReader kDepthReaders[] = {
     {"load", "primitive2d_texel_copy", kFilterMinMagMipLinear, DepthCopyUse::Never},
     {"hand filter", "primitive2d_depth_filtered_copy", kFilterMinMagMipLinear, DepthCopyUse::Never},
     // No depth format is a storage format: the load reads the colour copy on every device.
-    {"storage load", "demo_copy_depth_to_color", kFilterMinMagMipPoint, DepthCopyUse::Always},
+    {"storage load", "executor_storage_depth_read", kFilterMinMagMipPoint, DepthCopyUse::Always},
 };
 
 TEST_F(StreamedDrawTest, ADepthReadsItsValuesTakingTheColourCopyOnlyWhenFilteredOrLoadedAsAStorageImage) {
