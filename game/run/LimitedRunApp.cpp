@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "ambrix/core/NowLoading.h"
 #include "ambrix/env/AXResourceEnv.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
@@ -19,6 +20,7 @@
 #include "battle/model/BtlRunStats.h"
 #include "battle/model/BtlTimeline.h"
 #include "battle/flow/GameModeBattle.h"
+#include "battle/flow/state/BtlStateMgr.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "camera/Camera.h"
@@ -245,6 +247,62 @@ void LimitedRunApp::stepGpuInfo(vxgl::CDX11GraphicsDevice* device) {
         for (uint32_t index = 0; index < m_overlay.passCount; ++index)
             m_overlay.passes[index] = *device->getPassTime(index);
     }
+    stepPassFrames(*device);
+}
+
+FramePassTimes::FrameScene LimitedRunApp::passScene() {
+    FramePassTimes::FrameScene scene;
+    if (const auto* battle = static_cast<const GameModeBattle*>(getCurrentBattle()); battle != nullptr) {
+        // The stage shows once the battle is set up (its stage loaded, its turn order built: the
+        // setup data is used up) and its entry state (0) has handed over: the entry keeps the
+        // scene dimmed under its intro until then.
+        const BtlStateMgr* states = battle->getStateMgr();
+        const BtlState* top = states != nullptr ? states->getTop() : nullptr;
+        if (battle->isDrawEnabled() && !battle->isEnded() && battle->getSetupData() == nullptr &&
+            battle->getTimeline() != nullptr && !battle->getTimeline()->getEntries().empty() && top != nullptr &&
+            top != states->getState(0))
+            scene.kind = kPassSceneBattle;
+    } else if (const FMWorld* world = FMWorld::getInstance(); world != nullptr && FMCore::getInstance() != nullptr) {
+        // The map drawn, with the player free or under an event; not while the field changes
+        // maps or meets an enemy (the frames of a hand-over to another scene).
+        const FMStateCore* states = FMStateCore::getInstance();
+        const int32_t state = states != nullptr ? states->getCurrentStateId() : -1;
+        if (world->getFieldMapId() >= 0 && state != FM_STATE_CHANGE_FIELD_MAP && state != FM_STATE_CHANGE_WORLD_MAP &&
+            state != FM_STATE_ENCOUNT) {
+            scene.kind = kPassSceneField;
+            scene.place = world->getFieldMapId();
+        }
+    }
+    // The loading screen draws only while the game thread has stalled for a while: a frame it
+    // drew before is a load's frame, not the scene's.
+    const ambrix::AXNowLoading* indicator = getNowLoading();
+    const uint32_t loadingDraws = indicator != nullptr ? indicator->getDrawPasses() : 0;
+    scene.loading = !isLoadingFinished() || loadingDraws != m_loadingDraws;
+    m_loadingDraws = loadingDraws;
+    return scene;
+}
+
+void LimitedRunApp::stepPassFrames(vxgl::CDX11GraphicsDevice& device) {
+    // The read-back the last present brought, once: its frame's scene as noted when it was drawn.
+    if (const uint64_t drawn = device.getPassTimeFrame(); drawn != 0 && drawn != m_passFrameRead) {
+        m_passFrameRead = drawn;
+        const DrawnFrame& frame = m_drawnFrames[drawn % m_drawnFrames.size()];
+        const uint32_t count = std::min(device.getPassTimeCount(), FramePassTimes::kPasses + 1);
+        std::array<FramePassTimes::Pass, FramePassTimes::kPasses + 1> passes{};
+        for (uint32_t index = 0; index < count; ++index) {
+            const vxgl::CDX11GraphicsContext::S_PASS_TIME& pass = *device.getPassTime(index);
+            passes[index] = FramePassTimes::Pass{pass.name, pass.ms, pass.readable};
+        }
+        // A frame too far back to be remembered is no frame of a known scene.
+        if (frame.number == drawn)
+            m_passFrames.add(frame.scene, passes.data(), count);
+    }
+    FramePassTimes::FrameScene scene = passScene();
+    scene.changed = scene.kind != m_lastDrawnScene.kind || scene.place != m_lastDrawnScene.place;
+    m_lastDrawnScene = scene;
+    DrawnFrame& frame = m_drawnFrames[++m_drawnFrameNumber % m_drawnFrames.size()];
+    frame = DrawnFrame{m_drawnFrameNumber, scene};
+    device.setPassFrame(m_drawnFrameNumber);
 }
 
 void LimitedRunApp::paceAudio() {
