@@ -47,6 +47,7 @@
 #include "field/world/FMStage.h"
 #include "field/world/FMWorld.h"
 #include "field/world/FMWorldEvent.h"
+#include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuTest.h"
 #include "platform/system/Crt.h"
 #include "save/saveload/GameSaveSections.h"
@@ -252,15 +253,19 @@ void LimitedRunApp::stepGpuInfo(vxgl::CDX11GraphicsDevice* device) {
 
 FramePassTimes::FrameScene LimitedRunApp::passScene() {
     FramePassTimes::FrameScene scene;
-    if (const auto* battle = static_cast<const GameModeBattle*>(getCurrentBattle()); battle != nullptr) {
-        // The stage shows once the battle is set up (its stage loaded, its turn order built: the
-        // setup data is used up) and its entry state (0) has handed over: the entry keeps the
-        // scene dimmed under its intro until then.
+    const auto* battle = static_cast<const GameModeBattle*>(getCurrentBattle());
+    // A battle made later at the same address is another battle.
+    if (battle == nullptr)
+        m_stageShownBattle = nullptr;
+    if (battle != nullptr) {
+        // The screen stays black from the contact through the battle's entry and its wait for the
+        // first turn; the stage shows (with the party, the monsters and the command menu) once a
+        // party member's first command menu (state 8) has opened, and stays up until the end.
         const BtlStateMgr* states = battle->getStateMgr();
-        const BtlState* top = states != nullptr ? states->getTop() : nullptr;
-        if (battle->isDrawEnabled() && !battle->isEnded() && battle->getSetupData() == nullptr &&
-            battle->getTimeline() != nullptr && !battle->getTimeline()->getEntries().empty() && top != nullptr &&
-            top != states->getState(0))
+        if (m_stageShownBattle != battle && states != nullptr && states->getTop() != nullptr &&
+            states->getTop() == states->getState(kCommandMenuState))
+            m_stageShownBattle = battle;
+        if (m_stageShownBattle == battle && battle->isDrawEnabled() && !battle->isEnded())
             scene.kind = kPassSceneBattle;
     } else if (const FMWorld* world = FMWorld::getInstance(); world != nullptr && FMCore::getInstance() != nullptr) {
         // The map drawn, with the player free or under an event; not while the field changes
@@ -296,6 +301,15 @@ void LimitedRunApp::stepPassFrames(vxgl::CDX11GraphicsDevice& device) {
         // A frame too far back to be remembered is no frame of a known scene.
         if (frame.number == drawn)
             m_passFrames.add(frame.scene, passes.data(), count);
+    }
+    // The frame drawn last: a run that rasterizes only some frames (NERITH_GPU_RENDER_FRAMES)
+    // leaves the others' draws out, and their stamps then time next to nothing.
+    if (platform::gpu::Device* gpu = device.getGpuDevice(); gpu != nullptr) {
+        const uint64_t leftOut = platform::gpu::executorCounters(*gpu).drawsLeftOut;
+        DrawnFrame& last = m_drawnFrames[m_drawnFrameNumber % m_drawnFrames.size()];
+        if (last.number == m_drawnFrameNumber && leftOut != m_drawsLeftOut)
+            last.scene.undrawn = true;
+        m_drawsLeftOut = leftOut;
     }
     FramePassTimes::FrameScene scene = passScene();
     scene.changed = scene.kind != m_lastDrawnScene.kind || scene.place != m_lastDrawnScene.place;

@@ -157,8 +157,12 @@ private:
     std::array<DrawnFrame, 16> m_drawnFrames{};
     uint64_t m_drawnFrameNumber = 0;
     uint64_t m_passFrameRead = 0; // the number of the last read-back handed to the record
+    uint64_t m_drawsLeftOut = 0;  // the device's draws left out in all as the last frame began
     FramePassTimes::FrameScene m_lastDrawnScene;
     uint32_t m_loadingDraws = 0; // the loading screen's drawing passes as the last frame was drawn
+    // The battle whose stage has shown (its first command menu opened), compared only.
+    const void* m_stageShownBattle = nullptr;
+    static constexpr int32_t kCommandMenuState = 8;
     FrameFigures m_frameFigures[kSceneCount];
     EventDraws m_eventDraws[kEventPaths];
     size_t m_eventDrawRows = 0;

@@ -312,9 +312,10 @@ void printPassMedians(const FramePassTimes::Summary& summary) {
     else
         std::snprintf(scene, sizeof scene, "battle");
     std::printf("nerith: pass frames: %s, %u read back, %u kept, left out %u as the scene came in, %u loading, %u "
-                "missing a time; the frame's median %.3f ms, lowest %.3f, quartiles %.3f and %.3f, highest %.3f\n",
+                "not drawn on the device, %u missing a time; the frame's median %.3f ms, lowest %.3f, quartiles %.3f "
+                "and %.3f, highest %.3f\n",
                 scene, summary.readBack, summary.kept, summary.leftOutChanged, summary.leftOutLoading,
-                summary.leftOutMissing, double(summary.frameMedian), double(summary.frameLowest),
+                summary.leftOutUndrawn, summary.leftOutMissing, double(summary.frameMedian), double(summary.frameLowest),
                 double(summary.frameLowerQuartile), double(summary.frameUpperQuartile), double(summary.frameHighest));
     if (summary.passCount == 0)
         return;

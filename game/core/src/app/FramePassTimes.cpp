@@ -9,7 +9,7 @@ void FramePassTimes::add(const FrameScene& frame, const Pass* passes, uint32_t c
         // Another scene: what was kept belongs to a stretch the run has left.
         m_started = true;
         m_scene = frame;
-        m_readBack = m_leftOutChanged = m_leftOutLoading = m_leftOutMissing = 0;
+        m_readBack = m_leftOutChanged = m_leftOutLoading = m_leftOutMissing = m_leftOutUndrawn = 0;
         m_passCount = 0;
         m_kept = 0;
     }
@@ -22,6 +22,10 @@ void FramePassTimes::add(const FrameScene& frame, const Pass* passes, uint32_t c
     }
     if (frame.loading) {
         ++m_leftOutLoading;
+        return;
+    }
+    if (frame.undrawn) {
+        ++m_leftOutUndrawn;
         return;
     }
     std::array<float, kPasses> times;
@@ -76,6 +80,7 @@ FramePassTimes::Summary FramePassTimes::summarize() const {
     summary.leftOutChanged = m_leftOutChanged;
     summary.leftOutLoading = m_leftOutLoading;
     summary.leftOutMissing = m_leftOutMissing;
+    summary.leftOutUndrawn = m_leftOutUndrawn;
     std::array<float, kFrames> values;
     const uint32_t kept = summary.kept;
     std::copy_n(m_totals.begin(), kept, values.begin());

@@ -14,7 +14,7 @@ using Scene = FramePassTimes::FrameScene;
 constexpr int32_t kField = 0;
 constexpr int32_t kBattle = 1;
 
-Scene field(int32_t map = 0) { return Scene{kField, map, false, false}; }
+Scene field(int32_t map = 0) { return Scene{kField, map, false, false, false}; }
 
 // A frame of two passes, Shadow and Lighting.
 void addTwo(FramePassTimes& record, const Scene& scene, float shadow, float lighting) {
@@ -54,10 +54,11 @@ TEST(FramePassTimesTest, TheMediansAndSpreadAreOverTheKeptFramesOfTheLastStretch
     FramePassTimes record;
     // A battle before the field: its frames belong to a stretch the run left.
     addTwo(record, Scene{kBattle, 0, false, false}, 500.0f, 500.0f);
-    // The field comes in: that frame is left out, as are a loading frame and a frame whose
-    // Lighting stamp had no result.
+    // The field comes in: that frame is left out, as are a loading frame, a frame the device did
+    // not draw (its stamps time nothing) and a frame whose Lighting stamp had no result.
     addTwo(record, Scene{kField, 0, true, false}, 900.0f, 900.0f);
     addTwo(record, Scene{kField, 0, false, true}, 900.0f, 900.0f);
+    addTwo(record, Scene{kField, 0, false, false, true}, 0.01f, 0.01f);
     const Pass unread[] = {{"Shadow", 1.0f, true}, {"Lighting", 0.0f, false}};
     record.add(field(), unread, 2);
     // Four kept frames, an even count; the third draws no Lighting pass at all.
@@ -72,11 +73,12 @@ TEST(FramePassTimesTest, TheMediansAndSpreadAreOverTheKeptFramesOfTheLastStretch
     const FramePassTimes::Summary summary = record.summarize();
     EXPECT_EQ(summary.kind, kField);
     EXPECT_EQ(summary.place, 0);
-    EXPECT_EQ(summary.readBack, 7u);
+    EXPECT_EQ(summary.readBack, 8u);
     EXPECT_EQ(summary.kept, 4u);
     EXPECT_EQ(summary.leftOutChanged, 1u);
     EXPECT_EQ(summary.leftOutLoading, 1u);
     EXPECT_EQ(summary.leftOutMissing, 1u);
+    EXPECT_EQ(summary.leftOutUndrawn, 1u);
     EXPECT_FLOAT_EQ(summary.frameMedian, 25.0f);
     EXPECT_FLOAT_EQ(summary.frameLowest, 10.0f);
     EXPECT_FLOAT_EQ(summary.frameLowerQuartile, 17.5f);

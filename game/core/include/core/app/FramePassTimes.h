@@ -3,8 +3,8 @@
 // that frame as it drew it (the scene, whether the scene had just come in, whether loading was
 // under way). The record keeps the frames of the scene the last read-backs came from: a read-back
 // of another scene starts the record anew, so what is left at the end is the run's last stretch of
-// one scene. A frame the scene came in on, a loading frame and a frame with a pass the device had
-// no time for are counted and left out.
+// one scene. A frame the scene came in on, a loading frame, a frame the device did not draw and a
+// frame with a pass the device had no time for are counted and left out.
 //
 // Plain storage, no heap: the run's summary reads it after the game's heaps are gone.
 #pragma once
@@ -27,6 +27,7 @@ public:
         int32_t place = 0;
         bool changed = false; // the scene came in on this frame
         bool loading = false;
+        bool undrawn = false; // the device left the frame's work out (its times are of nothing)
     };
     struct Pass {
         const char* name = nullptr;
@@ -50,6 +51,7 @@ public:
         uint32_t leftOutChanged = 0;
         uint32_t leftOutLoading = 0;
         uint32_t leftOutMissing = 0;
+        uint32_t leftOutUndrawn = 0;
         // The frame is the sum of a kept frame's passes; its median and spread over the kept
         // frames. Each pass's median is over the kept frames that timed it, so the passes'
         // medians need not add up to the frame's.
@@ -77,6 +79,7 @@ private:
     uint32_t m_leftOutChanged = 0;
     uint32_t m_leftOutLoading = 0;
     uint32_t m_leftOutMissing = 0;
+    uint32_t m_leftOutUndrawn = 0;
     uint32_t m_passCount = 0;
     std::array<std::array<char, kNameBytes>, kPasses> m_names{};
     // A ring of the kept frames: each frame's time per pass slot (negative: not timed) and total.
