@@ -1,10 +1,14 @@
-// The device time of each pass of one field frame and of one battle frame at 1280x720 on the
+// The device time of each pass of the field's frames and of the battle's at 1280x720 on the
 // Vulkan executor, restricted to two cores: the real executable plays a demo set it writes
 // (seeded, every frame rasterized) and prints, with the information overlay asked for, the pass
-// times the device read back for one of its last frames. The field's run walks onto map 0; the
-// battle's walks into the demo enemy behind the entry point and ends once the battle that contact
-// starts shows its stage, the party, the monsters and the first command menu. Each pass is a
-// counter in milliseconds; the iteration time is their sum, also given as the counter "frame".
+// times the device read back for each of its last frames of one scene, and their medians. The
+// field's run walks onto map 0; the battle's walks into the demo enemy behind the entry point and
+// ends once the battle that contact starts shows its stage, the party, the monsters and the first
+// command menu. Each pass is a counter in milliseconds, its median over those frames; "frame" is
+// the frame's median (the median of each frame's sum of passes, which the passes' medians need
+// not add up to) and the iteration time, "frame_lowest", "frame_q1", "frame_q3" and
+// "frame_highest" its spread, "frames" how many frames the figures are over, and "last_frame" the
+// sum of the passes of the last frame that had any (one frame: a single sample).
 // The process and the rasterizer's threads are pinned to the first two cores this process may use
 // (LP_NUM_THREADS=2 for the software rasterizer).
 #include <benchmark/benchmark.h>
@@ -49,13 +53,12 @@ bool pinToTwoCores() {
     return taken == 2 && sched_setaffinity(0, sizeof two, &two) == 0;
 }
 
-// The passes of the run's "nerith: pass times: NAME T ms, ..." line, in its order; a pass the
-// device had no result for is left out.
-std::vector<std::pair<std::string, double>> passTimesOfRun(const fs::path& output) {
+// The passes of the run's line that starts with prefix ("NAME T ms, ..."), in its order; a pass
+// the device had no result for is left out.
+std::vector<std::pair<std::string, double>> passesOfLine(const fs::path& output, const std::string& prefix) {
     std::vector<std::pair<std::string, double>> passes;
     std::ifstream file(output);
     std::string line;
-    const std::string prefix = "nerith: pass times: ";
     while (std::getline(file, line)) {
         if (line.compare(0, prefix.size(), prefix) != 0)
             continue;
@@ -73,6 +76,34 @@ std::vector<std::pair<std::string, double>> passTimesOfRun(const fs::path& outpu
         }
     }
     return passes;
+}
+
+// The frames the medians are over and the frame's median and spread, from the run's
+// "nerith: pass frames: SCENE, N read back, K kept, ...; the frame's median M ms, lowest L,
+// quartiles Q1 and Q3, highest H" line; false without one.
+struct FrameSpread {
+    double kept = 0.0, median = 0.0, lowest = 0.0, q1 = 0.0, q3 = 0.0, highest = 0.0;
+};
+bool frameSpreadOfRun(const fs::path& output, FrameSpread& spread) {
+    std::ifstream file(output);
+    std::string line;
+    const std::string prefix = "nerith: pass frames: ";
+    while (std::getline(file, line)) {
+        if (line.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const size_t read = line.find(" read back, ");
+        const size_t figures = line.find("; the frame's median ");
+        if (read == std::string::npos || figures == std::string::npos)
+            return false;
+        unsigned kept = 0;
+        if (std::sscanf(line.c_str() + read, " read back, %u kept", &kept) != 1 ||
+            std::sscanf(line.c_str() + figures, "; the frame's median %lf ms, lowest %lf, quartiles %lf and %lf, highest %lf",
+                        &spread.median, &spread.lowest, &spread.q1, &spread.q3, &spread.highest) != 5)
+            return false;
+        spread.kept = kept;
+        return kept != 0;
+    }
+    return false;
 }
 
 // Whether the run's summary holds a line with this text.
@@ -93,15 +124,18 @@ struct PassRun {
     bool (*endedInScene)(const fs::path& output);
 };
 
-// The walk meets no enemy, so every frame after the opening event is the field's.
+// The walk meets no enemy, so every frame after the opening event is the field's; the medians
+// are over map 0's frames.
 bool endedOnTheField(const fs::path& output) {
-    return runPrinted(output, "nerith: per frame (field, ") && !runPrinted(output, "nerith: per frame (battle, ");
+    return runPrinted(output, "nerith: per frame (field, ") && !runPrinted(output, "nerith: per frame (battle, ") &&
+           runPrinted(output, "nerith: pass frames: field (map 0), ");
 }
 
 // The battle's frames are counted in the summary; a battle that has ended prints how it came back
-// to the field.
+// to the field. The medians are over the frames its stage was drawn in.
 bool endedInTheBattle(const fs::path& output) {
-    return runPrinted(output, "nerith: per frame (battle, ") && !runPrinted(output, "nerith: battle from the field:");
+    return runPrinted(output, "nerith: per frame (battle, ") && !runPrinted(output, "nerith: battle from the field:") &&
+           runPrinted(output, "nerith: pass frames: battle, ");
 }
 
 void runPassTimes(benchmark::State& state, const PassRun& run) {
@@ -119,8 +153,9 @@ void runPassTimes(benchmark::State& state, const PassRun& run) {
         fs::remove_all(work);
         return;
     }
-    std::vector<std::pair<std::string, double>> passes;
-    double frame = 0.0;
+    std::vector<std::pair<std::string, double>> medians;
+    FrameSpread spread;
+    double lastFrame = 0.0;
     for (auto _ : state) {
         fs::remove_all(work / "documents");
         fs::create_directories(work / "documents");
@@ -131,27 +166,34 @@ void runPassTimes(benchmark::State& state, const PassRun& run) {
              "NERITH_DEBUG_OUTPUT=off", "NERITH_AUDIO=off", "LP_NUM_THREADS=2",
              std::string("NERITH_INPUT_SCRIPT=") + run.script},
             data, output);
-        passes = passTimesOfRun(output);
-        if (status < 0 || passes.empty()) {
+        const auto last = passesOfLine(output, "nerith: pass times: ");
+        medians = passesOfLine(output, "nerith: pass medians: ");
+        if (status < 0 || last.empty() || medians.empty() || !frameSpreadOfRun(output, spread)) {
             state.SkipWithError("the run printed no pass times (no Vulkan device, or it never reached its scene)");
+            medians.clear();
             break;
         }
         if (!run.endedInScene(output)) {
             state.SkipWithError("the run's last frames were not the scene to be measured");
-            passes.clear();
+            medians.clear();
             break;
         }
-        double total = 0.0;
-        for (const auto& [name, ms] : passes)
-            total += ms;
-        state.SetIterationTime(total / 1000.0);
-        frame = total;
+        lastFrame = 0.0;
+        for (const auto& [name, ms] : last)
+            lastFrame += ms;
+        state.SetIterationTime(spread.median / 1000.0);
     }
-    for (const auto& [name, ms] : passes)
+    for (const auto& [name, ms] : medians)
         state.counters[name] = ms;
-    // The frame's passes together, as a counter beside the passes' own.
-    if (!passes.empty())
-        state.counters["frame"] = frame;
+    if (!medians.empty()) {
+        state.counters["frame"] = spread.median;
+        state.counters["frame_lowest"] = spread.lowest;
+        state.counters["frame_q1"] = spread.q1;
+        state.counters["frame_q3"] = spread.q3;
+        state.counters["frame_highest"] = spread.highest;
+        state.counters["frames"] = spread.kept;
+        state.counters["last_frame"] = lastFrame;
+    }
     fs::remove_all(work);
 }
 // 700 frames: about 160 of them on the field after the opening event.

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "ambrix/core/NowLoading.h"
 #include "ambrix/env/AXResourceEnv.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
@@ -19,6 +20,7 @@
 #include "battle/model/BtlRunStats.h"
 #include "battle/model/BtlTimeline.h"
 #include "battle/flow/GameModeBattle.h"
+#include "battle/flow/state/BtlStateMgr.h"
 #include "battle/model/chara/BtlChara.h"
 #include "battle/model/chara/BtlCharaMgr.h"
 #include "camera/Camera.h"
@@ -45,6 +47,7 @@
 #include "field/world/FMStage.h"
 #include "field/world/FMWorld.h"
 #include "field/world/FMWorldEvent.h"
+#include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuTest.h"
 #include "platform/system/Crt.h"
 #include "save/saveload/GameSaveSections.h"
@@ -245,6 +248,75 @@ void LimitedRunApp::stepGpuInfo(vxgl::CDX11GraphicsDevice* device) {
         for (uint32_t index = 0; index < m_overlay.passCount; ++index)
             m_overlay.passes[index] = *device->getPassTime(index);
     }
+    stepPassFrames(*device);
+}
+
+FramePassTimes::FrameScene LimitedRunApp::passScene() {
+    FramePassTimes::FrameScene scene;
+    const auto* battle = static_cast<const GameModeBattle*>(getCurrentBattle());
+    // A battle made later at the same address is another battle.
+    if (battle == nullptr)
+        m_stageShownBattle = nullptr;
+    if (battle != nullptr) {
+        // The screen stays black from the contact through the battle's entry and its wait for the
+        // first turn; the stage shows (with the party, the monsters and the command menu) once a
+        // party member's first command menu (state 8) has opened, and stays up until the end.
+        const BtlStateMgr* states = battle->getStateMgr();
+        if (m_stageShownBattle != battle && states != nullptr && states->getTop() != nullptr &&
+            states->getTop() == states->getState(kCommandMenuState))
+            m_stageShownBattle = battle;
+        if (m_stageShownBattle == battle && battle->isDrawEnabled() && !battle->isEnded())
+            scene.kind = kPassSceneBattle;
+    } else if (const FMWorld* world = FMWorld::getInstance(); world != nullptr && FMCore::getInstance() != nullptr) {
+        // The map drawn, with the player free or under an event; not while the field changes
+        // maps or meets an enemy (the frames of a hand-over to another scene).
+        const FMStateCore* states = FMStateCore::getInstance();
+        const int32_t state = states != nullptr ? states->getCurrentStateId() : -1;
+        if (world->getFieldMapId() >= 0 && state != FM_STATE_CHANGE_FIELD_MAP && state != FM_STATE_CHANGE_WORLD_MAP &&
+            state != FM_STATE_ENCOUNT) {
+            scene.kind = kPassSceneField;
+            scene.place = world->getFieldMapId();
+        }
+    }
+    // The loading screen draws only while the game thread has stalled for a while: a frame it
+    // drew before is a load's frame, not the scene's.
+    const ambrix::AXNowLoading* indicator = getNowLoading();
+    const uint32_t loadingDraws = indicator != nullptr ? indicator->getDrawPasses() : 0;
+    scene.loading = !isLoadingFinished() || loadingDraws != m_loadingDraws;
+    m_loadingDraws = loadingDraws;
+    return scene;
+}
+
+void LimitedRunApp::stepPassFrames(vxgl::CDX11GraphicsDevice& device) {
+    // The read-back the last present brought, once: its frame's scene as noted when it was drawn.
+    if (const uint64_t drawn = device.getPassTimeFrame(); drawn != 0 && drawn != m_passFrameRead) {
+        m_passFrameRead = drawn;
+        const DrawnFrame& frame = m_drawnFrames[drawn % m_drawnFrames.size()];
+        const uint32_t count = std::min(device.getPassTimeCount(), FramePassTimes::kPasses + 1);
+        std::array<FramePassTimes::Pass, FramePassTimes::kPasses + 1> passes{};
+        for (uint32_t index = 0; index < count; ++index) {
+            const vxgl::CDX11GraphicsContext::S_PASS_TIME& pass = *device.getPassTime(index);
+            passes[index] = FramePassTimes::Pass{pass.name, pass.ms, pass.readable};
+        }
+        // A frame too far back to be remembered is no frame of a known scene.
+        if (frame.number == drawn)
+            m_passFrames.add(frame.scene, passes.data(), count);
+    }
+    // The frame drawn last: a run that rasterizes only some frames (NERITH_GPU_RENDER_FRAMES)
+    // leaves the others' draws out, and their stamps then time next to nothing.
+    if (platform::gpu::Device* gpu = device.getGpuDevice(); gpu != nullptr) {
+        const uint64_t leftOut = platform::gpu::executorCounters(*gpu).drawsLeftOut;
+        DrawnFrame& last = m_drawnFrames[m_drawnFrameNumber % m_drawnFrames.size()];
+        if (last.number == m_drawnFrameNumber && leftOut != m_drawsLeftOut)
+            last.scene.undrawn = true;
+        m_drawsLeftOut = leftOut;
+    }
+    FramePassTimes::FrameScene scene = passScene();
+    scene.changed = scene.kind != m_lastDrawnScene.kind || scene.place != m_lastDrawnScene.place;
+    m_lastDrawnScene = scene;
+    DrawnFrame& frame = m_drawnFrames[++m_drawnFrameNumber % m_drawnFrames.size()];
+    frame = DrawnFrame{m_drawnFrameNumber, scene};
+    device.setPassFrame(m_drawnFrameNumber);
 }
 
 void LimitedRunApp::paceAudio() {

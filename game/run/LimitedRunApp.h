@@ -8,6 +8,7 @@
 #include "PlaythroughRun.h"
 #include "RunRecords.h"
 #include "battle/flow/setup/BtlReturn.h"
+#include "core/app/FramePassTimes.h"
 #include "core/app/TernApp.h"
 #include "vxgl/dx11/DebugConsole.h"
 #include "vxgl/dx11/GraphicsContext.h"
@@ -56,6 +57,10 @@ public:
         uint32_t passCount = 0;
     };
     const OverlayFigures& getOverlayFigures() const { return m_overlay; }
+    // The pass times of each read-back over the run's last frames of one scene (the field with the
+    // player free to walk, or a battle whose stage is drawn), while the overlay is asked for.
+    enum PassScene : int32_t { kPassSceneField, kPassSceneBattle };
+    const FramePassTimes& getFramePassTimes() const { return m_passFrames; }
     const HeapFigures& getHeapsAtFrame() const { return m_heapsAtFrame; }
     const HeapFigures& getHeapsAtEnd() const { return m_heapsAtEnd; }
 
@@ -105,6 +110,11 @@ private:
 
     // Installs the console once loading has finished and gives it the font when that has loaded.
     void stepGpuInfo(vxgl::CDX11GraphicsDevice* device);
+    // Hands the read-back that arrived to the pass record with what this run knew of its frame,
+    // and numbers the frame about to be drawn so that its own read-back can be matched later.
+    void stepPassFrames(vxgl::CDX11GraphicsDevice& device);
+    // The scene of the frame about to be drawn, as the pass record tells scenes apart.
+    FramePassTimes::FrameScene passScene();
 
     // A seeded run mixes the sound by frames, not by the clock: 1/60 s of passes per animated
     // frame, each pass once the stream players have caught up with the passes before it, so
@@ -137,6 +147,22 @@ private:
     vxgl::S_DEBUG_CONSOLE m_console;
     ambrix::AXResourceHandle* m_fontHandle = nullptr;
     OverlayFigures m_overlay;
+    FramePassTimes m_passFrames;
+    // The frames drawn lately by their number (read-backs come a few frames late) and the scene
+    // of the last one.
+    struct DrawnFrame {
+        uint64_t number = 0;
+        FramePassTimes::FrameScene scene;
+    };
+    std::array<DrawnFrame, 16> m_drawnFrames{};
+    uint64_t m_drawnFrameNumber = 0;
+    uint64_t m_passFrameRead = 0; // the number of the last read-back handed to the record
+    uint64_t m_drawsLeftOut = 0;  // the device's draws left out in all as the last frame began
+    FramePassTimes::FrameScene m_lastDrawnScene;
+    uint32_t m_loadingDraws = 0; // the loading screen's drawing passes as the last frame was drawn
+    // The battle whose stage has shown (its first command menu opened), compared only.
+    const void* m_stageShownBattle = nullptr;
+    static constexpr int32_t kCommandMenuState = 8;
     FrameFigures m_frameFigures[kSceneCount];
     EventDraws m_eventDraws[kEventPaths];
     size_t m_eventDrawRows = 0;

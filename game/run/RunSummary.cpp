@@ -299,6 +299,45 @@ void printPassDraws(const LimitedRunApp& app, const char* const* sceneNames) {
 // Per frame, by the scene that was up: the mean and the peak of the draws recorded, the
 // display-list bytes and the layout packets. The figures come from what the game recorded, so a
 // seeded run prints the same line every time.
+// The pass times over the run's last frames of one scene: how many frames, those left out and
+// why, the frame's median and spread, then each pass's median in the order the passes ran.
+void printPassMedians(const FramePassTimes::Summary& summary) {
+    if (summary.kind < 0 || summary.readBack == 0) {
+        std::printf("nerith: pass frames: none (the run's last frames were not of the field or a battle's stage)\n");
+        return;
+    }
+    char scene[32];
+    if (summary.kind == LimitedRunApp::kPassSceneField)
+        std::snprintf(scene, sizeof scene, "field (map %d)", int(summary.place));
+    else
+        std::snprintf(scene, sizeof scene, "battle");
+    std::printf("nerith: pass frames: %s, %u read back, %u kept, left out %u as the scene came in, %u loading, %u "
+                "not drawn on the device, %u missing a time; the frame's median %.3f ms, lowest %.3f, quartiles %.3f "
+                "and %.3f, highest %.3f\n",
+                scene, summary.readBack, summary.kept, summary.leftOutChanged, summary.leftOutLoading,
+                summary.leftOutUndrawn, summary.leftOutMissing, double(summary.frameMedian), double(summary.frameLowest),
+                double(summary.frameLowerQuartile), double(summary.frameUpperQuartile), double(summary.frameHighest));
+    if (summary.passCount == 0)
+        return;
+    // Built in place, as the last frame's line above.
+    char line[2048] = {};
+    size_t used = 0;
+    for (uint32_t index = 0; index < summary.passCount && used + 1 < sizeof line; ++index) {
+        const FramePassTimes::PassMedian& pass = summary.passes[index];
+        const char* comma = index == 0 ? "" : ", ";
+        // A pass some kept frames did not draw says over how many it is.
+        const int written =
+            pass.frames == summary.kept
+                ? std::snprintf(line + used, sizeof line - used, "%s%s %.3f ms", comma, pass.name, double(pass.ms))
+                : std::snprintf(line + used, sizeof line - used, "%s%s %.3f ms (%u frames)", comma, pass.name,
+                                double(pass.ms), pass.frames);
+        if (written < 0)
+            break;
+        used = std::min(used + size_t(written), sizeof line - 1);
+    }
+    std::printf("nerith: pass medians: %s\n", line);
+}
+
 void printFrameFigures(const LimitedRunApp& app) {
     static constexpr const char* kSceneNames[LimitedRunApp::kSceneCount] = {"field", "battle", "title and menus"};
     for (int32_t scene = 0; scene < LimitedRunApp::kSceneCount; ++scene) {
@@ -901,6 +940,7 @@ void printRun(const LimitedRunApp& app) {
             used = std::min(used + size_t(written), sizeof line - 1);
         }
         std::printf("nerith: pass times: %s\n", line);
+        printPassMedians(app.getFramePassTimes().summarize());
     }
     if (const ambrix::TextImageLoadSummary& images = ambrix::getTextImageLoadSummary(); images.recorded)
         std::printf("nerith: text images: %u pictures from %s\n", images.pictures, images.path);

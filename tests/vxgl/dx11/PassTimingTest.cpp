@@ -117,6 +117,27 @@ TEST_F(PassTimingTest, TheRecorderTimesEachPassFromItsMarkToTheNextFrameCountMin
     m_device->setInfoPrinter(nullptr, 0);
 }
 
+TEST_F(PassTimingTest, AReadBackNamesTheFrameItsPassesWereMarkedIn) {
+    start("record");
+    m_gpu->setTimestampFrequency(1'000'000);
+    // Frames 101 to 103 mark passes, frame 104 marks none (a loading screen's frame), frames 105
+    // to 108 mark passes again: each read-back comes three frames late and names its frame.
+    std::vector<uint64_t> named;
+    for (uint64_t frame = 101; frame <= 108; ++frame) {
+        m_device->setPassFrame(frame);
+        if (frame == 104) {
+            m_device->startGpuTimer();
+            m_device->readGpuTimer();
+            m_gpu->completeGpuWork();
+        } else {
+            recorderFrame(10'000 * frame);
+        }
+        named.push_back(m_device->getPassTimeFrame());
+        EXPECT_EQ(passes().empty(), named.back() == 0) << "frame " << frame;
+    }
+    EXPECT_EQ(named, (std::vector<uint64_t>{0, 0, 0, 101, 102, 103, 0, 105}));
+}
+
 TEST_F(PassTimingTest, MarksPastTheSetAreRefusedAndTheLastStampIsKeptForTheEnd) {
     start("record");
     m_device->setPassTimingEnabled(false);

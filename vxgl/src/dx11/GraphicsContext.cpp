@@ -162,6 +162,8 @@ bool CDX11GraphicsContext::createResources(const S_CONTEXT_RESOURCE_CONFIG& conf
         m_passMarks.assign(frameCount, 0);
         m_passTimes.assign(n, {});
         m_passTimeCount = 0;
+        m_passSetFrames.assign(frameCount, 0);
+        m_passTimeFrame = 0;
     }
 
     m_defaultSampler = services->getDefaultSampler();
@@ -222,6 +224,8 @@ void CDX11GraphicsContext::releaseTimestamps() {
     m_passMarks.clear();
     m_passTimes.clear();
     m_passTimeCount = 0;
+    m_passSetFrames.clear();
+    m_passTimeFrame = 0;
     m_frameCount = 0;
     m_queriesPerSet = 0;
 }
@@ -601,6 +605,8 @@ void CDX11GraphicsContext::readTimestamps(bool disjoint, uint64_t frequency) {
     const uint32_t marks = std::min(m_passMarks[m_timestampSet], m_queriesPerSet);
     const size_t names = size_t(m_timestampSet) * m_queriesPerSet;
     m_passTimeCount = 0;
+    m_passTimeFrame = marks != 0 ? m_passSetFrames[m_timestampSet] : 0;
+    m_passSetFrames[m_timestampSet] = 0;
     for (uint32_t mark = 0; mark + 1 < marks; ++mark) {
         const std::array<char, kPassNameBytes>& name = m_passNames[names + mark];
         if (name[0] == '\0')
@@ -623,6 +629,7 @@ void CDX11GraphicsContext::notePassMark(uint32_t index, const char* name) {
     if (name != nullptr)
         std::strncpy(kept.data(), name, kPassNameBytes - 1);
     m_passMarks[m_timestampSet] = std::max(m_passMarks[m_timestampSet], index + 1);
+    m_passSetFrames[m_timestampSet] = m_passFrame;
 }
 
 uint32_t CDX11GraphicsContext::getNextPassMark() const {

@@ -251,6 +251,12 @@ public:
     void notePassMark(uint32_t index, const char* name);
     // The next free mark index of this frame's set (the queries per set once it is full).
     uint32_t getNextPassMark() const;
+    // The frame the marks noted from now on belong to, in the caller's own numbering (0: none).
+    // A set's read-back gives back the number its marks were noted under, so a caller can match
+    // results that arrive frames late to the frame that drew them.
+    void setPassFrame(uint64_t frame) { m_passFrame = frame; }
+    // The caller's number of the frame the last read-back's passes were marked in (0: none).
+    uint64_t getPassTimeFrame() const { return m_passTimeFrame; }
     // The passes of the set the last read-back read, in the order they were marked.
     uint32_t getPassTimeCount() const { return m_passTimeCount; }
     const S_PASS_TIME* getPassTime(uint32_t index) const {
@@ -580,6 +586,10 @@ private:
     std::vector<uint32_t> m_passMarks;
     std::vector<S_PASS_TIME> m_passTimes;
     uint32_t m_passTimeCount = 0;
+    // The caller's frame number now, each set's number as its marks were noted, the last read's.
+    uint64_t m_passFrame = 0;
+    std::vector<uint64_t> m_passSetFrames;
+    uint64_t m_passTimeFrame = 0;
 
     // Statistics.
     uint32_t m_draws = 0;
