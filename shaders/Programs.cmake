@@ -87,8 +87,6 @@ nerith_shader_program(demo_decal_cluster_culling demo/DecalClusterCulling.hlsl c
 nerith_shader_program(demo_terrain_vertex material/BlendMapTerrain.hlsl vertex vertexMain)
 nerith_shader_program(demo_terrain_pixel material/BlendMapTerrain.hlsl fragment pixelMain)
 nerith_shader_program(demo_terrain_pre_render_pixel material/BlendMapTerrain.hlsl fragment pixelMain DEFINES PRE_RENDER)
-nerith_shader_program(demo_terrain_pre_render_one_layer_pixel material/BlendMapTerrain.hlsl fragment pixelMain
-                      DEFINES PRE_RENDER ONE_LAYER)
 nerith_shader_program(demo_terrain_pre_rendered_pixel material/BlendMapTerrain.hlsl fragment pixelMain DEFINES PRE_RENDERED)
 nerith_shader_program(demo_terrain_cover_pixel material/BlendMapTerrain.hlsl fragment pixelMain DEFINES COVER)
 

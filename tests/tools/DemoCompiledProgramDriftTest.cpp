@@ -206,8 +206,7 @@ TEST(CompiledProgramDrift, TheDemoTerrainProgramsKeepTheirConstantsInOneBufferTh
         // colour.
         {demodata::kDemoTerrainPixelProgram, 4, {}},
         {demodata::kDemoTerrainCoverPixelProgram, 4, {}},
-        {demodata::kDemoTerrainPreRenderPixelProgram, 4, {}},
-        {demodata::kDemoTerrainPreRenderOneLayerPixelProgram, 4, {}}};
+        {demodata::kDemoTerrainPreRenderPixelProgram, 4, {}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
         ProgramImage image;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
 
 #include <string>
 #include <utility>
@@ -46,10 +47,10 @@ TEST(DemoGroundTerrain, EachColourPassLaysAChunksCellOnce) {
     }
 }
 
-// The blend-map terrain's chunks on the grass far from the dirt pre-render the grass layer alone;
-// those under the dirt square around the origin blend both layers by the map. No other batch
-// changes: the main batches read the pre-rendered colour either way.
-TEST(DemoGroundTerrain, OnlyChunksWhollyOnTheGrassPreRenderOneLayer) {
+// The blend-map terrain's chunks on the grass far from the dirt are not pre-rendered: their main
+// batches read the grass layer alone. Those under the dirt square around the origin pre-render the
+// blend of both layers by the map, and their main batches read that pre-rendered colour.
+TEST(DemoGroundTerrain, OnlyChunksWhollyOnTheGrassSkipThePreRenderAndReadTheirOneLayer) {
     const terrainfile::TerrainDesc desc = demodata::demoGroundTerrainDesc(false);
     // The blend map as a bilinear read with clamped edges gives it at a point of the floor, placed
     // as the vertex program places it: uv = xz x parameter A's scale + its offset.
@@ -85,12 +86,13 @@ TEST(DemoGroundTerrain, OnlyChunksWhollyOnTheGrassPreRenderOneLayer) {
         return largest;
     };
     size_t oneLayer = 0, blended = 0;
+    // The main batches of the two kinds of chunk draw with states of their own.
+    std::set<uint16_t> oneLayerKeys, blendedKeys;
     for (const terrainfile::Node& node : desc.nodes) {
         if (node.chunk < 0 || (node.flags & vxgl::S_TERRAIN_NODE::kBranch) != 0)
             continue;
         const terrainfile::Chunk& chunk = desc.chunks[size_t(node.chunk)];
         const vxgl::S_TERRAIN_BATCH& pre = desc.batches[chunk.firstBatch + 1];
-        const vxgl::S_TERRAIN_BATCH& main = desc.batches[chunk.firstBatch + 2];
         const bool overOrigin = std::abs(node.center[0]) <= node.halfExtent[0] &&
                                 std::abs(node.center[2]) <= node.halfExtent[2];
         // The floor's corner lies 5,000 units out on the grass.
@@ -98,11 +100,28 @@ TEST(DemoGroundTerrain, OnlyChunksWhollyOnTheGrassPreRenderOneLayer) {
                               std::abs(node.center[2]) + node.halfExtent[2] >= 4999.0f;
         SCOPED_TRACE("chunk " + std::to_string(node.chunk));
         // Grass alone exactly where the map is 0 over the whole square.
-        EXPECT_EQ(pre.layerCount == 1, largestOver(node) == 0.0f) << "the map reaches " << largestOver(node);
-        if (pre.layerCount == 1) {
+        const bool preRendered = (chunk.flags & vxgl::S_TERRAIN_CHUNK::kPreRenderBatches) != 0;
+        EXPECT_EQ(!preRendered, largestOver(node) == 0.0f) << "the map reaches " << largestOver(node);
+        // The main pass draws the same batches either way (its flag bits are untouched).
+        EXPECT_EQ(chunk.flags & (vxgl::S_TERRAIN_CHUNK::kFullDetail | vxgl::S_TERRAIN_CHUNK::kReduced),
+                  vxgl::S_TERRAIN_CHUNK::kFullDetail | vxgl::S_TERRAIN_CHUNK::kReduced);
+        for (uint32_t b = chunk.split[0]; b < chunk.endBound; ++b) {
+            const vxgl::S_TERRAIN_BATCH& main = desc.batches[chunk.firstBatch + b];
+            SCOPED_TRACE("main batch " + std::to_string(b));
+            if (!preRendered) {
+                EXPECT_EQ(main.layerCount, 1);
+                EXPECT_EQ(main.layers[0], 0);
+                EXPECT_EQ(main.flags & (vxgl::S_TERRAIN_BATCH::kSet2Texture | vxgl::S_TERRAIN_BATCH::kExternalTexture0), 0);
+                oneLayerKeys.insert(main.key);
+            } else {
+                EXPECT_EQ(main.layerCount, 2);
+                EXPECT_NE(main.flags & vxgl::S_TERRAIN_BATCH::kExternalTexture0, 0);
+                EXPECT_NE(pre.key, main.key);
+                blendedKeys.insert(main.key);
+            }
+        }
+        if (!preRendered) {
             ++oneLayer;
-            EXPECT_EQ(pre.layers[0], 0);
-            EXPECT_EQ(pre.flags & vxgl::S_TERRAIN_BATCH::kSet2Texture, 0);
             EXPECT_FALSE(overOrigin);
         } else {
             ++blended;
@@ -110,10 +129,9 @@ TEST(DemoGroundTerrain, OnlyChunksWhollyOnTheGrassPreRenderOneLayer) {
             EXPECT_NE(pre.flags & vxgl::S_TERRAIN_BATCH::kSet2Texture, 0);
             EXPECT_FALSE(atCorner);
         }
-        EXPECT_NE(pre.key, main.key);
-        EXPECT_EQ(main.layerCount, 2);
-        EXPECT_NE(main.flags & vxgl::S_TERRAIN_BATCH::kExternalTexture0, 0);
     }
+    for (const uint16_t key : oneLayerKeys)
+        EXPECT_EQ(blendedKeys.count(key), 0u) << key;
     EXPECT_GT(oneLayer, 0u);
     EXPECT_GT(blended, 0u);
 }

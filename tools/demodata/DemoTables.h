@@ -946,7 +946,6 @@ inline const DemoShaderPrograms kDemoFurUtilShader = {"demo_fur_util_vertex",
 inline constexpr const char* kDemoTerrainVertexProgram = "demo_terrain_vertex";
 inline constexpr const char* kDemoTerrainPixelProgram = "demo_terrain_pixel";
 inline constexpr const char* kDemoTerrainPreRenderPixelProgram = "demo_terrain_pre_render_pixel";
-inline constexpr const char* kDemoTerrainPreRenderOneLayerPixelProgram = "demo_terrain_pre_render_one_layer_pixel";
 inline constexpr const char* kDemoTerrainPreRenderedPixelProgram = "demo_terrain_pre_rendered_pixel";
 inline constexpr const char* kDemoTerrainCoverPixelProgram = "demo_terrain_cover_pixel";
 // Their texture slots: layer 0 and 1 (usage kinds 64 and 65), the blend map of texture set 2

@@ -66,9 +66,10 @@ constexpr float kTerrainCell = 2.0f * kFloorHalfSize / float(kTerrainLeavesPerSi
 // The blend-map terrain's batch keys: the pre-render batch's (key class 0x1000) and the main
 // pass's (0x2000); the shadow batch's key 0 takes the main state.
 constexpr uint32_t kPreRenderBatchKey = 0x1001;
-// The pre-render batch of a chunk that shows its first layer alone (see demoGroundTerrainDesc).
-constexpr uint32_t kPreRenderOneLayerBatchKey = 0x1002;
 constexpr uint32_t kMainBatchKey = 0x2001;
+// The main batch of a chunk that shows its first layer alone and has no pre-render batch (see
+// demoGroundTerrainDesc).
+constexpr uint32_t kMainOneLayerBatchKey = 0x2002;
 constexpr uint32_t kGroundTextureSize = 64;
 constexpr uint32_t kFloorMeshSection = 5;
 // The placed objects' textures, one set for every model of the map.
@@ -194,8 +195,9 @@ std::map<uint32_t, std::vector<uint8_t>> demoObjectSections() {
 // draw the pre-render pass's two targets, the others the G-buffer: those of key class 0x2000 (the
 // blend-map terrain's main batches, drawn after its pre-render) from the pre-rendered colour, the
 // rest from the two layer textures and the blend map, each at the slot of its usage kind (the
-// one-layer pre-render key's state reads its batch's first layer alone). The cover
-// terrain's file takes the program that reads its first layer alone in place of the blend.
+// one-layer main key's state reads its batch's first layer alone, as the cover terrain's main
+// state does). The cover terrain's file takes the program that reads its first layer alone in
+// place of the blend.
 std::vector<uint8_t> demoTerrainShaderFile(std::initializer_list<uint32_t> keys, bool cover) {
     shaderfile::ShaderFileDesc desc;
     desc.name = "terrain";
@@ -205,7 +207,7 @@ std::vector<uint8_t> demoTerrainShaderFile(std::initializer_list<uint32_t> keys,
     desc.programs[1].push_back(shaderfile::compiledProgram(kDemoTerrainPreRenderPixelProgram));
     desc.programs[1].push_back(shaderfile::compiledProgram(kDemoTerrainPreRenderedPixelProgram));
     if (!cover)
-        desc.programs[1].push_back(shaderfile::compiledProgram(kDemoTerrainPreRenderOneLayerPixelProgram));
+        desc.programs[1].push_back(shaderfile::compiledProgram(kDemoTerrainCoverPixelProgram));
     shaderfile::TextureSlotBlock block;
     for (const DemoTextureSlot& slot : kDemoTerrainTextureSlots)
         block.entries.push_back({slot.firstCode, slot.secondCode, slot.slot, slot.valueSlot, slot.name});
@@ -217,7 +219,7 @@ std::vector<uint8_t> demoTerrainShaderFile(std::initializer_list<uint32_t> keys,
             set[size_t(i)] = uint8_t(key >> (8 * i));
         desc.parameterSets.push_back(set);
         const uint32_t keyClass = key <= 0xFFFFu ? key & 0xF000u : 0;
-        const int16_t pixel = key == kPreRenderOneLayerBatchKey ? 3
+        const int16_t pixel = key == kMainOneLayerBatchKey   ? 3
                               : keyClass == 0x1000u           ? 1
                               : keyClass == 0x2000u           ? 2
                                                               : 0;
@@ -366,9 +368,13 @@ terrainfile::TerrainDesc demoGroundTerrainDesc(bool cover) {
             putFloat(kFloorHeight);
             putFloat(corner[1]);
         }
-        // A chunk whose ground lies wholly where the blend map is 0 shows the grass alone: its
-        // pre-render batch names that one layer, so the pass reads neither the dirt nor the map there.
+        // A chunk whose ground lies wholly where the blend map is 0 shows the grass alone, which is
+        // what the blend gives there. It has no pre-render batch (its chunk flag is clear): its
+        // main batches name that one layer and read it themselves, so the pre-render neither draws
+        // it nor reads the dirt and the map there, and its main pass loads no pre-rendered colour.
         const bool grassAlone = !cover && blendIsZeroOver(weights, x0, z0, x1, z1);
+        if (grassAlone)
+            desc.chunks[c].flags &= uint8_t(~vxgl::S_TERRAIN_CHUNK::kPreRenderBatches);
         const uint32_t batches = desc.chunks[c].endBound;
         for (uint32_t b = 0; b < batches; ++b) {
             for (uint16_t i = 0; i < 4; ++i) {
@@ -379,8 +385,9 @@ terrainfile::TerrainDesc demoGroundTerrainDesc(bool cover) {
             batch.layerCount = 2;
             batch.layers[0] = 0;
             batch.layers[1] = 1;
-            if (!cover && b == 1 && grassAlone) {
-                batch.key = uint16_t(kPreRenderOneLayerBatchKey);
+            if (!cover && b >= 1 && grassAlone) {
+                // The second batch is the pre-render's, which the cleared flag leaves undrawn.
+                batch.key = uint16_t(kMainOneLayerBatchKey);
                 batch.layerCount = 1;
             } else if (!cover) {
                 batch.key = uint16_t(b == 0 ? 0 : b == 1 ? kPreRenderBatchKey : kMainBatchKey);
@@ -646,7 +653,7 @@ void writeFieldScenes(DemoDataSet& set) {
         sections[kTerrainSection] = demoGroundTerrain(!first);
         sections[kTerrainShaderSection] =
             first ? demoTerrainShaderFile(
-                        {0x10000000u, 0x30000000u, kPreRenderBatchKey, kMainBatchKey, kPreRenderOneLayerBatchKey}, false)
+                        {0x10000000u, 0x30000000u, kPreRenderBatchKey, kMainBatchKey, kMainOneLayerBatchKey}, false)
                   : demoTerrainShaderFile({0x70000000u, 0x10000000u, 0x30000000u}, true);
         if (map < 2) {
             sections[kGrassSection] =

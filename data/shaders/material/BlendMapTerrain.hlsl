@@ -9,9 +9,11 @@
 // two targets, which have the screen's size (it does not write the second, which nothing of this
 // shader reads); a main pass drawn after it (PRE_RENDERED) fetches that colour at its own pixel
 // (t3, the terrain's external texture 0) in place of blending the layers again, so they are read
-// once a frame; a pre-render batch that names one layer (ONE_LAYER) shows that layer alone. The
-// cover terrain's main pass (COVER) shows its first layer alone: a cover terrain has no blend map,
-// so the blend would weigh the second layer by nothing, and its two reads are left out.
+// once a frame. The COVER main pass shows its first layer alone, read at the pixel: a cover terrain
+// has no blend map, so the blend would weigh the second layer by nothing, and its two reads are
+// left out; a blend-map terrain's chunk wholly where its blend map is 0 draws its main batches
+// with it and has no pre-render batch (the blend there is that layer), so it is neither
+// pre-rendered nor read back.
 //
 // The main passes' pixel programs read no constant: a constant read in a pixel program is dear on
 // a device that runs pixels in vectors, so the vertex program hands on what they need. The eye
@@ -85,18 +87,9 @@ float4 terrainAlbedo(TerrainPixel input) {
 }
 
 #ifdef PRE_RENDER
-#ifdef ONE_LAYER
-// The pre-render of a batch that names one layer: a chunk whose blend map is 0 over all its ground
-// shows its first layer alone, which is what the blend gives there (a weight of 0 leaves layer 0
-// exactly), without reading the layer and the blend map that would leave it so.
-float4 pixelMain(TerrainPixel input) : SV_Target0 {
-    return sLayer0.Sample(sLayer0Sampler, input.layerUv.xy);
-}
-#else
 float4 pixelMain(TerrainPixel input) : SV_Target0 {
     return terrainAlbedo(input);
 }
-#endif
 #elif defined(PRE_RENDERED)
 Texture2D sTerrainColour : register(t3);
 

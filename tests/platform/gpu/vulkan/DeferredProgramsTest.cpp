@@ -1861,10 +1861,11 @@ TEST_F(TerrainProgramsTest, EveryPixelAcrossTheBlendsEdgesShowsItsOwnMixOfTheLay
     expectNoValidationErrors();
 }
 
-// A pre-render batch that names one layer stands for the blend over ground where the blend map is
-// 0: it writes the blend's bytes there, texel for texel, and reads neither the second layer nor
-// the blend map (here both would turn the pixels blue).
-TEST_F(TerrainProgramsTest, TheOneLayerPreRenderWritesWhatTheBlendGivesWhereTheBlendMapIsZero) {
+// A chunk wholly where the blend map is 0 is not pre-rendered: its main pass reads its first layer
+// itself. That writes the G-buffer the pre-render's blend and the main pass's load of it would
+// write, byte for byte, and reads neither the second layer nor the blend map (here both would turn
+// the pixels blue).
+TEST_F(TerrainProgramsTest, TheOneLayerMainPassWritesWhatThePreRenderedBlendGivesWhereTheBlendMapIsZero) {
     std::vector<uint8_t> grain(kSize * kSize * 4), blue(kSize * kSize * 4), none(kSize * kSize * 4),
         full(kSize * kSize * 4);
     for (uint32_t i = 0; i < kSize * kSize; ++i) {
@@ -1878,21 +1879,31 @@ TEST_F(TerrainProgramsTest, TheOneLayerPreRenderWritesWhatTheBlendGivesWhereTheB
     View* layer0 = input(kFormatR8G8B8A8Unorm, 4, grain);
     View* layer1 = input(kFormatR8G8B8A8Unorm, 4, blue);
     View* blended[3] = {layer0, layer1, input(kFormatR8G8B8A8Unorm, 4, none)};
+    Texture2D* preTargets[5];
+    ASSERT_NO_FATAL_FAILURE(drawTerrainSquare("demo_terrain_pre_render_pixel", blended, preTargets));
+    // The main pass after the pre-render loads its colour (an 8-bit target, as the field's).
+    const std::vector<uint8_t> preRendered = GpuTest(m_device).subresourceBytes(preTargets[0], 0);
+    ASSERT_EQ(preRendered.size(), size_t(kSize) * kSize * 4);
+    View* afterPreRender[4] = {layer0, layer1, blended[2], input(kFormatR8G8B8A8Unorm, 4, preRendered)};
+    Texture2D* expectedTargets[5];
+    ASSERT_NO_FATAL_FAILURE(drawTerrainSquare("demo_terrain_pre_rendered_pixel", afterPreRender, expectedTargets));
     View* oneLayer[3] = {layer0, layer1, input(kFormatR8G8B8A8Unorm, 4, full)};
-    Texture2D* blendTargets[5];
     Texture2D* oneLayerTargets[5];
-    ASSERT_NO_FATAL_FAILURE(drawTerrainSquare("demo_terrain_pre_render_pixel", blended, blendTargets));
-    ASSERT_NO_FATAL_FAILURE(drawTerrainSquare("demo_terrain_pre_render_one_layer_pixel", oneLayer, oneLayerTargets));
-    const std::vector<uint8_t> expected = GpuTest(m_device).subresourceBytes(blendTargets[0], 0);
-    const std::vector<uint8_t> actual = GpuTest(m_device).subresourceBytes(oneLayerTargets[0], 0);
-    ASSERT_EQ(actual.size(), expected.size());
-    ASSERT_FALSE(actual.empty());
-    EXPECT_TRUE(actual == expected);
+    ASSERT_NO_FATAL_FAILURE(drawTerrainSquare("demo_terrain_cover_pixel", oneLayer, oneLayerTargets));
+    for (int t = 0; t < 3; ++t) {
+        SCOPED_TRACE("target " + std::to_string(t));
+        const std::vector<uint8_t> expected = GpuTest(m_device).subresourceBytes(expectedTargets[t], 0);
+        const std::vector<uint8_t> actual = GpuTest(m_device).subresourceBytes(oneLayerTargets[t], 0);
+        ASSERT_EQ(actual.size(), expected.size());
+        ASSERT_FALSE(actual.empty());
+        EXPECT_TRUE(actual == expected);
+    }
     // The square was drawn (the grain's first layer, not the clear and not blue).
     const std::vector<uint8_t> middle = texel(oneLayerTargets[0], 40, 32);
     ASSERT_EQ(middle.size(), 4u);
     EXPECT_EQ(middle[3], 255);
     EXPECT_FALSE(middle[0] == 0 && middle[1] == 0 && middle[2] == 200);
+    EXPECT_FALSE(middle[0] == 0 && middle[1] == 0 && middle[2] == 0);
     expectNoValidationErrors();
 }
 

@@ -1,0 +1,463 @@
+// The field's terrain pre-render and main pass on the seam's Vulkan executor: the demo floor's
+// 16 x 16 chunks (the blend-map terrain's own batches, vertices and blend map) seen from a field
+// camera, drawn two ways in turn in one process (which goes first alternating by round):
+// - every chunk pre-rendered: the pre-render draws each chunk into a 1280 x 720 8-bit colour
+//   target with its depth (the chunks wholly on the grass with the other build's one-layer
+//   pre-render program, the others with the blend of both layers), then the main pass draws each
+//   chunk into three G-buffer targets and a depth, loading the pre-rendered colour at its pixel;
+// - this build's data: only the chunks whose pre-render flag is set are pre-rendered; the main
+//   pass draws the others with the program that reads their one layer itself.
+// The layers are 64 x 64 sRGB with mips, read trilinear and wrapped; the blend map is the demo's.
+// A frame is both passes and one texel read back. Prints the process's processor time a frame (the
+// median over the rounds) of each way, this build's over the other's, and how many bytes of the
+// three G-buffer targets differ and by how much at most. Run on two cores as
+//   LP_NUM_THREADS=2 taskset -c 4,5 terrain_chunks_bench [OTHER_BUILD/shaders]
+// (without the other build, the grass chunks' pre-render takes the blend, which at a weight of 0
+// writes the same bytes; ROUNDS, FRAMES and EYE_X in the environment set the rounds, the frames a
+// round and the camera's sideways place).
+#include "DemoTables.h"
+#include "GpuBenchDevice.h"
+#include "TerrainFileWriter.h"
+#include "TextureFileWriter.h"
+#include "platform/gpu/Gpu.h"
+#include "platform/gpu/GpuProgram.h"
+#include "platform/gpu/GpuTest.h"
+#include "shaderprograms/ShaderPrograms.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+using namespace platform::gpu;
+
+namespace {
+
+constexpr uint32_t kWidth = 1280;
+constexpr uint32_t kHeight = 720;
+constexpr uint32_t kLayerSize = 64;
+
+double processMs() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
+
+using Rows = std::map<std::string, std::vector<float>>;
+using Matrix = std::array<float, 16>;
+
+Matrix multiply(const Matrix& a, const Matrix& b) {
+    Matrix r{};
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j)
+            for (int k = 0; k < 4; ++k)
+                r[size_t(i * 4 + j)] += a[size_t(i * 4 + k)] * b[size_t(k * 4 + j)];
+    return r;
+}
+
+struct Program {
+    std::vector<uint8_t> bytes;
+    Shader* shader = nullptr;
+};
+
+struct Surface {
+    Texture2D* texture = nullptr;
+    View* read = nullptr;
+    View* target = nullptr;
+};
+
+// One chunk of the floor: its first vertex in the bench's vertex buffer and whether the terrain
+// pre-renders it.
+struct Chunk {
+    uint32_t firstVertex;
+    bool preRendered;
+};
+
+// The programs of one way of drawing: the pre-render's for the blended chunks and for the others
+// (null: those are not pre-rendered), the main pass's for each.
+struct Way {
+    const Program* preBlended;
+    const Program* preOneLayer;
+    const Program* mainBlended;
+    const Program* mainOneLayer;
+};
+
+class Bench {
+public:
+    std::string open() {
+        if (std::string why = m_gpu.openDevice(); !why.empty())
+            return why;
+        if (std::string why = makeFloor(); !why.empty())
+            return why;
+        makeTargets();
+        RasterizerDesc raster;
+        raster.CullMode = kCullNone;
+        m_rasterizer = m_gpu.rasterizerState(raster);
+        DepthStencilDesc depth;
+        depth.DepthFunc = kComparisonLess;
+        m_depthState = m_gpu.depthStencilState(depth);
+        SamplerDesc wrap;
+        wrap.Filter = kFilterMinMagMipLinear;
+        wrap.AddressU = wrap.AddressV = wrap.AddressW = kAddressWrap;
+        m_layerSampler = m_gpu.samplerState(wrap);
+        SamplerDesc clamp;
+        clamp.Filter = kFilterMinMagMipLinear;
+        clamp.AddressU = clamp.AddressV = clamp.AddressW = kAddressClamp;
+        m_clampSampler = m_gpu.samplerState(clamp);
+        m_vertex = program(0, embedded(demodata::kDemoTerrainVertexProgram));
+        const InputElementDesc position{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0};
+        m_layout = m_gpu.inputLayout({&position, 1}, m_vertex.bytes);
+        Texture2DDesc one;
+        one.Width = one.Height = 1;
+        one.Usage = kUsageStaging;
+        one.CPUAccessFlags = kCpuAccessRead;
+        one.Format = kFormatR8G8B8A8Unorm;
+        m_readBack = m_gpu.texture(one);
+        return m_gpu.allMade() && m_vertex.shader != nullptr ? std::string() : "an input or a state could not be made";
+    }
+
+    Program program(uint32_t stage, std::vector<uint8_t> bytes) {
+        Program p{std::move(bytes), nullptr};
+        if (!p.bytes.empty())
+            p.shader = m_gpu.program(stage, p.bytes);
+        return p;
+    }
+
+    static std::vector<uint8_t> embedded(const char* name) {
+        const std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
+        return {bytes.begin(), bytes.end()};
+    }
+
+    size_t chunkCount() const { return m_chunks.size(); }
+    size_t preRenderedCount() const {
+        return size_t(std::count_if(m_chunks.begin(), m_chunks.end(), [](const Chunk& c) { return c.preRendered; }));
+    }
+
+    // One frame: the pre-render, the main pass, one texel read back.
+    bool frame(const Way& way) {
+        DeviceContext* context = m_gpu.context();
+        const float black[4] = {0, 0, 0, 0};
+        context->ClearDepthStencilView(m_preDepth.target, kClearDepth | kClearStencil, 1.0f, 0);
+        beginDraws();
+        View* none[4] = {};
+        context->PSSetShaderResources(0, 4, none);
+        context->OMSetRenderTargets(1, &m_preColour.target, m_preDepth.target);
+        View* layers[3] = {m_layer0.read, m_layer1.read, m_blendMap.read};
+        context->PSSetShaderResources(0, 3, layers);
+        for (const Chunk& chunk : m_chunks) {
+            const Program* p = chunk.preRendered ? way.preBlended : way.preOneLayer;
+            if (p != nullptr)
+                draw(*p, chunk);
+        }
+        context->PSSetShaderResources(0, 4, none);
+        for (const Surface& s : m_gBuffer)
+            context->ClearRenderTargetView(s.target, black);
+        context->ClearDepthStencilView(m_depth.target, kClearDepth | kClearStencil, 1.0f, 0);
+        View* targets[3] = {m_gBuffer[0].target, m_gBuffer[1].target, m_gBuffer[2].target};
+        context->OMSetRenderTargets(3, targets, m_depth.target);
+        View* inputs[4] = {m_layer0.read, m_layer1.read, m_blendMap.read, m_preColour.read};
+        context->PSSetShaderResources(0, 4, inputs);
+        for (const Chunk& chunk : m_chunks)
+            draw(chunk.preRendered ? *way.mainBlended : *way.mainOneLayer, chunk);
+        context->OMSetRenderTargets(0, nullptr, nullptr);
+        context->PSSetShaderResources(0, 4, none);
+        const Box corner{0, 0, 0, 1, 1, 1};
+        context->CopySubresourceRegion(m_readBack, 0, 0, 0, 0, m_gBuffer[0].texture, 0, &corner);
+        context->Flush();
+        MappedSubresource mapped;
+        if (context->Map(m_readBack, 0, kMapRead, 0, &mapped) != kOk)
+            return false;
+        context->Unmap(m_readBack, 0);
+        return true;
+    }
+
+    // The three G-buffer targets' bytes, one after the other.
+    std::vector<uint8_t> gBufferBytes() {
+        std::vector<uint8_t> all;
+        for (const Surface& s : m_gBuffer) {
+            const std::vector<uint8_t> bytes = GpuTest(m_gpu.device()).subresourceBytes(s.texture, 0);
+            all.insert(all.end(), bytes.begin(), bytes.end());
+        }
+        return all;
+    }
+
+private:
+    Surface surface(uint32_t width, uint32_t height, uint32_t format, uint32_t bind) {
+        Texture2DDesc desc;
+        desc.Width = width;
+        desc.Height = height;
+        desc.Format = format;
+        desc.BindFlags = bind;
+        Surface s;
+        s.texture = m_gpu.texture(desc);
+        if (s.texture == nullptr)
+            return s;
+        if ((bind & kBindShaderResource) != 0)
+            s.read = m_gpu.shaderResourceView(s.texture);
+        if ((bind & kBindRenderTarget) != 0)
+            s.target = m_gpu.renderTargetView(s.texture);
+        if ((bind & kBindDepthStencil) != 0)
+            s.target = m_gpu.depthStencilView(s.texture);
+        return s;
+    }
+
+    void makeTargets() {
+        const uint32_t colour = kBindShaderResource | kBindRenderTarget;
+        m_preColour = surface(kWidth, kHeight, kFormatB8G8R8A8Unorm, colour);
+        m_preDepth = surface(kWidth, kHeight, kFormatD24UnormS8Uint, kBindDepthStencil);
+        m_gBuffer[0] = surface(kWidth, kHeight, kFormatR8G8B8A8Unorm, colour);
+        m_gBuffer[1] = surface(kWidth, kHeight, kFormatR8G8B8A8Unorm, colour);
+        m_gBuffer[2] = surface(kWidth, kHeight, kFormatR16G16B16A16Unorm, colour);
+        m_depth = surface(kWidth, kHeight, kFormatD24UnormS8Uint, kBindDepthStencil);
+    }
+
+    // A grained 64 x 64 ground colour with its mips, sRGB.
+    Surface groundLayer(const uint8_t (&base)[3], int spread, uint32_t seed) {
+        std::vector<std::vector<uint8_t>> levels(1, std::vector<uint8_t>(size_t(kLayerSize) * kLayerSize * 4));
+        for (uint32_t y = 0; y < kLayerSize; ++y)
+            for (uint32_t x = 0; x < kLayerSize; ++x) {
+                uint32_t h = (x * 73856093u) ^ (y * 19349663u) ^ (seed * 83492791u);
+                h ^= h >> 13;
+                h *= 0x5bd1e995u;
+                h ^= h >> 15;
+                const float blotch = std::sin(float(x) * 0.39f + float(seed)) * std::cos(float(y) * 0.29f) * 0.5f;
+                const int grain = int(h % uint32_t(2 * spread + 1)) - spread;
+                uint8_t* p = &levels[0][(size_t(y) * kLayerSize + x) * 4];
+                for (int c = 0; c < 3; ++c)
+                    p[c] = uint8_t(std::clamp(int(float(base[c]) * (1.0f + 0.25f * blotch)) + grain, 0, 255));
+                p[3] = 255;
+            }
+        for (uint32_t size = kLayerSize; size > 1; size /= 2) {
+            const uint32_t half = size / 2;
+            const std::vector<uint8_t>& above = levels.back();
+            std::vector<uint8_t> next(size_t(half) * half * 4);
+            for (uint32_t y = 0; y < half; ++y)
+                for (uint32_t x = 0; x < half; ++x)
+                    for (uint32_t c = 0; c < 4; ++c) {
+                        const auto at = [&](uint32_t tx, uint32_t ty) { return above[(size_t(ty) * size + tx) * 4 + c]; };
+                        next[(size_t(y) * half + x) * 4 + c] =
+                            uint8_t((at(2 * x, 2 * y) + at(2 * x + 1, 2 * y) + at(2 * x, 2 * y + 1) + at(2 * x + 1, 2 * y + 1) + 2) / 4);
+                    }
+            levels.push_back(std::move(next));
+        }
+        Texture2DDesc desc;
+        desc.Width = desc.Height = kLayerSize;
+        desc.MipLevels = uint32_t(levels.size());
+        desc.Format = kFormatR8G8B8A8UnormSrgb;
+        desc.BindFlags = kBindShaderResource;
+        std::vector<SubresourceData> initial(levels.size());
+        for (size_t i = 0; i < levels.size(); ++i)
+            initial[i] = SubresourceData{levels[i].data(), (kLayerSize >> i) * 4, 0};
+        Surface s;
+        s.texture = m_gpu.texture(desc, initial.data());
+        if (s.texture != nullptr)
+            s.read = m_gpu.shaderResourceView(s.texture);
+        return s;
+    }
+
+    // The blend-map terrain's leaves as the demo writes them: each chunk's four corners, whether its
+    // pre-render batch is drawn, the blend map and its placement; a field camera.
+    std::string makeFloor() {
+        const terrainfile::TerrainDesc desc = demodata::demoGroundTerrainDesc(false);
+        std::vector<float> corners;
+        for (const terrainfile::Node& node : desc.nodes) {
+            // The floor is drawn by its leaves alone (the branches carry no geometry).
+            if (node.chunk < 0 || size_t(node.chunk) >= desc.chunks.size() ||
+                (node.flags & vxgl::S_TERRAIN_NODE::kNoGeometry) != 0)
+                continue;
+            const terrainfile::Chunk& chunk = desc.chunks[size_t(node.chunk)];
+            if (size_t(chunk.vertexOffset) + 48 > desc.vertexData.size())
+                return "a chunk's vertices lie outside the terrain's vertex data";
+            const size_t first = corners.size();
+            corners.resize(first + 12);
+            std::memcpy(&corners[first], &desc.vertexData[chunk.vertexOffset], 48);
+            m_chunks.push_back({uint32_t(first / 3), (chunk.flags & vxgl::S_TERRAIN_CHUNK::kPreRenderBatches) != 0});
+        }
+        m_vertices = m_gpu.immutableBuffer(kBindVertexBuffer, corners.data(), uint32_t(corners.size() * sizeof(float)));
+        const texfile::Texture map = demodata::demoBlendMap();
+        const uint32_t side = 1u << map.log2Width;
+        if (map.log2Width != map.log2Height || map.data.size() != size_t(side) * side * 4)
+            return "the blend map is not a square of four 8-bit channels";
+        m_blendMap.texture = m_gpu.sampledTexture(side, map.data.data());
+        if (m_blendMap.texture != nullptr)
+            m_blendMap.read = m_gpu.shaderResourceView(m_blendMap.texture);
+        const uint8_t grass[3] = {78, 120, 52}, dirt[3] = {138, 112, 80};
+        m_layer0 = groundLayer(grass, 18, 1);
+        m_layer1 = groundLayer(dirt, 12, 2);
+        const float* placement = desc.materials.front().parameterA;
+        const float repeat0 = desc.layers[0].values[0], repeat1 = desc.layers[1].values[0];
+        // The eye above and behind the floor's middle, looking at a point ahead of it
+        // (rows: v x view x projection), a 45-degree field, near 10, far 20,000.
+        const float side0 = std::getenv("EYE_X") != nullptr ? float(std::atof(std::getenv("EYE_X"))) : 300.0f;
+        const float eye[3] = {side0, 450.0f, -1100.0f}, at[3] = {side0, 0.0f, 600.0f};
+        float forward[3] = {at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]};
+        const auto normalise = [](float* v) {
+            const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+            for (int i = 0; i < 3; ++i)
+                v[i] /= length;
+        };
+        normalise(forward);
+        float right[3] = {forward[2], 0.0f, -forward[0]};
+        normalise(right);
+        const float up[3] = {forward[1] * right[2] - forward[2] * right[1], forward[2] * right[0] - forward[0] * right[2],
+                             forward[0] * right[1] - forward[1] * right[0]};
+        const auto dot = [](const float* a, const float* b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; };
+        const Matrix view = {right[0], up[0], forward[0], 0, right[1], up[1], forward[1], 0, right[2], up[2], forward[2], 0,
+                             -dot(right, eye), -dot(up, eye), -dot(forward, eye), 1};
+        const float n = 10.0f, f = 20000.0f, t = std::tan(0.5f * 0.7854f), aspect = float(kWidth) / float(kHeight);
+        const Matrix projection = {1 / (t * aspect), 0, 0, 0, 0, 1 / t, 0, 0, 0, 0, f / (f - n), 1, 0, 0, -n * f / (f - n), 0};
+        const Matrix toClip = multiply(view, projection);
+        m_rows = Rows{{"mL2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}},
+                      {"mW2P", std::vector<float>(toClip.begin(), toClip.end())},
+                      {"scale", {1, 1, 1, 0}},
+                      {"texsize0", {repeat0, repeat0, repeat1, repeat1}},
+                      {"bmsize", {placement[0], placement[1], placement[2], placement[3]}},
+                      {"vEye", {eye[0], eye[1], eye[2], 1}},
+                      {"texsizeFar", {0.04f, 0.04f, 0.04f, 0}}};
+        return m_chunks.empty() ? "the terrain has no chunks" : "";
+    }
+
+    void beginDraws() {
+        DeviceContext* context = m_gpu.context();
+        const Viewport whole{0, 0, float(kWidth), float(kHeight), 0, 1};
+        context->RSSetViewports(1, &whole);
+        context->RSSetState(m_rasterizer);
+        context->OMSetDepthStencilState(m_depthState, 0);
+        context->IASetInputLayout(m_layout);
+        context->IASetPrimitiveTopology(kTopologyTriangleStrip);
+        const uint32_t stride = 12, offset = 0;
+        context->IASetVertexBuffers(0, 1, &m_vertices, &stride, &offset);
+        bind(0, m_vertex);
+        context->VSSetShader(m_vertex.shader);
+        SamplerState* samplers[4] = {m_layerSampler, m_layerSampler, m_clampSampler, m_clampSampler};
+        context->PSSetSamplers(0, 4, samplers);
+    }
+
+    void draw(const Program& pixel, const Chunk& chunk) {
+        m_gpu.context()->PSSetShader(pixel.shader);
+        m_gpu.context()->Draw(4, chunk.firstVertex);
+    }
+
+    // Fills each constant block the program declares from the rows by name and binds it at its
+    // register.
+    void bind(int stage, const Program& p) {
+        ProgramImage image;
+        readProgram(p.bytes.data(), p.bytes.size(), image);
+        for (const ProgramConstantBuffer& block : image.constantBuffers) {
+            std::vector<uint8_t> data((block.size + 15) / 16 * 16);
+            for (const ProgramVariable& variable : block.variables) {
+                const auto row = m_rows.find(variable.name);
+                if (row != m_rows.end())
+                    std::memcpy(data.data() + variable.offset, row->second.data(),
+                                std::min<size_t>(row->second.size() * 4, variable.size));
+            }
+            uint32_t slot = ~0u;
+            for (const ProgramResource& resource : image.resources)
+                if (resource.type == kInputCBuffer && resource.name == block.name)
+                    slot = resource.bindPoint;
+            BufferDesc desc;
+            desc.ByteWidth = uint32_t(data.size());
+            desc.BindFlags = kBindConstantBuffer;
+            const SubresourceData initial{data.data(), 0, 0};
+            Buffer* buffer = nullptr;
+            m_gpu.device()->CreateBuffer(&desc, &initial, &buffer);
+            m_gpu.context()->SetConstantBuffers(stage, slot, 1, &buffer);
+            if (buffer != nullptr)
+                buffer->Release();
+        }
+    }
+
+    benchgpu::GpuBenchDevice m_gpu;
+    std::vector<Chunk> m_chunks;
+    Rows m_rows;
+    Buffer* m_vertices = nullptr;
+    InputLayout* m_layout = nullptr;
+    RasterizerState* m_rasterizer = nullptr;
+    DepthStencilState* m_depthState = nullptr;
+    SamplerState* m_layerSampler = nullptr;
+    SamplerState* m_clampSampler = nullptr;
+    Program m_vertex;
+    Texture2D* m_readBack = nullptr;
+    Surface m_layer0, m_layer1, m_blendMap, m_preColour, m_preDepth, m_depth;
+    Surface m_gBuffer[3];
+};
+
+std::vector<uint8_t> fileBytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Bench bench;
+    if (const std::string why = bench.open(); !why.empty()) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return 1;
+    }
+    const Program blend = bench.program(4, Bench::embedded(demodata::kDemoTerrainPreRenderPixelProgram));
+    const Program preRendered = bench.program(4, Bench::embedded(demodata::kDemoTerrainPreRenderedPixelProgram));
+    const Program oneLayer = bench.program(4, Bench::embedded(demodata::kDemoTerrainCoverPixelProgram));
+    Program otherOneLayer;
+    if (argc > 1) {
+        otherOneLayer = bench.program(4, fileBytes(std::string(argv[1]) + "/demo_terrain_pre_render_one_layer_pixel.ngpc"));
+        if (otherOneLayer.shader == nullptr) {
+            std::fprintf(stderr, "the other build's one-layer pre-render could not be made from %s\n", argv[1]);
+            return 1;
+        }
+    }
+    if (blend.shader == nullptr || preRendered.shader == nullptr || oneLayer.shader == nullptr) {
+        std::fprintf(stderr, "a program of this build could not be made\n");
+        return 1;
+    }
+    const Way ways[2] = {
+        {&blend, otherOneLayer.shader != nullptr ? &otherOneLayer : &blend, &preRendered, &preRendered},
+        {&blend, nullptr, &preRendered, &oneLayer},
+    };
+    const char* names[2] = {"every chunk pre-rendered", "this build's"};
+    const int rounds = std::getenv("ROUNDS") != nullptr ? std::max(std::atoi(std::getenv("ROUNDS")), 2) : 9;
+    const int frames = std::getenv("FRAMES") != nullptr ? std::max(std::atoi(std::getenv("FRAMES")), 1) : 2;
+    std::vector<double> times[2];
+    std::vector<uint8_t> bytes[2];
+    for (int round = 0; round < rounds; ++round)
+        for (int k = 0; k < 2; ++k) {
+            const int w = round % 2 != 0 ? 1 - k : k;
+            const double start = processMs();
+            for (int f = 0; f < frames; ++f)
+                if (!bench.frame(ways[w])) {
+                    std::fprintf(stderr, "the texel could not be read back\n");
+                    return 1;
+                }
+            const double each = (processMs() - start) / frames;
+            if (round > 0)
+                times[w].push_back(each);
+            if (bytes[w].empty())
+                bytes[w] = bench.gBufferBytes();
+        }
+    size_t differing = 0;
+    int widest = 0;
+    for (size_t i = 0; i < bytes[0].size() && i < bytes[1].size(); ++i)
+        if (bytes[0][i] != bytes[1][i]) {
+            ++differing;
+            widest = std::max(widest, std::abs(int(bytes[0][i]) - int(bytes[1][i])));
+        }
+    double median[2];
+    for (int w = 0; w < 2; ++w) {
+        std::sort(times[w].begin(), times[w].end());
+        median[w] = times[w][times[w].size() / 2];
+        std::printf("%-26s %7.3f ms a frame (min %7.3f)\n", names[w], median[w], times[w].front());
+    }
+    std::printf("%zu chunks, %zu pre-rendered in this build's data; this build's / the other: %.3f; "
+                "G-buffer bytes %zu, differing %zu (at most %d)%s\n",
+                bench.chunkCount(), bench.preRenderedCount(), median[1] / median[0], bytes[1].size(), differing,
+                widest, bytes[0].size() == bytes[1].size() ? "" : " SIZES DIFFER");
+    return 0;
+}
