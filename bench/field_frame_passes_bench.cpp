@@ -4,7 +4,10 @@
 // times the device read back for each of its last frames of one scene, and their medians. The
 // field's run walks onto map 0; the battle's walks into the demo enemy behind the entry point and
 // ends once the battle that contact starts shows its stage, the party, the monsters and the first
-// command menu. Each pass is a counter in milliseconds, its median over those frames; "frame" is
+// command menu. The field's figures are over its frames of free movement (the opening event's
+// frames, about 260 of them before frame 799, start no record of their own), which the walk
+// script fills with the player walking ahead from about frame 830; the run ends at frame 930,
+// while the player still walks, so about 125 frames are kept. Each pass is a counter in milliseconds, its median over those frames; "frame" is
 // the frame's median (the median of each frame's sum of passes, which the passes' medians need
 // not add up to) and the iteration time, "frame_lowest", "frame_q1", "frame_q3" and
 // "frame_highest" its spread, "frames" how many frames the figures are over, and "last_frame" the
@@ -124,8 +127,8 @@ struct PassRun {
     bool (*endedInScene)(const fs::path& output);
 };
 
-// The walk meets no enemy, so every frame after the opening event is the field's; the medians
-// are over map 0's frames.
+// The walk meets no enemy and starts no event, so every frame after the opening event is the
+// field's in free movement; the medians are over map 0's frames.
 bool endedOnTheField(const fs::path& output) {
     return runPrinted(output, "nerith: per frame (field, ") && !runPrinted(output, "nerith: per frame (battle, ") &&
            runPrinted(output, "nerith: pass frames: field (map 0), ");
@@ -196,9 +199,10 @@ void runPassTimes(benchmark::State& state, const PassRun& run) {
     }
     fs::remove_all(work);
 }
-// 700 frames: about 160 of them on the field after the opening event.
+// 930 frames: the field shows from frame 539, its opening event runs to frame 799, and the
+// player walks from about frame 830 to the end.
 void BM_FieldFramePassTimes(benchmark::State& state) {
-    runPassTimes(state, PassRun{NERITH_WALK_SCRIPT, "700", endedOnTheField});
+    runPassTimes(state, PassRun{NERITH_WALK_SCRIPT, "930", endedOnTheField});
 }
 BENCHMARK(BM_FieldFramePassTimes)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

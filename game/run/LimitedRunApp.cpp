@@ -268,12 +268,13 @@ FramePassTimes::FrameScene LimitedRunApp::passScene() {
         if (m_stageShownBattle == battle && battle->isDrawEnabled() && !battle->isEnded())
             scene.kind = kPassSceneBattle;
     } else if (const FMWorld* world = FMWorld::getInstance(); world != nullptr && FMCore::getInstance() != nullptr) {
-        // The map drawn, with the player free or under an event; not while the field changes
-        // maps or meets an enemy (the frames of a hand-over to another scene).
+        // The map drawn with the player free to walk (the free-movement state in front): an
+        // event (the new game's opening one runs on the map for some 260 frames), a menu, a map
+        // change or an enemy's contact is no frame of the field a player walks, and a read-back
+        // of one starts the record anew, so the figures are over the free movement after it.
         const FMStateCore* states = FMStateCore::getInstance();
         const int32_t state = states != nullptr ? states->getCurrentStateId() : -1;
-        if (world->getFieldMapId() >= 0 && state != FM_STATE_CHANGE_FIELD_MAP && state != FM_STATE_CHANGE_WORLD_MAP &&
-            state != FM_STATE_ENCOUNT) {
+        if (world->getFieldMapId() >= 0 && state == FM_STATE_NORMAL) {
             scene.kind = kPassSceneField;
             scene.place = world->getFieldMapId();
         }

@@ -303,7 +303,7 @@ void printPassDraws(const LimitedRunApp& app, const char* const* sceneNames) {
 // why, the frame's median and spread, then each pass's median in the order the passes ran.
 void printPassMedians(const FramePassTimes::Summary& summary) {
     if (summary.kind < 0 || summary.readBack == 0) {
-        std::printf("nerith: pass frames: none (the run's last frames were not of the field or a battle's stage)\n");
+        std::printf("nerith: pass frames: none (the run's last frames were not of the field in free movement or a battle's stage)\n");
         return;
     }
     char scene[32];

@@ -123,6 +123,28 @@ TEST(FramePassTimesTest, AnotherSceneOrPlaceStartsTheRecordAnew) {
     }
 }
 
+TEST(FramePassTimesTest, TheFieldsFramesAfterAnEventAreTheLastStretchAlone) {
+    // A new game: the opening event runs on map 0 (no measured scene), then the player walks;
+    // a talk partway stops the walk for an event, and the walk goes on after it.
+    const Scene event{-1, 0, false, false};
+    FramePassTimes record;
+    for (int frame = 0; frame < 5; ++frame)
+        addTwo(record, event, 300.0f, 300.0f);
+    addTwo(record, Scene{kField, 0, true, false}, 900.0f, 900.0f);
+    addTwo(record, field(), 50.0f, 50.0f);
+    addTwo(record, event, 300.0f, 300.0f);
+    addTwo(record, Scene{kField, 0, true, false}, 900.0f, 900.0f);
+    addTwo(record, field(), 4.0f, 6.0f);
+    addTwo(record, field(), 8.0f, 12.0f);
+    const FramePassTimes::Summary summary = record.summarize();
+    EXPECT_EQ(summary.kind, kField);
+    EXPECT_EQ(summary.readBack, 3u);
+    EXPECT_EQ(summary.leftOutChanged, 1u);
+    EXPECT_EQ(summary.kept, 2u);
+    EXPECT_FLOAT_EQ(summary.frameLowest, 10.0f);
+    EXPECT_FLOAT_EQ(summary.frameHighest, 20.0f);
+}
+
 TEST(FramePassTimesTest, ALongStretchKeepsItsLastFrames) {
     FramePassTimes record;
     // The first frames are slow; once the ring has gone round they are no longer counted.
