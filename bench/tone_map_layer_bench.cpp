@@ -12,10 +12,7 @@
 // the same of the glow chain (the battle's) and its form over a storage layer, over an 8-bit
 // scene (the post chain's source there). Argument 4 draws the present: the base package's filtered
 // copy (technique 0) against its copy that loads each pixel's texel (technique 1), from the same
-// 8-bit scene into a target of its size. Arguments 5 and 6 draw the field's chain (technique 3) and
-// the glow chain (technique 0) with the blur's runs over targets of their input's size filtered
-// (old: the blur's option byte 3 unset) and read through point filters (new: the option at its
-// texel-centre value), the same passes otherwise. Run on two cores as
+// 8-bit scene into a target of its size. Run on two cores as
 //   LP_NUM_THREADS=2 taskset -c 0,1 tone_map_layer_bench
 #include <benchmark/benchmark.h>
 
@@ -26,7 +23,6 @@
 #include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuTest.h"
 #include "vxgl/dx11/Texture.h"
-#include "vxgl/posteffect/PostEffectFunctorMGF.h"
 #include "vxgl/posteffect/PostEffectParamContainer.h"
 
 #include <algorithm>
@@ -72,9 +68,7 @@ class Chain {
 public:
     // glow: the glow chain (the battle's) in place of the tone map's; alone: the last step alone,
     // without the chain before it; present: the base package's copies in place of either.
-    // texelCentres: old and new are the chain's filtered technique with the blur's texel-centre
-    // option unset and set.
-    Chain(bool glow, bool alone, bool present = false, bool texelCentres = false)
+    Chain(bool glow, bool alone, bool present = false)
         : oldTechnique(present ? kPresentOld : glow ? kGlowOld : kToneMapOld),
           newTechnique(present ? kPresentNew : glow ? kGlowNew : kToneMapNew) {
         glow = glow || present;
@@ -97,19 +91,6 @@ public:
         if (package.techniques.size() <= size_t(newTechnique)) {
             why = "the package has no storage-layer technique";
             return;
-        }
-        if (texelCentres) {
-            // The old technique and a copy of it appended as the new, the blur's option unset in
-            // the one and set in the other.
-            posteffectfile::Technique copy = package.techniques[size_t(oldTechnique)];
-            for (posteffectfile::Pass& pass : package.techniques[size_t(oldTechnique)].passes)
-                if (pass.functor == "PostEffectFunctorMGF")
-                    pass.options[3] = 0xFF;
-            for (posteffectfile::Pass& pass : copy.passes)
-                if (pass.functor == "PostEffectFunctorMGF")
-                    pass.options[3] = vxgl::CPostEffectFunctorMGF::kTexelCentreReadsOption;
-            newTechnique = int32_t(package.techniques.size());
-            package.techniques.push_back(copy);
         }
         if (alone) {
             // The two last steps alone, as their techniques (the bloom's target as the
@@ -200,7 +181,7 @@ public:
         return gpu.subresourceBytes(target->getData().resource, 0);
     }
 
-    int32_t oldTechnique, newTechnique;
+    const int32_t oldTechnique, newTechnique;
     std::string why;
     bool ready = false;
 
@@ -257,8 +238,7 @@ double median(std::vector<double> values) {
 }
 
 void BM_ToneMapLayerRead(benchmark::State& state) {
-    const int64_t arg = state.range(0);
-    Chain chain(arg == 2 || arg == 3 || arg == 4 || arg == 6, arg == 1 || arg == 3, arg == 4, arg >= 5);
+    Chain chain(state.range(0) >= 2, state.range(0) % 2 != 0, state.range(0) == 4);
     const int32_t oldTechnique = chain.oldTechnique, newTechnique = chain.newTechnique;
     if (!chain.ready) {
         state.SkipWithError(chain.why.c_str());
@@ -302,18 +282,8 @@ void BM_ToneMapLayerRead(benchmark::State& state) {
     state.counters["cpu_new_over_old"] = median(newCpu) / median(oldCpu);
 }
 // Argument 0: the tone map's whole chain; 1: the tone map's pass alone; 2 and 3: the same of the
-// glow; 4: the present; 5 and 6: the field's and the glow chain with the blur's same-size runs
-// filtered and read through point filters.
-BENCHMARK(BM_ToneMapLayerRead)
-    ->Arg(0)
-    ->Arg(1)
-    ->Arg(2)
-    ->Arg(3)
-    ->Arg(4)
-    ->Arg(5)
-    ->Arg(6)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(40);
+// glow; 4: the present.
+BENCHMARK(BM_ToneMapLayerRead)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 } // namespace
 

@@ -3,7 +3,6 @@
 
 #include "platform/gpu/GpuProgram.h"
 #include "vxgl/file/ByteArrayInputStream.h"
-#include "vxgl/posteffect/PostEffectFunctorMGF.h"
 #include "vxgl/posteffect/PostEffectPrograms.h"
 #include "vxgl/posteffect/PostEffectShader.h"
 
@@ -655,9 +654,6 @@ PackageDesc scenePackage(bool lens) {
     reduce.options[0] = uint8_t(first + 1);
     reduce.options[1] = uint8_t(first + 2);
     reduce.options[2] = uint8_t(first + 3);
-    // The reduction and the gather copy the pixel's own place, the filters load whole texels: the
-    // runs over a target of their input's size read it through point filters.
-    reduce.options[3] = vxgl::CPostEffectFunctorMGF::kTexelCentreReadsOption;
     reduce.targetKey = LEVEL;
     reduce.pixelShader = PS_COPY_BRIGHT;
     reduce.samplers = {S_BRIGHT};

@@ -178,64 +178,6 @@ TEST_F(PostEffectFunctorTest, TheSumReadsTheLevelOfItsOutputsSizeByAPointFilterA
         EXPECT_EQ(mgf->getEntry(copies[i]).output->getSamplerWord(), words[i]) << copies[i];
 }
 
-TEST_F(PostEffectFunctorTest, ARunOverATargetOfItsInputsSizeReadsThroughPointFiltersOnlyWhenThePackageSaysSo) {
-    // Each draw's slot-0 binding, in the runs' order: the reductions (entries 0, 4, 8, 12), then
-    // each group's three filters. With option byte 3 at the texel-centre value, a run whose input
-    // has its output's size is bound with the filter fields at point and every other keeps the
-    // record's filters; the textures' own words end as the records leave them either way.
-    struct Run {
-        std::vector<uint16_t> bound;
-        std::vector<uint16_t> wordsAfter;
-        std::vector<bool> sameSize;
-    };
-    auto runWith = [&](uint8_t option) {
-        PackageDesc desc = mgfPackage(10, 10);
-        desc.techniques[0].passes[0].options[3] = option;
-        Run result;
-        vxgl::CPostEffect* effect = load(desc);
-        if (effect == nullptr)
-            return result;
-        auto* mgf = dynamic_cast<vxgl::CPostEffectFunctorMGF*>(effect->getFunctor(0, 0));
-        if (mgf == nullptr)
-            return result;
-        const int order[] = {0, 4, 8, 12, 1, 2, 3, 5, 6, 7, 9, 10, 11, 13, 14, 15};
-        for (int i : order) {
-            const vxgl::CPostEffectFunctorMGF::Entry& entry = mgf->getEntry(i);
-            result.sameSize.push_back(entry.input != nullptr && entry.output != nullptr &&
-                                      entry.input->getWidth() == entry.output->getWidth() &&
-                                      entry.input->getHeight() == entry.output->getHeight());
-        }
-        uint16_t last = 0;
-        for (const Command& command : run(effect)) {
-            if (command.name == "SHADER_RESOURCE" && command.high == 0x004u && command.words.at(2) != 0u)
-                last = uint16_t(command.words.at(0) & 0xFFFFu);
-            if (command.name == "DRAW")
-                result.bound.push_back(last);
-        }
-        for (int i = 0; i < vxgl::CPostEffectFunctorMGF::kEntries; ++i)
-            for (vxgl::CDX11Texture* texture : {mgf->getEntry(i).input, mgf->getEntry(i).output})
-                result.wordsAfter.push_back(texture != nullptr ? texture->getSamplerWord() : 0);
-        return result;
-    };
-    const Run plain = runWith(0xFF);
-    const Run centred = runWith(vxgl::CPostEffectFunctorMGF::kTexelCentreReadsOption);
-    ASSERT_EQ(plain.bound.size(), 16u);
-    ASSERT_EQ(centred.bound.size(), 16u);
-    size_t pointed = 0;
-    for (size_t i = 0; i < 16; ++i) {
-        EXPECT_NE(plain.bound[i] & 0x3C00u, 0u) << "run " << i << ": the records' filters without the option";
-        if (centred.sameSize[i]) {
-            EXPECT_EQ(centred.bound[i], plain.bound[i] & ~0x3C00u) << "run " << i << ": same size, point";
-            ++pointed;
-        } else {
-            EXPECT_EQ(centred.bound[i], plain.bound[i]) << "run " << i << ": scaled, filtered";
-        }
-    }
-    // The 10 x 10 levels' copy and filters, and each smaller level's two filters.
-    EXPECT_EQ(pointed, 9u);
-    EXPECT_EQ(centred.wordsAfter, plain.wordsAfter);
-}
-
 TEST_F(PostEffectFunctorTest, TheSumClearsItsOutputEvenWithNothingToAdd) {
     // A 3 x 3 level makes no smaller level, and without the second filter's output there is no
     // copy either.

@@ -116,15 +116,7 @@ bool CPostEffectFunctorMGF::runEntry(int i, int32_t pass, CPostEffectParamContai
     m_textureList->replaceTexture(entry.outputKey, entry.output);
     const int32_t ownPass = m_passIndex;
     m_passIndex = pass;
-    // A run drawn over a target of its input's size reads that input at its texels' centres when
-    // the package says its passes' reads land where the pixel's coordinate does: a point read
-    // there gives each texel as the filter would.
-    package->setTexelCentreReads(readsSameSizeAtTexelCentres() && entry.input != nullptr && entry.output != nullptr &&
-                                 entry.input->getWidth() == entry.output->getWidth() &&
-                                 entry.input->getHeight() == entry.output->getHeight());
     const bool rendered = render(container, context, package);
-    // A pass that could not be opened never ended, so the choice is dropped here too.
-    package->setTexelCentreReads(false);
     m_passIndex = ownPass;
     m_textureList->replaceTexture(entry.outputKey, savedOutput);
     m_textureList->replaceTexture(entry.inputKey, savedInput);

@@ -25,8 +25,6 @@ constexpr int kPixelStage = 4;
 constexpr uint32_t kQuadStrip = 4;
 // Sampler-word fields a pass's sampler state rewrites: address U and V, the three filters.
 constexpr uint16_t kPassSamplerFields = 0xFC0F;
-// The magnification and minification filter fields of a sampler word (0 is point).
-constexpr uint16_t kPassFilterFields = 0x3C00;
 constexpr uint32_t kIntegerTypeFirst = 42;
 constexpr uint32_t kMatrixTypeCode = 41;
 
@@ -402,14 +400,7 @@ void CPostEffectShader::commitPass() {
                                              (sampler->filters[1] & 3u) << 10 | (sampler->filters[0] & 3u) << 12);
             texture->getData().setSamplerWord(uint16_t((texture->getSamplerWord() & ~kPassSamplerFields) | fields));
         }
-        S_TEXTURE_DATA& data = texture->getData();
-        const uint16_t word = data.getSamplerWord();
-        // The binding takes the sampler from the word as it is when it is recorded: a texel-centre
-        // pass binds with the filter fields at point, and the word is put back at once.
-        if (state.texelCentreReads)
-            data.setSamplerWord(uint16_t(word & ~kPassFilterFields));
-        context->setTexture(kPixelStage, entry.pixelSlot, &data);
-        data.setSamplerWord(word);
+        context->setTexture(kPixelStage, entry.pixelSlot, &texture->getData());
     }
 }
 
@@ -449,7 +440,6 @@ bool CPostEffectShader::endPass() {
     state.context = nullptr;
     state.blendOverride = false;
     state.alphaOverride = false;
-    state.texelCentreReads = false;
     return true;
 }
 

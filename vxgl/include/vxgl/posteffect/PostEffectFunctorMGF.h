@@ -17,11 +17,6 @@ class CPostEffectFunctorMGF : public CPostEffectFunctorDefault {
 public:
     static constexpr int kLevels = 4;
     static constexpr int kEntries = 4 * (kLevels + 1);
-    // Option byte 3 at this value: the package's four passes read their input only where the
-    // pixel's coordinate lies (plain copies and filters of whole texels, no taps between texels),
-    // so the runs drawn over a target of their input's size bind it through point filters. Any
-    // other value (unset is 0xFF) keeps every run's filters as the sampler records give them.
-    static constexpr uint8_t kTexelCentreReadsOption = 1;
 
     // One run of a pass: its input bound under the input key and its output under the output key.
     struct Entry {
@@ -44,7 +39,6 @@ public:
 
     const Entry& getEntry(int i) const { return m_entries[i]; }
     CDX11Texture* getFinalOutput() const { return m_finalOutput; }
-    bool readsSameSizeAtTexelCentres() const { return m_options[3] == kTexelCentreReadsOption; }
 
 private:
     void setEntry(int i, CDX11Texture* input, CDX11Texture* output, int32_t inputKey, int32_t outputKey);

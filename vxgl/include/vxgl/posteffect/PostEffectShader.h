@@ -99,8 +99,8 @@ class CPostEffectShader : public CResource {
 public:
     // What the pass code keeps while a pass runs: the open pass and the context it records on,
     // the functor that opened it and the targets it pushed (both held), whether it turned the
-    // scissor test on, the blend and alpha-test overrides the next pass takes in place of its
-    // render-state record, and whether the pass binds its textures through point filters.
+    // scissor test on, and the blend and alpha-test overrides the next pass takes in place of its
+    // render-state record.
     struct PassState {
         int32_t currentPass = -1;
         CDX11SynergisticGraphicsContext* context = nullptr;
@@ -115,7 +115,6 @@ public:
         uint8_t alphaEnable = 0;
         uint8_t alphaReference = 0;
         uint32_t alphaFunction = 0;
-        bool texelCentreReads = false;
     };
 
     // Reads the header and body from stream into a new package (one reference) made from
@@ -242,13 +241,6 @@ public:
     // count float4 registers of tap offsets for the open pass's vertex shader.
     void setSamplingOffsets(const float (*offsets)[4], uint32_t count);
     void setBlendOverride(uint8_t enable, uint32_t word);
-    // For the next pass (until its end): its textures are bound through point filters, for a
-    // pass whose every read lands on a texel's centre (a copy drawn over a target of its source's
-    // size), where a point read gives each texel as the filter would, for less work. Each
-    // texture's own sampler word still takes the sampler record's fields, as for any pass: only
-    // the binding is made with the filter fields at point.
-    void setTexelCentreReads(bool on) { m_passState.texelCentreReads = on; }
-    bool getTexelCentreReads() const { return m_passState.texelCentreReads; }
     // Records value as constants of the pixel (stage 1) or vertex (stage 0) program at location:
     // integer types as 4-byte words, 4x4 floats (code 41) as 64-byte elements, other float types
     // as one element per row of 4 x columns bytes (16 from four columns on); count elements of the
