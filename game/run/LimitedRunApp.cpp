@@ -272,9 +272,10 @@ FramePassTimes::FrameScene LimitedRunApp::passScene() {
         // event (the new game's opening one runs on the map for some 260 frames), a menu, a map
         // change or an enemy's contact is no frame of the field a player walks, and a read-back
         // of one starts the record anew, so the figures are over the free movement after it.
+        // The school-map screen reports free movement's id, so the front must be free movement
+        // itself, the state at the back of the queue.
         const FMStateCore* states = FMStateCore::getInstance();
-        const int32_t state = states != nullptr ? states->getCurrentStateId() : -1;
-        if (world->getFieldMapId() >= 0 && state == FM_STATE_NORMAL) {
+        if (world->getFieldMapId() >= 0 && states != nullptr && states->isFreeMovementInFront()) {
             scene.kind = kPassSceneField;
             scene.place = world->getFieldMapId();
         }

@@ -14,6 +14,8 @@
 #include "platform/system/Debug.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -591,6 +593,24 @@ TEST_F(GpuFixture, TimestampsArriveFrameCountMinusOneFramesLate) {
     m_context->readTimestamps(true, 1000);
     EXPECT_EQ(m_context->getTimestamp(0), 0u);
     EXPECT_EQ(m_test->countCalls(Call::CreateQuery), 3 * 16);
+}
+
+TEST_F(GpuFixture, AnIndexTheSetDidNotIssueReadsZeroNotAnOlderSetsValue) {
+    const uint32_t frames = 2;
+    m_context = makeContext(frames);
+    // Frame 0 issues indices 0 and 1; frame 1 issues only index 0; frame 2 issues none.
+    const std::vector<std::vector<uint32_t>> issued{{0, 1}, {0}, {}, {}};
+    std::vector<std::pair<uint64_t, uint64_t>> seen;
+    for (uint32_t frame = 0; frame < issued.size(); ++frame) {
+        for (uint32_t index : issued[frame])
+            EXPECT_TRUE(m_context->issueTimestamp(index));
+        m_test->setGpuClock(100 * (frame + 1));
+        m_test->completeGpuWork();
+        m_context->readTimestamps(false, 1000);
+        seen.emplace_back(m_context->getTimestamp(0), m_context->getTimestamp(1));
+    }
+    // With two sets, the read-back after frame f sees frame f - 1's set.
+    EXPECT_EQ(seen, (std::vector<std::pair<uint64_t, uint64_t>>{{0, 0}, {100, 100}, {200, 0}, {0, 0}}));
 }
 
 TEST_F(GpuFixture, NoTimestampQueriesAreMadeWhenTheConfigurationAsksForNone) {

@@ -584,8 +584,11 @@ void CDX11GraphicsContext::readTimestamps(bool disjoint, uint64_t frequency) {
     m_timestampSet = (m_timestampSet + 1) % m_frameCount;
     for (uint32_t index = 0; index < m_queriesPerSet; ++index) {
         const size_t at = size_t(m_timestampSet) * m_queriesPerSet + index;
-        if (m_issued[at] == 0)
+        // An index the set never issued has no stamp: it reads 0, not an older set's value.
+        if (m_issued[at] == 0) {
+            m_timestampResults[index] = 0;
             continue;
+        }
         // Read once and never waited for: a result that is not there yet counts as 0.
         uint64_t ticks = 0;
         if (!disjoint) {

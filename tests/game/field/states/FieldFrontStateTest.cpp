@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 #include "../hud/HudLayoutFixtures.h"
 #include "core/gamemode/GameObjectHeap.h"
@@ -45,6 +46,31 @@ TEST_F(FieldFrontStateTest, TheIdFollowsTheLivingStateCoresFrontState) {
     FMFrontState::uninstall(+query);
     EXPECT_EQ(FMFrontState::getId(), 5) << "another query does not take it back";
     FMFrontState::install(nullptr);
+}
+
+TEST_F(FieldFrontStateTest, FreeMovementIsInFrontOnlyWhenItIsTheOnlyQueuedState) {
+    constexpr int32_t kMenu = 30;
+    struct Case {
+        const char* what;
+        std::vector<int32_t> queue;  // pushed back to front
+        bool freeMovement;
+    };
+    const Case cases[] = {
+        {"no state", {}, false},
+        {"free movement alone", {FM_STATE_NORMAL}, true},
+        {"the school map in front (it reports free movement's id)", {FM_STATE_NORMAL, FM_STATE_NORMAL}, false},
+        {"an event", {FM_STATE_NORMAL, FM_STATE_EVENT}, false},
+        {"a menu", {FM_STATE_NORMAL, kMenu}, false},
+        {"a map change", {FM_STATE_NORMAL, FM_STATE_CHANGE_FIELD_MAP}, false},
+        {"an encounter", {FM_STATE_NORMAL, FM_STATE_ENCOUNT}, false},
+        {"another state alone", {FM_STATE_EVENT}, false},
+    };
+    for (const Case& c : cases) {
+        FMStateCore states;
+        for (int32_t id : c.queue)
+            ASSERT_TRUE(states.pushState(createGameObject<hudtest::HeldState>(id))) << c.what;
+        EXPECT_EQ(states.isFreeMovementInFront(), c.freeMovement) << c.what;
+    }
 }
 
 TEST_F(FieldFrontStateTest, TheGimmickManagersRequestsReachTheLivingStateCore) {

@@ -44,6 +44,11 @@ public:
     // The front state's id; -1 while the queue is empty.
     int32_t getCurrentStateId() const;
     FMIState* getFrontState() const { return m_states.empty() ? nullptr : m_states.front(); }
+    // True while the free-movement state itself is in front: it is the only queued state. The
+    // front id cannot say this, as some screens over the field (the school map) report its id.
+    bool isFreeMovementInFront() const {
+        return m_states.size() == 1 && m_states.front()->getStateId() == FM_STATE_NORMAL;
+    }
     size_t getStateCount() const { return m_states.size(); }
     void removeFront();
     // Destroys every queued state, front to back.
