@@ -87,13 +87,11 @@ StencilState g_stencil;
 
 EffectLightHandOver g_effectLights = nullptr;
 
-// Address modes U, V and W of a texture's sampler word (bits 0-1, 2-3, 4-5).
-void setAddressing(vxgl::CDX11TextureBase* texture, uint32_t u, uint32_t v, uint32_t w) {
-    if (texture == nullptr)
-        return;
-    texture->setAddressModes(u, v);
-    vxgl::S_TEXTURE_DATA& data = texture->getData();
-    data.setSamplerWord(uint16_t((data.getSamplerWord() & ~0x30u) | (w & 3u) << 4));
+// The three 2-bit sampling fields of a texture's sampler word in bits 10-11, 12-13 and 14-15:
+// its magnification, minification and mip filters (0 point, 1 linear).
+void packStateBits(vxgl::CDX11TextureBase* texture, uint32_t a, uint32_t b, uint32_t c) {
+    if (texture != nullptr)
+        texture->getData().setFilters(a, b, c);
 }
 
 void releaseObject(vxgl::CResource*& object) {
@@ -126,7 +124,7 @@ void createTargets(vxgl::CDX11GraphicsDevice* device, uint32_t width, uint32_t h
     for (int32_t i = 0; i < 8; ++i) {
         const bool unorderedAccess = i <= 3;
         r.tableA[i] = device->createRenderTargetEx(width, height, 1, formatsA[i], 0, 0, unorderedAccess, 0, false);
-        setAddressing(r.tableA[i], 0, 0, 0);
+        packStateBits(r.tableA[i], 0, 0, 0);
     }
     r.tableA[kSceneDepthEntry] = getSharedDepthTarget();
     // The half-size depth the reflection's march reads as a storage image is made for unordered
@@ -134,13 +132,13 @@ void createTargets(vxgl::CDX11GraphicsDevice* device, uint32_t width, uint32_t h
     r.tableA[9] = device->createRenderTargetEx(halfWidth, halfHeight, 1, kFormatR32Float, 0, 0, true, 0, false);
     if (r.tableA[9] != nullptr) {
         r.tableA[9]->switchShaderView(0);
-        setAddressing(r.tableA[9], 0, 0, 0);
+        packStateBits(r.tableA[9], 0, 0, 0);
     }
     // The reflection is made for unordered access: the merge's stencil mark loads its first level
     // as a storage image, and each pass of its mip chain the level above the one it draws.
     r.tableA[10] = device->createRenderTargetEx(halfWidth, halfHeight, kHalfMipLevels, kFormatHalf4, 0, 0, true, 0, false);
     if (r.tableA[10] != nullptr) {
-        setAddressing(r.tableA[10], 1, 1, 2);
+        packStateBits(r.tableA[10], 1, 1, 2);
         r.tableA[10]->setLodBias(-16.0f);
     }
     r.tableA[11] = device->createTexture(1, 1, 1, kFormatBgra8, 0);
@@ -152,13 +150,13 @@ void createTargets(vxgl::CDX11GraphicsDevice* device, uint32_t width, uint32_t h
         }
     }
     r.tableB[9] = device->createRenderTarget(width, height, 1, kFormat107, 0, 0);
-    vxgl::CDX11Texture* linear = device->createRenderTarget(width, height, 1, kFormatR32Float, 0, 0);
-    if (linear != nullptr) {
-        setAddressing(linear, 0, 0, 0);
-        linear->switchShaderView(0);
-        linear->setFilters(1, 1, linear->getData().getSamplerWord() >> 14 & 3u);
+    vxgl::CDX11Texture* depthColour = device->createRenderTarget(width, height, 1, kFormatR32Float, 0, 0);
+    if (depthColour != nullptr) {
+        packStateBits(depthColour, 0, 0, 0);
+        depthColour->switchShaderView(0);
+        depthColour->setAddressModes(1, 1);
     }
-    r.tableB[10] = linear;
+    r.tableB[10] = depthColour;
     r.tableB[11] = device->createRenderTarget(width, height, 1, kFormat0, 0, 0);
     for (uint32_t mip = 0; mip < kHalfMipLevels; ++mip)
         r.tableB[mip] = vxgl::CTextureMipView::create(r.tableA[10], mip);

@@ -105,7 +105,20 @@ TEST_F(RenderResourcesTest, TablesProgramsAndClusterBuffersOfTheScreen) {
     for (int32_t entry : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10})
         EXPECT_EQ(getRenderTargetA(entry)->getData().unorderedView != nullptr, entry <= 3 || entry == 9 || entry == 10)
             << "entry " << entry << " with unordered access";
-    EXPECT_EQ(getRenderTargetA(10)->getSamplerWord() & 0x3F, 1u | 1u << 2 | 2u << 4) << "addressing (1, 1, 2)";
+    // The sampling fields of the sampler word (bits 10-15: magnification, minification, mip filter)
+    // are point for the G-buffer-sized targets and the half-size depth, linear with a linear mip
+    // filter for the reflection; their address modes stay the default clamp (bits 0-5).
+    struct WordCase {
+        const char* name;
+        vxgl::CDX11TextureBase* target;
+        uint16_t word;
+    };
+    for (const WordCase& c : {WordCase{"A 0", getRenderTargetA(0), 0x0015}, WordCase{"A 3", getRenderTargetA(3), 0x0015},
+                              WordCase{"A 7", getRenderTargetA(7), 0x0015}, WordCase{"A 9", getRenderTargetA(9), 0x0015},
+                              WordCase{"A 10", getRenderTargetA(10), 0x9415}, WordCase{"B 10", dynamic_cast<vxgl::CDX11TextureBase*>(getRenderTargetB(10)), 0x0015}}) {
+        ASSERT_NE(c.target, nullptr) << c.name;
+        EXPECT_EQ(c.target->getData().getSamplerWord() & 0xFC3F, c.word) << c.name;
+    }
     EXPECT_FLOAT_EQ(getRenderTargetA(10)->getLodBias(), -16.0f);
     for (int32_t mip = 0; mip < 6; ++mip) {
         auto* view = dynamic_cast<vxgl::CTextureMipView*>(getRenderTargetB(mip));
