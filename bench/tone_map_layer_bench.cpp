@@ -14,8 +14,9 @@
 // copy (technique 0) against its copy that loads each pixel's texel (technique 1), from the same
 // 8-bit scene into a target of its size. Argument 5 draws the field's chain (technique 5) against
 // its copy whose row and column filters read their levels through sampler records of their own
-// at point filtering (the filters load their taps as texels, so the filter is not read). Run on
-// two cores as
+// at point filtering (the filters load their taps as texels, so the filter is not read).
+// The pictures compared hold the target and, for the scene packages, the gathered bloom, whose
+// differences the tone map's 8 bits can hide. Run on two cores as
 //   LP_NUM_THREADS=2 taskset -c 0,1 tone_map_layer_bench
 #include <benchmark/benchmark.h>
 
@@ -27,6 +28,7 @@
 #include "platform/gpu/GpuTest.h"
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/posteffect/PostEffectParamContainer.h"
+#include "vxgl/posteffect/PostEffectTechnique.h"
 
 #include <algorithm>
 #include <chrono>
@@ -45,6 +47,8 @@ constexpr int32_t kSceneFormat = 107;
 constexpr int32_t kToneMapOld = 3, kToneMapNew = 5, kGlowOld = 0, kGlowNew = 1;
 // The base package's filtered copy and its texel copy.
 constexpr int32_t kPresentOld = 0, kPresentNew = 1;
+// The scene packages' gathered bloom (texBloom).
+constexpr int32_t kBloomTexture = 6;
 // The field's chain and its copy with the filters' point sampler records, appended (argument 5).
 constexpr int32_t kPointFilters = 6;
 
@@ -76,7 +80,8 @@ public:
     // pointFilters: the field's chain against its copy with the filters' own point records.
     Chain(bool glow, bool alone, bool present = false, bool pointFilters = false)
         : oldTechnique(pointFilters ? kToneMapNew : present ? kPresentOld : glow ? kGlowOld : kToneMapOld),
-          newTechnique(pointFilters ? kPointFilters : present ? kPresentNew : glow ? kGlowNew : kToneMapNew) {
+          newTechnique(pointFilters ? kPointFilters : present ? kPresentNew : glow ? kGlowNew : kToneMapNew),
+          bloomKey(present ? -1 : kBloomTexture) {
         glow = glow || present;
         if (!platform::gpu::executorAvailable(platform::gpu::Executor::Vulkan, &why))
             return;
@@ -198,10 +203,19 @@ public:
         if (!frame(technique))
             return {};
         platform::gpu::GpuTest gpu(runtime->device->getGpuDevice());
-        return gpu.subresourceBytes(target->getData().resource, 0);
+        std::vector<uint8_t> bytes = gpu.subresourceBytes(target->getData().resource, 0);
+        // The gathered bloom as well, whose differences the tone map's 8 bits can hide.
+        vxgl::CDX11Texture* bloom = bloomKey >= 0 ? effect->getTextureList()->findTexture(bloomKey) : nullptr;
+        if (bloom != nullptr) {
+            const std::vector<uint8_t> more = gpu.subresourceBytes(bloom->getData().resource, 0);
+            bytes.insert(bytes.end(), more.begin(), more.end());
+        }
+        return bytes;
     }
 
     const int32_t oldTechnique, newTechnique;
+    // The scene packages' gathered bloom; none in the present's.
+    const int32_t bloomKey;
     std::string why;
     bool ready = false;
 
