@@ -12,7 +12,11 @@
 // the same of the glow chain (the battle's) and its form over a storage layer, over an 8-bit
 // scene (the post chain's source there). Argument 4 draws the present: the base package's filtered
 // copy (technique 0) against its copy that loads each pixel's texel (technique 1), from the same
-// 8-bit scene into a target of its size. Run on two cores as
+// 8-bit scene into a target of its size. Argument 5 draws the field's chain (technique 5) against
+// its copy whose row and column filters read their levels through sampler records of their own
+// at point filtering (the filters load their taps as texels, so the filter is not read).
+// The pictures compared hold the target and, for the scene packages, the gathered bloom, whose
+// differences the tone map's 8 bits can hide. Run on two cores as
 //   LP_NUM_THREADS=2 taskset -c 0,1 tone_map_layer_bench
 #include <benchmark/benchmark.h>
 
@@ -24,6 +28,7 @@
 #include "platform/gpu/GpuTest.h"
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/posteffect/PostEffectParamContainer.h"
+#include "vxgl/posteffect/PostEffectTechnique.h"
 
 #include <algorithm>
 #include <chrono>
@@ -42,6 +47,10 @@ constexpr int32_t kSceneFormat = 107;
 constexpr int32_t kToneMapOld = 3, kToneMapNew = 5, kGlowOld = 0, kGlowNew = 1;
 // The base package's filtered copy and its texel copy.
 constexpr int32_t kPresentOld = 0, kPresentNew = 1;
+// The scene packages' gathered bloom (texBloom).
+constexpr int32_t kBloomTexture = 6;
+// The field's chain and its copy with the filters' point sampler records, appended (argument 5).
+constexpr int32_t kPointFilters = 6;
 
 uint16_t halfBits(float value) {
     if (value == 0.0f)
@@ -67,10 +76,12 @@ double processSeconds() {
 class Chain {
 public:
     // glow: the glow chain (the battle's) in place of the tone map's; alone: the last step alone,
-    // without the chain before it; present: the base package's copies in place of either.
-    Chain(bool glow, bool alone, bool present = false)
-        : oldTechnique(present ? kPresentOld : glow ? kGlowOld : kToneMapOld),
-          newTechnique(present ? kPresentNew : glow ? kGlowNew : kToneMapNew) {
+    // without the chain before it; present: the base package's copies in place of either;
+    // pointFilters: the field's chain against its copy with the filters' own point records.
+    Chain(bool glow, bool alone, bool present = false, bool pointFilters = false)
+        : oldTechnique(pointFilters ? kToneMapNew : present ? kPresentOld : glow ? kGlowOld : kToneMapOld),
+          newTechnique(pointFilters ? kPointFilters : present ? kPresentNew : glow ? kGlowNew : kToneMapNew),
+          bloomKey(present ? -1 : kBloomTexture) {
         glow = glow || present;
         if (!platform::gpu::executorAvailable(platform::gpu::Executor::Vulkan, &why))
             return;
@@ -88,9 +99,23 @@ public:
         layer = device->createRenderTargetEx(kWidth, kHeight, 1, kHalfFloatFormat, 0, 0, true, 0, false);
         target = device->createRenderTarget(kWidth, kHeight, 1, kColourFormat, 0, 0);
         posteffectfile::PackageDesc package = present ? posteffectfile::presentPackage() : posteffectfile::scenePackage(!glow);
-        if (package.techniques.size() <= size_t(newTechnique)) {
+        if (package.techniques.size() <= size_t(pointFilters ? oldTechnique : newTechnique)) {
             why = "the package has no storage-layer technique";
             return;
+        }
+        if (pointFilters) {
+            // Each filter's sampler record copied with both filter fields at point, and the copy
+            // bound in the pass in place of the shared one (the gather keeps the filtered record
+            // of the level it shares with the row filter).
+            posteffectfile::Technique copy = package.techniques[size_t(oldTechnique)];
+            for (posteffectfile::Pass& pass : copy.passes)
+                if (pass.name == "BlurA" || pass.name == "BlurB") {
+                    posteffectfile::Sampler own = package.samplers[pass.samplers[0]];
+                    own.filters[0] = own.filters[1] = 0;
+                    pass.samplers[0] = uint32_t(package.samplers.size());
+                    package.samplers.push_back(own);
+                }
+            package.techniques.push_back(copy);
         }
         if (alone) {
             // The two last steps alone, as their techniques (the bloom's target as the
@@ -178,10 +203,19 @@ public:
         if (!frame(technique))
             return {};
         platform::gpu::GpuTest gpu(runtime->device->getGpuDevice());
-        return gpu.subresourceBytes(target->getData().resource, 0);
+        std::vector<uint8_t> bytes = gpu.subresourceBytes(target->getData().resource, 0);
+        // The gathered bloom as well, whose differences the tone map's 8 bits can hide.
+        vxgl::CDX11Texture* bloom = bloomKey >= 0 ? effect->getTextureList()->findTexture(bloomKey) : nullptr;
+        if (bloom != nullptr) {
+            const std::vector<uint8_t> more = gpu.subresourceBytes(bloom->getData().resource, 0);
+            bytes.insert(bytes.end(), more.begin(), more.end());
+        }
+        return bytes;
     }
 
     const int32_t oldTechnique, newTechnique;
+    // The scene packages' gathered bloom; none in the present's.
+    const int32_t bloomKey;
     std::string why;
     bool ready = false;
 
@@ -238,7 +272,8 @@ double median(std::vector<double> values) {
 }
 
 void BM_ToneMapLayerRead(benchmark::State& state) {
-    Chain chain(state.range(0) >= 2, state.range(0) % 2 != 0, state.range(0) == 4);
+    const int64_t arg = state.range(0);
+    Chain chain(arg >= 2 && arg <= 4, arg == 1 || arg == 3, arg == 4, arg == 5);
     const int32_t oldTechnique = chain.oldTechnique, newTechnique = chain.newTechnique;
     if (!chain.ready) {
         state.SkipWithError(chain.why.c_str());
@@ -282,8 +317,16 @@ void BM_ToneMapLayerRead(benchmark::State& state) {
     state.counters["cpu_new_over_old"] = median(newCpu) / median(oldCpu);
 }
 // Argument 0: the tone map's whole chain; 1: the tone map's pass alone; 2 and 3: the same of the
-// glow; 4: the present.
-BENCHMARK(BM_ToneMapLayerRead)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Arg(4)->Unit(benchmark::kMillisecond)->Iterations(40);
+// glow; 4: the present; 5: the field's chain with the filters' point records.
+BENCHMARK(BM_ToneMapLayerRead)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(3)
+    ->Arg(4)
+    ->Arg(5)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(40);
 
 } // namespace
 

@@ -214,6 +214,34 @@ TEST_F(PostEffectPassTest, SamplerStatesRewriteTheSamplerWordOfAllButExternalInp
     container->release();
 }
 
+TEST_F(PostEffectPassTest, EachPassBindsItsTextureThroughItsOwnSamplerRecord) {
+    // Two copies of the scene, the first through the package's filtered record, the second
+    // through a record of the same sampler name at point filtering: each draw's binding takes its
+    // own pass's filters, the mip filter goes to none and the minimum mip level is kept.
+    PackageDesc desc = posteffectfile::basePackage();
+    desc.samplers.push_back({"sScene", "", 0, {0, 0}, {1, 1}});
+    Pass point = desc.techniques[0].passes[0];
+    point.name = "CopyPoint";
+    point.samplers = {1};
+    desc.techniques[0].passes.push_back(point);
+    vxgl::CPostEffect* effect = load(desc);
+    ASSERT_NE(effect, nullptr);
+    m_scene = target(64, 32);
+    // Linear filters, a linear mip filter, minimum level 1, clamped U, V and W.
+    m_scene->getData().setSamplerWord(0xD455);
+
+    std::vector<uint16_t> bound;
+    uint16_t last = 0;
+    for (const Command& command : run(effect)) {
+        if (command.name == "SHADER_RESOURCE" && command.high == 0x004u && command.words.at(2) != 0u)
+            last = uint16_t(command.words.at(0) & 0xFFFFu);
+        if (command.name == "DRAW")
+            bound.push_back(last);
+    }
+    EXPECT_EQ(bound, (std::vector<uint16_t>{0x1455, 0x0055}));
+    EXPECT_EQ(m_scene->getSamplerWord(), 0x0055u) << "the texture keeps the last pass's fields";
+}
+
 TEST_F(PostEffectPassTest, APackageSamplerIsBoundAtTheSlotOfTheTextureItPairsWith) {
     // The pass lists the package's sampler "sIn" (texture texIn) beside the scene's. A program that
     // only fetches texels of its input declares the texture "tIn" and no sampler for it: the input
