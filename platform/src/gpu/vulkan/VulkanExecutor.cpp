@@ -2958,7 +2958,10 @@ Result VulkanExecutor::deviceQueryData(uint32_t type, const Query::Progress& pro
     }
     const uint64_t serial = progress.deviceSerial;
     const uint32_t slot = progress.deviceSlot;
-    if (serial > m_completed)
+    // Only a read that flushes waits for the work before the end; one that does not flush never
+    // waits: it looks at the fences and answers kFalse while that work runs (a timer read once a
+    // frame, a fence polled, must not stall the frame on the device).
+    if (flushFirst && serial > m_completed)
         for (Slot& candidate : m_slots)
             if (candidate.serial == serial)
                 waitSlot(candidate);

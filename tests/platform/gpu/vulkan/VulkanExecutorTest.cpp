@@ -10,6 +10,7 @@
 #include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
+#include "platform/threads/Threads.h"
 #include "shaderprograms/ShaderPrograms.h"
 #include "shaderprograms/TestShaderPrograms.h"
 #include "ScopedVariable.h"
@@ -1291,6 +1292,46 @@ TEST_F(StreamedDrawTest, AQueryIsReachedByAFlushNotByWorkSubmittedEarly) {
     EXPECT_EQ(pixel(3, 3), (std::vector<uint8_t>{255, 0, 0, 255}));
     idle->Release();
     event->Release();
+}
+
+// A read that does not flush never waits for the device: while the flushed work before the end
+// still runs it answers kFalse, and a later one finds the query reached. A read that flushes waits.
+TEST_F(StreamedDrawTest, AReadThatDoesNotFlushNeverWaitsForTheDeviceAndAFlushingReadDoes) {
+    constexpr uint32_t kDoNotFlush = 0x1;
+    Query* polled = nullptr;
+    Query* waited = nullptr;
+    QueryDesc desc;
+    desc.Query = kQueryEvent;
+    ASSERT_EQ(gpu->device->CreateQuery(&desc, &polled), kOk);
+    ASSERT_EQ(gpu->device->CreateQuery(&desc, &waited), kOk);
+    const float red[4] = {1, 0, 0, 1};
+    writeVertices(quad(0, kWidth, kHeight, red));
+    // Some ten million pixels: tens of milliseconds at least on any device this runs on.
+    auto longWork = [&] { gpu->context->DrawInstanced(6, 20000, 0, 0); };
+
+    longWork();
+    gpu->context->End(polled);
+    gpu->context->Flush();
+    const uint64_t waits = gpu->counters().deviceWaits;
+    int32_t done = 0;
+    EXPECT_EQ(gpu->context->GetData(polled, &done, sizeof done, kDoNotFlush), kFalse) << "the draws still run";
+    EXPECT_EQ(gpu->counters().deviceWaits, waits) << "a read that does not flush waited";
+    Result polledResult = kFalse;
+    for (int poll = 0; poll < 60000 && polledResult == kFalse; ++poll) {
+        platform::Sleep(1);
+        polledResult = gpu->context->GetData(polled, &done, sizeof done, kDoNotFlush);
+    }
+    EXPECT_EQ(polledResult, kOk) << "the query was never reached";
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(gpu->counters().deviceWaits, waits) << "a read that does not flush waited";
+
+    longWork();
+    gpu->context->End(waited);
+    EXPECT_EQ(gpu->context->GetData(waited, &done, sizeof done, 0), kOk) << "the flushing read answers at once";
+    EXPECT_EQ(gpu->counters().deviceWaits, waits + 1) << "it waited for the draws";
+    EXPECT_EQ(pixel(3, 3), (std::vector<uint8_t>{255, 0, 0, 255}));
+    polled->Release();
+    waited->Release();
 }
 
 TEST_F(StreamedDrawTest, ADepthTextureSampledThroughALinearSamplerReadsItsDepth) {
