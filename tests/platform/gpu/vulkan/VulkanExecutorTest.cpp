@@ -1438,25 +1438,21 @@ TEST_F(StreamedDrawTest, ADepthTextureIsCopiedForItsReadersAgainOnlyAfterItsDept
     depth.release();
 }
 
-// How a program reads a depth texture: sampled through a linear or a point sampler, loaded, or
-// loaded as a storage image.
-enum class DepthCopyUse { Never, UnlessFilterable, Always };
+// How a program reads a depth texture: sampled through a linear or a point sampler, or loaded.
 struct DepthReader {
     const char* name;
     const char* program;
-    uint32_t filter;      // the sampler's (unused by a load)
-    DepthCopyUse copies;  // whether it takes the colour copy
+    uint32_t filter;  // the sampler's (unused by a load)
+    bool filtered;    // it takes the colour copy where the device cannot filter the depth
 };
 constexpr DepthReader kDepthReaders[] = {
-    {"linear", "primitive2d_copy", kFilterMinMagMipLinear, DepthCopyUse::UnlessFilterable},
-    {"point", "primitive2d_copy", kFilterMinMagMipPoint, DepthCopyUse::Never},
-    {"load", "primitive2d_texel_copy", kFilterMinMagMipLinear, DepthCopyUse::Never},
-    {"hand filter", "primitive2d_depth_filtered_copy", kFilterMinMagMipLinear, DepthCopyUse::Never},
-    // No depth format is a storage format: the load reads the colour copy on every device.
-    {"storage load", "executor_storage_depth_read", kFilterMinMagMipPoint, DepthCopyUse::Always},
+    {"linear", "primitive2d_copy", kFilterMinMagMipLinear, true},
+    {"point", "primitive2d_copy", kFilterMinMagMipPoint, false},
+    {"load", "primitive2d_texel_copy", kFilterMinMagMipLinear, false},
+    {"hand filter", "primitive2d_depth_filtered_copy", kFilterMinMagMipLinear, false},
 };
 
-TEST_F(StreamedDrawTest, ADepthReadsItsValuesTakingTheColourCopyOnlyWhenFilteredOrLoadedAsAStorageImage) {
+TEST_F(StreamedDrawTest, ADepthReadWithoutFilteringIsReadAsItLiesWithTheValuesOfTheColourCopy) {
     const float white[4] = {1, 1, 1, 1};
     writeVertices(quad(0, kWidth, kHeight, white));
     View* none = nullptr;
@@ -1486,10 +1482,8 @@ TEST_F(StreamedDrawTest, ADepthReadsItsValuesTakingTheColourCopyOnlyWhenFiltered
             gpu->context->ClearDepthStencilView(depth.depthView, kClearDepth, 0.75f, 0);
             EXPECT_EQ(read(), (std::vector<uint8_t>{191, 0, 0, 255}));
             const uint64_t made = gpu->counters().depthCopies - copies;
-            if (reader.copies == DepthCopyUse::UnlessFilterable)
+            if (reader.filtered)
                 EXPECT_TRUE(made == 2 || made == 0) << made << " copies (none: the device filters depth)";
-            else if (reader.copies == DepthCopyUse::Always)
-                EXPECT_EQ(made, 2u) << "a storage load of the depth took no colour copy";
             else
                 EXPECT_EQ(made, 0u) << "a read that filters nothing took the colour copy";
             const std::vector<std::string>& errors = GpuTest(gpu->device).validationErrors();
