@@ -24,8 +24,6 @@ nerith_shader_program(lpv_bench_empty_512 test/EmptyCompute.hlsl compute main DE
 # The Vulkan executor's tests (tests/platform/gpu/vulkan/VulkanExecutorTest): a shader view read as
 # a storage image.
 nerith_shader_program(executor_storage_read test/StorageRead.hlsl fragment main EXPLICIT_BINDINGS)
-# A depth loaded as a storage image (the executor hands the load the depth's colour copy).
-nerith_shader_program(executor_storage_depth_read test/StorageDepthRead.hlsl fragment main EXPLICIT_BINDINGS)
 # A pixel program's storage write through the output merger's unordered view 1.
 nerith_shader_program(executor_storage_write test/StorageWrite.hlsl fragment main)
 

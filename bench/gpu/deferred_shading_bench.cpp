@@ -14,18 +14,15 @@
 #include <benchmark/benchmark.h>
 
 #include "GpuBenchDevice.h"
+#include "GpuBenchInputs.h"
 
-#include "platform/gpu/GpuProgram.h"
 #include "shaderprograms/ShaderPrograms.h"
 #include "shaderprograms/TestShaderPrograms.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
-#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,7 +30,7 @@
 namespace {
 
 using namespace platform::gpu;
-using Values = std::map<std::string, std::vector<float>>;
+using benchgpu::halfBits;
 
 enum class Program { None, Field, FieldSampledOcclusion, FourCascades, Count };
 const char* const kProgramNames[] = {nullptr, "demo_deferred_shading_pixel_cascades_2",
@@ -64,14 +61,6 @@ constexpr uint32_t kLights = 64;
 constexpr uint32_t kCheckX = 700;
 constexpr uint32_t kCheckY = 400;
 
-uint16_t halfBits(float value) {
-    const uint32_t bits = std::bit_cast<uint32_t>(value);
-    const int exponent = int((bits >> 23) & 255) - 127 + 15;
-    if (value <= 0.0f || exponent <= 0)
-        return 0;
-    return uint16_t((exponent << 10) | ((bits >> 13) & 0x3FF));
-}
-
 std::span<const uint8_t> programBytes(const char* name) {
     std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
     return bytes.empty() ? shaderprograms::test::findProgram(name) : bytes;
@@ -87,11 +76,10 @@ public:
 
 private:
     View* texture(uint32_t width, uint32_t height, uint32_t format, uint32_t texelBytes, const void* texels,
-                  bool unorderedAccess);
-    View* cube(uint32_t seed);
+                  bool unorderedAccess) {
+        return benchgpu::filledTexture(m_gpu, width, height, format, texelBytes, texels, unorderedAccess);
+    }
     View* typedBuffer(uint32_t format, uint32_t elementBytes, const void* bytes, size_t size);
-    // The constant blocks of a program filled from the values (the rest zero), by slot.
-    bool constants(std::span<const uint8_t> program, const Values& values, std::vector<std::pair<uint32_t, Buffer*>>& out);
     void bindLists(bool manyLights);
 
     benchgpu::GpuBenchDevice m_gpu;
@@ -106,48 +94,6 @@ private:
     SamplerState* m_linear = nullptr;
 };
 
-View* Frame::texture(uint32_t width, uint32_t height, uint32_t format, uint32_t texelBytes, const void* texels,
-                     bool unorderedAccess) {
-    Texture2DDesc desc;
-    desc.Width = width;
-    desc.Height = height;
-    desc.Format = format;
-    desc.BindFlags = kBindShaderResource | (unorderedAccess ? kBindUnorderedAccess : 0u);
-    SubresourceData initial;
-    initial.pSysMem = texels;
-    initial.SysMemPitch = width * texelBytes;
-    return m_gpu.shaderResourceView(m_gpu.texture(desc, &initial));
-}
-
-View* Frame::cube(uint32_t seed) {
-    constexpr uint32_t kSide = 16;
-    Texture2DDesc desc;
-    desc.Width = desc.Height = kSide;
-    desc.ArraySize = 6;
-    desc.Format = kFormatR8G8B8A8Unorm;
-    desc.BindFlags = kBindShaderResource;
-    desc.MiscFlags = kMiscTextureCube;
-    std::vector<uint32_t> texels(size_t(kSide) * kSide * 6);
-    for (uint32_t& t : texels) {
-        seed = 1664525u * seed + 1013904223u;
-        t = seed | 0xFF000000u;
-    }
-    SubresourceData initial[6];
-    for (size_t face = 0; face < 6; ++face) {
-        initial[face].pSysMem = texels.data() + face * kSide * kSide;
-        initial[face].SysMemPitch = kSide * 4;
-    }
-    Texture2D* made = m_gpu.texture(desc, initial);
-    if (made == nullptr)
-        return m_gpu.keep<View>(nullptr);
-    ViewDesc viewDesc;
-    viewDesc.Dimension = kViewTextureCube;
-    viewDesc.ArraySize = 6;
-    View* view = nullptr;
-    m_gpu.device()->CreateShaderResourceView(made, &viewDesc, &view);
-    return m_gpu.keep(view);
-}
-
 View* Frame::typedBuffer(uint32_t format, uint32_t elementBytes, const void* bytes, size_t size) {
     Buffer* made = m_gpu.immutableBuffer(kBindShaderResource, bytes, uint32_t(size));
     if (made == nullptr)
@@ -161,34 +107,6 @@ View* Frame::typedBuffer(uint32_t format, uint32_t elementBytes, const void* byt
     return m_gpu.keep(view);
 }
 
-bool Frame::constants(std::span<const uint8_t> program, const Values& values,
-                      std::vector<std::pair<uint32_t, Buffer*>>& out) {
-    ProgramImage image;
-    if (!readProgram(program.data(), program.size(), image))
-        return false;
-    for (const ProgramConstantBuffer& block : image.constantBuffers) {
-        std::vector<uint8_t> data((block.size + 15) / 16 * 16);
-        for (const ProgramVariable& variable : block.variables) {
-            // Integer rows are given under their name with a leading '#'.
-            auto value = values.find(variable.name);
-            const bool integer = value == values.end();
-            if (integer)
-                value = values.find("#" + variable.name);
-            if (value == values.end())
-                continue;
-            std::vector<uint32_t> words;
-            for (float f : value->second)
-                words.push_back(integer ? uint32_t(int32_t(f)) : std::bit_cast<uint32_t>(f));
-            std::memcpy(data.data() + variable.offset, words.data(), std::min<size_t>(words.size() * 4, variable.size));
-        }
-        for (const ProgramResource& resource : image.resources)
-            if (resource.type == kInputCBuffer && resource.name == block.name)
-                out.emplace_back(resource.bindPoint,
-                                 m_gpu.immutableBuffer(kBindConstantBuffer, data.data(), uint32_t(data.size())));
-    }
-    return true;
-}
-
 std::string Frame::create() {
     if (std::string why = m_gpu.open(); !why.empty())
         return why;
@@ -198,21 +116,18 @@ std::string Frame::create() {
         m_pixel[p] = m_gpu.program(4, programBytes(kProgramNames[p]));
 
     // A ground seen from above, its depth rising down the screen, with nearer boxes.
+    const benchgpu::GroundScene ground = benchgpu::groundScene();
     const size_t pixels = size_t(kWidth) * kHeight;
-    std::vector<float> depth(pixels);
     std::vector<uint32_t> albedo(pixels), specular(pixels), occlusion(pixels);
-    std::vector<uint16_t> normal(pixels * 4), glow(pixels * 4), indirect(pixels * 4);
+    std::vector<uint16_t> glow(pixels * 4), indirect(pixels * 4);
     for (uint32_t y = 0; y < kHeight; ++y)
         for (uint32_t x = 0; x < kWidth; ++x) {
             const size_t i = size_t(y) * kWidth + x;
-            const bool box = ((x / 90) + (y / 70)) % 3 == 0;
-            depth[i] = 0.3f + 0.6f * float(y) / kHeight - (box ? 0.05f : 0.0f);
+            const bool box = benchgpu::GroundScene::isBox(x, y);
             albedo[i] = 0xFF000000u | uint32_t(100 + x % 50) | uint32_t(120 + y % 40) << 8 | 80u << 16;
             specular[i] = box ? 0xFF404040u : 0xFF101010u;
             occlusion[i] = 0xFF000000u | uint32_t(200 + (x * 7 + y * 3) % 55) * 0x010101u;
-            const float n[3] = {box ? 0.3f : 0.05f * std::sin(float(x) * 0.1f), 0.9f, 0.2f};
             for (size_t c = 0; c < 4; ++c) {
-                normal[i * 4 + c] = c < 3 ? uint16_t(std::clamp(n[c] * 0.5f + 0.5f, 0.0f, 1.0f) * 65535.0f) : 65535;
                 glow[i * 4 + c] = halfBits(i % 97 < 10 ? 0.05f * float(c + 1) : 0.0f);
                 indirect[i * 4 + c] = halfBits(0.1f + 0.05f * float(c));
             }
@@ -223,13 +138,13 @@ std::string Frame::create() {
             shadow[size_t(y) * kShadowSize + x] = (x / 37 + y / 53) % 4 == 0 ? 0.2f : 1.0f;
     for (size_t c = 0; c < 4; ++c)
         m_inputs[c] = texture(kShadowSize, kShadowSize, kFormatR32Float, 4, shadow.data(), true);
-    m_inputs[4] = texture(kWidth, kHeight, kFormatR32Float, 4, depth.data(), false);
+    m_inputs[4] = texture(kWidth, kHeight, kFormatR32Float, 4, ground.depth.data(), false);
     m_inputs[5] = texture(kWidth, kHeight, kFormatB8G8R8A8Unorm, 4, albedo.data(), true);
     m_inputs[6] = texture(kWidth, kHeight, kFormatB8G8R8A8Unorm, 4, specular.data(), true);
-    m_inputs[7] = texture(kWidth, kHeight, kFormatR16G16B16A16Unorm, 8, normal.data(), true);
+    m_inputs[7] = texture(kWidth, kHeight, kFormatR16G16B16A16Unorm, 8, ground.normal.data(), true);
     m_inputs[8] = texture(kWidth, kHeight, kFormatR16G16B16A16Float, 8, glow.data(), true);
-    m_inputs[9] = cube(3);
-    m_inputs[10] = cube(5);
+    m_inputs[9] = benchgpu::ambientCube(m_gpu, 3);
+    m_inputs[10] = benchgpu::ambientCube(m_gpu, 5);
     m_inputs[12] = texture(kWidth, kHeight, kFormatR16G16B16A16Float, 8, indirect.data(), true);
     m_inputs[13] = texture(kWidth, kHeight, kFormatR8G8B8A8Unorm, 4, occlusion.data(), true);
 
@@ -277,7 +192,7 @@ std::string Frame::create() {
     std::vector<float> directions(24 * 4, 0.0f), colours(32 * 4, 0.0f);
     directions[0] = 0.3f, directions[1] = -1.0f, directions[2] = 0.2f;
     colours[0] = colours[1] = colours[2] = colours[3] = 1.0f;
-    const Values values = {{"mW2P", identity},
+    const benchgpu::ConstantValues values = {{"mW2P", identity},
                            {"mP2W", identity},
                            {"mV2W", identity},
                            {"vEye", {0, 0, -5, 1}},
@@ -298,7 +213,7 @@ std::string Frame::create() {
                            {"#nAmbSpcNum", {1}},
                            {"vAmbDifScl", {1, 1, 1, 1}},
                            {"vAmbSpcScl", {1, 1, 1, 1}}};
-    if (!constants(programBytes("demo_deferred_shading_vertex"), values, m_vertexConstants))
+    if (!benchgpu::programConstants(m_gpu, programBytes("demo_deferred_shading_vertex"), values, m_vertexConstants))
         return "the lighting's vertex program could not be read";
 
     RasterizerDesc raster;

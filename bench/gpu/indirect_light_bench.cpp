@@ -15,16 +15,13 @@
 #include <benchmark/benchmark.h>
 
 #include "GpuBenchDevice.h"
+#include "GpuBenchInputs.h"
 
-#include "platform/gpu/GpuProgram.h"
 #include "shaderprograms/ShaderPrograms.h"
 
 #include <algorithm>
-#include <bit>
-#include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <span>
 #include <string>
 #include <vector>
@@ -32,7 +29,7 @@
 namespace {
 
 using namespace platform::gpu;
-using Values = std::map<std::string, std::vector<float>>;
+using benchgpu::halfBits;
 
 struct IndirectCase {
     const char* name;
@@ -54,14 +51,6 @@ constexpr uint32_t kCascades = 2;
 constexpr uint32_t kCheckX = 640;
 constexpr uint32_t kCheckY = 300;
 
-uint16_t halfBits(float value) {
-    const uint32_t bits = std::bit_cast<uint32_t>(value);
-    const int exponent = int((bits >> 23) & 255) - 127 + 15;
-    if (value <= 0.0f || exponent <= 0)
-        return 0;
-    return uint16_t((exponent << 10) | ((bits >> 13) & 0x3FF));
-}
-
 class Frame {
 public:
     std::string create();
@@ -71,11 +60,10 @@ public:
     uint8_t lit[2][4] = {};
 
 private:
-    View* texture(uint32_t format, uint32_t texelBytes, const void* texels, bool unorderedAccess);
-    View* cube();
+    View* texture(uint32_t format, uint32_t texelBytes, const void* texels, bool unorderedAccess) {
+        return benchgpu::filledTexture(m_gpu, kWidth, kHeight, format, texelBytes, texels, unorderedAccess);
+    }
     View* volume();
-    bool constants(std::span<const uint8_t> program, const Values& values,
-                   std::vector<std::pair<uint32_t, Buffer*>>& out);
 
     benchgpu::GpuBenchDevice m_gpu;
     DeviceContext* m_context = nullptr;
@@ -87,48 +75,6 @@ private:
     DepthStencilState* m_noTest = nullptr;
     SamplerState* m_linear = nullptr;
 };
-
-View* Frame::texture(uint32_t format, uint32_t texelBytes, const void* texels, bool unorderedAccess) {
-    Texture2DDesc desc;
-    desc.Width = kWidth;
-    desc.Height = kHeight;
-    desc.Format = format;
-    desc.BindFlags = kBindShaderResource | (unorderedAccess ? kBindUnorderedAccess : 0u);
-    SubresourceData initial;
-    initial.pSysMem = texels;
-    initial.SysMemPitch = kWidth * texelBytes;
-    return m_gpu.shaderResourceView(m_gpu.texture(desc, &initial));
-}
-
-View* Frame::cube() {
-    constexpr uint32_t kSide = 16;
-    Texture2DDesc desc;
-    desc.Width = desc.Height = kSide;
-    desc.ArraySize = 6;
-    desc.Format = kFormatR8G8B8A8Unorm;
-    desc.BindFlags = kBindShaderResource;
-    desc.MiscFlags = kMiscTextureCube;
-    std::vector<uint32_t> texels(size_t(kSide) * kSide * 6);
-    uint32_t seed = 3;
-    for (uint32_t& t : texels) {
-        seed = 1664525u * seed + 1013904223u;
-        t = seed | 0xFF000000u;
-    }
-    SubresourceData initial[6];
-    for (size_t face = 0; face < 6; ++face) {
-        initial[face].pSysMem = texels.data() + face * kSide * kSide;
-        initial[face].SysMemPitch = kSide * 4;
-    }
-    Texture2D* made = m_gpu.texture(desc, initial);
-    if (made == nullptr)
-        return m_gpu.keep<View>(nullptr);
-    ViewDesc viewDesc;
-    viewDesc.Dimension = kViewTextureCube;
-    viewDesc.ArraySize = 6;
-    View* view = nullptr;
-    m_gpu.device()->CreateShaderResourceView(made, &viewDesc, &view);
-    return m_gpu.keep(view);
-}
 
 View* Frame::volume() {
     const uint32_t depth = 3 * kCascades * kVolumeSide;
@@ -161,34 +107,6 @@ View* Frame::volume() {
     return m_gpu.keep(view);
 }
 
-bool Frame::constants(std::span<const uint8_t> program, const Values& values,
-                      std::vector<std::pair<uint32_t, Buffer*>>& out) {
-    ProgramImage image;
-    if (!readProgram(program.data(), program.size(), image))
-        return false;
-    for (const ProgramConstantBuffer& block : image.constantBuffers) {
-        std::vector<uint8_t> data((block.size + 15) / 16 * 16);
-        for (const ProgramVariable& variable : block.variables) {
-            // Integer rows are given under their name with a leading '#'.
-            auto value = values.find(variable.name);
-            const bool integer = value == values.end();
-            if (integer)
-                value = values.find("#" + variable.name);
-            if (value == values.end())
-                continue;
-            std::vector<uint32_t> words;
-            for (float f : value->second)
-                words.push_back(integer ? uint32_t(int32_t(f)) : std::bit_cast<uint32_t>(f));
-            std::memcpy(data.data() + variable.offset, words.data(), std::min<size_t>(words.size() * 4, variable.size));
-        }
-        for (const ProgramResource& resource : image.resources)
-            if (resource.type == kInputCBuffer && resource.name == block.name)
-                out.emplace_back(resource.bindPoint,
-                                 m_gpu.immutableBuffer(kBindConstantBuffer, data.data(), uint32_t(data.size())));
-    }
-    return true;
-}
-
 std::string Frame::create() {
     if (std::string why = m_gpu.open(); !why.empty())
         return why;
@@ -199,27 +117,21 @@ std::string Frame::create() {
 
     // A ground seen from above, its depth rising down the screen, with nearer boxes that face
     // another way and reflect more.
+    const benchgpu::GroundScene ground = benchgpu::groundScene();
     const size_t pixels = size_t(kWidth) * kHeight;
-    std::vector<float> depth(pixels);
     std::vector<uint32_t> albedo(pixels), reflectance(pixels);
-    std::vector<uint16_t> normal(pixels * 4);
     for (uint32_t y = 0; y < kHeight; ++y)
         for (uint32_t x = 0; x < kWidth; ++x) {
             const size_t i = size_t(y) * kWidth + x;
-            const bool box = ((x / 90) + (y / 70)) % 3 == 0;
-            depth[i] = 0.3f + 0.6f * float(y) / kHeight - (box ? 0.05f : 0.0f);
             albedo[i] = 0xFF000000u | uint32_t(100 + x % 50) << 16 | uint32_t(120 + y % 40) << 8 | 80u;
-            reflectance[i] = box ? 0x80404040u : 0x20101010u;
-            const float n[3] = {box ? 0.3f : 0.05f * std::sin(float(x) * 0.1f), 0.9f, 0.2f};
-            for (size_t c = 0; c < 4; ++c)
-                normal[i * 4 + c] = c < 3 ? uint16_t(std::clamp(n[c] * 0.5f + 0.5f, 0.0f, 1.0f) * 65535.0f) : 65535;
+            reflectance[i] = benchgpu::GroundScene::isBox(x, y) ? 0x80404040u : 0x20101010u;
         }
-    m_inputs[0] = texture(kFormatR32Float, 4, depth.data(), false);
-    m_inputs[1] = texture(kFormatR16G16B16A16Unorm, 8, normal.data(), true);
+    m_inputs[0] = texture(kFormatR32Float, 4, ground.depth.data(), false);
+    m_inputs[1] = texture(kFormatR16G16B16A16Unorm, 8, ground.normal.data(), true);
     m_inputs[2] = texture(kFormatB8G8R8A8Unorm, 4, albedo.data(), true);
     m_inputs[3] = texture(kFormatB8G8R8A8Unorm, 4, reflectance.data(), false);
     m_inputs[4] = volume();
-    m_inputs[5] = cube();
+    m_inputs[5] = benchgpu::ambientCube(m_gpu, 3);
 
     // The identity camera, the eye behind the screen; the first cascade's box maps the screen's
     // x and y onto [0, 1] and keeps the depth as its z.
@@ -229,7 +141,7 @@ std::string Frame::create() {
     for (uint32_t c = 0; c < 4; ++c)
         toBoxes.insert(toBoxes.end(), toBox.begin(), toBox.end());
     for (size_t on = 0; on < 2; ++on) {
-        const Values values = {{"mW2P", identity},
+        const benchgpu::ConstantValues values = {{"mW2P", identity},
                                {"mP2W", identity},
                                {"mV2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, -5, 1}},
                                {"mTrsW2LPV", toBoxes},
@@ -239,7 +151,7 @@ std::string Frame::create() {
                                {"vAmdLerpParam", {0.5f, 0.2f, 0}},
                                {"vAmbParam", {1, 0, 0, 0}},
                                {"vAmbDifScl", {0.5f, 0.5f, 0.5f, 1}}};
-        if (!constants(vertexBytes, values, m_vertexConstants[on]))
+        if (!benchgpu::programConstants(m_gpu, vertexBytes, values, m_vertexConstants[on]))
             return "the indirect light's vertex program could not be read";
     }
 

@@ -18,20 +18,14 @@
 // (no pass named: all five; ROUNDS and FRAMES in the environment set the rounds and frames a
 // round).
 #include "GpuBenchDevice.h"
+#include "GpuBenchRounds.h"
 #include "platform/gpu/Gpu.h"
-#include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
-#include "shaderprograms/ShaderPrograms.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -44,25 +38,9 @@ constexpr uint32_t kHeight = 720;
 constexpr uint32_t kHalfWidth = kWidth / 2;
 constexpr uint32_t kHalfHeight = kHeight / 2;
 
-double processMs() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
-}
-
-using Rows = std::map<std::string, std::vector<float>>;
-
-struct Program {
-    std::vector<uint8_t> bytes;
-    Shader* shader = nullptr;
-};
-
-struct Surface {
-    Texture2D* texture = nullptr;
-    View* read = nullptr;
-    View* target = nullptr;
-    View* unordered = nullptr;
-};
+using Rows = benchgpu::ConstantRows;
+using Program = benchgpu::BenchProgram;
+using Surface = benchgpu::BenchSurface;
 
 // What a pass draws: its programs' names, its output and inputs, and whether it is a dispatch.
 struct Pass {
@@ -95,7 +73,7 @@ public:
         SamplerDesc wrap;
         wrap.Filter = kFilterMinMagMipPoint;
         m_wrap = m_gpu.samplerState(wrap);
-        m_vertex = program(0, embedded("demo_occlusion_vertex"));
+        m_vertex = program(0, benchgpu::embeddedProgram("demo_occlusion_vertex"));
         Texture2DDesc one;
         one.Width = one.Height = 1;
         one.Usage = kUsageStaging;
@@ -108,15 +86,7 @@ public:
     }
 
     Program program(uint32_t stage, std::vector<uint8_t> bytes) {
-        Program p{std::move(bytes), nullptr};
-        if (!p.bytes.empty())
-            p.shader = m_gpu.program(stage, p.bytes);
-        return p;
-    }
-
-    static std::vector<uint8_t> embedded(const char* name) {
-        const std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
-        return {bytes.begin(), bytes.end()};
+        return benchgpu::benchProgram(m_gpu, stage, std::move(bytes));
     }
 
     // One frame of the pass with the program: its draw or dispatch, then one texel read back.
@@ -178,26 +148,7 @@ public:
 private:
     Surface surface(uint32_t width, uint32_t height, uint32_t format, uint32_t bind, const void* texels,
                     uint32_t pitch) {
-        Texture2DDesc desc;
-        desc.Width = width;
-        desc.Height = height;
-        desc.Format = format;
-        desc.BindFlags = bind;
-        const SubresourceData initial{texels, pitch, 0};
-        Surface s;
-        s.texture = m_gpu.texture(desc, texels != nullptr ? &initial : nullptr);
-        if (s.texture == nullptr)
-            return s;
-        if ((bind & kBindShaderResource) != 0)
-            s.read = m_gpu.shaderResourceView(s.texture);
-        if ((bind & kBindRenderTarget) != 0)
-            s.target = m_gpu.renderTargetView(s.texture);
-        if ((bind & kBindUnorderedAccess) != 0) {
-            View* view = nullptr;
-            m_gpu.device()->CreateUnorderedAccessView(s.texture, nullptr, &view);
-            s.unordered = m_gpu.keep(view);
-        }
-        return s;
+        return benchgpu::benchSurface(m_gpu, width, height, format, bind, texels, pitch);
     }
 
     void makeInputs() {
@@ -293,37 +244,7 @@ private:
                     {"vBlurParam", {6.0f, 1.442695f / (2.0f * sigma * sigma), 1.6651093f * 10.0f, 0.0f}}};
     }
 
-    // Fills each constant block the program declares from the rows by name and binds it at its
-    // register.
-    void bind(int stage, const Program& p, const Rows& rows) {
-        ProgramImage image;
-        readProgram(p.bytes.data(), p.bytes.size(), image);
-        for (const ProgramConstantBuffer& block : image.constantBuffers) {
-            std::vector<uint8_t> data((block.size + 15) / 16 * 16);
-            for (const ProgramVariable& variable : block.variables) {
-                const auto row = rows.find(variable.name);
-                if (row != rows.end())
-                    std::memcpy(data.data() + variable.offset, row->second.data(),
-                                std::min<size_t>(row->second.size() * 4, variable.size));
-            }
-            uint32_t slot = ~0u;
-            for (const ProgramResource& resource : image.resources)
-                if (resource.type == kInputCBuffer && resource.name == block.name)
-                    slot = resource.bindPoint;
-            BufferDesc desc;
-            desc.ByteWidth = uint32_t(data.size());
-            desc.BindFlags = kBindConstantBuffer;
-            const SubresourceData initial{data.data(), 0, 0};
-            Buffer* buffer = nullptr;
-            m_gpu.device()->CreateBuffer(&desc, &initial, &buffer);
-            if (stage == 5)
-                m_gpu.context()->CSSetConstantBuffers(slot, 1, &buffer);
-            else
-                m_gpu.context()->SetConstantBuffers(stage, slot, 1, &buffer);
-            if (buffer != nullptr)
-                buffer->Release();
-        }
-    }
+    void bind(int stage, const Program& p, const Rows& rows) { benchgpu::bindConstantRows(m_gpu, stage, p, rows); }
 
     benchgpu::GpuBenchDevice m_gpu;
     // 1 / view depth = depth x [0] + [1] for near 1 and far 10,000.
@@ -337,11 +258,6 @@ private:
     Surface m_sceneDepth, m_viewDepth, m_halfDepth, m_noise, m_halfOcclusion, m_rowsInput;
     Surface m_linearOut, m_halfOut, m_marchOut, m_rowsOut, m_columnsOut;
 };
-
-std::vector<uint8_t> fileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
 
 } // namespace
 
@@ -364,50 +280,31 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", why.c_str());
         return 1;
     }
-    const int rounds = std::getenv("ROUNDS") != nullptr ? std::max(std::atoi(std::getenv("ROUNDS")), 2) : 9;
-    const int frames = std::getenv("FRAMES") != nullptr ? std::max(std::atoi(std::getenv("FRAMES")), 1) : 4;
+    const int rounds = benchgpu::environmentCount("ROUNDS", 9, 2);
+    const int frames = benchgpu::environmentCount("FRAMES", 4, 1);
     for (const Pass* pass : passes) {
         const uint32_t stage = pass->compute ? 5 : 4;
-        const Program programs[2] = {bench.program(stage, fileBytes(other + "/" + pass->program + ".ngpc")),
-                                     bench.program(stage, Bench::embedded(pass->program))};
+        const Program programs[2] = {bench.program(stage, benchgpu::otherBuildProgram(other, pass->program)),
+                                     bench.program(stage, benchgpu::embeddedProgram(pass->program))};
         if (programs[0].shader == nullptr || programs[1].shader == nullptr) {
             std::fprintf(stderr, "%s: a program could not be made (%s/%s.ngpc)\n", pass->name, other.c_str(),
                          pass->program);
             return 1;
         }
-        std::vector<double> times[2];
-        std::vector<uint8_t> bytes[2];
-        for (int round = 0; round < rounds; ++round)
-            for (int k = 0; k < 2; ++k) {
-                const int s = round % 2 != 0 ? 1 - k : k;
-                const double start = processMs();
-                for (int f = 0; f < frames; ++f)
-                    if (!bench.frame(*pass, programs[s])) {
-                        std::fprintf(stderr, "%s: the texel could not be read back\n", pass->name);
-                        return 1;
-                    }
-                const double each = (processMs() - start) / frames;
-                if (round > 0)
-                    times[s].push_back(each);
-                if (bytes[s].empty())
-                    bytes[s] = bench.outputBytes(*pass);
-            }
-        size_t differing = 0;
-        int widest = 0;
-        for (size_t i = 0; i < bytes[0].size() && i < bytes[1].size(); ++i)
-            if (bytes[0][i] != bytes[1][i]) {
-                ++differing;
-                widest = std::max(widest, std::abs(int(bytes[0][i]) - int(bytes[1][i])));
-            }
-        double median[2];
-        for (int s = 0; s < 2; ++s) {
-            std::sort(times[s].begin(), times[s].end());
-            median[s] = times[s][times[s].size() / 2];
+        benchgpu::SideBySide sides;
+        if (!benchgpu::drawSideBySide(
+                rounds, frames, [&](int side) { return bench.frame(*pass, programs[side]); },
+                [&] { return bench.outputBytes(*pass); }, sides)) {
+            std::fprintf(stderr, "%s: the texel could not be read back\n", pass->name);
+            return 1;
         }
+        const benchgpu::ByteDifference difference = benchgpu::compareBytes(sides.bytes[0], sides.bytes[1]);
+        const double median[2] = {sides.median(0), sides.median(1)};
         std::printf("%-8s other %7.3f ms, this build %7.3f ms (min %7.3f / %7.3f): %.3f; bytes %zu, differing %zu "
                     "(at most %d)%s\n",
-                    pass->name, median[0], median[1], times[0].front(), times[1].front(), median[1] / median[0],
-                    bytes[1].size(), differing, widest, bytes[0].size() == bytes[1].size() ? "" : " SIZES DIFFER");
+                    pass->name, median[0], median[1], sides.least(0), sides.least(1), median[1] / median[0],
+                    sides.bytes[1].size(), difference.differing, difference.widest,
+                    sides.bytes[0].size() == sides.bytes[1].size() ? "" : " SIZES DIFFER");
     }
     return 0;
 }

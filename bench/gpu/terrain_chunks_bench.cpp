@@ -17,12 +17,11 @@
 // round and the camera's sideways place).
 #include "DemoTables.h"
 #include "GpuBenchDevice.h"
+#include "GpuBenchRounds.h"
 #include "TerrainFileWriter.h"
 #include "TextureFileWriter.h"
 #include "platform/gpu/Gpu.h"
-#include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
-#include "shaderprograms/ShaderPrograms.h"
 
 #include <algorithm>
 #include <array>
@@ -30,10 +29,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
-#include <fstream>
-#include <iterator>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -45,13 +40,7 @@ constexpr uint32_t kWidth = 1280;
 constexpr uint32_t kHeight = 720;
 constexpr uint32_t kLayerSize = 64;
 
-double processMs() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
-}
-
-using Rows = std::map<std::string, std::vector<float>>;
+using Rows = benchgpu::ConstantRows;
 using Matrix = std::array<float, 16>;
 
 Matrix multiply(const Matrix& a, const Matrix& b) {
@@ -63,16 +52,8 @@ Matrix multiply(const Matrix& a, const Matrix& b) {
     return r;
 }
 
-struct Program {
-    std::vector<uint8_t> bytes;
-    Shader* shader = nullptr;
-};
-
-struct Surface {
-    Texture2D* texture = nullptr;
-    View* read = nullptr;
-    View* target = nullptr;
-};
+using Program = benchgpu::BenchProgram;
+using Surface = benchgpu::BenchSurface;
 
 // One chunk of the floor: its first vertex in the bench's vertex buffer and whether the terrain
 // pre-renders it.
@@ -112,7 +93,7 @@ public:
         clamp.Filter = kFilterMinMagMipLinear;
         clamp.AddressU = clamp.AddressV = clamp.AddressW = kAddressClamp;
         m_clampSampler = m_gpu.samplerState(clamp);
-        m_vertex = program(0, embedded(demodata::kDemoTerrainVertexProgram));
+        m_vertex = program(0, benchgpu::embeddedProgram(demodata::kDemoTerrainVertexProgram));
         const InputElementDesc position{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0};
         m_layout = m_gpu.inputLayout({&position, 1}, m_vertex.bytes);
         Texture2DDesc one;
@@ -125,15 +106,7 @@ public:
     }
 
     Program program(uint32_t stage, std::vector<uint8_t> bytes) {
-        Program p{std::move(bytes), nullptr};
-        if (!p.bytes.empty())
-            p.shader = m_gpu.program(stage, p.bytes);
-        return p;
-    }
-
-    static std::vector<uint8_t> embedded(const char* name) {
-        const std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
-        return {bytes.begin(), bytes.end()};
+        return benchgpu::benchProgram(m_gpu, stage, std::move(bytes));
     }
 
     size_t chunkCount() const { return m_chunks.size(); }
@@ -191,22 +164,7 @@ public:
 
 private:
     Surface surface(uint32_t width, uint32_t height, uint32_t format, uint32_t bind) {
-        Texture2DDesc desc;
-        desc.Width = width;
-        desc.Height = height;
-        desc.Format = format;
-        desc.BindFlags = bind;
-        Surface s;
-        s.texture = m_gpu.texture(desc);
-        if (s.texture == nullptr)
-            return s;
-        if ((bind & kBindShaderResource) != 0)
-            s.read = m_gpu.shaderResourceView(s.texture);
-        if ((bind & kBindRenderTarget) != 0)
-            s.target = m_gpu.renderTargetView(s.texture);
-        if ((bind & kBindDepthStencil) != 0)
-            s.target = m_gpu.depthStencilView(s.texture);
-        return s;
+        return benchgpu::benchSurface(m_gpu, width, height, format, bind);
     }
 
     void makeTargets() {
@@ -346,34 +304,7 @@ private:
         m_gpu.context()->Draw(4, chunk.firstVertex);
     }
 
-    // Fills each constant block the program declares from the rows by name and binds it at its
-    // register.
-    void bind(int stage, const Program& p) {
-        ProgramImage image;
-        readProgram(p.bytes.data(), p.bytes.size(), image);
-        for (const ProgramConstantBuffer& block : image.constantBuffers) {
-            std::vector<uint8_t> data((block.size + 15) / 16 * 16);
-            for (const ProgramVariable& variable : block.variables) {
-                const auto row = m_rows.find(variable.name);
-                if (row != m_rows.end())
-                    std::memcpy(data.data() + variable.offset, row->second.data(),
-                                std::min<size_t>(row->second.size() * 4, variable.size));
-            }
-            uint32_t slot = ~0u;
-            for (const ProgramResource& resource : image.resources)
-                if (resource.type == kInputCBuffer && resource.name == block.name)
-                    slot = resource.bindPoint;
-            BufferDesc desc;
-            desc.ByteWidth = uint32_t(data.size());
-            desc.BindFlags = kBindConstantBuffer;
-            const SubresourceData initial{data.data(), 0, 0};
-            Buffer* buffer = nullptr;
-            m_gpu.device()->CreateBuffer(&desc, &initial, &buffer);
-            m_gpu.context()->SetConstantBuffers(stage, slot, 1, &buffer);
-            if (buffer != nullptr)
-                buffer->Release();
-        }
-    }
+    void bind(int stage, const Program& p) { benchgpu::bindConstantRows(m_gpu, stage, p, m_rows); }
 
     benchgpu::GpuBenchDevice m_gpu;
     std::vector<Chunk> m_chunks;
@@ -390,11 +321,6 @@ private:
     Surface m_gBuffer[3];
 };
 
-std::vector<uint8_t> fileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -403,12 +329,12 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s\n", why.c_str());
         return 1;
     }
-    const Program blend = bench.program(4, Bench::embedded(demodata::kDemoTerrainPreRenderPixelProgram));
-    const Program preRendered = bench.program(4, Bench::embedded(demodata::kDemoTerrainPreRenderedPixelProgram));
-    const Program oneLayer = bench.program(4, Bench::embedded(demodata::kDemoTerrainCoverPixelProgram));
+    const Program blend = bench.program(4, benchgpu::embeddedProgram(demodata::kDemoTerrainPreRenderPixelProgram));
+    const Program preRendered = bench.program(4, benchgpu::embeddedProgram(demodata::kDemoTerrainPreRenderedPixelProgram));
+    const Program oneLayer = bench.program(4, benchgpu::embeddedProgram(demodata::kDemoTerrainCoverPixelProgram));
     Program otherOneLayer;
     if (argc > 1) {
-        otherOneLayer = bench.program(4, fileBytes(std::string(argv[1]) + "/demo_terrain_pre_render_one_layer_pixel.ngpc"));
+        otherOneLayer = bench.program(4, benchgpu::otherBuildProgram(argv[1], "demo_terrain_pre_render_one_layer_pixel"));
         if (otherOneLayer.shader == nullptr) {
             std::fprintf(stderr, "the other build's one-layer pre-render could not be made from %s\n", argv[1]);
             return 1;
@@ -423,41 +349,25 @@ int main(int argc, char** argv) {
         {&blend, nullptr, &preRendered, &oneLayer},
     };
     const char* names[2] = {"every chunk pre-rendered", "this build's"};
-    const int rounds = std::getenv("ROUNDS") != nullptr ? std::max(std::atoi(std::getenv("ROUNDS")), 2) : 9;
-    const int frames = std::getenv("FRAMES") != nullptr ? std::max(std::atoi(std::getenv("FRAMES")), 1) : 2;
-    std::vector<double> times[2];
-    std::vector<uint8_t> bytes[2];
-    for (int round = 0; round < rounds; ++round)
-        for (int k = 0; k < 2; ++k) {
-            const int w = round % 2 != 0 ? 1 - k : k;
-            const double start = processMs();
-            for (int f = 0; f < frames; ++f)
-                if (!bench.frame(ways[w])) {
-                    std::fprintf(stderr, "the texel could not be read back\n");
-                    return 1;
-                }
-            const double each = (processMs() - start) / frames;
-            if (round > 0)
-                times[w].push_back(each);
-            if (bytes[w].empty())
-                bytes[w] = bench.gBufferBytes();
-        }
-    size_t differing = 0;
-    int widest = 0;
-    for (size_t i = 0; i < bytes[0].size() && i < bytes[1].size(); ++i)
-        if (bytes[0][i] != bytes[1][i]) {
-            ++differing;
-            widest = std::max(widest, std::abs(int(bytes[0][i]) - int(bytes[1][i])));
-        }
+    const int rounds = benchgpu::environmentCount("ROUNDS", 9, 2);
+    const int frames = benchgpu::environmentCount("FRAMES", 2, 1);
+    benchgpu::SideBySide sides;
+    if (!benchgpu::drawSideBySide(
+            rounds, frames, [&](int way) { return bench.frame(ways[way]); }, [&] { return bench.gBufferBytes(); },
+            sides)) {
+        std::fprintf(stderr, "the texel could not be read back\n");
+        return 1;
+    }
+    const benchgpu::ByteDifference difference = benchgpu::compareBytes(sides.bytes[0], sides.bytes[1]);
     double median[2];
     for (int w = 0; w < 2; ++w) {
-        std::sort(times[w].begin(), times[w].end());
-        median[w] = times[w][times[w].size() / 2];
-        std::printf("%-26s %7.3f ms a frame (min %7.3f)\n", names[w], median[w], times[w].front());
+        median[w] = sides.median(w);
+        std::printf("%-26s %7.3f ms a frame (min %7.3f)\n", names[w], median[w], sides.least(w));
     }
     std::printf("%zu chunks, %zu pre-rendered in this build's data; this build's / the other: %.3f; "
                 "G-buffer bytes %zu, differing %zu (at most %d)%s\n",
-                bench.chunkCount(), bench.preRenderedCount(), median[1] / median[0], bytes[1].size(), differing,
-                widest, bytes[0].size() == bytes[1].size() ? "" : " SIZES DIFFER");
+                bench.chunkCount(), bench.preRenderedCount(), median[1] / median[0], sides.bytes[1].size(),
+                difference.differing, difference.widest,
+                sides.bytes[0].size() == sides.bytes[1].size() ? "" : " SIZES DIFFER");
     return 0;
 }

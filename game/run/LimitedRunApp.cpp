@@ -1,4 +1,5 @@
 #include "LimitedRunApp.h"
+#include "FieldRunRecords.h"
 
 #include <algorithm>
 #include <cmath>
@@ -406,37 +407,24 @@ void LimitedRunApp::recordField() {
 }
 
 void LimitedRunApp::recordFieldBattleReturn() {
-    const FMStateCore* states = FMStateCore::getInstance();
-    const FMWorld* world = FMWorld::getInstance();
-    if (states == nullptr || world == nullptr || getCurrentBattle() != nullptr ||
-        states->getCurrentStateId() != FM_STATE_NORMAL)
-        return;
-    m_fieldBattleReturn = FieldBattleReturn{true, world->getFieldMapId(), states->getCurrentStateId()};
+    if (const FMWorld* world = FMWorld::getInstance(); world != nullptr)
+        noteFieldBattleReturn(FMStateCore::getInstance(), world->getFieldMapId(), getCurrentBattle() != nullptr,
+                              m_fieldBattleReturn);
 }
 
 void LimitedRunApp::trackWalk() {
     const FMWorld* world = FMWorld::getInstance();
-    const FMStateCore* states = FMStateCore::getInstance();
     const FMCharacterCore* characters = FMGlobal::getCharacterCore();
     const FMICharacter* player = characters != nullptr ? characters->getPlayer() : nullptr;
-    const bool free = world != nullptr && states != nullptr && player != nullptr &&
-                      states->getCurrentStateId() == FM_STATE_NORMAL;
-    if (!free) {
-        m_walkFrom.valid = false;
-        return;
-    }
-    const Vector3 at = player->getPosition();
-    const int32_t map = world->getFieldMapId();
-    if (m_walkFrom.valid && m_walkFrom.map == map) {
-        const double dx = double(at.getX()) - m_walkFrom.x;
-        const double dz = double(at.getZ()) - m_walkFrom.z;
-        m_field.walked += std::sqrt(dx * dx + dz * dz);
-        m_field.walkMap = map;
-        m_field.walkGrounded = player->isGrounded();
+    FieldPlayerPlace place;
+    if (world != nullptr && player != nullptr) {
+        const Vector3 at = player->getPosition();
         for (int axis = 0; axis < 3; ++axis)
-            m_field.walkEnd[axis] = at[axis];
+            place.at[axis] = at[axis];
+        place.grounded = player->isGrounded();
     }
-    m_walkFrom = WalkSample{true, map, at.getX(), at.getZ()};
+    trackFieldWalk(FMStateCore::getInstance(), world != nullptr ? world->getFieldMapId() : -1,
+                   world != nullptr && player != nullptr ? &place : nullptr, m_walkFrom, m_field);
 }
 
 void LimitedRunApp::recordGimmicks() {
@@ -455,22 +443,13 @@ void LimitedRunApp::recordGimmicks() {
 
 void LimitedRunApp::recordFieldCamera() {
     const FMWorld* world = FMWorld::getInstance();
-    const FMStateCore* states = FMStateCore::getInstance();
-    if (world == nullptr || states == nullptr || states->getCurrentStateId() != FM_STATE_NORMAL)
-        return;
-    const FMFieldCamera* fieldCamera = world->getFieldCamera();
+    const FMFieldCamera* fieldCamera = world != nullptr ? world->getFieldCamera() : nullptr;
     CameraCFieldMap* controller = fieldCamera != nullptr ? fieldCamera->getFieldMapController() : nullptr;
     const Camera* camera = fieldCamera != nullptr ? fieldCamera->getCamera() : nullptr;
     if (controller == nullptr || camera == nullptr)
         return;
-    constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
-    float yaw = std::fmod(controller->getYaw() * kDegrees, 360.0f);
-    if (yaw < 0.0f)
-        yaw += 360.0f;
-    m_fieldCamera.frame = getFrameCount();
-    m_fieldCamera.yaw = yaw;
-    m_fieldCamera.pitch = controller->getPitch() * kDegrees;
-    m_fieldCamera.distance = (camera->getEyePosition() - camera->getTarget()).length();
+    noteFieldCamera(FMStateCore::getInstance(), getFrameCount(), controller->getYaw(), controller->getPitch(),
+                    (camera->getEyePosition() - camera->getTarget()).length(), m_fieldCamera);
 }
 
 void LimitedRunApp::recordButtonHelp() {

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "PlaythroughRun.h"
+#include "FieldRunRecords.h"
 #include "RunRecords.h"
 #include "battle/flow/setup/BtlReturn.h"
 #include "core/app/FramePassTimes.h"
@@ -177,12 +178,7 @@ private:
     BattleRecord m_battle;
     FieldRecord m_field;
     FieldBattleReturn m_fieldBattleReturn;
-    struct WalkSample {
-        bool valid = false;
-        int32_t map = -1;
-        double x = 0.0;
-        double z = 0.0;
-    } m_walkFrom;
+    FieldWalkSample m_walkFrom;
     GimmickRecord m_gimmicks;
     NoticeRecord m_notices;
     CalendarRecord m_calendar;

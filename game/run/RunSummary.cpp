@@ -915,7 +915,7 @@ void printRun(const LimitedRunApp& app) {
                     static_cast<unsigned long long>(graphics.executor.readBacks),
                     static_cast<unsigned long long>(graphics.executor.targetsCarried));
     if (graphics.vulkan)
-        std::printf("nerith: vulkan: %llu depth colour copies (a depth a program filters that the device cannot, or loads as a storage image)\n",
+        std::printf("nerith: vulkan: %llu depth colour copies (a depth a program filters that the device cannot)\n",
                     static_cast<unsigned long long>(graphics.executor.depthCopies));
     if (graphics.vulkan)
         std::printf("nerith: vulkan: %llu clears left out (the image held them already)\n",

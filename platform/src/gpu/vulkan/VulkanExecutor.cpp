@@ -173,11 +173,7 @@ public:
             // A program may read a shader view's image as a storage image: the view is then
             // an unordered-access one, of an image made for unordered access.
             const bool storage = unorderedAccess || type == VK_DESCRIPTOR_TYPE_STORAGE_IMAGE;
-            // A depth texture read as a storage image is read through its colour copy.
-            const bool depthCopy = isDepthFormat(mirror->format) && mirror->shadow != VK_NULL_HANDLE &&
-                                   mirror->shadowStorage;
-            if (storage && !unorderedAccess && (bindFlagsOf(*view->resource()) & kBindUnorderedAccess) == 0 &&
-                !depthCopy)
+            if (storage && !unorderedAccess && (bindFlagsOf(*view->resource()) & kBindUnorderedAccess) == 0)
                 return false;
             // Draws read one view of a texture again and again: the last one answers without
             // working its description out anew. A shader view read as a storage image is kind 3
@@ -185,7 +181,7 @@ public:
             const uint32_t kind = storage ? (unorderedAccess ? 2 : 3) : 0;
             VulkanResource::ReadView& last = mirror->lastRead;
             // A depth texture is read through its colour copy only where prepareBindings made it so.
-            const bool shadow = (kind == 0 || kind == 3) && mirror->shadow != VK_NULL_HANDLE &&
+            const bool shadow = kind == 0 && mirror->shadow != VK_NULL_HANDLE &&
                                 m_executor.readsColourCopy(*mirror, m_state, stage, slot);
             if (last.view == VK_NULL_HANDLE || last.viewId != view->id() || last.kind != kind || last.shadow != shadow)
                 last = {view->id(), kind, shadow, m_executor.imageView(*mirror, desc, kind, false, shadow)};
@@ -1437,6 +1433,8 @@ bool VulkanExecutor::prepareShadow(VulkanResource& mirror) {
     if (!isDepthFormat(mirror.format) || mirror.samples != VK_SAMPLE_COUNT_1_BIT ||
         mirror.shadowWrites == mirror.depthWrites)
         return true;
+    if (depthFilterable(mirror))
+        return true;
     const VkFormat shadowFormat = mirror.format == VK_FORMAT_D16_UNORM ? VK_FORMAT_R16_UNORM
                                   : (mirror.format == VK_FORMAT_D32_SFLOAT || mirror.format == VK_FORMAT_D32_SFLOAT_S8_UINT)
                                       ? VK_FORMAT_R32_SFLOAT
@@ -1455,12 +1453,6 @@ bool VulkanExecutor::prepareShadow(VulkanResource& mirror) {
         info.samples = VK_SAMPLE_COUNT_1_BIT;
         info.tiling = VK_IMAGE_TILING_OPTIMAL;
         info.usage = VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT;
-        // A program may load the copy as a storage image where its format can be one.
-        VkFormatProperties features;
-        vkGetPhysicalDeviceFormatProperties(m_context->physicalDevice(), shadowFormat, &features);
-        const bool storage = (features.optimalTilingFeatures & VK_FORMAT_FEATURE_STORAGE_IMAGE_BIT) != 0;
-        if (storage)
-            info.usage |= VK_IMAGE_USAGE_STORAGE_BIT;
         info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
         info.initialLayout = VK_IMAGE_LAYOUT_UNDEFINED;
         if (mirror.layers % 6 == 0 && mirror.extent.width == mirror.extent.height)
@@ -1474,7 +1466,6 @@ bool VulkanExecutor::prepareShadow(VulkanResource& mirror) {
             return false;
         }
         mirror.shadowFormat = shadowFormat;
-        mirror.shadowStorage = storage;
         VkImageMemoryBarrier layout{};
         layout.sType = VK_STRUCTURE_TYPE_IMAGE_MEMORY_BARRIER;
         layout.dstAccessMask = VK_ACCESS_MEMORY_READ_BIT | VK_ACCESS_MEMORY_WRITE_BIT;
@@ -1527,13 +1518,7 @@ VulkanResource* VulkanExecutor::depthWritten(const PipelineState& state) {
 }
 
 bool VulkanExecutor::readsColourCopy(VulkanResource& mirror, const PipelineState& state, int stage, uint32_t slot) {
-    if (!isDepthFormat(mirror.format) || mirror.samples != VK_SAMPLE_COUNT_1_BIT)
-        return false;
-    // No depth format is a storage format: a program that loads a depth as a storage image loads
-    // its colour copy, which the device compiles inline where a depth texel's fetch is a call.
-    if (m_pipelines->readsResourceAsStorage(state, stage, slot))
-        return true;
-    if (depthFilterable(mirror))
+    if (!isDepthFormat(mirror.format) || mirror.samples != VK_SAMPLE_COUNT_1_BIT || depthFilterable(mirror))
         return false;
     // A depth read by the draw that writes it (Direct3D does not bind one so) is read as it was
     // before the draw, from the copy.
@@ -1594,10 +1579,8 @@ VkImageView VulkanExecutor::imageView(VulkanResource& mirror, const ViewDesc& de
             break;
         }
     } else {
-        // Only a depth target's view is described as a depth view (a storage read of a depth
-        // texture's colour copy comes with its shader-resource view).
-        type = targetViewIsArray(desc, kind == 1 && isDepthFormat(mirror.format)) ? VK_IMAGE_VIEW_TYPE_2D_ARRAY
-                                                                                  : VK_IMAGE_VIEW_TYPE_2D;
+        type = targetViewIsArray(desc, isDepthFormat(mirror.format)) ? VK_IMAGE_VIEW_TYPE_2D_ARRAY
+                                                                     : VK_IMAGE_VIEW_TYPE_2D;
         if (type == VK_IMAGE_VIEW_TYPE_2D)
             layerCount = 1;
     }
@@ -1609,8 +1592,8 @@ VkImageView VulkanExecutor::imageView(VulkanResource& mirror, const ViewDesc& de
     if (format.format == VK_FORMAT_UNDEFINED)
         return VK_NULL_HANDLE;
     // A program that filters the depth of an image the device cannot filter reads the colour copy.
-    const bool shadow = colourCopy && (kind == 0 || kind == 3) && mirror.shadow != VK_NULL_HANDLE &&
-                        (format.aspect & VK_IMAGE_ASPECT_DEPTH_BIT);
+    const bool shadow =
+        colourCopy && kind == 0 && mirror.shadow != VK_NULL_HANDLE && (format.aspect & VK_IMAGE_ASPECT_DEPTH_BIT);
     if (shadow) {
         format.format = mirror.shadowFormat;
         format.aspect = VK_IMAGE_ASPECT_COLOR_BIT;
@@ -2958,7 +2941,10 @@ Result VulkanExecutor::deviceQueryData(uint32_t type, const Query::Progress& pro
     }
     const uint64_t serial = progress.deviceSerial;
     const uint32_t slot = progress.deviceSlot;
-    if (serial > m_completed)
+    // Only a read that flushes waits for the work before the end; one that does not flush never
+    // waits: it looks at the fences and answers kFalse while that work runs (a timer read once a
+    // frame, a fence polled, must not stall the frame on the device).
+    if (flushFirst && serial > m_completed)
         for (Slot& candidate : m_slots)
             if (candidate.serial == serial)
                 waitSlot(candidate);

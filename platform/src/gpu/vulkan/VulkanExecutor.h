@@ -67,11 +67,12 @@ public:
     void dispatch(const PipelineState& state, const uint32_t* counts) override;
     // Events, timestamps and the disjoint query around them complete with the device's
     // submission of the work before their end (a timestamp writes the GPU clock); an occlusion
-    // query counts the samples the device draws between its begin and end. Whether a query is
-    // reached depends only on the calls made, never on the device's pace (so a seeded run
-    // repeats): a query whose end no flush (Flush, a present, a read-back) has followed is not
-    // reached unless the call flushes, even where the executor submitted that work early of its
-    // own accord, and one a flush has followed is waited for. The disjoint query reports the
+    // query counts the samples the device draws between its begin and end. A query whose end no
+    // flush (Flush, a present, a read-back) has followed is not reached unless the call flushes,
+    // even where the executor submitted that work early of its own accord. One a flush has
+    // followed is waited for by a read that flushes; a read that does not flush never waits: it
+    // finds the query reached once the device has done the work before its end, so what it
+    // answers follows the device's pace, as on Direct3D. The disjoint query reports the
     // device's tick rate and a clock that never jumped, as Direct3D does on a device whose clock
     // runs steadily. An occlusion query the device did not run completes on the timeline.
     void beginQuery(Query& query) override;
@@ -170,7 +171,8 @@ private:
     // Queries on the device: an end is noted with the submission it goes into and the flush count;
     // a timestamp writes the GPU clock. kOk with the value (ticks of timestampFrequency for a
     // timestamp), kFalse while no flush came after the query's end; a query in flushed work is
-    // waited for. A flush of `flush` flushes first.
+    // waited for by a read of `flush` (which flushes first) and never by one without it, which
+    // answers kFalse until the device has done that work.
     void endOnDevice(uint32_t type, Query::Progress& progress);
     Result deviceQueryData(uint32_t type, const Query::Progress& progress, uint64_t* ticks, bool flush);
     // Occlusion queries: a begin counts the samples that pass the depth and stencil tests into

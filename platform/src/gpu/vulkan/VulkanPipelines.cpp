@@ -1260,20 +1260,6 @@ bool PipelineCache::filtersResource(const PipelineState& state, int stage, uint3
     return false;
 }
 
-bool PipelineCache::readsResourceAsStorage(const PipelineState& state, int stage, uint32_t slot) {
-    if (stage < 0 || stage >= kStageCount || !state.shaders[stage])
-        return false;
-    std::lock_guard guard(m_impl->lock);
-    const ShaderModule* module = m_impl->module(*state.shaders[stage].get(), nullptr);
-    if (module == nullptr)
-        return false;
-    for (const ProgramBinding& b : module->interface.bindings)
-        if (b.slotClass == SlotClass::Resource && b.type == VK_DESCRIPTOR_TYPE_STORAGE_IMAGE && slot >= b.slot &&
-            slot < b.slot + b.count)
-            return true;
-    return false;
-}
-
 PipelineCache::Stats PipelineCache::stats() const {
     std::lock_guard guard(m_impl->lock);
     return m_impl->stats;

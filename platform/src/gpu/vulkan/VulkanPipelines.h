@@ -329,8 +329,6 @@ public:
     // not trace. Texel loads, size queries and point samplers read texels as they are. True for a
     // program that cannot be inspected.
     bool filtersResource(const PipelineState& state, int stage, uint32_t slot);
-    // Whether the stage's program loads the texture at resource slot `slot` as a storage image.
-    bool readsResourceAsStorage(const PipelineState& state, int stage, uint32_t slot);
     // The pipeline of the state's graphics programs, input layout, topology class, blend,
     // rasterizer and sample mask for the given targets. False with a reason (no vertex program,
     // a program without code, an invalid topology, a layout beyond the device's limits, ...): the

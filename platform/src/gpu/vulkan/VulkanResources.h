@@ -100,13 +100,11 @@ public:
     uint32_t layers = 1;
     VkSampleCountFlagBits samples = VK_SAMPLE_COUNT_1_BIT;
     // A depth image whose format the device cannot filter linearly is read by shader-resource
-    // views through a colour copy of its depth (R32_SFLOAT or R16_UNORM), as it is by programs that
-    // load it as a storage image (no depth format is one), made again when the depth changed (depthWrites counts changes, shadowWrites the count the copy holds).
+    // views through a colour copy of its depth (R32_SFLOAT or R16_UNORM), made again when the
+    // depth changed (depthWrites counts changes, shadowWrites the count the copy holds).
     VkImage shadow = VK_NULL_HANDLE;
     VkDeviceMemory shadowMemory = VK_NULL_HANDLE;
     VkFormat shadowFormat = VK_FORMAT_UNDEFINED;
-    // The copy can be read as a storage image (its format is a storage format on the device).
-    bool shadowStorage = false;
     uint64_t depthWrites = 0;
     uint64_t shadowWrites = UINT64_MAX;
     // depthWrites at the last read of the depth image itself (VulkanExecutor::readDepthAsItLies),

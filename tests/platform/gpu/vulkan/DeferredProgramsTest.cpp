@@ -526,6 +526,30 @@ protected:
     View* viewDepths(const std::function<float(uint32_t, uint32_t)>& value) {
         return floats(value, kBindShaderResource | kBindUnorderedAccess);
     }
+    // The occlusion passes' resolution row for the square output.
+    static std::vector<float> occlusionResolution() { return {float(kSize), float(kSize), 1.0f / kSize, 1.0f / kSize}; }
+    // The occlusion march (pass 2) over the view depth, with normals facing the eye and no noise,
+    // into a cleared float target, which it returns: a vertical view of tan 0.5, layer 0's radius
+    // 1.25 (8 pixels at view depth 10), `rays` rays of `steps` steps, a 10-degree bias, and the
+    // contrast and maximum. The target holds 1 - the occlusion.
+    Texture2D* occlusionMarch(View* depth, float rays, float steps, float contrast, float maximum) {
+        const float t = 0.5f, radius = 1.25f;
+        const std::vector<float> view = {2 * t, -2 * t, -t, t};
+        const std::vector<float> radiusRow = {radius * radius, -1.0f / (radius * radius),
+                                              -0.5f * radius * float(kSize) / view[2], float(kSize) * 0.5f};
+        View* normals = halves(0, {128, 128, 255, 255}, {128, 128, 255, 255});
+        View* noise = halves(0, {0, 0, 0, 255}, {0, 0, 0, 255});
+        auto [occlusion, occlusionView] = clearedTarget(kFormatR32Float);
+        const Values pixelValues = {
+            {"vResolutionParam", occlusionResolution()},
+            {"vViewParam", view},
+            {"vRadiusParam", radiusRow},
+            {"vRayParam", {rays, steps, 1.0f / rays, std::tan(10.0f * std::numbers::pi_v<float> / 180)}},
+            {"vOccParam", {contrast, maximum, 1, 1}}};
+        drawScreen("demo_occlusion_vertex", "demo_occlusion_pixel", {{"vResolutionParam", occlusionResolution()}},
+                   pixelValues, {occlusionView}, {depth, normals, noise});
+        return occlusion;
+    }
     // A cleared target of the format and its view.
     std::pair<Texture2D*, View*> clearedTarget(uint32_t format, const std::array<float, 4>& clear = {0, 0, 0, 0}) {
         Texture2D* texture = target(format);
@@ -4021,9 +4045,7 @@ TEST_F(DeferredProgramsTest, TheOcclusionDarkensACreaseAndLeavesAFlatFloorByItsC
     // vertical view of tan 0.5 and a square 64 x 64 output: 1 / view depth = depth x A + B.
     const float n = 1.0f, f = 100.0f, range = f * n;
     const float a = -(f - n) / range, b = f / range;
-    const std::vector<float> resolution = {float(kSize), float(kSize), 1.0f / kSize, 1.0f / kSize};
-    const float t = 0.5f;
-    const std::vector<float> view = {2 * t, -2 * t, -t, t};
+    const std::vector<float> resolution = occlusionResolution();
 
     // Pass 0 turns the depth into view depth: 10 west of the middle, 2 east of it.
     {
@@ -4058,20 +4080,8 @@ TEST_F(DeferredProgramsTest, TheOcclusionDarkensACreaseAndLeavesAFlatFloorByItsC
         const float across = std::abs(float(x) - 47.5f);
         return across < 8.0f ? 10.0f + 2.0f * (1.0f - across / 8.0f) : 10.0f;
     });
-    View* normals = halves(0, {128, 128, 255, 255}, {128, 128, 255, 255});
-    View* noise = halves(0, {0, 0, 0, 255}, {0, 0, 0, 255});
-    const float radius = 1.25f;
-    const std::vector<float> radiusRow = {radius * radius, -1.0f / (radius * radius),
-                                          -0.5f * radius * float(kSize) / view[2], float(kSize) * 0.5f};
     const auto occlude = [&](float contrast, float maximum) {
-        auto [occlusion, occlusionView] = clearedTarget(kFormatR32Float);
-        const Values pixelValues = {{"vResolutionParam", resolution},
-                                    {"vViewParam", view},
-                                    {"vRadiusParam", radiusRow},
-                                    {"vRayParam", {8, 4, 1.0f / 8, std::tan(10.0f * std::numbers::pi_v<float> / 180)}},
-                                    {"vOccParam", {contrast, maximum, 1, 1}}};
-        drawScreen("demo_occlusion_vertex", "demo_occlusion_pixel", {{"vResolutionParam", resolution}}, pixelValues,
-                   {occlusionView}, {depth, normals, noise});
+        Texture2D* occlusion = occlusionMarch(depth, 8, 4, contrast, maximum);
         std::map<uint32_t, float> columns;
         for (uint32_t x : {10u, 32u, 47u, 48u})
             columns[x] = 1.0f - floatAt(texel(occlusion, x, 32));
@@ -4107,19 +4117,6 @@ TEST_F(DeferredProgramsTest, TheOcclusionLeavesAPlaneTiltedAcrossTheColumnsOrThe
     // either side of either axis tilts off the plane and darkens it. Pixels within the radius (8 pixels at depth 10) of
     // the output's edge see samples clamped to the edge, so they are not checked. Layer 0 as in
     // the crease's case, no noise.
-    const float t = 0.5f;
-    const std::vector<float> resolution = {float(kSize), float(kSize), 1.0f / kSize, 1.0f / kSize};
-    const std::vector<float> view = {2 * t, -2 * t, -t, t};
-    const float radius = 1.25f;
-    const std::vector<float> radiusRow = {radius * radius, -1.0f / (radius * radius),
-                                          -0.5f * radius * float(kSize) / view[2], float(kSize) * 0.5f};
-    View* normals = halves(0, {128, 128, 255, 255}, {128, 128, 255, 255});
-    View* noise = halves(0, {0, 0, 0, 255}, {0, 0, 0, 255});
-    const Values pixelValues = {{"vResolutionParam", resolution},
-                                {"vViewParam", view},
-                                {"vRadiusParam", radiusRow},
-                                {"vRayParam", {8, 4, 1.0f / 8, std::tan(10.0f * std::numbers::pi_v<float> / 180)}},
-                                {"vOccParam", {2, 1, 1, 1}}};
     const uint32_t middle = kSize / 2, margin = 12;
     for (const bool acrossColumns : {true, false}) {
         SCOPED_TRACE(acrossColumns ? "tilted across the columns" : "tilted across the rows");
@@ -4127,9 +4124,7 @@ TEST_F(DeferredProgramsTest, TheOcclusionLeavesAPlaneTiltedAcrossTheColumnsOrThe
             const uint32_t along = acrossColumns ? x : y;
             return 1.0f / (0.1f - 0.0015f * (float(along) - 32.0f)) + (along < middle ? 0.5f : 0.0f);
         });
-        auto [occlusion, occlusionView] = clearedTarget(kFormatR32Float);
-        drawScreen("demo_occlusion_vertex", "demo_occlusion_pixel", {{"vResolutionParam", resolution}}, pixelValues,
-                   {occlusionView}, {depth, normals, noise});
+        Texture2D* occlusion = occlusionMarch(depth, 8, 4, 2, 1);
         for (uint32_t along = middle; along < kSize - margin; ++along)
             for (uint32_t other = margin; other < kSize - margin; ++other) {
                 const uint32_t x = acrossColumns ? along : other, y = acrossColumns ? other : along;
@@ -4146,25 +4141,9 @@ TEST_F(DeferredProgramsTest, TheOcclusionCountsEverySampleOfTheMarchWhateverThei
     // 23, 24, 25 and 27, so a step from column 26 on is met by the fifth alone and one from column
     // 28 by none; four steps land on 22, 23, 25 and 26. A march that drops its last sample, or
     // counts the samples of a ray short of its steps, leaves the first and third cases unoccluded.
-    const float t = 0.5f;
-    const std::vector<float> resolution = {float(kSize), float(kSize), 1.0f / kSize, 1.0f / kSize};
-    const std::vector<float> view = {2 * t, -2 * t, -t, t};
-    const float radius = 1.25f;
-    const std::vector<float> radiusRow = {radius * radius, -1.0f / (radius * radius),
-                                          -0.5f * radius * float(kSize) / view[2], float(kSize) * 0.5f};
-    View* normals = halves(0, {128, 128, 255, 255}, {128, 128, 255, 255});
-    View* noise = halves(0, {0, 0, 0, 255}, {0, 0, 0, 255});
     const auto occlusionAt20 = [&](uint32_t stepFrom, float steps) {
         View* depth = viewDepths([stepFrom](uint32_t x, uint32_t) { return x >= stepFrom ? 9.5f : 10.0f; });
-        auto [occlusion, occlusionView] = clearedTarget(kFormatR32Float);
-        const Values pixelValues = {{"vResolutionParam", resolution},
-                                    {"vViewParam", view},
-                                    {"vRadiusParam", radiusRow},
-                                    {"vRayParam", {1, steps, 1.0f, std::tan(10.0f * std::numbers::pi_v<float> / 180)}},
-                                    {"vOccParam", {40, 1, 1, 1}}};
-        drawScreen("demo_occlusion_vertex", "demo_occlusion_pixel", {{"vResolutionParam", resolution}}, pixelValues,
-                   {occlusionView}, {depth, normals, noise});
-        return 1.0f - floatAt(texel(occlusion, 20, 32));
+        return 1.0f - floatAt(texel(occlusionMarch(depth, 1, steps, 40, 1), 20, 32));
     };
     const struct {
         uint32_t stepFrom;

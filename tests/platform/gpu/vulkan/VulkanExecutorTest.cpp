@@ -10,6 +10,7 @@
 #include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
+#include "platform/threads/Threads.h"
 #include "shaderprograms/ShaderPrograms.h"
 #include "shaderprograms/TestShaderPrograms.h"
 #include "ScopedVariable.h"
@@ -1293,6 +1294,46 @@ TEST_F(StreamedDrawTest, AQueryIsReachedByAFlushNotByWorkSubmittedEarly) {
     event->Release();
 }
 
+// A read that does not flush never waits for the device: while the flushed work before the end
+// still runs it answers kFalse, and a later one finds the query reached. A read that flushes waits.
+TEST_F(StreamedDrawTest, AReadThatDoesNotFlushNeverWaitsForTheDeviceAndAFlushingReadDoes) {
+    constexpr uint32_t kDoNotFlush = 0x1;
+    Query* polled = nullptr;
+    Query* waited = nullptr;
+    QueryDesc desc;
+    desc.Query = kQueryEvent;
+    ASSERT_EQ(gpu->device->CreateQuery(&desc, &polled), kOk);
+    ASSERT_EQ(gpu->device->CreateQuery(&desc, &waited), kOk);
+    const float red[4] = {1, 0, 0, 1};
+    writeVertices(quad(0, kWidth, kHeight, red));
+    // Some ten million pixels: tens of milliseconds at least on any device this runs on.
+    auto longWork = [&] { gpu->context->DrawInstanced(6, 20000, 0, 0); };
+
+    longWork();
+    gpu->context->End(polled);
+    gpu->context->Flush();
+    const uint64_t waits = gpu->counters().deviceWaits;
+    int32_t done = 0;
+    EXPECT_EQ(gpu->context->GetData(polled, &done, sizeof done, kDoNotFlush), kFalse) << "the draws still run";
+    EXPECT_EQ(gpu->counters().deviceWaits, waits) << "a read that does not flush waited";
+    Result polledResult = kFalse;
+    for (int poll = 0; poll < 60000 && polledResult == kFalse; ++poll) {
+        platform::Sleep(1);
+        polledResult = gpu->context->GetData(polled, &done, sizeof done, kDoNotFlush);
+    }
+    EXPECT_EQ(polledResult, kOk) << "the query was never reached";
+    EXPECT_EQ(done, 1);
+    EXPECT_EQ(gpu->counters().deviceWaits, waits) << "a read that does not flush waited";
+
+    longWork();
+    gpu->context->End(waited);
+    EXPECT_EQ(gpu->context->GetData(waited, &done, sizeof done, 0), kOk) << "the flushing read answers at once";
+    EXPECT_EQ(gpu->counters().deviceWaits, waits + 1) << "it waited for the draws";
+    EXPECT_EQ(pixel(3, 3), (std::vector<uint8_t>{255, 0, 0, 255}));
+    polled->Release();
+    waited->Release();
+}
+
 TEST_F(StreamedDrawTest, ADepthTextureSampledThroughALinearSamplerReadsItsDepth) {
     // The depth target of a typeless format, read by a float view: a device without linear
     // filtering of depth formats reads a colour copy, and the validation layer has nothing to say.
@@ -1397,25 +1438,21 @@ TEST_F(StreamedDrawTest, ADepthTextureIsCopiedForItsReadersAgainOnlyAfterItsDept
     depth.release();
 }
 
-// How a program reads a depth texture: sampled through a linear or a point sampler, loaded, or
-// loaded as a storage image.
-enum class DepthCopyUse { Never, UnlessFilterable, Always };
+// How a program reads a depth texture: sampled through a linear or a point sampler, or loaded.
 struct DepthReader {
     const char* name;
     const char* program;
-    uint32_t filter;      // the sampler's (unused by a load)
-    DepthCopyUse copies;  // whether it takes the colour copy
+    uint32_t filter;  // the sampler's (unused by a load)
+    bool filtered;    // it takes the colour copy where the device cannot filter the depth
 };
 constexpr DepthReader kDepthReaders[] = {
-    {"linear", "primitive2d_copy", kFilterMinMagMipLinear, DepthCopyUse::UnlessFilterable},
-    {"point", "primitive2d_copy", kFilterMinMagMipPoint, DepthCopyUse::Never},
-    {"load", "primitive2d_texel_copy", kFilterMinMagMipLinear, DepthCopyUse::Never},
-    {"hand filter", "primitive2d_depth_filtered_copy", kFilterMinMagMipLinear, DepthCopyUse::Never},
-    // No depth format is a storage format: the load reads the colour copy on every device.
-    {"storage load", "executor_storage_depth_read", kFilterMinMagMipPoint, DepthCopyUse::Always},
+    {"linear", "primitive2d_copy", kFilterMinMagMipLinear, true},
+    {"point", "primitive2d_copy", kFilterMinMagMipPoint, false},
+    {"load", "primitive2d_texel_copy", kFilterMinMagMipLinear, false},
+    {"hand filter", "primitive2d_depth_filtered_copy", kFilterMinMagMipLinear, false},
 };
 
-TEST_F(StreamedDrawTest, ADepthReadsItsValuesTakingTheColourCopyOnlyWhenFilteredOrLoadedAsAStorageImage) {
+TEST_F(StreamedDrawTest, ADepthReadWithoutFilteringIsReadAsItLiesWithTheValuesOfTheColourCopy) {
     const float white[4] = {1, 1, 1, 1};
     writeVertices(quad(0, kWidth, kHeight, white));
     View* none = nullptr;
@@ -1445,10 +1482,8 @@ TEST_F(StreamedDrawTest, ADepthReadsItsValuesTakingTheColourCopyOnlyWhenFiltered
             gpu->context->ClearDepthStencilView(depth.depthView, kClearDepth, 0.75f, 0);
             EXPECT_EQ(read(), (std::vector<uint8_t>{191, 0, 0, 255}));
             const uint64_t made = gpu->counters().depthCopies - copies;
-            if (reader.copies == DepthCopyUse::UnlessFilterable)
+            if (reader.filtered)
                 EXPECT_TRUE(made == 2 || made == 0) << made << " copies (none: the device filters depth)";
-            else if (reader.copies == DepthCopyUse::Always)
-                EXPECT_EQ(made, 2u) << "a storage load of the depth took no colour copy";
             else
                 EXPECT_EQ(made, 0u) << "a read that filters nothing took the colour copy";
             const std::vector<std::string>& errors = GpuTest(gpu->device).validationErrors();
