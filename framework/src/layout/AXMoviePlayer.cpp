@@ -148,6 +148,8 @@ bool AXMoviePlayer::render(vxgl::CDX11SynergisticGraphicsContext* context) {
     context->pushRenderState();
     context->setShaderProgram(kTexturedProgram, nullptr);
     context->setPixelTexture(0, frame);
+    // The configured screen size as it is: the framework keeps no double-resolution switch, so a
+    // doubled screen would have to come in through getScreenWidth and getScreenHeight.
     const int32_t screen[4] = {0, 0, getScreenWidth(), getScreenHeight()};
     const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     context->fillRectFromRect(screen, uv, m_status.color, 0.0f);

@@ -136,6 +136,10 @@ TEST_F(EventConditionTest, TheCurrentTimePartTriggerHoldsForItsOwnPart) {
     EXPECT_FALSE(holds({EVENT_TRIGGER_TIMEPART_CURRENT, 3}, afterTheMove)) << "3 is the night's zone, not its part";
     UserDataDate::setTimePart(4);
     EXPECT_FALSE(holds(night, afterTheMove));
+    // An event stepping the day on from after school reaches the night's part.
+    UserDataDate::nextTimePart();
+    EXPECT_TRUE(holds(night, afterTheMove));
+    EXPECT_TRUE(holds({EVENT_CONDITION_TIMEPART, 5, 5}));
 }
 
 TEST_F(EventConditionTest, TriggerCodesHoldOnlyForQuestionsOfTheirKind) {

@@ -334,6 +334,14 @@ TEST_F(UiWidgetTest, FeedsNeedTheScenesFeedBits) {
     scene.setUserFlags(UIFeed::kSceneDrawsFeeds, true);
     feed->draw(renderer);
     EXPECT_EQ(feed->getDrawCount(), 1u);
+
+    // A half-faded parent fades the feed with it, as it does every other node.
+    root->setColor(ColorRGBA8(255, 255, 255, 128));
+    feed->setColor(ColorRGBA8(255, 0, 0, 255));
+    prepare();
+    feed->draw(renderer);
+    EXPECT_EQ(feed->getPrimitive()->getVertexColor(0), ColorRGBA8(255, 0, 0, 128).toWord());
+    EXPECT_EQ(feed->getDrawCount(), 2u);
 }
 
 TEST_F(UiWidgetTest, SelectorSkipsHolesAndPlaysItsControllersInOrder) {

@@ -298,3 +298,80 @@ TEST_F(RegisterContextTest, CountsRowsOfEverySourcePerStage) {
 }
 
 } // namespace register_table_test
+
+namespace register_table_test {
+
+// Vertex entry g of a table whose rows each sit four registers after the previous one.
+uint32_t spacedOffset(uint32_t g) { return 0x10 + 0x40 * g; }
+
+// The manager places the rows of its blocks and of the bound shader's tables from a bound table,
+// the vertex entries running on through the blocks in the layout's order.
+TEST_F(RegisterContextTest, ABoundTablePlacesEveryBlocksRowsInTheLayoutsOrder) {
+    OwnedBlock own(&kSystemDesc);
+    OwnedBlock shared(&kSharedDesc);
+    ContextShader shader;
+    ASSERT_TRUE(shader.setUpWith(m_recorder, &m_allocator, m_manager));
+    shader.setParameterTable(own.get());
+    shader.setStageParameterTable(3, shared.get());
+    m_manager->bindShader(&shader);
+
+    S_REGISTER_LAYOUT_CONTEXT context;
+    vxgl::buildRegisterContext(&context, &shader);
+    CShaderRegisterTable* table = vxgl::createRegisterTable(context, &m_allocator);
+    ASSERT_NE(table, nullptr);
+    vxgl::resetRegisterTable(table);
+    Reflection vertex;
+    for (uint32_t g = 0; g < context.stageRowCounts[0]; ++g)
+        vertex.entry(1, spacedOffset(g), 0);
+    ASSERT_TRUE(vxgl::layOutStage<0>(table, context, vertex.words.data(), vertex.words.size()));
+
+    // The blocks in the order the rows were laid out; the shader has no file, so no general rows.
+    const std::vector<CShaderParamBlock*> blocks = {m_manager->getBlock(0), m_manager->getBlock(1),
+                                                    m_manager->getBlock(2), m_manager->getBlock(3), own.get(),
+                                                    shared.get()};
+    auto forEachVertexRow = [&](const std::function<void(CShaderParamBlock&, uint32_t, uint32_t)>& visit) {
+        uint32_t g = 0;
+        for (CShaderParamBlock* block : blocks)
+            for (uint32_t n = 0; n < block->rowCount; ++n)
+                if (block->row(n).stageIndex[vxgl::SHADER_STAGE_VERTEX] != -1)
+                    visit(*block, n, g++);
+        EXPECT_EQ(g, context.stageRowCounts[0]);
+    };
+
+    m_manager->bindRegisterTable(table);
+    forEachVertexRow([](CShaderParamBlock& block, uint32_t n, uint32_t g) {
+        const auto& r = block.row(n);
+        EXPECT_EQ(r.registerLocation[vxgl::SHADER_STAGE_VERTEX], spacedOffset(g)) << "entry " << g;
+        EXPECT_EQ(r.location[vxgl::SHADER_STAGE_VERTEX], 0u) << "entry " << g;
+        EXPECT_NE(block.usedMask & CShaderParamBlock::rowBit(n), 0u) << "entry " << g;
+    });
+    EXPECT_EQ(own->row(0).registerLocation[vxgl::SHADER_STAGE_PIXEL], 0u) << "the pixel stage lists no places";
+
+    // Unbound and bound again at the same places: nothing is sent again.
+    for (CShaderParamBlock* block : blocks)
+        block->dirtyMask = 0;
+    m_manager->bindRegisterTable(nullptr);
+    m_manager->bindRegisterTable(table);
+    for (CShaderParamBlock* block : blocks)
+        EXPECT_EQ(block->dirtyMask, 0u);
+
+    // A table made for another usage mask places nothing (its entries, all empty, would clear
+    // every place).
+    m_manager->bindRegisterTable(nullptr);
+    context.mask = 1;
+    CShaderRegisterTable* other = vxgl::createRegisterTable(context, &m_allocator);
+    ASSERT_NE(other, nullptr);
+    vxgl::resetRegisterTable(other);
+    m_manager->bindRegisterTable(other);
+    EXPECT_EQ(m_manager->getRegisterTable(), other);
+    forEachVertexRow([](CShaderParamBlock& block, uint32_t n, uint32_t g) {
+        EXPECT_EQ(block.row(n).registerLocation[vxgl::SHADER_STAGE_VERTEX], spacedOffset(g)) << "entry " << g;
+    });
+
+    m_manager->bindRegisterTable(nullptr);
+    m_manager->bindShader(nullptr);
+    other->release();
+    table->release();
+}
+
+} // namespace register_table_test

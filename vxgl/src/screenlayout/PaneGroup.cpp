@@ -42,6 +42,8 @@ void CPaneGroup::destroySelf() {
     owner.giveBack(this);
 }
 
+// This build's own object size (in the loader's 16-byte blocks) rather than a fixed byte count:
+// the loader's plan of a layout's shared memory then never falls short when the class changes.
 uint64_t CPaneGroup::getObjectSize() { return (sizeof(CPaneGroup) + 15u) & ~uint64_t(15); }
 
 bool CPaneGroup::setupContainers(prvt::CMemoryAllocatorRes* resource, uint32_t paneCapacity) {

@@ -221,6 +221,24 @@ void CShaderStateManager::bindRegisterTable(CShaderRegisterTable* table) {
     if (m_registerTable != nullptr)
         m_registerTable->release();
     m_registerTable = table;
+    if (table != nullptr)
+        attachRegisterTable(table);
+}
+
+void CShaderStateManager::attachRegisterTable(const CShaderRegisterTable* table) {
+    // The entries follow the layout's sources; a table of another usage mask lists other general
+    // rows, and every later index would land on another row's entry.
+    const uint64_t usage = m_currentShader != nullptr ? m_currentShader->getGeneralUsageMask() : 0;
+    if (table->getMask() != usage)
+        return;
+    uint32_t next[kParamStageCount] = {};
+    const bool force[kParamStageCount] = {};
+    for (int b = 0; b < kSystemRowBlocks; ++b)
+        m_slots[b]->bindRegisterTable(table, next, force);
+    m_slots[BLOCK_GENERAL]->bindRegisterTableSelected(table, next, force);
+    for (int slot = kSystemBlockCount; slot < kBlockSlotCount; ++slot)
+        if (m_slots[slot] != nullptr)
+            m_slots[slot]->bindRegisterTable(table, next, force);
 }
 
 void CShaderStateManager::flushForDispatch(CDX11SynergisticGraphicsContext* dispatch) {

@@ -475,7 +475,7 @@ bool Event::execStateCommand(const EventCmdArgList& cmd) {
         UserDataDate::setTimePart(word(cmd, 1, 0));
         return true;
     case 0x7716001a:
-        UserDataDate::advanceTimeZone();
+        UserDataDate::nextTimePart();
         return true;
     case 0x77160016:
         if (skyExists() && eventSkyControl().setSky != nullptr)

@@ -161,6 +161,9 @@ const std::vector<WrenAction>* WrenActionList::findActions(int32_t charaId) cons
 }
 
 const WrenAction* WrenActionList::findAction(int32_t charaBase, int32_t actNo) const {
+    // Keyed by the character base and its action base, not by a character id's base model as
+    // findActions is: every caller (the motion-effect timeline, the event script's character
+    // commands) holds a base index, and a base that borrows another's actions must reach them.
     int32_t key = charaBase;
     const CharaActionBaseQuery query = g_actionBaseQuery.load();
     const int32_t actionBase = query != nullptr ? query(charaBase) : -1;

@@ -197,7 +197,7 @@ bool FMCharacterCore::isMapCleared(int32_t map) const {
 }
 
 void FMCharacterCore::fadeOutEnemies(bool immediate, int32_t group) {
-    const Vector4 colour = enemyFadeColor(UserDataDate::getTimeZone());
+    const Vector4 colour = enemyFadeColor(UserDataDate::getTimeCategory());
     const Vector4 clear(colour[0], colour[1], colour[2], 0.0f);
     const FMDataEnemy* table = FMDataEnemy::getInstance();
     const int32_t map = getCurrentFieldMapId();
@@ -221,7 +221,7 @@ void FMCharacterCore::fadeOutEnemies(bool immediate, int32_t group) {
 void FMCharacterCore::placeEnemyGroup(int32_t group) { respawnEnemies(group); }
 
 void FMCharacterCore::withdrawEnemyGroup(bool keep, int32_t group) {
-    const Vector4 colour = enemyFadeColor(UserDataDate::getTimeZone());
+    const Vector4 colour = enemyFadeColor(UserDataDate::getTimeCategory());
     const Vector4 clear(colour[0], colour[1], colour[2], 0.0f);
     const FMDataEnemy* table = FMDataEnemy::getInstance();
     const int32_t map = getCurrentFieldMapId();

@@ -148,7 +148,7 @@ void FMDataMapControlXml::destroyInstance() {
 }
 
 MapVisibleCondition currentMapVisibleCondition(int32_t fieldMap) {
-    const int32_t part = UserDataDate::getTimeZone();
+    const int32_t part = UserDataDate::getTimePart();
     // The weather is the one the field's sky shows; without a sky manager there is none, and a
     // row that asks for a weather is out of its condition.
     const EventSkyControl& skyControl = eventSkyControl();

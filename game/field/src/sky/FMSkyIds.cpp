@@ -26,11 +26,8 @@ const char* const kSkyPresetNames[] = {
 int32_t timeZoneOfPart(int32_t part) { return UserDataDate::skyTimeOfPart(part); }
 
 int32_t calendarTimeZone() {
-    // The time part a move of the day set (the school gate, the bed); before any, the calendar's
-    // stored entry stands for it. (The entry a time part sets is already its zone, so mapping the
-    // entry again would take the night, 3, for the day.)
-    const int32_t part = UserDataDate::getTimePart();
-    return timeZoneOfPart(part >= 0 && part <= 5 ? part : UserDataDate::getTimeZone());
+    // The sky's time of day is the category of the calendar's part of the day.
+    return UserDataDate::getTimeCategory();
 }
 
 int32_t weatherFromTag(const char* tag) {

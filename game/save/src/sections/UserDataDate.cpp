@@ -14,11 +14,13 @@ constexpr int32_t kTimeCategoryOfZone[UserDataDate::kTimeZoneCount] = {0, 0, 1, 
 constexpr int32_t kWeatherClear = 0;
 constexpr int32_t kUnset = -1;
 
+// The part of the day (0 to 5) is the one value the field, the events and the save share: the
+// gate and the bed set it as a time part, events step it, and the save keeps it as the zone word.
+// A second copy mapped through the zone table would read the night (part 5) as the day.
 struct DateState {
     CalendarDate date;
     int32_t timeZone = 0;
     int32_t timeCategory = 0;
-    int32_t timePart = kUnset;
     int32_t weather[1 + UserDataDate::kForecastDays] = {kUnset, kUnset, kUnset, kUnset};
 };
 
@@ -44,14 +46,12 @@ int32_t UserDataDate::getWeatherAt(int32_t day) {
 }
 
 void UserDataDate::setTimePart(int32_t part) {
-    constexpr int32_t kZoneOfPart[6] = {0, 0, 1, 1, 2, 3};
-    if (part < 0 || part > 5)
+    if (part < 0 || part >= kTimeZoneCount)
         return;
-    state().timePart = part;
-    setTimeZone(kZoneOfPart[part]);
+    setTimeZone(part);
 }
 
-int32_t UserDataDate::getTimePart() { return state().timePart; }
+int32_t UserDataDate::getTimePart() { return state().timeZone; }
 
 void UserDataDate::setTimeZone(int32_t zone) {
     zone = std::clamp(zone, 0, kTimeZoneCount - 1);
@@ -122,7 +122,6 @@ void UserDataDate::setDay(int32_t day) {
 
 void UserDataDate::resetToStartDate() {
     state().date.set(0);
-    state().timePart = kUnset;
     setTimeZone(0);
     clearWeather();
     state().weather[0] = drawWeather();
@@ -141,7 +140,10 @@ bool UserDataDate::read() {
     int32_t words[7] = {};
     readBytes(words, sizeof words, 4);
     s.date.set(std::max(words[0], 0));
-    setTimeZone(words[2]); // a stored zone outside 0 to 5 is clamped
+    // The part of the day; a stored value outside 0 to 5 is clamped. Saves written while the field
+    // stored its part through the zone table hold 0 to 3 here and load with the same category and
+    // sky they had then.
+    setTimeZone(words[2]);
     for (int32_t d = 0; d <= kForecastDays; ++d)
         s.weather[d] = words[3 + d];
     return true;

@@ -41,6 +41,8 @@ void UIFeed::draw(UIRendererBase& renderer) {
     UIDataBase* scene = getScene();
     if (!m_sprite || scene == nullptr || !scene->testUserFlags(kSceneDrawsFeeds))
         return;
+    // The colour with the parents' folded in, as every node draws: a menu fading out takes its
+    // feeds with it.
     const ColorRGBA8 colour = getEffectiveColor();
     m_sprite->setColor(colour.toWord());
     m_sprite->setMatrix(getWorldMatrix());

@@ -134,10 +134,11 @@ TEST_F(StateCommandTest, EachStateCodeReachesTheEventAndChangesWhatItNames) {
         {{0x75000058u, 2}, day, firstDay + 2, nullptr},
         {{0x77160004u, 1}, day, firstDay + 3, nullptr},
         {{0x7716000cu, 1}, day, firstDay + 4, nullptr},
-        // The time part 4 (after school) falls in time zone 2.
+        // The time part 4 (after school) is the evening; the next part is the night.
         {{0x77160019u, 4}, [] { return UserDataDate::getTimePart(); }, 4, nullptr},
-        {{0x77160019u, 4}, [] { return UserDataDate::getTimeZone(); }, 2, nullptr},
-        {{0x7716001au}, [] { return UserDataDate::getTimeZone(); }, 3, nullptr},
+        {{0x77160019u, 4}, [] { return UserDataDate::getTimeCategory(); }, 2, nullptr},
+        {{0x7716001au}, [] { return UserDataDate::getTimePart() * 10 + UserDataDate::getTimeCategory(); }, 53,
+         nullptr},
         {{0x75000069u}, [] { return int32_t(isSystemSaveQueued()); }, 1, nullptr},
         {{0x77160016u, 3}, seams, 1, "sky 8 1"},
         {{0x75000099u, 4}, seams, 1, "now 9 0"},
@@ -334,11 +335,13 @@ TEST_F(StateCommandTest, ThePartyRemembersAndRestoresWhoWasActive) {
 }
 
 TEST_F(StateCommandTest, TheCalendarAdvancesByDaysDatesAndTimeParts) {
-    UserDataDate::setTimeZone(5);
+    // The night as the school gate sets it.
+    UserDataDate::setTimePart(5);
     const int32_t day = UserDataDate::getDay();
     run({0x7716001au});
     EXPECT_EQ(UserDataDate::getDay(), day + 1) << "after part 5 comes the next day";
-    EXPECT_EQ(UserDataDate::getTimeZone(), 0);
+    EXPECT_EQ(UserDataDate::getTimePart(), 0);
+    EXPECT_EQ(UserDataDate::getTimeCategory(), 0);
     events->endEvent();
 
     // A day of month already past adds a month's 30 days.

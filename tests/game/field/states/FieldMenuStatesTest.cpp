@@ -280,9 +280,10 @@ TEST_F(FieldTimePartTest, GateAndBedFadeForTheirTimesAndMoveTheCalendar) {
     struct Case {
         int32_t kind;
         int32_t timePart;
-        int32_t timeZone;
+        int32_t category;
         float seconds;
     };
+    // Leaving school gives the night (category 3), the bed the morning.
     for (const Case& c : {Case{FMStateTransitionTimePart::kKindLeaveSchool, 5, 3, 0.3f},
                           Case{FMStateTransitionTimePart::kKindBed, 0, 0, 0.6333f}}) {
         UserDataDate::setTimeZone(2);
@@ -293,7 +294,8 @@ TEST_F(FieldTimePartTest, GateAndBedFadeForTheirTimesAndMoveTheCalendar) {
         const int fadeFrames = answerAndRun(true);
         EXPECT_NEAR(fadeFrames, int(c.seconds * 60.0f), 3) << c.kind;
         EXPECT_EQ(UserDataDate::getTimePart(), c.timePart);
-        EXPECT_EQ(UserDataDate::getTimeZone(), c.timeZone);
+        EXPECT_EQ(UserDataDate::getTimeZone(), c.timePart);
+        EXPECT_EQ(UserDataDate::getTimeCategory(), c.category);
         const Contrast* overlay = field->getWorld()->getContrast();
         EXPECT_EQ(overlay->getMode(), CONTRAST_MODE_BLACK_IN) << "fading back in";
         EXPECT_EQ(states().getCurrentStateId(), FM_STATE_NORMAL);
@@ -305,8 +307,7 @@ TEST_F(FieldTimePartTest, AnsweringNoChangesNothing) {
     ASSERT_TRUE(states().requestTransitionTimePart(FMStateTransitionTimePart::kKindBed));
     frames(1);
     EXPECT_EQ(answerAndRun(false), 0);
-    EXPECT_EQ(UserDataDate::getTimePart(), -1);
-    EXPECT_EQ(UserDataDate::getTimeZone(), 2);
+    EXPECT_EQ(UserDataDate::getTimePart(), 2);
     EXPECT_NE(field->getWorld()->getContrast()->getMode(), CONTRAST_MODE_BLACK_OUT);
 }
 

@@ -181,12 +181,13 @@ TEST_F(FriendQueryTest, ReturnGiftsNeedPointsAndTheGiftMarkAndDrawDownward) {
     UserDataFriend::addPoints(kFriend, 20.0f, 0);
     UserDataDate::setDay(10);
     ASSERT_TRUE(query.canReturnGift(kFriend));
-    for (int32_t zone = 0; zone < UserDataDate::kTimeZoneCount; ++zone) {
-        SCOPED_TRACE(zone);
-        UserDataDate::setTimeZone(zone);
+    // The parts of the day as the gate and the bed set them: only the night (part 5) refuses.
+    for (int32_t part = 0; part < UserDataDate::kTimeZoneCount; ++part) {
+        SCOPED_TRACE(part);
+        UserDataDate::setTimePart(part);
         picked = -7;
         const int32_t gift = query.pickReturnGift(picked);
-        if (UserDataDate::getTimeCategory() == FriendQuery::kNoReturnGiftDayEntry) {
+        if (part == 5) {
             EXPECT_EQ(gift, -1);
             EXPECT_EQ(picked, -7);
         } else {
@@ -194,7 +195,6 @@ TEST_F(FriendQueryTest, ReturnGiftsNeedPointsAndTheGiftMarkAndDrawDownward) {
             EXPECT_EQ(gift, kReturnItems[0]) << "32 points reach the first gift, drawn at 100 percent";
         }
     }
-    EXPECT_EQ(UserDataDate::getTimeCategory(), FriendQuery::kNoReturnGiftDayEntry) << "zone 5 is the night";
 }
 
 } // namespace

@@ -182,6 +182,64 @@ TEST_F(SectionTest, TimeZoneAndDaysAdvanceTheCalendarAndDryThePlayer) {
     EXPECT_EQ(UserDataDate::getTimeCategory(), 3);
 }
 
+// The gate and the bed set a part of the day; the zone, the category every reader takes (the
+// scripts, the friend queries, the sky) and the saved word all follow that one part.
+TEST_F(SectionTest, ThePartOfTheDayGivesTheZoneTheCategoryAndTheSavedWord) {
+    constexpr int32_t kCategory[6] = {0, 0, 1, 1, 2, 3};
+    for (int32_t part = 0; part < 6; ++part) {
+        SCOPED_TRACE(part);
+        UserDataDate::setTimePart(part);
+        EXPECT_EQ(UserDataDate::getTimePart(), part);
+        EXPECT_EQ(UserDataDate::getTimeZone(), part);
+        EXPECT_EQ(UserDataDate::getTimeCategory(), kCategory[part]);
+    }
+    UserDataDate::setTimePart(6);
+    EXPECT_EQ(UserDataDate::getTimePart(), 5) << "a part past the day is ignored";
+    EXPECT_EQ(UserDataDate::getTimeCategory(), 3) << "part 5 is the night";
+
+    // The night is saved as part 5 and loads as the night.
+    UserDataDate::setDay(7);
+    UserDataDate section;
+    ByteBuffer buffer;
+    writeSection(section, buffer);
+    UserDataDate::setTimePart(0);
+    ASSERT_TRUE(readSection(section, buffer));
+    EXPECT_EQ(UserDataDate::getDay(), 7);
+    EXPECT_EQ(UserDataDate::getTimePart(), 5);
+    EXPECT_EQ(UserDataDate::getTimeCategory(), 3);
+
+    // From the night the next part is the next day's first.
+    UserDataDate::nextTimePart();
+    EXPECT_EQ(UserDataDate::getDay(), 8);
+    EXPECT_EQ(UserDataDate::getTimePart(), 0);
+    EXPECT_EQ(UserDataDate::getTimeCategory(), 0);
+    UserDataDate::nextTimePart();
+    EXPECT_EQ(UserDataDate::getDay(), 8);
+    EXPECT_EQ(UserDataDate::getTimePart(), 1);
+}
+
+// Saves that stored the part through the zone table (0 to 3) keep the category, the zone and the
+// part they loaded with before.
+TEST_F(SectionTest, DateReadKeepsTheTimeOfDayOfStoredZoneWords) {
+    struct Case {
+        int32_t word;
+        int32_t category;
+    };
+    for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{3, 1}, Case{4, 2}, Case{5, 3}}) {
+        SCOPED_TRACE(c.word);
+        ByteBuffer buffer;
+        buildSectionRecord(buffer, "date", [&](UserDataBase& out) {
+            const int32_t words[7] = {12, 2, c.word, 1, -1, -1, -1};
+            out.writeBytes(words, sizeof words, 4);
+        });
+        UserDataDate section;
+        ASSERT_TRUE(readSection(section, buffer));
+        EXPECT_EQ(UserDataDate::getTimeZone(), c.word);
+        EXPECT_EQ(UserDataDate::getTimePart(), c.word);
+        EXPECT_EQ(UserDataDate::getTimeCategory(), c.category);
+    }
+}
+
 TEST_F(SectionTest, WeatherMovesOneStepADayTowardsItsTarget) {
     // Whatever the draws, the forecast holds one-step moves and today takes its first value.
     for (int seed = 0; seed < 200; ++seed) {

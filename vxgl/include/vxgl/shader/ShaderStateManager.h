@@ -209,6 +209,11 @@ public:
     CShaderProgramLayout* getProgramLayout() const { return m_programLayout; }
     // The register table of the pass being drawn: a shader that lays out its programs ahead hands
     // one per pass and null when it ends. The manager keeps one reference while it holds a table.
+    // A new table places the rows of every block in the table's order (system blocks 0 to 3, the
+    // general rows the shader uses, its own table, its four stage tables), each present stage's
+    // entries running on from block to block; rows whose place moved are marked for sending.
+    // A table laid out for another general usage mask than the bound shader's places nothing.
+    // Null keeps the places until the next program binding moves them.
     void bindRegisterTable(CShaderRegisterTable* table);
     CShaderRegisterTable* getRegisterTable() const { return m_registerTable; }
     // Registers of the system blocks and the general rows the shader uses, for one stage.
@@ -333,6 +338,7 @@ private:
     // Places the bound tables' pixel-stage rows in the vertex program's pixel-stage block (null
     // binding or none: takes every place away).
     void attachPixelCopies(const CStageProgramBinding* vertex, bool changed);
+    void attachRegisterTable(const CShaderRegisterTable* table);
 };
 
 // The scene code's shadow filter setter: forwards to the process's manager when there is one.

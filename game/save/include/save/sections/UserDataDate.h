@@ -29,14 +29,16 @@ public:
     // Zones outside 0 to 5 are clamped (callers are events and scripts).
     static void setTimeZone(int32_t zone);
     // The part of the school day (0 attendance, 1 class, 2 lunch break, 3 afternoon class, 4 after
-    // school, 5 night at home); setting one also sets its time zone. Parts outside 0 to 5 are
-    // ignored. -1 until one is set.
+    // school, 5 night at home) is the time zone itself: setting one sets the zone and its category
+    // (getTimeCategory: 0 morning, 1 day, 2 evening, 3 night). Parts outside 0 to 5 are ignored.
     static void setTimePart(int32_t part);
     static int32_t getTimePart();
     // The sky's time of day a part falls in (0 morning, 1 day, 2 evening, 3 night: parts 0 and 1
     // are morning, 2 and 3 day, 4 evening, 5 night); -1 outside 0 to 5.
     static int32_t skyTimeOfPart(int32_t part);
+    // The next part of the day; after part 5 the calendar moves on one day and the part is 0.
     static void advanceTimeZone();
+    static void nextTimePart() { advanceTimeZone(); }
     static bool advanceDays(int32_t count);
     static void setDay(int32_t day);
     static void resetToStartDate();
