@@ -1903,74 +1903,14 @@ bool VulkanExecutor::clearColorOnDevice(View& view, const float color[4], std::s
         ++m_counters.clearsLeftOut;
         return true;
     }
-    VkClearValue asAttachment{};
-    asAttachment.color = value;
+    VkCommandBuffer commandBuffer = transfer();
     for (uint32_t subresource : subresources) {
-        if (!clearAsAttachment(*mirror, view, subresource, VK_IMAGE_ASPECT_COLOR_BIT, asAttachment)) {
-            const VkImageSubresourceRange subrange = range(*mirror, subresource);
-            vkCmdClearColorImage(transfer(), mirror->image, VK_IMAGE_LAYOUT_GENERAL, &value, 1, &subrange);
-        }
+        const VkImageSubresourceRange subrange = range(*mirror, subresource);
+        vkCmdClearColorImage(commandBuffer, mirror->image, VK_IMAGE_LAYOUT_GENERAL, &value, 1, &subrange);
         written(*mirror, subresource);
         holdClear(*mirror, subresource, clear, {});
     }
     ++m_counters.transfersExecuted;
-    return true;
-}
-
-// Clears one subresource of a two-dimensional image through a render-pass instance of it alone
-// that loads it cleared and draws nothing. The software device runs such a clear on its
-// rasterizer threads, a tile at a time in order with the draws, where a clear command waits for
-// every draw that uses the image and then fills it on the submitting thread alone. False, with
-// nothing recorded, for an image it cannot clear so (a volume, a multisampled image, a colour image
-// never made a target, a colour view of another format than the image's): the caller records the
-// clear command.
-bool VulkanExecutor::clearAsAttachment(VulkanResource& mirror, const View& view, uint32_t subresource,
-                                       VkImageAspectFlags aspects, const VkClearValue& value) {
-    const bool depth = isDepthFormat(mirror.format);
-    if (mirror.image == VK_NULL_HANDLE || mirror.imageType != VK_IMAGE_TYPE_2D ||
-        mirror.samples != VK_SAMPLE_COUNT_1_BIT || subresource >= mirror.mips * mirror.layers)
-        return false;
-    if (!depth && ((view.resource()->bindFlags() & kBindRenderTarget) == 0 ||
-                   vulkanViewFormat(view.desc().Format, mirror.format).format != mirror.format))
-        return false;
-    const VkImageSubresourceRange subrange = range(mirror, subresource);
-    ViewDesc desc = view.desc();
-    desc.Dimension = depth ? uint32_t(kDsvTexture2D) : uint32_t(kViewTexture2D);
-    desc.MostDetailedMip = subrange.baseMipLevel;
-    desc.MipLevels = 1;
-    desc.FirstArraySlice = subrange.baseArrayLayer;
-    desc.ArraySize = 1;
-    const VkImageView target = imageView(mirror, desc, 1, true);
-    if (target == VK_NULL_HANDLE)
-        return false;
-    VkCommandBuffer commandBuffer = transfer();
-    VkRenderingAttachmentInfo attachment{};
-    attachment.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO;
-    attachment.imageView = target;
-    attachment.imageLayout = VK_IMAGE_LAYOUT_GENERAL;
-    attachment.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
-    attachment.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
-    attachment.clearValue = value;
-    VkRenderingAttachmentInfo stencil = attachment;
-    VkRenderingInfo rendering{};
-    rendering.sType = VK_STRUCTURE_TYPE_RENDERING_INFO;
-    rendering.renderArea = {{0, 0},
-                            {std::max(1u, mirror.extent.width >> subrange.baseMipLevel),
-                             std::max(1u, mirror.extent.height >> subrange.baseMipLevel)}};
-    rendering.layerCount = 1;
-    if (depth) {
-        // The aspect left out is loaded as it is.
-        attachment.loadOp = (aspects & VK_IMAGE_ASPECT_DEPTH_BIT) ? VK_ATTACHMENT_LOAD_OP_CLEAR : VK_ATTACHMENT_LOAD_OP_LOAD;
-        stencil.loadOp = (aspects & VK_IMAGE_ASPECT_STENCIL_BIT) ? VK_ATTACHMENT_LOAD_OP_CLEAR : VK_ATTACHMENT_LOAD_OP_LOAD;
-        rendering.pDepthAttachment = &attachment;
-        rendering.pStencilAttachment = hasStencil(mirror.format) ? &stencil : nullptr;
-    } else {
-        rendering.colorAttachmentCount = 1;
-        rendering.pColorAttachments = &attachment;
-    }
-    vkCmdBeginRendering(commandBuffer, &rendering);
-    vkCmdEndRendering(commandBuffer);
-    forgetRecordedState();
     return true;
 }
 
@@ -2052,14 +1992,11 @@ bool VulkanExecutor::clearDepthStencilOnDevice(View& view, uint32_t flags, float
         ++m_counters.clearsLeftOut;
         return true;
     }
-    VkClearValue asAttachment{};
-    asAttachment.depthStencil = value;
+    VkCommandBuffer commandBuffer = transfer();
     for (uint32_t subresource : subresources) {
-        if (!clearAsAttachment(*mirror, view, subresource, aspects, asAttachment)) {
-            VkImageSubresourceRange subrange = range(*mirror, subresource);
-            subrange.aspectMask = aspects;
-            vkCmdClearDepthStencilImage(transfer(), mirror->image, VK_IMAGE_LAYOUT_GENERAL, &value, 1, &subrange);
-        }
+        VkImageSubresourceRange subrange = range(*mirror, subresource);
+        subrange.aspectMask = aspects;
+        vkCmdClearDepthStencilImage(commandBuffer, mirror->image, VK_IMAGE_LAYOUT_GENERAL, &value, 1, &subrange);
         // A clear of one aspect keeps what the other held (uploaded above when it was the CPU's).
         const VulkanResource::HeldClear before =
             subresource < mirror->heldClears.size() ? mirror->heldClears[subresource] : VulkanResource::HeldClear{};

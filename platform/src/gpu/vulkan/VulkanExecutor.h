@@ -159,8 +159,6 @@ private:
     // covers when it covers only part of them.
     bool clearColorOnDevice(View& view, const float color[4], std::span<const uint8_t> texel);
     bool clearDepthStencilOnDevice(View& view, uint32_t flags, float depth, uint8_t stencil);
-    bool clearAsAttachment(VulkanResource& mirror, const View& view, uint32_t subresource, VkImageAspectFlags aspects,
-                           const VkClearValue& value);
     // A clear that repeats what the image holds (VulkanResource::heldClears) is left out.
     static bool holdsClear(const VulkanResource& mirror, const std::vector<uint32_t>& subresources,
                            const VulkanResource::HeldClear& clear);
