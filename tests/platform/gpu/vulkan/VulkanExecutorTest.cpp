@@ -224,6 +224,73 @@ TEST_F(VulkanExecutorTest, DepthStencilClearsOnTheDeviceKeepTheAspectTheyLeaveOu
     }
 }
 
+// A clear through a view of one mip of one slice reaches that subresource alone, colour and depth
+// alike (a depth clear keeping the stencil, then a stencil clear keeping the depth), over what a
+// clear of the whole array left.
+TEST_F(VulkanExecutorTest, ClearsOfOneSubresourceLeaveTheOthersAsTheyWere) {
+    struct Case {
+        uint32_t format;
+        uint32_t bind;
+    };
+    const Case cases[] = {{kFormatR8G8B8A8Unorm, kBindRenderTarget | kBindShaderResource},
+                          {kFormatR16G16B16A16Float, kBindRenderTarget},
+                          {kFormatD32FloatS8X24Uint, kBindDepthStencil},
+                          {kFormatD24UnormS8Uint, kBindDepthStencil}};
+    for (const Case& c : cases) {
+        const bool depth = c.bind == kBindDepthStencil;
+        std::vector<std::vector<uint8_t>> results[2];
+        for (Executor executor : {Executor::Record, Executor::Vulkan}) {
+            TestDevice gpu(executor);
+            Texture2DDesc desc;
+            desc.Width = 8;
+            desc.Height = 8;
+            desc.MipLevels = depth ? 1 : 2;
+            desc.ArraySize = 2;
+            desc.Format = c.format;
+            desc.BindFlags = c.bind;
+            Texture2D* target = nullptr;
+            ASSERT_EQ(gpu.device->CreateTexture2D(&desc, nullptr, &target), kOk);
+            // Views of the whole array and of the last mip of slice 1.
+            ViewDesc all;
+            all.Dimension = depth ? uint32_t(kDsvTexture2DArray) : uint32_t(kViewTexture2DArray);
+            all.ArraySize = 2;
+            ViewDesc one = all;
+            one.MostDetailedMip = desc.MipLevels - 1;
+            one.FirstArraySlice = 1;
+            one.ArraySize = 1;
+            View* whole = nullptr;
+            View* part = nullptr;
+            const float first[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+            const float second[4] = {1.0f, 0.0f, 0.5f, 0.25f};
+            if (depth) {
+                ASSERT_EQ(gpu.device->CreateDepthStencilView(target, &all, &whole), kOk);
+                ASSERT_EQ(gpu.device->CreateDepthStencilView(target, &one, &part), kOk);
+                gpu.context->ClearDepthStencilView(whole, kClearDepth | kClearStencil, 0.25f, 7);
+                gpu.context->ClearDepthStencilView(part, kClearDepth, 1.0f, 0);
+                gpu.context->ClearDepthStencilView(part, kClearStencil, 0.0f, 3);
+            } else {
+                ASSERT_EQ(gpu.device->CreateRenderTargetView(target, &all, &whole), kOk);
+                ASSERT_EQ(gpu.device->CreateRenderTargetView(target, &one, &part), kOk);
+                gpu.context->ClearRenderTargetView(whole, first);
+                gpu.context->ClearRenderTargetView(part, second);
+            }
+            for (uint32_t subresource = 0; subresource < desc.MipLevels * desc.ArraySize; ++subresource)
+                results[executor == Executor::Vulkan].push_back(GpuTest(gpu.device).texel(target, subresource, 1, 1));
+            part->Release();
+            whole->Release();
+            target->Release();
+        }
+        EXPECT_EQ(results[1], results[0]) << "format " << c.format;
+        // The whole view's clear reaches the first mip of each slice; the part's clear changed its
+        // own subresource (the last) and no other.
+        const size_t last = results[0].size() - 1;
+        const size_t mips = depth ? 1 : 2;
+        EXPECT_NE(results[0][last], results[0][0]) << "format " << c.format;
+        for (size_t i = mips; i < last; i += mips)
+            EXPECT_EQ(results[0][i], results[0][0]) << "format " << c.format << " subresource " << i;
+    }
+}
+
 // Copies of texture subresources, whole and in part, and of buffer ranges into staging resources,
 // read with Map(READ).
 std::vector<std::vector<uint8_t>> copiedBytes(Executor executor, uint64_t* transfers) {
