@@ -148,6 +148,11 @@ bool AXField::heightAt(const Vector3& position, Vector4* out) const {
     return true;
 }
 
+bool AXField::drawsTerrainShadow() const {
+    return m_terrainEnabled && m_loaded && m_terrain != nullptr && m_shadowDisplayList != nullptr &&
+           m_shadowDisplayList->getCount() > 0 && recordingContext() != nullptr;
+}
+
 void AXField::renderShadow(vxgl::CDX11SynergisticGraphicsContext* context) {
     if (!m_terrainEnabled || !m_loaded || context == nullptr || m_terrain == nullptr || m_shadowDisplayList == nullptr)
         return;

@@ -1392,8 +1392,14 @@ void RenderManager::shadowPass() {
             if (vxgl::CShadowBiasSource* source = vxgl::getShadowBiasSource())
                 source->slopeBias = shared->getAccessoryBias(uint32_t(face));
         }
+        // A face can have casters that draw nothing into it: the collector also takes a model
+        // without shadow geometry, whose box the fit keeps. Such a face that holds only its clear
+        // is left out, where its pass would push, clear and pop it again for no draw; one whose
+        // pass drew nothing holds only the clear it began with.
+        const bool nothingToDraw = m_faceCoordinators[size_t(face)]->frontDrawCount() == 0 &&
+                                   (m_field == nullptr || !m_field->drawsTerrainShadow());
         // A face the mapper skips (no casters, or only cleared) draws nothing.
-        if (scene->beginShadowPass(mapper, nullptr, face, 0)) {
+        if (!(nothingToDraw && mapper->holdsOnlyItsClear(face)) && scene->beginShadowPass(mapper, nullptr, face, 0)) {
             if (rc != nullptr) {
                 rc->setDepthWriteEnable(true);
                 rc->setDepthTestEnable(true);
@@ -1402,6 +1408,8 @@ void RenderManager::shadowPass() {
                 m_field->drawTerrainShadow(face);
             m_faceCoordinators[size_t(face)]->coordinate(scene);
             scene->endShadowPass();
+            if (nothingToDraw)
+                mapper->noteFaceDrewNothing(face);
         }
         if (rc != nullptr)
             rc->endEvent();

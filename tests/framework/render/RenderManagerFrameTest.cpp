@@ -117,24 +117,33 @@ public:
     const vxgl::CDX11Texture* sampled = nullptr;
 };
 
-// One colour mesh group (row 0, column 0) of one opaque mesh entry of slot 1, laid out as model
-// data holds its groups; a described model takes it before it is loaded.
+// A colour mesh group (row 0, column 0) of one opaque mesh entry of slot 1 and, unless left out,
+// a shadow mesh group (row 1, column 0) of the same entry, laid out as model data holds its
+// groups; a described model takes them before it is loaded.
 struct OneEntryMeshGroups {
-    OneEntryMeshGroups() {
+    explicit OneEntryMeshGroups(bool withShadow = true) {
         std::memset(bytes, 0, sizeof bytes);
         auto* table = reinterpret_cast<vxgl::S_MODEL_MESH_GROUP_TABLE*>(bytes);
         auto* group = reinterpret_cast<vxgl::S_MODEL_MESH_GROUP*>(bytes + 48);
         auto* entry = reinterpret_cast<vxgl::S_MODEL_MESH_ENTRY*>(bytes + 112);
-        table->count = 1;
+        auto* shadow = reinterpret_cast<vxgl::S_MODEL_MESH_GROUP*>(bytes + 160);
+        table->count = withShadow ? 2 : 1;
         table->kindCounts[0] = 1;
         table->groups()[0] = group;
         table->firstOfKind[0] = &table->groups()[0];
         group->listCounts[0] = 1;
         group->entries()[0] = entry;
         entry->sceneSlot = 1;
+        if (withShadow) {
+            table->kindCounts[1] = 1;
+            table->groups()[1] = shadow;
+            table->firstOfKind[1] = &table->groups()[1];
+            shadow->listCounts[0] = 1;
+            shadow->entries()[0] = entry;
+        }
     }
     vxgl::S_MODEL_MESH_GROUP_TABLE* table() { return reinterpret_cast<vxgl::S_MODEL_MESH_GROUP_TABLE*>(bytes); }
-    alignas(16) unsigned char bytes[160];
+    alignas(16) unsigned char bytes[224];
 };
 
 class RenderFrameTest : public modeltest::ModelTest {
@@ -167,10 +176,11 @@ protected:
         modeltest::ModelTest::TearDown();
     }
 
-    // A loaded model whose culling box is a unit box at (x, y, z).
-    void place(AXModelBase& model, const std::string& name, float x, float y, float z) {
+    // A loaded model whose culling box is a unit box at (x, y, z); withShadow false leaves its
+    // data without shadow geometry.
+    void place(AXModelBase& model, const std::string& name, float x, float y, float z, bool withShadow = true) {
         vxgl::CModelData* data = modeltest::makeModel();
-        data->setMeshGroups(m_meshGroups.emplace_back().table());
+        data->setMeshGroups(m_meshGroups.emplace_back(withShadow).table());
         model.m_request.model[0] = modeltest::cacheEntry(name, data);
         ASSERT_TRUE(model.load(nullptr));
         model.updateIfActive();
@@ -585,6 +595,77 @@ TEST_F(RenderFrameTest, ShadowRangeBeforeTheLaterCascadesSkipsTheirFaces) {
             EXPECT_EQ(!entryModels(manager.getShadowFaceCoordinator(face)).empty(), c.filled[size_t(face)])
                 << "face " << face << " with starts " << c.cascade2Start << ", " << c.cascade3Start;
     }
+}
+
+// A face whose casters draw nothing (its only caster a model without shadow geometry) is
+// cleared once; the frames after leave its pass out, where each pushed and cleared it again, until
+// something is drawn into it.
+TEST_F(RenderFrameTest, AFaceWhoseCastersDrawNothingIsClearedOnce) {
+    ambrix::AXDirectionalLight sun;
+    sun.direction = Vector4(0.0f, -1.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(manager.getLightSet().setDirectional(sun, 0));
+    AXModelBase caster, bare, farCaster;
+    place(caster, "caster.g1m", 0.0f, 0.0f, 0.0f);
+    place(bare, "bare.g1m", 0.0f, 0.0f, -700.0f, false); // alone in the second cascade
+    const float splits[2] = {150.0f, 1000.0f};
+    vxgl::CCascadeShadowMapper* mapper = useShadowFaces(2, splits);
+    manager.setShadowDistance(20000.0f);
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
+    ASSERT_TRUE(device->setEventMarkersEnabled(true));
+    constexpr int32_t kDepthFormat = 20;
+    vxgl::CDX11Texture* maps[2] = {device->createRenderTarget(64, 64, 1, kDepthFormat, 0, 0),
+                                   device->createRenderTarget(64, 64, 1, kDepthFormat, 0, 0)};
+    ASSERT_NE(maps[0], nullptr);
+    ASSERT_NE(maps[1], nullptr);
+    ASSERT_TRUE(mapper->setRenderTargets(maps, nullptr, 2));
+    // The faces open on the scene's context: a scene on the device.
+    vxgl::CScene* onDevice = vxgl::CScene::create(device.get(), nullptr);
+    ASSERT_NE(onDevice, nullptr);
+    manager.scene = onDevice;
+
+    // The render-target pushes recorded inside each face's event, frame by frame.
+    std::vector<std::vector<int>> pushes;
+    auto renderFrame = [&] {
+        testsupport::RecordedCommands recorded(*device.get());
+        manager.render(context);
+        const Lines names = recorded.names();
+        const Lines events = recorded.eventTexts();
+        std::vector<int> faces(2, 0);
+        size_t event = 0;
+        int face = -1;
+        for (const std::string& name : names) {
+            if (name == "BEGIN_EVENT") {
+                const std::string& text = events[event++];
+                face = text == "ShadowMap Face 1/2" ? 0 : text == "ShadowMap Face 2/2" ? 1 : -1;
+            } else if (name == "END_EVENT") {
+                face = -1;
+            } else if (name == "PUSH_RENDER_TARGETS" && face >= 0) {
+                ++faces[size_t(face)];
+            }
+        }
+        pushes.push_back(faces);
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+        renderFrame();
+        EXPECT_EQ(mapper->getContentMask(), 3u) << "the bare model's box still reaches its face";
+    }
+    EXPECT_EQ(pushes, (std::vector<std::vector<int>>{{1, 1}, {1, 0}, {1, 0}}));
+    EXPECT_EQ(mapper->getDirtyMask() & 3u, 1u) << "the second face holds only its clear";
+
+    // A caster that draws comes into the second face: it is pushed again.
+    place(farCaster, "far-caster.g1m", 0.0f, 0.0f, -650.0f);
+    renderFrame();
+    EXPECT_EQ(pushes.back(), (std::vector<int>{1, 1}));
+    EXPECT_EQ(mapper->getDirtyMask() & 3u, 3u);
+
+    manager.scene = &scene;
+    onDevice->setShadowMapper(nullptr);
+    onDevice->release();
+    vxgl::CDX11Texture* none[2] = {};
+    mapper->setRenderTargets(none, nullptr, 2);
+    maps[0]->release();
+    maps[1]->release();
 }
 
 TEST_F(RenderFrameTest, EachShadowFaceDrawsWithItsCascadesBiasPair) {

@@ -665,6 +665,44 @@ TEST_F(ShadowMapperTest, SeparateTargetsOverlapTheirScissorsByOneRow) {
     m->release();
 }
 
+// A face whose pass drew nothing holds only its clear, and a frame with nothing for it may leave
+// its pass out; not so for the cascades of one atlas, which is cleared as a whole by the first.
+TEST_F(ShadowMapperTest, AFaceThatDrewNothingHoldsOnlyItsClear) {
+    CCascadeShadowMapper* m = CCascadeShadowMapper::create(&m_allocator);
+    vxgl::CDX11Texture* maps[2] = {target(64, 64, kDepthCode), target(64, 64, kDepthCode)};
+    ASSERT_NE(maps[1], nullptr);
+    const float splits[2] = {10, 80};
+    m->setCascades(2, splits);
+    ASSERT_TRUE(m->setRenderTargets(maps, nullptr, 2));
+    feedFrame(m, kScene);
+    ASSERT_EQ(m->getContentMask(), 3u);
+    EXPECT_FALSE(m->holdsOnlyItsClear(1)) << "bound, not yet cleared";
+    for (int32_t a = 0; a < 2; ++a) {
+        ASSERT_TRUE(m->beginShadowPass(m_device, a));
+        m->endShadowPass(m_device);
+    }
+    EXPECT_FALSE(m->holdsOnlyItsClear(1)) << "a face with casters may hold their draws";
+    m->noteFaceDrewNothing(1);
+    EXPECT_TRUE(m->holdsOnlyItsClear(1));
+    EXPECT_FALSE(m->holdsOnlyItsClear(0));
+    EXPECT_FALSE(m->holdsOnlyItsClear(2)) << "beyond the cascade count";
+    // Its casters' next pass opens it again, and it may hold their draws after.
+    ASSERT_TRUE(m->beginShadowPass(m_device, 1));
+    m->endShadowPass(m_device);
+    EXPECT_FALSE(m->holdsOnlyItsClear(1));
+
+    // One atlas: no cascade clears apart from the others.
+    ASSERT_TRUE(m->setRenderTarget(maps[0], nullptr));
+    feedFrame(m, kScene);
+    for (int32_t a = 0; a < 2; ++a)
+        if (m->beginShadowPass(m_device, a))
+            m->endShadowPass(m_device);
+    m->noteFaceDrewNothing(1);
+    EXPECT_FALSE(m->holdsOnlyItsClear(1));
+    m->setRenderTarget(nullptr, nullptr);
+    m->release();
+}
+
 // Casters only in cascades 0 and 2: the atlas is laid out for two cells, cascade 1 gets no space
 // and publishes the zero matrix.
 TEST_F(ShadowMapperTest, CascadesWithoutCastersTakeNoAtlasSpace) {

@@ -379,6 +379,8 @@ public:
     void drawGrass(vxgl::CDX11SynergisticGraphicsContext& context);
     void drawSky(vxgl::CDX11SynergisticGraphicsContext& context, bool withStars);
     void drawTerrainShadow(int32_t face);
+    // Whether drawTerrainShadow draws the terrain into the face.
+    bool drawsTerrainShadow() const;
     AXFieldGrass& getGrass() { return m_grass; }
     // The grass draw does nothing while the grass is not visible (it is after construction).
     void setGrassVisible(bool visible) { m_grass.setEnabled(visible); }

@@ -23,6 +23,8 @@ public:
 
     CCascadeShadowMapper();
     int32_t getMapperKind() const override { return 6; }
+    // Only separate targets clear each cascade in its own pass; an atlas is cleared as a whole.
+    bool clearsFacesApart() const override { return m_separateTargets && !m_singlePush; }
     static CCascadeShadowMapper* create(IMemoryAllocator* allocator);
 
     // Cascades one shadow-map kind samples (0 for kinds outside the table).

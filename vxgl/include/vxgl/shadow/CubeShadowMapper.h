@@ -14,6 +14,8 @@ class CDX11CubeTexture;
 
 class CCubeShadowMapper : public CShadowMapper {
 public:
+    // The faces share one depth companion, which a face's pass may clear for the next.
+    bool clearsFacesApart() const override { return false; }
     static constexpr int32_t kAllFaces = -1;
     // Bit of the dirty mask: the companion depth target shared by the faces is dirty.
     static constexpr uint32_t kCompanionDirty = 0x10000000u;

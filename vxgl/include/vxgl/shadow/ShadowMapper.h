@@ -112,6 +112,17 @@ public:
     void endPass(CDX11SynergisticGraphicsContext* context);
     int32_t getPassCount() const { return m_passNesting; }
     CShadowMapper* getActive() const { return m_active; }
+    // Whether a frame with nothing to draw into the face may leave its pass out: the face holds
+    // only its clear (nothing drawn into it since), and its pass clears nothing the other faces
+    // keep nor opens or closes a push they share.
+    bool holdsOnlyItsClear(int32_t face) const {
+        return clearsFacesApart() && face >= 0 && uint32_t(face) < m_mapCount && (m_dirtyMask & (1u << face)) == 0;
+    }
+    // The face's pass ended without drawing into it: it holds only the clear its pass began with.
+    void noteFaceDrewNothing(int32_t face) {
+        if (clearsFacesApart() && face >= 0 && uint32_t(face) < m_mapCount)
+            m_dirtyMask &= ~(1u << face);
+    }
     // The light's view the scene draws the casters with.
     const S_CAMERA& getView() const { return m_view; }
     void setView(const S_CAMERA& view) { m_view = view; }
@@ -119,6 +130,8 @@ public:
     CShaderParamBlock* getParameterTable() const { return m_parameterTable; }
     // The creation's kind (0: plain, 1: light-space perspective, 2: cube, 6: cascaded).
     virtual int32_t getMapperKind() const { return 0; }
+    // Whether each face is cleared by its own pass, into a target of its own.
+    virtual bool clearsFacesApart() const { return true; }
 
     // ---- targets ----
     // Binds the shadow map of face 0 and its companion (the colour target of a depth map, else the
