@@ -219,3 +219,56 @@ TEST(DemoScreenLayoutTest, TheRecipeListsScrollArrowsArePicturesAboveAndBelowThe
     EXPECT_GT(up->rotationDegrees, 0.0f);
     EXPECT_LT(down->rotationDegrees, 0.0f);
 }
+
+// The extras phone's movie list: every pane stood at the screen's middle, so the page number and
+// the page count were drawn over each other ("01" on "08") and no row, picture or dot could be
+// told apart. The rows stand one under another inside the list panel, each row's highlight (a
+// picture hung under the null the list shows on the cursor's row) at its title; the page's picture
+// below the rows, the page dots below it and the number, the slash and the count side by side at
+// the bottom.
+TEST(DemoScreenLayoutTest, TheMovieListsRowsPicturePageDotsAndPageNumberStandApart) {
+    const layoutfile::LayoutDescription d = demodata::movieChannelLayout();
+    const layoutfile::LayoutPaneDescription* panel = findPane(d, "list_bg");
+    ASSERT_NE(panel, nullptr);
+    const auto top = [](const layoutfile::LayoutPaneDescription* p) { return p->y + float(p->height) / 2.0f; };
+    const auto bottom = [](const layoutfile::LayoutPaneDescription* p) { return p->y - float(p->height) / 2.0f; };
+    const auto inside = [&](const layoutfile::LayoutPaneDescription* p) {
+        return leftOf(*p) >= leftOf(*panel) && rightOf(*p) <= rightOf(*panel) && top(p) <= top(panel) &&
+               bottom(p) >= bottom(panel);
+    };
+    const layoutfile::LayoutPaneDescription* above = nullptr;
+    for (int row = 0; row < 3; ++row) {
+        const std::string suffix = "000" + std::to_string(row);
+        const layoutfile::LayoutPaneDescription* title = findPane(d, "Tex_text_" + suffix);
+        const layoutfile::LayoutPaneDescription* null = findPane(d, "Null_hilight" + suffix);
+        ASSERT_TRUE(title != nullptr && null != nullptr) << row;
+        EXPECT_TRUE(title->width > 0 && title->height > 0 && inside(title)) << title->name;
+        EXPECT_EQ(null->y, title->y) << "the highlight stands at its row's title";
+        const auto bar = std::find_if(d.parents.begin(), d.parents.end(),
+                                      [&](const auto& link) { return link.second == null->name; });
+        ASSERT_NE(bar, d.parents.end()) << "nothing to show under " << null->name;
+        const layoutfile::LayoutPaneDescription* picture = findPane(d, bar->first);
+        ASSERT_NE(picture, nullptr);
+        EXPECT_EQ(picture->kind, 1);
+        EXPECT_FALSE(picture->texture.empty());
+        if (above != nullptr)
+            EXPECT_LE(top(title), bottom(above)) << title->name << " overlaps the row above";
+        above = title;
+    }
+    const layoutfile::LayoutPaneDescription* page = findPane(d, "23_movie_image_list_0000");
+    const layoutfile::LayoutPaneDescription* firstDot = findPane(d, "ten_off_0000");
+    const layoutfile::LayoutPaneDescription* lastDot = findPane(d, "ten_off_0007");
+    const layoutfile::LayoutPaneDescription* number = findPane(d, "Tex_page01");
+    const layoutfile::LayoutPaneDescription* slash = findPane(d, "Tex_page02");
+    const layoutfile::LayoutPaneDescription* count = findPane(d, "Tex_page03");
+    ASSERT_TRUE(page && firstDot && lastDot && number && slash && count);
+    EXPECT_TRUE(page->width > 0 && page->height > 0 && inside(page));
+    EXPECT_LE(top(page), bottom(above)) << "the page's picture stands below the rows";
+    EXPECT_LE(top(firstDot), bottom(page)) << "the page dots stand below the picture";
+    EXPECT_LT(rightOf(*firstDot), leftOf(*lastDot));
+    EXPECT_LE(top(number), bottom(firstDot)) << "the page number stands below the dots";
+    EXPECT_EQ(number->y, count->y);
+    EXPECT_LE(rightOf(*number), leftOf(*slash));
+    EXPECT_LE(rightOf(*slash), leftOf(*count)) << "the page number and the page count overlap";
+    EXPECT_TRUE(inside(number) && inside(count));
+}

@@ -1588,12 +1588,17 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
         return found->second(out, error);
     if (sizedPanel(name, out))
         return true;
-    // Numbered slots of the gallery, the music backgrounds and the wallpaper change, and the chat's
-    // portraits.
+    // Numbered slots of the gallery, the music backgrounds, the movie pages and the wallpaper
+    // change, and the chat's portraits.
     if (name.rfind("23_design_image_list", 0) == 0)
         return albumPagePicture(trailingNumber(name), out, error);
     if (name.rfind("17_juke_bg", 0) == 0) {
         *out = numberedScene(64, 36, trailingNumber(name));
+        return true;
+    }
+    // The movie channel's page pictures: a scene of its own for each page of three movies.
+    if (name.rfind("23_movie_image_list", 0) == 0) {
+        *out = numberedScene(128, 72, trailingNumber(name));
         return true;
     }
     // The wallpapers: the wallpaper change's thumbnails and the home screen's wallpapers.

@@ -440,6 +440,8 @@ layoutfile::LayoutDescription listChangeLayout();
 // category tab shares "99_cmn_listchange" with the support equipment screen.
 void writeCraftLayouts(DemoDataSet& set);
 const std::vector<std::pair<std::string, layoutfile::LayoutDescription>>& craftLayoutDescriptions();
+// The extras phone's movie list ("23_moviechannel").
+layoutfile::LayoutDescription movieChannelLayout();
 // The fragment reinforcement screen's layouts (detail panel, list row and area) and the
 // descriptions they are written from; the tab bar shares "99_cmn_listchange".
 void writeReinforceLayouts(DemoDataSet& set);

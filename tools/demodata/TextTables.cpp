@@ -151,6 +151,15 @@ void writeTextTables(DemoDataSet& set) {
         text += "<t String_No=\"" + std::to_string(0x40001 + c) + "\" Text=\"" + kDemoCharacterNames[c] + "\"/>";
     for (int k = 0; k < 118; ++k)
         text += "<t String_No=\"" + std::to_string(0x60001 + k) + "\" Text=\"" + kCostumeKinds[k % 10] + "\"/>";
+    // The extras phone's movie channel: the titles of its 24 entries (text ids from 0x1D0001), the
+    // teaser first.
+    static const char* const kMovieTitles[] = {
+        "Teaser",       "Opening",        "A New Term",      "The Gate",        "First Lesson", "After Hours",
+        "Rooftop Talk", "The Festival",   "Rainy Day",       "Night Walk",      "The Storm",    "Winter Morning",
+        "The Rival",    "Old Friends",    "The Exam",        "Summer Pool",     "Lantern Night", "The Ford",
+        "Training Camp", "The Long Road", "Reunion",         "Farewell",        "The Term Is Over", "Credits"};
+    for (int m = 0; m < 24; ++m)
+        text += "<t String_No=\"" + std::to_string(0x1D0001 + m) + "\" Text=\"" + kMovieTitles[m] + "\"/>";
     // Texts named by their text names: the library pages' word for an empty list and the mark
     // after a name not yet fully known.
     static const std::pair<const char*, const char*> kNamedTexts[] = {

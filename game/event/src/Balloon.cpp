@@ -165,6 +165,7 @@ void Balloon::reset(bool keepFrame) {
     m_state = STATE_IDLE;
     m_keepFrame = keepFrame;
     if (m_frame != nullptr) {
+        m_frame->setPageArrowShown(true);
         ambrix::setPaneText(m_frame->getMessagePane(), "");
         ambrix::setPaneText(m_frame->getNamePane(), "");
     }
@@ -397,6 +398,7 @@ void Balloon::prepareFrame(int32_t previous, int32_t current, bool newFrame) {
     const Vector3 noExtent(0.0f, 0.0f, 0.0f);
     if (makeNew) {
         m_frame = std::make_unique<BalloonFrame>(m_frameNode);
+        m_frame->setPageArrowShown(m_advanceEnabled);
         const bool centred = (g_services.noConversationShot != nullptr && g_services.noConversationShot()) ||
                              m.mode == BALLOON_MODE_CENTER;
         m_frame->setMessage(setup, point, noExtent, m.text, centred, m_frameOption);
@@ -518,6 +520,12 @@ void Balloon::setVoiceIndicator(bool on) {
 }
 
 // ---- settings ----
+
+void Balloon::setAdvanceMode(bool enabled) {
+    m_advanceEnabled = enabled;
+    if (m_frame != nullptr)
+        m_frame->setPageArrowShown(enabled);
+}
 
 void Balloon::setSkipAllowed(bool on) {
     if (m_frame != nullptr)

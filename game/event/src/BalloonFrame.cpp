@@ -260,8 +260,10 @@ void BalloonFrame::selectLayout(const Vector3& point, bool frameOption) {
         else if (type != 1)
             nameBase->setVisible(true);
     }
-    if (type == 5 && m_arrowPane != nullptr)
+    if (type == 5 && m_arrowPane != nullptr) {
         m_arrowPane->setVisible(false);
+        m_arrowHiddenByKind = true;
+    }
 }
 
 void BalloonFrame::releaseWindow() {
@@ -309,6 +311,9 @@ void BalloonFrame::bindWindowParts() {
         m_namePane = m_window->findPane("Txt_win_name_00");
         m_messagePane = m_window->findPane("Txt_win_txt_00");
         m_arrowPane = m_window->findPane("fld_win_arrow_00");
+        m_arrowHiddenByKind = false;
+        if (m_arrowSuppressed && m_arrowPane != nullptr)
+            m_arrowPane->setVisible(false);
         m_bodyPane = m_window->findPane("fld_win_00");
         m_nameBasePane = m_window->findPane("fld_win_nmbase_00");
         m_rootPane = m_window->findPane("Null_fld_window_00");
@@ -516,6 +521,17 @@ bool BalloonFrame::isAnimating() const {
     }
     const vxgl::scl::CAnimatorBase* anim = m_entered ? m_openAnim : m_closeAnim;
     return anim != nullptr && anim->isPlaying();
+}
+
+void BalloonFrame::setPageArrowShown(bool shown) {
+    const bool wasSuppressed = m_arrowSuppressed;
+    m_arrowSuppressed = !shown;
+    if (m_arrowPane == nullptr)
+        return;
+    if (!shown)
+        m_arrowPane->setVisible(false);
+    else if (wasSuppressed && !m_arrowHiddenByKind)
+        m_arrowPane->setVisible(true);
 }
 
 void BalloonFrame::setSkipIcon(bool shown) {

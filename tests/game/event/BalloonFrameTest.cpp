@@ -269,6 +269,33 @@ TEST_F(DemoFieldWindowTest, AFittedWindowCarriesItsMessageInTheMiddleBelowTheNam
     }
 }
 
+// A question's window over its Yes and No: its balloon takes no press to go on, so the window
+// shows no page arrow (the save point's question before returning to the title showed one, which
+// pointed at a press that did nothing). Hidden before the window is made, as a balloon whose press
+// is off makes it, and through its updates; shown again once a press goes on, but not in the
+// window kinds that have none.
+TEST_F(DemoFieldWindowTest, APageArrowIsHiddenWhileAPressDoesNotGoOnAndComesBackWhenItDoes) {
+    for (const int32_t type : {2, 3, 5}) {
+        BalloonFrameSetup setup;
+        setup.frameType = type;
+        BalloonFrame frame(nullptr);
+        frame.setPageArrowShown(false);
+        frame.setMessage(setup, Vector3(640, 360, 0), Vector3(0, 0, 0), "Return to the title screen?", true, false);
+        ASSERT_NE(frame.getWindow(), nullptr);
+        const vxgl::scl::CPaneBase* arrow = frame.getWindow()->findPane("fld_win_arrow_00");
+        ASSERT_NE(arrow, nullptr);
+        frame.open(0.25f);
+        for (int i = 0; i < 60; ++i)
+            frame.update(1.0f / 60.0f);
+        EXPECT_FALSE(arrow->isVisibleInTree()) << "frame type " << type;
+        frame.setPageArrowShown(true);
+        frame.update(1.0f / 60.0f);
+        EXPECT_EQ(arrow->isVisibleInTree(), type != 5) << "frame type " << type;
+        frame.setPageArrowShown(false);
+        EXPECT_FALSE(arrow->isVisibleInTree()) << "frame type " << type;
+    }
+}
+
 // The demo window's page arrow while a line waits and as the window closes: the loop pulses it
 // between full and dim once the opening has ended, and the close takes it away at once, with no
 // further update of the window (a talk's choice draws the closing window on, frozen, under its

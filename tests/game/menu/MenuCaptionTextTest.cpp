@@ -2,6 +2,7 @@
 // a button only with a caption text, so a caption without one hides the button from the player.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "DataLoadTestSupport.h"
@@ -10,6 +11,7 @@
 #include "ambrix/file/PackArchive.h"
 #include "data/text/TextDataXml.h"
 #include "data/text/TextTable.h"
+#include "menu/MovieChannelList.h"
 
 namespace {
 
@@ -56,4 +58,19 @@ TEST_F(MenuCaptionTextTest, ThePhoneAppsButtonsHaveTheirTexts) {
          {0x400057, 0x400058, 0x400070, 0x40006F, 0x40005D, 0x40005F, 0x400059, 0x40005A, 0x40005B, 0x40000B}) {
         EXPECT_STRNE(TextTable::getText(id), "") << std::hex << id;
     }
+}
+
+// The extras phone's movie channel lists its 24 movies by their title texts: without them every
+// row of the list was blank, leaving the cursor's bar on nothing.
+TEST_F(MenuCaptionTextTest, EveryMovieOfTheMovieChannelHasATitleOfItsOwn) {
+    ASSERT_TRUE(TextDataXml::getInstance()->loadAll());
+    std::set<std::string> titles;
+    for (int32_t i = 0; i < 24; ++i) {
+        const int32_t id = MovieChannelList::kFirstTitleText + i;
+        const char* text = TextTable::getText(id);
+        const std::string title = text != nullptr ? text : "";
+        EXPECT_NE(title, "") << std::hex << id;
+        titles.insert(title);
+    }
+    EXPECT_EQ(titles.size(), 24u);
 }

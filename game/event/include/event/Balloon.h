@@ -134,7 +134,9 @@ public:
     void loadEventMessagesIfNeeded(int32_t eventIndex);
 
     // ---- settings ----
-    void setAdvanceMode(bool enabled) { m_advanceEnabled = enabled; }
+    // A balloon whose press does not advance it (a question waiting on its choice) shows no page
+    // arrow: the arrow would point at a press that does nothing there.
+    void setAdvanceMode(bool enabled);
     int32_t getAdvanceMode() const { return m_advanceEnabled ? 1 : 0; }
     bool isAdvanceRequested() const { return m_advanceRequested; }
     void setInputLock(bool on) { m_inputLock = on; }

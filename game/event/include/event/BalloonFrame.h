@@ -87,6 +87,9 @@ public:
     bool isAnimating() const;
     void setSkipIcon(bool shown);
     bool isSkipIconShown() const { return m_skipIconShown; }
+    // A window's page arrow, hidden while its balloon takes no press to go on; shown again (unless
+    // the window's kind has none) once it does.
+    void setPageArrowShown(bool shown);
     void setPosition(const Vector3& point);
     void place(const Vector3& point);
 
@@ -159,6 +162,8 @@ private:
     bool m_ownsWindow = false;
     bool m_entered = false;
     bool m_arrowLooping = false;
+    bool m_arrowSuppressed = false;
+    bool m_arrowHiddenByKind = false;
     vxgl::scl::CAnimatorBase* m_openAnim = nullptr;
     vxgl::scl::CAnimatorBase* m_closeAnim = nullptr;
     vxgl::scl::CAnimatorBase* m_arrowLoopAnim = nullptr;
