@@ -18,13 +18,21 @@ constexpr void copyText(char16_t (&to)[VxslApoRegistrationProperties::kTextLengt
         to[i] = static_cast<char16_t>(text[i]);
 }
 
-// The second text stays empty, the version is 0.0 and the buffer-count limits are 0; only the
-// flags are set (see kVxslApoFlags).
+// One record per effect class, all alike but for the id and the name: version 1.0, the matching
+// and in-place flags, one input and one output buffer, the library's banner. The start-up
+// registration fixes this content whole; the effects' own description of an empty record with no
+// flags would let the engine hand an effect an output of another shape, which in-place processing
+// cannot serve, so the start-up record is the one followed.
 constexpr VxslApoRegistrationProperties makeProperties(VxslClassId id, const char* name) {
     VxslApoRegistrationProperties p{};
     p.classId = id;
     copyText(p.friendlyName, name);
+    copyText(p.banner, kVxslApoBanner);
+    p.majorVersion = 1;
+    p.minorVersion = 0;
     p.flags = kVxslApoFlags;
+    p.minInputBufferCount = p.maxInputBufferCount = 1;
+    p.minOutputBufferCount = p.maxOutputBufferCount = 1;
     return p;
 }
 

@@ -43,15 +43,16 @@ TEST(EffectRegistrationTest, EachEffectPassesItsRecord) {
         EXPECT_EQ(narrow(p->friendlyName), c.name);
         EXPECT_EQ(p->classId.data1, c.data1) << c.name;
         EXPECT_EQ(p->classId.data4[7], c.lastByte) << c.name;
-        EXPECT_EQ(narrow(p->banner), "") << c.name;
-        EXPECT_EQ(p->majorVersion, 0u);
+        EXPECT_EQ(narrow(p->banner), "Vxsl sound library effect") << c.name;
+        EXPECT_EQ(p->majorVersion, 1u);
         EXPECT_EQ(p->minorVersion, 0u);
         // Matching shapes and in-place processing: the effects write their input buffer.
         EXPECT_EQ(p->flags, 0x3Fu);
-        EXPECT_EQ(p->minInputBufferCount, 0u);
-        EXPECT_EQ(p->maxInputBufferCount, 0u);
-        EXPECT_EQ(p->minOutputBufferCount, 0u);
-        EXPECT_EQ(p->maxOutputBufferCount, 0u);
+        // One buffer in and one out, the only lock the effects accept.
+        EXPECT_EQ(p->minInputBufferCount, 1u);
+        EXPECT_EQ(p->maxInputBufferCount, 1u);
+        EXPECT_EQ(p->minOutputBufferCount, 1u);
+        EXPECT_EQ(p->maxOutputBufferCount, 1u);
     }
     EXPECT_EQ(&CVxslFXParamEQ::registration(), equaliser.getRegistrationProperties());
 }

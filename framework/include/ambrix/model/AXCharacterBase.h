@@ -133,6 +133,10 @@ public:
         m_motion.setLookAt(motion != nullptr ? &m_lookAt : nullptr);
     }
 
+    // The face motion file of the character's base, kept for the facial player; null for none.
+    void setFacialMotion(vxgl::CMotionData* motion) { m_facialMotion = motion; }
+    const vxgl::CMotionData* getFacialMotion() const { return m_facialMotion; }
+
     // The head bone the look toward the camera takes its reference from; negative: the default.
     void setSecondaryHeadNode(int32_t node) { m_lookAt.bone = node; }
     int32_t getSecondaryHeadNode() const { return m_lookAt.bone; }
@@ -142,6 +146,7 @@ public:
     MotionController m_motion;
     LookAtState m_lookAt;
     FacialPlayer m_facial;
+    vxgl::CMotionData* m_facialMotion = nullptr;
     Vector3 m_offset{0.0f, 0.0f, 0.0f};
     Vector3 m_offset2{0.0f, 0.0f, 0.0f};
     AXResourceHandle* m_extraHandle = nullptr;

@@ -7,6 +7,8 @@
 #include "core/event/Event.h"
 #include "core/event/EventManager.h"
 #include "core/gamemode/GameObjectHeap.h"
+#include "event/chara/CharaDataTable.h"
+#include "event/chara/CharaRegistry.h"
 
 namespace {
 
@@ -40,9 +42,12 @@ constexpr std::array<std::array<int32_t, 3>, BalloonSpeakerMotion::kFacialCount>
     {14, -1, -1}, {4, 5, 0},    {2, 2, 0},    {2, 2, 0},
 }};
 constexpr int32_t kMouthBlendHundredths = 100;
-// Character ids of the character database; an id outside has no record and gets no motions.
-constexpr int32_t kLastCharacterId = 654;
-bool isCharacterId(int32_t id) { return id >= 0 && id <= kLastCharacterId; }
+// Only a character the database knows gets motions: its row there names a base, and the base has
+// a record. An id in range whose row was never filled names no base.
+bool hasCharacterRecord(int32_t id) {
+    const CharaDataRow* row = CharaDataTable::getInstance()->findCharaRow(id);
+    return row != nullptr && row->baseId >= 0 && getCharaDataRecord(row->baseId) != nullptr;
+}
 
 } // namespace
 
@@ -60,7 +65,7 @@ void BalloonSpeakerMotion::runSmallEvent(EventManager* manager, std::vector<uint
 
 void BalloonSpeakerMotion::addMotionSetCommands(std::vector<uint32_t>& words, int32_t character, int32_t set,
                                                 bool talking) {
-    if (set < 0 || set >= kMotionSetCount || !isCharacterId(character))
+    if (set < 0 || set >= kMotionSetCount || !hasCharacterRecord(character))
         return;
     if (talking) {
         std::erase_if(m_talkingSets, [character](const auto& entry) { return entry.first == character; });

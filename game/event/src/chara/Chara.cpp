@@ -3,6 +3,7 @@
 #include "event/chara/Chara.h"
 
 #include <cmath>
+#include <new>
 #include <numbers>
 #include <string>
 
@@ -59,6 +60,17 @@ float wrapCharaAngle(float angle) {
     return wrapped - kCharaPi;
 }
 
+// The motion of a settled motion request: a motion file is a container whose first section is
+// the motion. Null for no request or one that did not load as a motion.
+vxgl::CMotionData* settledMotion(ambrix::AXResourceHandle* handle) {
+    if (handle == nullptr || !handle->waitUntilSettled())
+        return nullptr;
+    auto* motion = dynamic_cast<vxgl::CMotionData*>(handle->getResource());
+    if (motion == nullptr)
+        motion = dynamic_cast<vxgl::CMotionData*>(handle->getChildResource(0));
+    return motion;
+}
+
 // A request of a file below "RES:" only when it exists there.
 ambrix::AXResourceHandle* requestExistingMotion(const std::string& path, int32_t loadQueue) {
     if (!ambrix::fileExists((std::string(kCharaResPrefix) + path).c_str()))
@@ -69,6 +81,7 @@ ambrix::AXResourceHandle* requestExistingMotion(const std::string& path, int32_t
 } // namespace
 
 Chara::Chara(int32_t charaId, int32_t baseId) : m_charaId(charaId), m_rowCharaId(charaId), m_baseId(baseId) {
+    m_partParams.reset(new (std::nothrow) PartParamSet(this));
     m_weaponSwitch.attach(this);
     refreshShadow();
 }
@@ -76,8 +89,10 @@ Chara::Chara(int32_t charaId, int32_t baseId) : m_charaId(charaId), m_rowCharaId
 Chara::~Chara() {
     releaseAll();
     stopCharaPostEffect();
-    // The look poses are the neck motion's: the animator lets go of them before the motion goes.
+    // The look poses are the neck motion's: the animator lets go of them before the motion goes;
+    // the facial motion likewise.
     setLookAtMotion(nullptr);
+    setFacialMotion(nullptr);
     for (ambrix::AXResourceHandle* handle : {m_neckMotion, m_facialMotion}) {
         if (handle == nullptr)
             continue;
@@ -250,17 +265,15 @@ void Chara::build(vxgl::CScene* scene) {
     resetDefaultMeshGroups();
     registerClothObjects();
     handOverNeckMotion();
+    handOverFacialMotion();
 }
 
 void Chara::handOverNeckMotion() {
-    vxgl::CMotionData* look = nullptr;
-    if (m_neckMotion != nullptr && m_neckMotion->waitUntilSettled()) {
-        // A motion file is a container whose first section is the motion.
-        look = dynamic_cast<vxgl::CMotionData*>(m_neckMotion->getResource());
-        if (look == nullptr)
-            look = dynamic_cast<vxgl::CMotionData*>(m_neckMotion->getChildResource(0));
-    }
-    setLookAtMotion(look);
+    setLookAtMotion(settledMotion(m_neckMotion));
+}
+
+void Chara::handOverFacialMotion() {
+    setFacialMotion(settledMotion(m_facialMotion));
 }
 
 void Chara::registerClothObjects() {
@@ -296,6 +309,9 @@ Chara* Chara::completeSetup() {
         return this;
     buildEffectSlots();
     createFollowNode();
+    if (m_partParams != nullptr)
+        if (CharaEffectHost* manager = getEffectManager())
+            m_partParams->setEffectManager(manager);
     m_setupDone = true;
     return this;
 }
@@ -400,8 +416,6 @@ bool Chara::advanceMotion(float dt) {
 void Chara::animate(float dt) {
     AXModelBase::animate(dt);
     onAnimate(dt);
-    // Following effects take the node matrices of this frame.
-    m_timeline.follow();
     updateResidentEffects(dt);
 }
 
@@ -454,6 +468,8 @@ void Chara::onAnimate(float dt) {
     m_nodeTransforms.update(dt);
     updateMotionSounds();
     m_timeline.update();
+    if (m_partParams != nullptr)
+        m_partParams->update(dt);
     m_tintMover.update(dt);
     m_emissiveParam.update(dt);
 }
@@ -490,6 +506,8 @@ void Chara::updateIfActive() {
     for (Chara* chara : m_childCharas)
         chara->updateTransform();
     updateEmitterCenters();
+    // Following effects take the node matrices the post step has just placed in the world.
+    m_timeline.follow();
 }
 
 void Chara::updateTransform() {
@@ -714,6 +732,8 @@ void Chara::killTimelineEffects() {
 void Chara::releaseAll() {
     m_motionPaused = false;
     m_colorParam.restoreColors();
+    if (m_partParams != nullptr)
+        m_partParams->reset();
     m_timeline.stop();
     killTimelineEffects();
     m_timelineEffects.clear();

@@ -37,38 +37,40 @@ void Chara::setModelColor(int32_t object, int32_t group, const Vector3& color) {
                              });
 }
 
+// Every emissive operation goes on to the character's weapon characters (each forwards to its own
+// in turn) and to the child characters hung on its effect slots, so what an event sets on a
+// character shows on everything it carries. A character is never in both lists: attaching one of
+// its own weapons shows the weapon instead of making it a child.
+template <typename Call>
+void Chara::forwardEmissive(Call&& call) {
+    for (const std::vector<Chara*>* list : {&m_weapons, &m_childCharas})
+        for (Chara* chara : *list)
+            if (chara != nullptr)
+                call(*chara);
+}
+
 void Chara::setEmissiveParam(int32_t index, float value1, float value2) {
     m_emissiveParam.setParamByIndex(index, value1, value2);
-    for (Chara* weapon : m_weapons)
-        if (weapon != nullptr)
-            weapon->setEmissiveParam(index, value1, value2);
+    forwardEmissive([&](Chara& chara) { chara.setEmissiveParam(index, value1, value2); });
 }
 
 void Chara::resetEmissiveParam(int32_t index) {
     m_emissiveParam.resetParamByIndex(index);
-    for (Chara* weapon : m_weapons)
-        if (weapon != nullptr)
-            weapon->resetEmissiveParam(index);
+    forwardEmissive([&](Chara& chara) { chara.resetEmissiveParam(index); });
 }
 
 void Chara::setEmissiveParamAll(float value1, float value2) {
     m_emissiveParam.setParamAll(value1, value2);
-    for (Chara* weapon : m_weapons)
-        if (weapon != nullptr)
-            weapon->setEmissiveParamAll(value1, value2);
+    forwardEmissive([&](Chara& chara) { chara.setEmissiveParamAll(value1, value2); });
 }
 
 void Chara::resetEmissiveParamAll() {
     m_emissiveParam.resetParamAll();
-    for (Chara* weapon : m_weapons)
-        if (weapon != nullptr)
-            weapon->resetEmissiveParamAll();
+    forwardEmissive([&](Chara& chara) { chara.resetEmissiveParamAll(); });
 }
 
 void Chara::startEmissiveMove(int32_t index, float from1, float from2, float to1, float to2, float seconds,
                               int32_t curve) {
     m_emissiveParam.startMoveByIndex(index, from1, from2, to1, to2, seconds, curve);
-    for (Chara* weapon : m_weapons)
-        if (weapon != nullptr)
-            weapon->startEmissiveMove(index, from1, from2, to1, to2, seconds, curve);
+    forwardEmissive([&](Chara& chara) { chara.startEmissiveMove(index, from1, from2, to1, to2, seconds, curve); });
 }

@@ -1,6 +1,7 @@
 // The audio-processing-object base of the sound library's effects, and the registration
-// properties each effect class hands it: class id and friendly name, an empty second text, version
-// 0.0 and no buffer-count limits, in the layout the audio engine reads. The flags ask for matching
+// properties each effect class hands it: class id and friendly name, the library's banner as the
+// second text, version 1.0 and one input and one output buffer, in the layout the audio engine
+// reads. The flags ask for matching
 // input and output shapes and in-place processing: with them the lock refuses an input and output
 // of different channel counts or rates, which in-place processing could not serve (without them the
 // engine would hand such an effect a separate output buffer that the effect never writes). The records
@@ -20,6 +21,8 @@ using VxslApoRegistrationProperties = platform::XAPO_REGISTRATION_PROPERTIES;
 // Channel count, frame rate, bits per sample and buffer count must match; in-place processing
 // supported and required.
 inline constexpr uint32_t kVxslApoFlags = 0x3F;
+// The second text of every record.
+inline constexpr const char* kVxslApoBanner = "Vxsl sound library effect";
 
 // Processor feature bits the device hands every effect (bit 3: SSE2, four-wide code paths).
 enum : uint32_t {

@@ -36,7 +36,7 @@ void addTargetLayouts() {
             menu.panes.push_back({pane + two(r), 1, false});
         menu.panes.push_back({"Txt_target_name_" + two(r), 2, false});
         menu.panes.push_back({"Num_target_hp_" + two(r), 2, false});
-        menu.panes.push_back({"Gg_target_hp_" + two(r), 1, false});
+        menu.panes.push_back({"Gg_target_hp_" + two(r), 1, false, 300, 8, 0x01});
         for (int j = 0; j < 4; ++j)
             menu.panes.push_back({"Tex_bdbf_" + two(r) + "_" + two(j), 1, false});
     }
@@ -232,6 +232,42 @@ TEST_F(BtlHudTargetTest, EachRowsCursorAnimationsDriveOnlyThatRow) {
     EXPECT_EQ(alpha(2), 255) << "row 2's cursor has come in";
     EXPECT_EQ(alpha(0), 0) << "row 0's cursor has gone out";
     EXPECT_EQ(alpha(1), untouched);
+}
+
+// Each row's HP gauge takes HP over maximum HP of its authored width as its size, its height and
+// its scale kept; a monster without a maximum shows an empty gauge.
+TEST_F(BtlHudTargetTest, EachRowsGaugeIsSizedByItsMonstersHp) {
+    struct Case {
+        int32_t hp;
+        int32_t maxHp;
+        int16_t width;
+    };
+    const Case cases[] = {{100, 100, 300}, {50, 100, 150}, {1, 3, 100}, {0, 100, 0}, {10, 0, 0}};
+    BtlCmdSelect* select = battle->getCmdSelect();
+    for (const Case& c : cases) {
+        BtlChara* monster = addMonster(5);
+        ASSERT_NE(monster, nullptr);
+        monster->setParam(3, c.maxHp);
+        monster->setParam(1, c.hp);
+        select->addCandidate(monster);
+    }
+    auto* part = static_cast<BtlHudTargetMonster*>(hud->getPart(BTL_HUD_TARGET_MONSTER));
+    part->open(hud);
+    for (int r = 0; r < int(std::size(cases)); ++r) {
+        const vxgl::scl::CPaneBase* gauge = menu->findPane(("Gg_target_hp_" + two(r)).c_str());
+        ASSERT_NE(gauge, nullptr);
+        EXPECT_EQ(gauge->getSize()[0], cases[r].width) << r;
+        EXPECT_EQ(gauge->getSize()[1], 8) << r;
+        EXPECT_FLOAT_EQ(gauge->getScale()[0], 1.0f) << r;
+    }
+    // The gauge is measured against its authored width each time, not the one it was last given.
+    select->clear();
+    BtlChara* full = addMonster(5);
+    full->setParam(3, 40);
+    full->setParam(1, 40);
+    select->addCandidate(full);
+    part->refresh();
+    EXPECT_EQ(menu->findPane("Gg_target_hp_00")->getSize()[0], 300);
 }
 
 TEST_F(BtlHudTargetTest, PartyDecideAndCancelBothPlayTheOutAnimationAndTheBackgroundRunsBackwards) {

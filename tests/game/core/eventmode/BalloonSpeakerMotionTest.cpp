@@ -7,12 +7,39 @@
 #include "core/eventmode/BalloonMouthHost.h"
 #include "core/eventmode/BalloonSpeakerMotion.h"
 #include "../EventTestSupport.h"
+#include "CharaTables.h"
+#include "TableFiles.h"
+#include "event/chara/CharaDataTable.h"
 
 namespace {
 
 using Words = std::vector<uint32_t>;
 
-TEST(BalloonSpeakerMotionTest, MotionSetsBecomeLoopCommandsAndIdleVariantsSendNothing) {
+// Speakers over a character database whose characters 0 to 7 have a base; character 8's row is
+// never filled, so it names none.
+class BalloonSpeakerEventTest : public eventtest::EventTest {
+protected:
+    void SetUp() override {
+        EventTest::SetUp();
+        charatables::CharaTableSet set;
+        const std::string prefix = "CHARA_BASE_";
+        const std::string base = std::string(CharaDataTable::getCharaBaseName(0)).substr(prefix.size());
+        for (int32_t id = 0; id <= 7; ++id)
+            set.chara("", base);
+        set.base("Pc00", "pc", "pc_MODEL");
+        FolderTableSink sink(m_root, {"Saves"});
+        ASSERT_TRUE(set.writeTo(sink));
+        ASSERT_TRUE(CharaDataTable::getInstance()->load());
+        ASSERT_EQ(CharaDataTable::getInstance()->findCharaRow(7)->baseId, 0);
+        ASSERT_EQ(CharaDataTable::getInstance()->findCharaRow(8)->baseId, -1);
+    }
+    void TearDown() override {
+        CharaDataTable::destroy();
+        EventTest::TearDown();
+    }
+};
+
+TEST_F(BalloonSpeakerEventTest, MotionSetsBecomeLoopCommandsAndIdleVariantsSendNothing) {
     BalloonSpeakerMotion motion(nullptr);
     Words words;
     motion.addMotionSetCommands(words, 7, 3, true); // set 3: motions 3002 and 0
@@ -28,7 +55,8 @@ TEST(BalloonSpeakerMotionTest, MotionSetsBecomeLoopCommandsAndIdleVariantsSendNo
     EXPECT_TRUE(words.empty()) << "idle variants are empty";
     motion.addMotionSetCommands(words, 7, 86, true);
     motion.addMotionSetCommands(words, 655, 3, true);
-    EXPECT_TRUE(words.empty()) << "a set outside 0..85 or a character without a record";
+    motion.addMotionSetCommands(words, 8, 3, true);
+    EXPECT_TRUE(words.empty()) << "a set outside 0..85, an id outside the database or one without a record";
     EXPECT_EQ(motion.getTalkingSets(), (std::vector<std::pair<int32_t, int32_t>>{{7, 0}}))
         << "one entry per character: the last talking set";
 
@@ -43,7 +71,6 @@ TEST(BalloonSpeakerMotionTest, MotionSetsBecomeLoopCommandsAndIdleVariantsSendNo
 
 // Each apply is one small event: the parts in range and not locked, then its end; only both locks
 // together send nothing.
-using BalloonSpeakerEventTest = eventtest::EventTest;
 
 TEST_F(BalloonSpeakerEventTest, EveryApplySendsAnEventUnlessBothPartsAreLocked) {
     BalloonSpeakerMotion motion(events);

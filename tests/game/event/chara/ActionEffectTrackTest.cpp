@@ -228,6 +228,43 @@ TEST_F(ActionEffectTrackTest, GroundEffectsFollowTheirNodeOntoTheGround) {
     EXPECT_TRUE(host.follows[1].rotation);
 }
 
+// A following effect takes its node's place once the frame's post step has put the moved model in
+// the world: the animation alone leaves it where the node was.
+class ActionEffectFollowTest : public CharaModelTest {
+protected:
+    void SetUp() override {
+        CharaModelTest::SetUp();
+        g_timelineHost = &host;
+        Chara::setEffectHostResolver(&resolveTimelineHost);
+    }
+    void TearDown() override {
+        Chara::setEffectHostResolver(nullptr);
+        g_timelineHost = nullptr;
+        CharaModelTest::TearDown();
+    }
+    TimelineRecordingHost host;
+};
+
+TEST_F(ActionEffectFollowTest, FollowingEffectsTakeTheNodesPlaceAfterThePostStep) {
+    Chara* chara = buildOnModel(5, 0, namedNodeModel({"node"}));
+    ASSERT_TRUE(chara->isModelBuilt());
+    WrenAction action;
+    action.ActNo = 3;
+    action.effects = {timelineKey(30, 0, -1)};
+    action.effects[0].onGroundType = 1;
+    CharaActionEffectTrack& effects = chara->getTimeline().getEffectTrack();
+    effects.start(&action, -1.0f, -1.0f);
+    effects.updateAt(0.1f, 0.0f, 2.0f);
+    ASSERT_EQ(host.started.size(), 1u);
+
+    chara->setPosition(Vector3(10.0f, 0.0f, 0.0f));
+    chara->animate(1.0f / 60.0f);
+    EXPECT_TRUE(host.follows.empty()) << "the animation leaves the following to the post step";
+    chara->updateIfActive();
+    ASSERT_EQ(host.follows.size(), 1u);
+    EXPECT_NEAR(host.follows[0].position.getX(), 10.0f, 1e-4f) << "the node where the model now is";
+}
+
 TEST_F(ActionEffectTrackTest, ModelKeysShowAndHideTheAttachedCharacter) {
     Chara prop(7, 0);
     chara->attachChild(&prop);

@@ -141,6 +141,28 @@ TEST_F(CharaEffectSlotTest, SetUpBuildsASlotPerRecordAndStartsTheAutomaticOnes) 
     delete chara;
 }
 
+// The part parameters get the effect manager at the set-up, run with the frames and start from
+// nothing again once the character is released; a set-up that finds no manager hands none.
+TEST_F(CharaEffectSlotTest, ThePartParametersTakeTheSetUpsManagerAndAreClearedOnRelease) {
+    Chara chara(1, 0);
+    PartParamSet* params = chara.getPartParams();
+    ASSERT_NE(params, nullptr);
+    EXPECT_EQ(params->getOwner(), &chara);
+    EXPECT_EQ(params->getEffectManager(), nullptr) << "nothing before the set-up";
+    chara.completeSetup();
+    EXPECT_EQ(params->getEffectManager(), &host);
+    chara.animate(0.25f);
+    chara.animate(0.5f);
+    EXPECT_FLOAT_EQ(params->getElapsed(), 0.75f) << "stepped once a frame";
+    chara.releaseAll();
+    EXPECT_EQ(params->getEffectManager(), nullptr);
+    EXPECT_FLOAT_EQ(params->getElapsed(), 0.0f);
+
+    g_effectHost = nullptr;
+    chara.completeSetup();
+    EXPECT_EQ(params->getEffectManager(), nullptr) << "no manager to hand over";
+}
+
 RecordingEffectHost* g_eventEffectHost = nullptr;
 CharaEffectHost* recordingEventHost() {
     return g_eventEffectHost;

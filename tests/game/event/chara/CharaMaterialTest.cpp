@@ -298,6 +298,44 @@ TEST_F(CharaModelTest, AnEmissiveIndexPastTheGroupListWritesNoGroup) {
     EXPECT_EQ(range(1), (std::vector<float>{0.0f, 0.0f}));
 }
 
+// The emissive operations go on to a child hung on an effect slot as they do to a weapon.
+TEST_F(CharaModelTest, EmissiveOperationsReachTheChildCharacters) {
+    CharaTableSet set;
+    set.chara("", baseTag(0));
+    set.chara("", baseTag(0));
+    set.base("Pc00", "pc", "pc_MODEL");
+    set[CHARA_EFFECT].row().set("CharaTag", CharaDataTable::getCharaIdName(1)).set("Node", "B_Hand").set("Number", 8);
+    set[EMISSIVE_GROUP].row().set("material_group_id", 5);
+    load(set);
+    Chara* holder = buildOnModel(1, 0, namedNodeModel({"B_Hand"}));
+    holder->completeSetup();
+    ASSERT_EQ(holder->getEffectSlots().size(), 1u);
+    vxgl::S_MODEL_DATA_DESC desc = namedNodeModel({});
+    desc.parameterBlocks = {{{"emRange", 2, {5.0f, 6.0f, 0.0f, 0.0f}}}};
+    desc.materialGroups = {5};
+    Chara* child = buildOnModel(-1, -1, desc);
+    holder->attachChildChara(0, child);
+    ASSERT_EQ(holder->getChildCharas().size(), 1u);
+    vxgl::ModelDataTable* table = child->getCurrentModelObject()->getModelData()->getDataTable();
+    auto range = [&] {
+        const auto* f = reinterpret_cast<const float*>(table->groups[0]->records()[0].data);
+        return std::vector<float>{f[0], f[1]};
+    };
+
+    holder->setEmissiveParam(0, 10.0f, 20.0f);
+    EXPECT_EQ(range(), (std::vector<float>{20.0f, 10.0f}));
+    holder->resetEmissiveParam(0);
+    EXPECT_EQ(range(), (std::vector<float>{5.0f, 6.0f}));
+    holder->setEmissiveParamAll(1.0f, 2.0f);
+    EXPECT_EQ(range(), (std::vector<float>{2.0f, 1.0f}));
+    holder->resetEmissiveParamAll();
+    EXPECT_EQ(range(), (std::vector<float>{5.0f, 6.0f}));
+    holder->startEmissiveMove(0, 0.0f, 0.0f, 4.0f, 8.0f, 1.0f, 0);
+    child->getEmissiveParam().update(1.0f);
+    EXPECT_EQ(range(), (std::vector<float>{8.0f, 4.0f})) << "the child runs the move itself";
+    holder->detachChildChara(child);
+}
+
 // The demo figure as the demo data writes it, on the demo set's character tables: its one
 // material carries an unlit emissive range in group 0, the group of the tables' emissive index 0,
 // which the build captures as the default. The ending's commands (index 0 at 1.5 and 1.5, then the

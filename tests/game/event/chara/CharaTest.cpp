@@ -116,16 +116,26 @@ TEST_F(CharaObjectTest, ACharacterTakesItsRowsAndBuildsEmptyWithoutItsFiles) {
     delete waiting;
 }
 
-TEST_F(CharaObjectTest, TheNeckMotionBecomesTheLookPosesOfTheBuiltCharacter) {
-    load(tables());
-    // The neck file as the game ships motions: a compressed container whose section is the motion.
-    const vxgl::CMotionData neck(1.5f, {{0, {}}});
+// A motion file as the game ships motions: a compressed container whose section is the motion.
+std::string motionFile(const char* section, float seconds) {
+    const vxgl::CMotionData motion(seconds, {{0, {}}});
     std::vector<uint8_t> image;
     std::vector<uint8_t> packed;
-    ASSERT_TRUE(nerithcontainer::buildContainer(
-        {{"pc_neck.g1a", std::vector<uint8_t>(neck.getData(), neck.getData() + neck.getDataSize())}}, 1, image));
-    ASSERT_TRUE(gzblock::writeUnpackableContainer(packed, image.data(), image.size()));
-    writeHostFile("Pc10/pc_neck.ambrix.gz", std::string(packed.begin(), packed.end()));
+    const std::vector<uint8_t> bytes(motion.getData(), motion.getData() + motion.getDataSize());
+    if (!nerithcontainer::buildContainer({{section, bytes}}, 1, image) ||
+        !gzblock::writeUnpackableContainer(packed, image.data(), image.size()))
+        return {};
+    return std::string(packed.begin(), packed.end());
+}
+
+TEST_F(CharaObjectTest, TheNeckAndFacialMotionsGoToTheBuiltCharacter) {
+    load(tables());
+    const std::string neck = motionFile("pc_neck.g1a", 1.5f);
+    const std::string face = motionFile("pc_face.g1a", 0.75f);
+    ASSERT_FALSE(neck.empty());
+    ASSERT_FALSE(face.empty());
+    writeHostFile("Pc10/pc_neck.ambrix.gz", neck);
+    writeHostFile("Pc10/pc_face.ambrix.gz", face);
 
     Chara* chara = Chara::create(0, 5, 10, nullptr, -1, false);
     ASSERT_TRUE(chara->hasNeckMotion());
@@ -133,17 +143,25 @@ TEST_F(CharaObjectTest, TheNeckMotionBecomesTheLookPosesOfTheBuiltCharacter) {
     ASSERT_NE(look, nullptr) << "the built character holds the neck motion as its look poses";
     EXPECT_NEAR(look->getLength(), 1.5f, 1e-4f) << "the motion read from the file";
     EXPECT_EQ(chara->m_motion.getLookAt(), &chara->m_lookAt);
+    const vxgl::CMotionData* facial = chara->getFacialMotion();
+    ASSERT_NE(facial, nullptr) << "the facial file is handed over as the neck file is";
+    EXPECT_NEAR(facial->getLength(), 0.75f, 1e-4f);
     delete chara;
 
-    // A neck file that is no motion gives no look; neither does a character left unbuilt.
+    // A file that is no motion gives neither; nor does a character left unbuilt.
     writeHostFile("Pc10/pc_neck.ambrix.gz", "not a container");
+    writeHostFile("Pc10/pc_face.ambrix.gz", "not a container");
     Chara* broken = Chara::create(0, 5, 10, nullptr, -1, false);
     EXPECT_TRUE(broken->hasNeckMotion());
+    EXPECT_TRUE(broken->hasFacialMotion());
     EXPECT_EQ(broken->m_motion.getLookAtMotion(), nullptr);
     EXPECT_EQ(broken->m_motion.getLookAt(), nullptr);
+    EXPECT_EQ(broken->getFacialMotion(), nullptr);
     delete broken;
+    writeHostFile("Pc10/pc_face.ambrix.gz", face);
     Chara* unbuilt = Chara::create(0, 5, 10, nullptr, -1, true);
     EXPECT_EQ(unbuilt->m_motion.getLookAtMotion(), nullptr);
+    EXPECT_EQ(unbuilt->getFacialMotion(), nullptr);
     delete unbuilt;
 }
 

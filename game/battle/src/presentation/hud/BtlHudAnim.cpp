@@ -1,6 +1,8 @@
 // Animator and pane steps of the battle HUD parts.
 #include "battle/presentation/hud/BtlHudAnim.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "ambrix/layout/AXLayout.h"
@@ -17,6 +19,15 @@ void setGaugeRatio(vxgl::scl::CPaneBase* gauge, float ratio) {
     if (!(ratio > 0.0f))
         ratio = 0.0f;
     gauge->setScale(ratio < 1.0f ? ratio : 1.0f, gauge->getScale()[1]);
+}
+
+void setGaugeSize(vxgl::scl::CPaneBase* gauge, int16_t fullWidth, float ratio) {
+    if (gauge == nullptr)
+        return;
+    if (!(ratio >= 0.0f))
+        ratio = 0.0f;
+    ratio = std::min(ratio, 1.0f);
+    gauge->setSize(int16_t(std::lround(float(fullWidth) * ratio)), gauge->getSize()[1]);
 }
 
 void setStageTexture(vxgl::scl::CPaneBase* pane, uint32_t stage, vxgl::scl::prvt::S_LAYOUT_TEXELEM* element) {

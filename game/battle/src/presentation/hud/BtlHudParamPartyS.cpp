@@ -20,16 +20,9 @@
 
 namespace {
 
-// A gauge is authored full; it keeps its height and its layout scale and takes the ratio (0 to 1)
-// of its full width as its width. Sizes are whole layout units, so a gauge authored one unit wide
-// would only ever show empty or full: the ratio scales the authored width instead.
+// A gauge is authored full and keeps its layout scale; its size follows the value.
 void setGaugeRatio(vxgl::scl::CPaneBase* gauge, int16_t fullWidth, float ratio) {
-    if (gauge == nullptr)
-        return;
-    if (!(ratio >= 0.0f))
-        ratio = 0.0f;
-    ratio = std::min(ratio, 1.0f);
-    gauge->setSize(int16_t(std::lround(float(fullWidth) * ratio)), gauge->getSize()[1]);
+    btlhud::setGaugeSize(gauge, fullWidth, ratio);
 }
 
 int16_t widthOf(const vxgl::scl::CPaneBase* pane) { return pane != nullptr ? pane->getSize()[0] : 0; }

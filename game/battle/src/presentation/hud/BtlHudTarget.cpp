@@ -89,6 +89,7 @@ BtlHudTargetMonster::BtlHudTargetMonster(BattleView* battle) : BtlHudTargetBase(
         row.name = btlhud::findPanef(m_layout, "Txt_target_name_%02d", r);
         row.hp = btlhud::findPanef(m_layout, "Num_target_hp_%02d", r);
         row.gauge = btlhud::findPanef(m_layout, "Gg_target_hp_%02d", r);
+        row.gaugeWidth = row.gauge != nullptr ? row.gauge->getSize()[0] : 0;
         row.cursor = btlhud::findPanef(m_layout, "3rd_cursor_%02d", r);
         row.subCursor = btlhud::findPanef(m_layout, "3rd_cursor_sub_%02d", r);
         row.icon = btlhud::findPanef(m_layout, "Tex_target_icn_%02d", r);
@@ -148,7 +149,7 @@ void BtlHudTargetMonster::refresh() {
         ambrix::setPaneText(row.name, TextTable::getText(c->getModelNo()), true);
         ambrix::setPaneNumber(row.hp, c->getParam(1));
         const int32_t maxHp = c->getParam(3);
-        btlhud::setGaugeRatio(row.gauge, maxHp > 0 ? float(c->getParam(1)) / float(maxHp) : 0.0f);
+        btlhud::setGaugeSize(row.gauge, row.gaugeWidth, maxHp > 0 ? float(c->getParam(1)) / float(maxHp) : 0.0f);
         btlhud::setVisible(row.cursor, false);
         btlhud::setVisible(row.subCursor, false);
         resetAnimator(row.subIn);

@@ -26,6 +26,7 @@
 #include "event/chara/CharaFollowNode.h"
 #include "event/chara/CharaResidentEffects.h"
 #include "event/chara/CharaWeaponSwitch.h"
+#include "event/chara/PartParamSet.h"
 #include "event/chara/TintMover.h"
 #include "ui/nodes/NodeTransformOverrides.h"
 #include "vxgl/math/Vector.h"
@@ -132,6 +133,9 @@ public:
     // (frames 0 to 5); without a neck motion, or one that did not load as a motion, the character
     // has no look.
     void handOverNeckMotion();
+    // Hands the facial motion, once it has loaded, to the framework character the same way; one
+    // that did not load as a motion leaves it without.
+    void handOverFacialMotion();
     // The master's backpack group follows event flag 17.
     void updateBackpackPart();
     // The texture file asked for (empty when none) and the face and neck motions found on disk.
@@ -175,6 +179,8 @@ public:
     CharaColorParam& getColorParam() { return m_colorParam; }
     CharaEmissiveParam& getEmissiveParam() { return m_emissiveParam; }
     TintMover& getTintMover() { return m_tintMover; }
+    // Null when it could not be made; every step that reaches it then does nothing.
+    PartParamSet* getPartParams() { return m_partParams.get(); }
     // The body tint toward the normal or the flush colour over seconds (0 or less: at once), and
     // the normal colour at once.
     void fadeTintNormal(float seconds) { m_tintMover.fadeToNormal(seconds); }
@@ -647,6 +653,8 @@ private:
     void addMotionSets(const CharaBaseRow& record);
     void playQueueEntry(const QueuedMotion& entry);
     void returnCarriedCharas();
+    template <typename Call>
+    void forwardEmissive(Call&& call);
     bool hasAttachNode(int32_t node) const;
     void setShadowWanted(bool wanted);
     void refreshShadow();
@@ -660,6 +668,7 @@ private:
         [this](int32_t object, int32_t group, const Vector3& color) { setModelColor(object, group, color); }};
     CharaEmissiveParam m_emissiveParam{[this] { return getMaterialTables(MaterialScope::CurrentAndEntries); }};
     CharaColorParam m_colorParam{[this] { return getMaterialTables(MaterialScope::FirstEntry); }};
+    std::unique_ptr<PartParamSet> m_partParams;
     CharaMover* m_mover = nullptr;
     int32_t m_motionMode = 0;
     float m_motionModeRate = 1.0f;

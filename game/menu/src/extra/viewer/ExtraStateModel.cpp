@@ -16,6 +16,7 @@
 #include "event/chara/Chara.h"
 #include "event/chara/CharaRegistry.h"
 #include "core/picture/IpuManager.h"
+#include "menu/MenuConstants.h"
 #include "menu/extra/core/ExtraCore.h"
 #include "menu/extra/gallery/ExtraGalleryPages.h"
 #include "menu/extra/menu/ExtraMenuPages.h"
@@ -162,11 +163,11 @@ void ExtraStateModel::readTurnStick() {
 }
 
 void ExtraStateModel::readZoom() {
-    const float step = degToRad(1.0f);
+    // The extras' two angle steps: the view widens by the first and narrows by the second.
     if (checkPadButton(kButtonR1, kViewerHeld, kViewerZoomCaption))
-        m_camera->setFov(std::min(m_camera->getFov() + step, degToRad(m_row.fovMax)));
+        m_camera->setFov(std::min(m_camera->getFov() + menu_constants::kExtraAngleStepA, degToRad(m_row.fovMax)));
     if (checkPadButton(kButtonL1, kViewerHeld, kViewerZoomCaption))
-        m_camera->setFov(std::max(m_camera->getFov() - step, degToRad(m_row.fovMin)));
+        m_camera->setFov(std::max(m_camera->getFov() - menu_constants::kExtraAngleStepB, degToRad(m_row.fovMin)));
 }
 
 bool ExtraStateModel::animate(float dt) {

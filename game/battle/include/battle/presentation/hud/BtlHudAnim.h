@@ -33,6 +33,10 @@ using vxgl::scl::steps::stop;
 // A gauge pane's width as a ratio (its horizontal scale, at most 1; below 0 or not a number gives
 // 0), its height kept.
 void setGaugeRatio(vxgl::scl::CPaneBase* gauge, float ratio);
+// A gauge authored full takes the ratio (0 to 1; below 0 or not a number gives 0) of its full
+// width as its size, its height kept. Sizes are whole layout units, so the ratio is of the authored
+// width rather than the width itself: a gauge one unit wide could only show empty or full.
+void setGaugeSize(vxgl::scl::CPaneBase* gauge, int16_t fullWidth, float ratio);
 // Gives a texture stage of the pane (part 0) the element; nothing when the pane has no such stage.
 void setStageTexture(vxgl::scl::CPaneBase* pane, uint32_t stage, vxgl::scl::prvt::S_LAYOUT_TEXELEM* element);
 // The element on a texture stage of the pane; null when none.

@@ -37,6 +37,8 @@ private:
         vxgl::scl::CPaneBase* name = nullptr;
         vxgl::scl::CPaneBase* hp = nullptr;
         vxgl::scl::CPaneBase* gauge = nullptr;
+        // The gauge's authored (full) width.
+        int16_t gaugeWidth = 0;
         vxgl::scl::CPaneBase* cursor = nullptr;
         vxgl::scl::CPaneBase* subCursor = nullptr;
         vxgl::scl::CPaneBase* icon = nullptr;
