@@ -370,6 +370,10 @@ public:
     const S_RASTERIZER_KEY& getRasterizerKey() const { return m_rasterizerKey; }
     // The depth-bias values as set (the key holds them only while the bias is on over a depth target).
     float getSlopeBias() const { return m_slopeBias; }
+    bool isMultisampleEnabled() const { return m_multisample; }
+    uint32_t getClipPlaneMask() const { return m_clipMask; }
+    // Plane index (0-7) as set, whether the mask uses it or not; null out of range.
+    const float* getClipPlane(uint32_t index) const { return index < uint32_t(kClipPlanes) ? m_clipPlanes[index] : nullptr; }
     float getDepthBias() const { return m_depthBias; }
     const S_BLEND_KEY& getBlendKey() const { return m_blendKey; }
     const uint32_t* getBlendExtension() const { return m_blendExtension; }
