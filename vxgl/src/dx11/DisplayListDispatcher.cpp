@@ -51,6 +51,7 @@ CDX11GraphicsContext* CDX11SynergisticGraphicsContext::createReplayContext(const
         replay->release();
         return nullptr;
     }
+    replay->setDirectReplay(resources.directMode != 0);
     return replay;
 }
 
