@@ -162,6 +162,38 @@ TEST_F(PostEffectLoadTest, RenderTargetsAreSizedFromTheBackBufferOrTheOverride) 
     }
 }
 
+// Byte 22 of a target description takes part in what a kept texture must match: a later package
+// gets the kept texture whose description flag equals its own, not the first one free.
+TEST_F(PostEffectLoadTest, KeptTargetsAreSharedOnlyUnderTheSameDescriptionFlag) {
+    auto package = [](std::vector<uint8_t> notFlags) {
+        PackageDesc d = posteffectfile::basePackage();
+        for (uint8_t notFlag : notFlags) {
+            d.renderTargets.push_back({1, 64, 32, 0.0f, 0.0f, 1, 0, notFlag});
+            d.textures.push_back({"work" + std::to_string(d.textures.size()), "", 3,
+                                  int32_t(d.renderTargets.size() - 1)});
+        }
+        return d;
+    };
+    vxgl::CPostEffect* first = load(package({1, 0}));
+    ASSERT_NE(first, nullptr);
+    vxgl::CDX11Texture* flagFalse = first->getTextureList()->findTexture(1);
+    vxgl::CDX11Texture* flagTrue = first->getTextureList()->findTexture(2);
+    ASSERT_NE(flagFalse, nullptr);
+    ASSERT_NE(flagTrue, nullptr);
+    EXPECT_NE(flagFalse, flagTrue);
+    const struct {
+        uint8_t notFlag;
+        vxgl::CDX11Texture* shared;
+    } cases[] = {{0, flagTrue}, {1, flagFalse}, {9, flagFalse}};
+    for (const auto& c : cases) {
+        vxgl::CPostEffect* later = load(package({c.notFlag}));
+        ASSERT_NE(later, nullptr);
+        EXPECT_EQ(later->getTextureList()->findTexture(1), c.shared) << int(c.notFlag);
+        later->release();
+    }
+    first->release();
+}
+
 TEST_F(PostEffectLoadTest, SharedVertexShadersAreReadOnceAndTheirBytesSkippedAfter) {
     vxgl::CPostEffect* first = load(posteffectfile::basePackage());
     ASSERT_NE(first, nullptr);
