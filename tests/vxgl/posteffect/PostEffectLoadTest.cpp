@@ -334,6 +334,31 @@ TEST_F(PostEffectLoadTest, CheckedPushAcceptsOneCommonListedFormat) {
     EXPECT_FALSE(vxgl::CPostEffectShader::pushRenderTargetsChecked(device(), none, nullptr, 1));
 }
 
+// The plain push checks nothing and hands the context the caller's viewport values.
+TEST_F(PostEffectLoadTest, ThePlainPushForwardsAnyTargetsWithTheirViewportValues) {
+    vxgl::CDX11Texture* first = device()->createRenderTarget(8, 8, 1, 1, 0, 0);
+    vxgl::CDX11Texture* second = device()->createRenderTarget(8, 8, 1, 2, 0, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    vxgl::CDX11Texture* targets[2] = {first, second};
+    EXPECT_FALSE(vxgl::CPostEffectShader::pushRenderTargetsChecked(device(), targets, nullptr, 2));
+    const uint32_t* mark = device()->getCursor();
+    ASSERT_TRUE(vxgl::CPostEffectShader::pushRenderTargets(device(), targets, nullptr, 2, false, 15, 0xFF336699u,
+                                                           0.5f, 3));
+    EXPECT_EQ(device()->getRenderTarget(0), first->getSurface(0));
+    EXPECT_EQ(device()->getRenderTarget(1), second->getSurface(0));
+    ASSERT_EQ(mark[0] & 0xFFFF, uint32_t(vxgl::DLCMD_PUSH_RENDER_TARGETS));
+    EXPECT_EQ(mark[1], 2u | 0u << 8 | 15u << 16 | 3u << 24) << "count, whole-target flag, clear flags, stencil";
+    EXPECT_EQ(mark[2], 0xFF336699u);
+    float depth = 0.0f;
+    std::memcpy(&depth, &mark[3], sizeof depth);
+    EXPECT_EQ(depth, 0.5f);
+    device()->popRenderTargets();
+    EXPECT_FALSE(vxgl::CPostEffectShader::pushRenderTargets(nullptr, targets, nullptr, 2));
+    first->release();
+    second->release();
+}
+
 TEST_F(PostEffectLoadTest, SharedTexturesServeOneRequestPerFrameAndTheFirstSlotGivesWayWhenFull) {
     vxgl::CPostEffectTextureCreator* creator = m_runtime->creator;
     ASSERT_EQ(creator->getCapacity(), 48u);
