@@ -124,23 +124,16 @@ void createTargets(vxgl::CDX11GraphicsDevice* device, uint32_t width, uint32_t h
     for (int32_t i = 0; i < 8; ++i) {
         const bool unorderedAccess = i <= 3;
         r.tableA[i] = device->createRenderTargetEx(width, height, 1, formatsA[i], 0, 0, unorderedAccess, 0, false);
-        packStateBits(r.tableA[i], 0, 0, 0);
     }
     r.tableA[kSceneDepthEntry] = getSharedDepthTarget();
     // The half-size depth the reflection's march reads as a storage image is made for unordered
     // access too.
     r.tableA[9] = device->createRenderTargetEx(halfWidth, halfHeight, 1, kFormatR32Float, 0, 0, true, 0, false);
-    if (r.tableA[9] != nullptr) {
+    if (r.tableA[9] != nullptr)
         r.tableA[9]->switchShaderView(0);
-        packStateBits(r.tableA[9], 0, 0, 0);
-    }
     // The reflection is made for unordered access: the merge's stencil mark loads its first level
     // as a storage image, and each pass of its mip chain the level above the one it draws.
     r.tableA[10] = device->createRenderTargetEx(halfWidth, halfHeight, kHalfMipLevels, kFormatHalf4, 0, 0, true, 0, false);
-    if (r.tableA[10] != nullptr) {
-        packStateBits(r.tableA[10], 1, 1, 2);
-        r.tableA[10]->setLodBias(-16.0f);
-    }
     r.tableA[11] = device->createTexture(1, 1, 1, kFormatBgra8, 0);
     if (r.tableA[11] != nullptr) {
         void* texels = nullptr;
@@ -151,19 +144,37 @@ void createTargets(vxgl::CDX11GraphicsDevice* device, uint32_t width, uint32_t h
     }
     r.tableB[9] = device->createRenderTarget(width, height, 1, kFormat107, 0, 0);
     vxgl::CDX11Texture* depthColour = device->createRenderTarget(width, height, 1, kFormatR32Float, 0, 0);
-    if (depthColour != nullptr) {
-        packStateBits(depthColour, 0, 0, 0);
+    if (depthColour != nullptr)
         depthColour->switchShaderView(0);
-        depthColour->setAddressModes(1, 1);
-    }
     r.tableB[10] = depthColour;
     r.tableB[11] = device->createRenderTarget(width, height, 1, kFormat0, 0, 0);
+    // Before the mip views, which take the reflection's sampler word and lod bias as they are.
+    setRenderTargetSampling();
     for (uint32_t mip = 0; mip < kHalfMipLevels; ++mip)
         r.tableB[mip] = vxgl::CTextureMipView::create(r.tableA[10], mip);
     // The indirect light is made for unordered access: the lighting programs load it as a storage
     // image.
     r.tableB[12] = device->createRenderTargetEx(width, height, 1, kFormatHalf4, 0, 0, true, 0, false);
 }
+
+} // namespace
+
+void setRenderTargetSampling() {
+    Resources& r = g_resources;
+    for (int32_t i = 0; i < 8; ++i)
+        packStateBits(r.tableA[i], 0, 0, 0);
+    packStateBits(r.tableA[9], 0, 0, 0);
+    if (r.tableA[10] != nullptr) {
+        packStateBits(r.tableA[10], 1, 1, 2);
+        r.tableA[10]->setLodBias(-16.0f);
+    }
+    if (auto* depthColour = dynamic_cast<vxgl::CDX11Texture*>(r.tableB[10])) {
+        packStateBits(depthColour, 0, 0, 0);
+        depthColour->setAddressModes(1, 1);
+    }
+}
+
+namespace {
 
 int32_t countTargets() {
     int32_t count = 0;

@@ -113,13 +113,27 @@ TEST_F(RenderResourcesTest, TablesProgramsAndClusterBuffersOfTheScreen) {
         vxgl::CDX11TextureBase* target;
         uint16_t word;
     };
-    for (const WordCase& c : {WordCase{"A 0", getRenderTargetA(0), 0x0015}, WordCase{"A 3", getRenderTargetA(3), 0x0015},
-                              WordCase{"A 7", getRenderTargetA(7), 0x0015}, WordCase{"A 9", getRenderTargetA(9), 0x0015},
-                              WordCase{"A 10", getRenderTargetA(10), 0x9415}, WordCase{"B 10", dynamic_cast<vxgl::CDX11TextureBase*>(getRenderTargetB(10)), 0x0015}}) {
-        ASSERT_NE(c.target, nullptr) << c.name;
-        EXPECT_EQ(c.target->getData().getSamplerWord() & 0xFC3F, c.word) << c.name;
-    }
-    EXPECT_FLOAT_EQ(getRenderTargetA(10)->getLodBias(), -16.0f);
+    auto* floatCopy = dynamic_cast<vxgl::CDX11Texture*>(getRenderTargetB(10));
+    ASSERT_NE(floatCopy, nullptr);
+    const WordCase words[] = {{"A 0", getRenderTargetA(0), 0x0015}, {"A 3", getRenderTargetA(3), 0x0015},
+                              {"A 7", getRenderTargetA(7), 0x0015}, {"A 9", getRenderTargetA(9), 0x0015},
+                              {"A 10", getRenderTargetA(10), 0x9415}, {"B 10", floatCopy, 0x0015}};
+    auto expectWords = [&](const char* when) {
+        for (const WordCase& c : words) {
+            ASSERT_NE(c.target, nullptr) << c.name;
+            EXPECT_EQ(c.target->getData().getSamplerWord() & 0xFC3F, c.word) << c.name << " " << when;
+        }
+        EXPECT_FLOAT_EQ(getRenderTargetA(10)->getLodBias(), -16.0f) << when;
+    };
+    expectWords("as made");
+    // The reflection's filters and the float copy's clamped U and V equal what the device makes a
+    // target with: scribbled over, they come back only because they are written.
+    for (const WordCase& c : words)
+        c.target->getData().setFilters(3, 3, 3);
+    floatCopy->setAddressModes(2, 2);
+    getRenderTargetA(10)->setLodBias(0.0f);
+    setRenderTargetSampling();
+    expectWords("written again");
     for (int32_t mip = 0; mip < 6; ++mip) {
         auto* view = dynamic_cast<vxgl::CTextureMipView*>(getRenderTargetB(mip));
         ASSERT_NE(view, nullptr) << mip;

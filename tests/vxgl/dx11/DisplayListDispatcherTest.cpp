@@ -311,6 +311,27 @@ TEST_F(DispatcherTest, AResetHandsTheReplayContextTheRecordedDepthBias) {
     EXPECT_EQ(replay->getDepthBias(), 2.0f);
 }
 
+// Multisampling and the clip planes are not recorded: the recording context believes in the
+// defaults, and a reset puts a replay context that drifted from them back.
+TEST_F(DispatcherTest, AResetHandsTheReplayContextMultisamplingAndTheClipPlanes) {
+    startWith({});
+    vxgl::CDX11GraphicsContext* replay = m_recorder->getReplayContext();
+    ASSERT_TRUE(m_recorder->beginFrame());
+    m_recorder->finishFrame();
+    const float plane[4] = {1.0f, 2.0f, 3.0f, 4.0f};
+    replay->setMultisampleEnable(true);
+    replay->setClipPlaneMask(0xF000);
+    replay->setClipPlane(3, plane);
+    replay->setClipPlane(7, plane);
+    ASSERT_TRUE(m_recorder->beginFrame());
+    m_recorder->finishFrame();
+    EXPECT_FALSE(replay->isMultisampleEnabled());
+    EXPECT_EQ(replay->getClipPlaneMask(), 0u);
+    for (uint32_t index : {3u, 7u})
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(replay->getClipPlane(index)[i], 0.0f) << "plane " << index;
+}
+
 TEST_F(DispatcherTest, ReplayFaultsAreCountedOnceTheFrameIsExecuted) {
     startWith({});
     ASSERT_TRUE(m_recorder->beginFrame());

@@ -100,6 +100,57 @@ TEST_F(FrameInfoTest, GpuTimeIsReadFrameCountMinusOneFramesLateAndKeptOverADisjo
     EXPECT_EQ(m_device->getTimerSetIndex(), 3u);
 }
 
+// A context drawing straight on the immediate context brackets its frames with the device's GPU
+// timer: begun by its beginFrame, ended and read back by its endFrame.
+TEST_F(FrameInfoTest, AnImmediateContextsFramesBracketTheDeviceTimer) {
+    platform::gpu::DeviceContext* immediate = nullptr;
+    m_device->getGpuDevice()->GetImmediateContext(&immediate);
+    auto* context = new vxgl::CDX11GraphicsContext(immediate);
+    context->addRef();
+    ASSERT_TRUE(context->initialize(vxgl::S_CONTEXT_CONFIG{}, &m_allocator, nullptr));
+    ASSERT_TRUE(context->createResources({}, m_device, 4));
+    ASSERT_TRUE(context->isImmediate());
+    context->setFrameTargets(m_device->getBackBuffer(), m_device->getDepthSurface());
+    // Four frames of 2,000 ticks at 1 MHz: the fourth read-back reads the first frame's set.
+    for (uint64_t frame = 1; frame <= 4; ++frame) {
+        m_gpu->setGpuClock(frame * 10000);
+        ASSERT_TRUE(context->beginFrame(0, 0, 1.0f, 0));
+        m_gpu->completeGpuWork();
+        m_gpu->setGpuClock(frame * 10000 + 2000);
+        context->endFrame(0);
+        m_gpu->completeGpuWork();
+    }
+    EXPECT_FLOAT_EQ(m_device->getGpuFrameTime(), 2.0f);
+    context->release();
+}
+
+// In direct mode there are no command lists to bracket: the replayed command 0 starts the timer,
+// the present's execution step reads it, so the set spans the frame's replay.
+TEST_F(FrameInfoTest, InDirectModeCommandZeroStartsTheTimerAndThePresentReadsIt) {
+    m_gpu.reset();
+    m_device->release();
+    vxgl::S_DEVICE_CONFIG config;
+    config.multithreadProtected = true;
+    config.windowParams.resources.directMode = 1;
+    m_device = vxgl::createGraphicsDevice(&config, &m_allocator);
+    ASSERT_NE(m_device, nullptr);
+    ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+    ASSERT_TRUE(m_device->isDirectMode());
+    m_gpu = std::make_unique<platform::gpu::GpuTest>(m_device->getGpuDevice());
+    m_gpu->setTimestampFrequency(1'000'000);
+    for (uint64_t frame = 1; frame <= 4; ++frame) {
+        m_gpu->setGpuClock(frame * 10000);
+        ASSERT_TRUE(m_device->beginFrame());
+        m_device->endFrame();
+        m_device->waitDispatcherFinished();
+        m_gpu->completeGpuWork();
+        m_gpu->setGpuClock(frame * 10000 + 2000);
+        m_device->present();
+        m_gpu->completeGpuWork();
+    }
+    EXPECT_FLOAT_EQ(m_device->getGpuFrameTime(), 2.0f);
+}
+
 TEST_F(FrameInfoTest, NoConsoleNoOverlayAndLevelZeroPrintsTheBannerOnly) {
     EXPECT_EQ(overlayFrame(), "");
     installConsole(0);

@@ -578,6 +578,26 @@ TEST_F(PostEffectFunctorTest, AMissingSecondOutputStopsTheHexagonBeforeAnyPass) 
     EXPECT_TRUE(only(commands, "DRAW").empty());
 }
 
+TEST_F(PostEffectFunctorTest, AMissingRenderWeightEndsTheOpenedPassAndAnswersFalse) {
+    PackageDesc desc = hexPackage(64, 32, 4, 0, 1);
+    desc.parameters[0].semantic = "OTHER_WEIGHT";
+    vxgl::CPostEffect* effect = load(desc);
+    ASSERT_NE(effect, nullptr);
+    vxgl::CPostEffectParamContainer* container = effect->createParamContainer(0);
+    ASSERT_NE(container, nullptr);
+    vxgl::CPostEffectFunctor* hex = effect->getFunctor(0, 0);
+    ASSERT_NE(hex, nullptr);
+    passtest::Recording recording(device());
+    const vxgl::S_RENDER_TARGET_SET* before = device()->getRenderTargetSet();
+    EXPECT_FALSE(hex->execute(container, device(), effect->getPackage()));
+    EXPECT_EQ(device()->getRenderTargetSet(), before) << "the target stack is as it was";
+    const std::vector<Command> commands = recording.take();
+    EXPECT_EQ(only(commands, "PUSH_RENDER_TARGETS").size(), 1u) << "the first pass opened";
+    EXPECT_EQ(only(commands, "POP_RENDER_TARGETS").size(), 1u);
+    EXPECT_TRUE(only(commands, "DRAW").empty());
+    container->release();
+}
+
 // ---- the framework's own functors ----
 
 vxgl::CPostEffectFunctorCreator<vxgl::CPostEffectFunctorDOFMergeForWren> s_mergeForWren("DOFMergeForWren");

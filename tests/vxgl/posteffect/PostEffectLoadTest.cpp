@@ -162,6 +162,38 @@ TEST_F(PostEffectLoadTest, RenderTargetsAreSizedFromTheBackBufferOrTheOverride) 
     }
 }
 
+// Byte 22 of a target description takes part in what a kept texture must match: a later package
+// gets the kept texture whose description flag equals its own, not the first one free.
+TEST_F(PostEffectLoadTest, KeptTargetsAreSharedOnlyUnderTheSameDescriptionFlag) {
+    auto package = [](std::vector<uint8_t> notFlags) {
+        PackageDesc d = posteffectfile::basePackage();
+        for (uint8_t notFlag : notFlags) {
+            d.renderTargets.push_back({1, 64, 32, 0.0f, 0.0f, 1, 0, notFlag});
+            d.textures.push_back({"work" + std::to_string(d.textures.size()), "", 3,
+                                  int32_t(d.renderTargets.size() - 1)});
+        }
+        return d;
+    };
+    vxgl::CPostEffect* first = load(package({1, 0}));
+    ASSERT_NE(first, nullptr);
+    vxgl::CDX11Texture* flagFalse = first->getTextureList()->findTexture(1);
+    vxgl::CDX11Texture* flagTrue = first->getTextureList()->findTexture(2);
+    ASSERT_NE(flagFalse, nullptr);
+    ASSERT_NE(flagTrue, nullptr);
+    EXPECT_NE(flagFalse, flagTrue);
+    const struct {
+        uint8_t notFlag;
+        vxgl::CDX11Texture* shared;
+    } cases[] = {{0, flagTrue}, {1, flagFalse}, {9, flagFalse}};
+    for (const auto& c : cases) {
+        vxgl::CPostEffect* later = load(package({c.notFlag}));
+        ASSERT_NE(later, nullptr);
+        EXPECT_EQ(later->getTextureList()->findTexture(1), c.shared) << int(c.notFlag);
+        later->release();
+    }
+    first->release();
+}
+
 TEST_F(PostEffectLoadTest, SharedVertexShadersAreReadOnceAndTheirBytesSkippedAfter) {
     vxgl::CPostEffect* first = load(posteffectfile::basePackage());
     ASSERT_NE(first, nullptr);
@@ -300,6 +332,31 @@ TEST_F(PostEffectLoadTest, CheckedPushAcceptsOneCommonListedFormat) {
     }
     vxgl::CDX11Texture* none[1] = {nullptr};
     EXPECT_FALSE(vxgl::CPostEffectShader::pushRenderTargetsChecked(device(), none, nullptr, 1));
+}
+
+// The plain push checks nothing and hands the context the caller's viewport values.
+TEST_F(PostEffectLoadTest, ThePlainPushForwardsAnyTargetsWithTheirViewportValues) {
+    vxgl::CDX11Texture* first = device()->createRenderTarget(8, 8, 1, 1, 0, 0);
+    vxgl::CDX11Texture* second = device()->createRenderTarget(8, 8, 1, 2, 0, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    vxgl::CDX11Texture* targets[2] = {first, second};
+    EXPECT_FALSE(vxgl::CPostEffectShader::pushRenderTargetsChecked(device(), targets, nullptr, 2));
+    const uint32_t* mark = device()->getCursor();
+    ASSERT_TRUE(vxgl::CPostEffectShader::pushRenderTargets(device(), targets, nullptr, 2, false, 15, 0xFF336699u,
+                                                           0.5f, 3));
+    EXPECT_EQ(device()->getRenderTarget(0), first->getSurface(0));
+    EXPECT_EQ(device()->getRenderTarget(1), second->getSurface(0));
+    ASSERT_EQ(mark[0] & 0xFFFF, uint32_t(vxgl::DLCMD_PUSH_RENDER_TARGETS));
+    EXPECT_EQ(mark[1], 2u | 0u << 8 | 15u << 16 | 3u << 24) << "count, whole-target flag, clear flags, stencil";
+    EXPECT_EQ(mark[2], 0xFF336699u);
+    float depth = 0.0f;
+    std::memcpy(&depth, &mark[3], sizeof depth);
+    EXPECT_EQ(depth, 0.5f);
+    device()->popRenderTargets();
+    EXPECT_FALSE(vxgl::CPostEffectShader::pushRenderTargets(nullptr, targets, nullptr, 2));
+    first->release();
+    second->release();
 }
 
 TEST_F(PostEffectLoadTest, SharedTexturesServeOneRequestPerFrameAndTheFirstSlotGivesWayWhenFull) {

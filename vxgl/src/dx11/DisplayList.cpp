@@ -119,6 +119,9 @@ template <uint32_t N>
 uint32_t* executeDisplayListCommand(CDX11GraphicsContext& context, uint32_t* at, uint32_t word, uint32_t) {
     constexpr uint32_t fixed = kFixedCommandWords[N];
     if constexpr (N == DLCMD_BEGIN_FRAME) {
+        // Direct mode has no command lists whose execution could start the frame timer.
+        if (context.isDirectReplay() && context.getServices() != nullptr)
+            context.getServices()->startFrameTimer();
         context.beginFrame(listByte2(word), at[1], listFloatAt(at + 2), listByte3(word));
     } else if constexpr (N == DLCMD_END_FRAME) {
         context.endFrame(at[1]);

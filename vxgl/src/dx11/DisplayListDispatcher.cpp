@@ -51,6 +51,7 @@ CDX11GraphicsContext* CDX11SynergisticGraphicsContext::createReplayContext(const
         replay->release();
         return nullptr;
     }
+    replay->setDirectReplay(resources.directMode != 0);
     return replay;
 }
 
@@ -333,6 +334,7 @@ void CDX11SynergisticGraphicsContext::pushCacheToReplay() {
     const S_RECORD_CACHE& c = m_cache;
     replay->setFillMode(c.fillMode);
     replay->setCullMode(c.cullMode);
+    replay->setMultisampleEnable(c.multisample);
     replay->setAntialiasedLineEnable(c.antialiasedLine);
     for (uint32_t target = 0; target < 8; ++target) {
         const uint8_t mask = c.writeMask[target];
@@ -358,6 +360,9 @@ void CDX11SynergisticGraphicsContext::pushCacheToReplay() {
     replay->setAlphaFunc(c.alphaFunc, c.alphaReference);
     replay->setPrimitivePixelShader(c.pixelKind2D, reinterpret_cast<CDX11HLPixelShader*>(
                                                        static_cast<uintptr_t>(c.pixelProgram2D)));
+    replay->setClipPlaneMask(c.clipPlaneMask);
+    for (uint32_t plane = 0; plane < 8; ++plane)
+        replay->setClipPlane(plane, c.clipPlanes[plane]);
 }
 
 void CDX11SynergisticGraphicsContext::waitDispatcherFinished() {

@@ -367,6 +367,8 @@ bool CDX11GraphicsContext::beginFrame(uint32_t clearFlags, uint32_t clearColor, 
     if (m_lock != nullptr)
         m_lock->enter();
     m_ownerThread = platform::GetCurrentThreadId();
+    if (m_immediate && !m_directReplay && m_services != nullptr)
+        m_services->startFrameTimer();
     if (m_defaultSampler != nullptr) {
         platform::gpu::SamplerState* samplers[kSamplerSlots];
         std::fill(std::begin(samplers), std::end(samplers), m_defaultSampler);
@@ -403,6 +405,8 @@ void CDX11GraphicsContext::endFrame(uint32_t popFlags) {
     m_lastBatchDraws = m_batchDraws;
     m_lastDispatches = m_dispatches;
     m_draws = m_batchDraws = m_dispatches = 0;
+    if (m_immediate && !m_directReplay && m_services != nullptr)
+        m_services->readFrameTimer();
     if (!m_immediate) {
         // Finishing a command list clears a deferred context's state.
         resetStateShadow();

@@ -40,7 +40,8 @@ double infoTicksToMilliseconds(uint64_t ticks) {
 } // namespace
 
 void CDX11GraphicsDevice::startGpuTimer() {
-    if (m_timerQueries == nullptr || getGpuContext() == nullptr)
+    // Once a frame: a second start would begin the running disjoint query again.
+    if (m_timerQueries == nullptr || getGpuContext() == nullptr || m_timerStarted)
         return;
     platform::gpu::Query** set = &m_timerQueries[m_timerSet * 3];
     getGpuContext()->Begin(set[2]);
@@ -51,6 +52,7 @@ void CDX11GraphicsDevice::startGpuTimer() {
 void CDX11GraphicsDevice::readGpuTimer() {
     platform::gpu::DeviceContext* immediate = getGpuContext();
     if (m_timerQueries != nullptr && immediate != nullptr) {
+        // A frame nothing started (no frame begun) still gets a begun set, so its ends pair up.
         if (!m_timerStarted)
             startGpuTimer();
         m_timerStarted = false;
@@ -172,7 +174,9 @@ void CDX11GraphicsDevice::drawInfo() {
             console->puts("-- VXGL PLATFORM INFO --\n");
             console->printf("CPU TIME %.3fms\n", double(m_cpuFrameMs));
             console->printf("GPU TIME %.3fms\n", double(m_gpuFrameMs));
-            // Each timed pass of the frame the read-back read, in its order.
+            // Each timed pass of the frame the read-back read, in its order: lines beyond the
+            // standard set, there only while pass timing is on, which only the limited run's
+            // option that installs this console turns on.
             for (uint32_t index = 0; index < getPassTimeCount(); ++index) {
                 const S_PASS_TIME& pass = *getPassTime(index);
                 if (pass.readable)

@@ -96,6 +96,8 @@ bool CPostEffectFunctorRenderHexDOFBase::render(CPostEffectParamContainer* conta
             package->setSamplingOffsets(offsets, kHexSamples / 2);
             const float weight = j == 0 ? 1.0f : kThird;
             if (!package->setParameterBySemantic("HEX_DOF_PARAM_RENDER_WEIGHT", &weight, sizeof weight)) {
+                // The opened pass has pushed its two targets: end it before answering, or the
+                // caller's target stack would stay one set deeper.
                 package->endPass();
                 return false;
             }

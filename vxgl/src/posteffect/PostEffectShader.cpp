@@ -658,11 +658,24 @@ bool CPostEffectShader::bindPassResources() {
     return true;
 }
 
+bool CPostEffectShader::pushRenderTargets(CDX11SynergisticGraphicsContext* context, CDX11Texture* const* targets,
+                                          CDX11Texture* depth, uint32_t count, bool wholeTarget,
+                                          uint32_t clearFlags, uint32_t clearColor, float clearDepth,
+                                          uint32_t stencil) {
+    if (context == nullptr || (targets == nullptr && count != 0) || count > kMaxColorTargets)
+        return false;
+    CDX11Surface* surfaces[kMaxColorTargets] = {};
+    for (uint32_t i = 0; i < count; ++i)
+        surfaces[i] = targets[i] != nullptr ? targets[i]->getSurface(0) : nullptr;
+    CDX11Surface* depthSurface = depth != nullptr ? depth->getSurface(0) : nullptr;
+    return context->pushRenderTargets(surfaces, depthSurface, count, wholeTarget, clearFlags, clearColor, clearDepth,
+                                      stencil);
+}
+
 bool CPostEffectShader::pushRenderTargetsChecked(CDX11SynergisticGraphicsContext* context,
                                                  CDX11Texture* const* targets, CDX11Texture* depth, uint32_t count) {
     if (context == nullptr || targets == nullptr || count == 0 || count > kMaxColorTargets)
         return false;
-    CDX11Surface* surfaces[kMaxColorTargets] = {};
     uint32_t format = 0;
     for (uint32_t i = 0; i < count; ++i) {
         if (targets[i] == nullptr || targets[i]->getSurface(0) == nullptr)
@@ -672,7 +685,6 @@ bool CPostEffectShader::pushRenderTargetsChecked(CDX11SynergisticGraphicsContext
             format = code;
         if (code != format)
             return false;
-        surfaces[i] = targets[i]->getSurface(0);
     }
     switch (format) {
     case 2: case 3: case 4: case 11: case 12: case 13:
@@ -680,8 +692,7 @@ bool CPostEffectShader::pushRenderTargetsChecked(CDX11SynergisticGraphicsContext
     default:
         return false;
     }
-    CDX11Surface* depthSurface = depth != nullptr ? depth->getSurface(0) : nullptr;
-    return context->pushRenderTargets(surfaces, depthSurface, count, true, 0, 0, 1.0f, 0);
+    return pushRenderTargets(context, targets, depth, count);
 }
 
 } // namespace vxgl

@@ -212,9 +212,10 @@ CDX11Texture* CPostEffectSystem::createRenderTarget(CPostEffect* effect, uint32_
     };
     const uint32_t width = side(baseWidth, desc->width, desc->widthScale);
     const uint32_t height = side(baseHeight, desc->height, desc->heightScale);
-    // The description's flag byte is no sample count: the package's targets are single-sample.
+    // The description's flag (byte 22 is 0) goes to the creator as part of what a kept texture
+    // must match; it is no sample count: the package's targets are single-sample.
     return m_textureCreator->acquire(width, height, desc->format, 0, desc->optionA != 0, desc->optionB != 0,
-                                     record->kind);
+                                     record->kind, desc->notFlag == 0);
 }
 
 bool CPostEffectSystem::recreateResources(CPostEffect* effect, CPostEffectParamContainer* container) {

@@ -108,7 +108,8 @@ CDX11Texture* CPostEffectTextureCreator::createTarget(uint32_t width, uint32_t h
 CDX11Texture* CPostEffectTextureCreator::find(uint32_t width, uint32_t height, uint32_t format, uint32_t surfaceKind) {
     for (uint32_t i = kFixedSlots; i < m_capacity + kFixedSlots; ++i) {
         const Entry& entry = m_entries[i];
-        if ((entry.flags & kInUse) == 0 && matchesPostEffectTexture(entry.texture, width, height, format, surfaceKind))
+        if ((entry.flags & kInUse) == 0 && flagMatches(entry, true) &&
+            matchesPostEffectTexture(entry.texture, width, height, format, surfaceKind))
             return entry.texture;
     }
     return nullptr;
@@ -116,11 +117,11 @@ CDX11Texture* CPostEffectTextureCreator::find(uint32_t width, uint32_t height, u
 
 CDX11Texture* CPostEffectTextureCreator::acquire(uint32_t width, uint32_t height, uint32_t format,
                                                  uint32_t surfaceKind, bool renderTarget, bool processorWritable,
-                                                 uint32_t usage) {
+                                                 uint32_t usage, bool flag) {
     if (usage == kSharedUsage) {
         for (uint32_t i = kFixedSlots; i < m_capacity + kFixedSlots; ++i) {
             Entry& entry = m_entries[i];
-            if ((entry.flags & kInUse) == 0 &&
+            if ((entry.flags & kInUse) == 0 && flagMatches(entry, flag) &&
                 matchesPostEffectTexture(entry.texture, width, height, format, surfaceKind)) {
                 entry.flags |= kInUse;
                 entry.texture->addRef();
@@ -133,7 +134,7 @@ CDX11Texture* CPostEffectTextureCreator::acquire(uint32_t width, uint32_t height
             return nullptr;
         CDX11Texture* made = createTarget(width, height, format, surfaceKind);
         if (made != nullptr)
-            store(made, kSharedUsage);
+            store(made, kSharedUsage, flag);
         return made;
     }
     if (usage == kUncachedUsage) {
@@ -145,17 +146,19 @@ CDX11Texture* CPostEffectTextureCreator::acquire(uint32_t width, uint32_t height
     }
     if (usage >= kFixedSlots)
         return nullptr;
-    if (usage != 0)
+    if (usage != 0) {
         surfaceKind = 0;
+        flag = true;
+    }
     Entry& slot = m_entries[usage];
     if ((slot.flags & kReplaceable) != 0) {
-        if (matchesPostEffectTexture(slot.texture, width, height, format, surfaceKind)) {
+        if (flagMatches(slot, flag) && matchesPostEffectTexture(slot.texture, width, height, format, surfaceKind)) {
             slot.texture->addRef();
             return slot.texture;
         }
         CDX11Texture* made = createTarget(width, height, format, surfaceKind);
         if (made != nullptr)
-            store(made, usage);
+            store(made, usage, flag);
         return made;
     }
     if (slot.texture != nullptr)
@@ -163,9 +166,10 @@ CDX11Texture* CPostEffectTextureCreator::acquire(uint32_t width, uint32_t height
     return slot.texture;
 }
 
-void CPostEffectTextureCreator::store(CDX11Texture* texture, uint32_t usage) {
+void CPostEffectTextureCreator::store(CDX11Texture* texture, uint32_t usage, bool flag) {
     if (usage < kFixedSlots) {
         hold(m_entries[usage], texture);
+        m_entries[usage].flags = (m_entries[usage].flags & ~kFlagFalse) | (flag ? 0 : kFlagFalse);
         return;
     }
     if (usage != kSharedUsage || m_capacity == 0)
@@ -178,7 +182,7 @@ void CPostEffectTextureCreator::store(CDX11Texture* texture, uint32_t usage) {
         }
     }
     hold(*chosen, texture);
-    chosen->flags |= kInUse;
+    chosen->flags = (chosen->flags & ~kFlagFalse) | kInUse | (flag ? 0 : kFlagFalse);
 }
 
 } // namespace vxgl

@@ -72,6 +72,11 @@ const RenderResourceSummary& getRenderResourceSummary();
 
 vxgl::CDX11Texture* getRenderTargetA(int32_t entry);
 vxgl::CResource* getRenderTargetB(int32_t entry);
+// Writes the sampling fields of the targets made: point filters on A 0-7, A 9 and B 10, linear
+// with a linear mip filter and lod bias -16 on A 10, clamped U and V on B 10. Creation runs it
+// once those targets exist, before the mip views of A 10 copy its word; it does not depend on the
+// words the device made them with.
+void setRenderTargetSampling();
 // Utility program 0 CopyDepthToColor, 1 CopyDepthToDepth, 2 alpha_channel (table B 6 to 8).
 vxgl::CResource* getUtilityProgram(int32_t index);
 vxgl::CDX11Texture* getSceneDepthTarget();

@@ -127,6 +127,11 @@ public:
         return false;
     }
 
+    // The device's frame GPU timer: a context drawing straight on the immediate context starts it
+    // when its frame begins and has it read back when the frame ends (nothing without a device).
+    virtual void startFrameTimer() {}
+    virtual void readFrameTimer() {}
+
     // Input-layout sets of the device's vertex programs.
     CDX11InputLayoutSet* getInputLayoutSets() const { return m_inputLayoutSets; }
     void addInputLayoutSet(CDX11InputLayoutSet* set);

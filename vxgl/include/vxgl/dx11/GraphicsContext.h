@@ -362,6 +362,11 @@ public:
     CDX11DeviceServices* getServices() const { return m_services; }
     IMemoryAllocator* getDeviceAllocator() const { return m_services ? m_services->getAllocator() : nullptr; }
     bool isImmediate() const { return m_immediate; }
+    // The replay context of direct mode: it drives the immediate context, yet the frame timer is
+    // started by its command 0 and read by the present's execution step, as for any replay
+    // context, so its own beginFrame and endFrame leave the timer alone.
+    bool isDirectReplay() const { return m_directReplay; }
+    void setDirectReplay(bool on) { m_directReplay = on; }
     bool isDeferred() const { return !m_immediate; }
     uint32_t getOwnerThread() const { return m_ownerThread; }
     uint32_t getStateDirty() const { return m_stateDirty; }
@@ -370,6 +375,10 @@ public:
     const S_RASTERIZER_KEY& getRasterizerKey() const { return m_rasterizerKey; }
     // The depth-bias values as set (the key holds them only while the bias is on over a depth target).
     float getSlopeBias() const { return m_slopeBias; }
+    bool isMultisampleEnabled() const { return m_multisample; }
+    uint32_t getClipPlaneMask() const { return m_clipMask; }
+    // Plane index (0-7) as set, whether the mask uses it or not; null out of range.
+    const float* getClipPlane(uint32_t index) const { return index < uint32_t(kClipPlanes) ? m_clipPlanes[index] : nullptr; }
     float getDepthBias() const { return m_depthBias; }
     const S_BLEND_KEY& getBlendKey() const { return m_blendKey; }
     const uint32_t* getBlendExtension() const { return m_blendExtension; }
@@ -457,6 +466,7 @@ private:
     std::atomic<uint64_t> m_displayListFaults{0};
     std::atomic<uint64_t> m_droppedDraws[kDroppedDrawReasons] = {};
     bool m_immediate = false;
+    bool m_directReplay = false;
     CDX11CriticalSection* m_lock = nullptr;
     S_CONTEXT_CONFIG m_config{};
     S_CONTEXT_RESOURCE_CONFIG m_resourceConfig{};

@@ -252,6 +252,8 @@ protected:
                                               const S_CONTEXT_RESOURCE_CONFIG& resources) override;
     void readGpuTimers() override { readGpuTimer(); }
     void startGpuFrameTimer() override { startGpuTimer(); }
+    void startFrameTimer() override { startGpuTimer(); }
+    void readFrameTimer() override { readGpuTimer(); }
     void recordFrameOverlay() override { drawInfo(); }
     platform::gpu::View* makeAlternativeView(const S_TEXTURE_DATA& record, uint32_t format) override {
         return makeReinterpretView(record, int32_t(format));
@@ -298,7 +300,8 @@ private:
     // Sets whose queries were ended since they were made (the others cannot be waited for).
     std::vector<bool> m_timerIssued;
     uint32_t m_timerSet = 0;
-    bool m_timerStarted = false;
+    // Set by the start (on the dispatcher thread in direct mode), cleared by the read-back.
+    std::atomic<bool> m_timerStarted = false;
     float m_gpuFrameMs = 0.0f;
     float m_cpuFrameMs = 0.0f;
     uint64_t m_presentDuration = 0;

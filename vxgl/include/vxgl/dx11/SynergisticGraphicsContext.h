@@ -412,6 +412,11 @@ public:
         uint32_t stencilOps[3] = {};
         uint32_t stencilWriteMask = 0xFF;
         bool scissorTest = false;
+        // Nothing records these three: they stay the executing context's defaults, which every
+        // display-list reset hands the replay context again.
+        bool multisample = false;
+        uint32_t clipPlaneMask = 0;
+        float clipPlanes[8][4] = {};
         bool depthBias = false;
         // The last depth-bias pair recorded (none yet: the first call records).
         bool depthBiasRecorded = false;

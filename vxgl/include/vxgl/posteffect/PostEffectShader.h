@@ -252,6 +252,14 @@ public:
     void setPassShaders(uint32_t globalPass, CPostEffectVertexShader* vertexShader, CDX11HLPixelShader* pixelShader);
     // Resolves every pass binding's constant locations and sampler slots on its shaders.
     bool bindPassResources();
+    // Pushes the targets (their first surfaces; a null entry keeps the current set's target there)
+    // with the depth target (null keeps the current one) on the context, unchecked, with the
+    // viewport values of the context's push: the whole-target flag, clear flags, colour, depth and
+    // stencil. False when the context refuses the set (or there is no context or target list).
+    static bool pushRenderTargets(CDX11SynergisticGraphicsContext* context, CDX11Texture* const* targets,
+                                  CDX11Texture* depth, uint32_t count, bool wholeTarget = true,
+                                  uint32_t clearFlags = 0, uint32_t clearColor = 0, float clearDepth = 1.0f,
+                                  uint32_t stencil = 0);
     // Pushes the targets on the context after checking them: at least one, all present, one
     // common format among 2, 3, 4, 11, 12 and 13. False (nothing pushed) otherwise.
     static bool pushRenderTargetsChecked(CDX11SynergisticGraphicsContext* context, CDX11Texture* const* targets,
