@@ -757,6 +757,10 @@ void FMICharacter::stopMovePosition() {
     setMotion(kStopMotion, -1, kStopMotionBlend, true, false);
 }
 
+float FMICharacter::getPathRadius() const {
+    return m_model != nullptr ? m_model->getBoundingExtent().length() * 0.5f : 0.0f;
+}
+
 float FMICharacter::getRadius() const {
     if (m_model == nullptr)
         return 0.0f;

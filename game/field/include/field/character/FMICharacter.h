@@ -243,6 +243,9 @@ public:
     void setScale(const Vector3& scale);
     // Half the length of the model's bounding extent; 0 without a model.
     float getRadius() const;
+    // The body a route is planned for: half the length of the model's box extent (0 without a
+    // model).
+    float getPathRadius() const;
     void movePosition(const Vector3& target, float seconds);
     void movePositionXYZ(float x, float y, float z, float seconds) { movePosition(Vector3(x, y, z), seconds); }
     bool isPositionMoving() const;
