@@ -157,6 +157,35 @@ TEST(FieldCharacterTest, ThePlaySpeedChangesTheModelsSpeedWithoutRestartingItsMo
     }
 }
 
+// What the character answers of its facing and its motion speed is its model's: a turn an event
+// plays on the model, or a speed set on the model itself, shows through. Without a model it keeps
+// what it was given.
+TEST(FieldCharacterTest, TheRotationAndTheMotionSpeedAreTheModels) {
+    FMICharacter character(1, 10);
+    FMBrainBase brain;
+    character.setBrain(&brain);
+    character.setRotation(Vector3(0.0f, 0.5f, 0.0f));
+    EXPECT_FLOAT_EQ(character.getRotation().getY(), 0.5f) << "no model yet";
+    character.setPlaySpeed(1.5f);
+    EXPECT_FLOAT_EQ(character.getMotionSpeed(), 1.5f);
+
+    Chara model(-1, 0);
+    character.setModel(&model);
+    character.setRotation(Vector3(0.0f, 0.5f, 0.0f));
+    model.setRotCurve(Vector3(0.0f, 1.5f, 0.0f), 1.0f, 0);
+    model.animateIfActive(0.5f);
+    const float turned = model.getRotation().getY();
+    EXPECT_GT(turned, 0.5f);
+    EXPECT_LT(turned, 1.5f);
+    EXPECT_FLOAT_EQ(character.getRotation().getY(), turned) << "the model's, not the brain's";
+    EXPECT_FLOAT_EQ(brain.getRotation().getY(), 0.5f);
+
+    model.setMotionSpeed(0.25f);
+    EXPECT_FLOAT_EQ(character.getMotionSpeed(), 0.25f);
+    character.setModel(nullptr);
+    character.setBrain(nullptr);
+}
+
 TEST(FieldCharacterTest, MotionRecordsPlayOverTheirTimePairAndDropTheQueue) {
     FMICharacter character(1, 10);
     Chara model(-1, 0);
