@@ -685,10 +685,13 @@ Vector3 FMICharacter::getJointPosition(int32_t kind) const {
     return m_model != nullptr ? m_model->getOffsetPosition(kind) : m_position;
 }
 
-// A character whose model is not there yet keeps answering the facing it was given rather
-// than zero: its placement is made before its model comes.
+// The model's rotation while nothing but the model turns it: without a brain, or under the
+// event brain, whose commands turn the model by its curves. Any other brain's facing is the
+// current one (the model takes it only at the next update, and not at all while out of view),
+// so turns start from it. A character whose model is not there yet keeps answering the facing
+// it was given rather than zero: its placement is made before its model comes.
 Vector3 FMICharacter::getRotation() const {
-    if (m_model != nullptr)
+    if (m_model != nullptr && (m_brain == nullptr || m_brain->getKind() == BRAIN_MODE_EVENT))
         return m_model->getRotation();
     return m_brain != nullptr ? m_brain->getRotation() : m_rotation;
 }

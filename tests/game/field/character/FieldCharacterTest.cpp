@@ -157,9 +157,9 @@ TEST(FieldCharacterTest, ThePlaySpeedChangesTheModelsSpeedWithoutRestartingItsMo
     }
 }
 
-// What the character answers of its facing and its motion speed is its model's: a turn an event
-// plays on the model, or a speed set on the model itself, shows through. Without a model it keeps
-// what it was given.
+// Under an event the character's facing is its model's, so a turn the event plays on the model
+// shows through; its motion speed is always the model's. Without a model it keeps what it was
+// given; under any other brain the facing is the brain's, which the model takes each update.
 TEST(FieldCharacterTest, TheRotationAndTheMotionSpeedAreTheModels) {
     FMICharacter character(1, 10);
     FMBrainBase brain;
@@ -177,7 +177,9 @@ TEST(FieldCharacterTest, TheRotationAndTheMotionSpeedAreTheModels) {
     const float turned = model.getRotation().getY();
     EXPECT_GT(turned, 0.5f);
     EXPECT_LT(turned, 1.5f);
-    EXPECT_FLOAT_EQ(character.getRotation().getY(), turned) << "the model's, not the brain's";
+    EXPECT_FLOAT_EQ(character.getRotation().getY(), 0.5f) << "a brain that walks the character";
+    brain.setKind(BRAIN_MODE_EVENT);
+    EXPECT_FLOAT_EQ(character.getRotation().getY(), turned) << "the event's turn of the model";
     EXPECT_FLOAT_EQ(brain.getRotation().getY(), 0.5f);
 
     model.setMotionSpeed(0.25f);

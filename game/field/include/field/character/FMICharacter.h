@@ -236,8 +236,9 @@ public:
     // The model's point of that kind (feet 1, body 2, ...), or the stored position without a model.
     Vector3 getJointPosition(int32_t kind) const;
     const Vector3& getStoredPosition() const { return m_position; }
-    // The model's rotation (a curve an event plays on it included); without a model the brain's,
-    // or the last one set without a brain. The scale: the brain's, else the last one set.
+    // The model's rotation (a curve an event plays on it included) without a brain or under the
+    // event brain; else the brain's; without either the last one set. The scale: the brain's,
+    // else the last one set.
     Vector3 getRotation() const;
     Vector3 getScale() const;
     virtual void setRotation(const Vector3& rotation);
