@@ -58,8 +58,8 @@ FMStateEvent::~FMStateEvent() {
 // parts the world keeps shown or hidden.
 void FMStateEvent::finalize() {
     FMICharacter* player = FMGlobal::getPlayer();
-    // No character here ever takes another colour set than the first, so the tint is reset
-    // without asking which set the model wears.
+    // The models keep no colour-set index in this game (each wears its first set), so the tint
+    // is reset without that test.
     if (Chara* model = player != nullptr ? player->getModel() : nullptr)
         model->resetTint();
     if (FMSkyManager* sky = FMSkyManager::getInstance())
