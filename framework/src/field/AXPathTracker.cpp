@@ -55,6 +55,7 @@ bool AXPathTracker::findPath(const Vector3& from, int32_t fromFloor, const Vecto
     if (m_tracker == nullptr || engine == nullptr)
         return false;
     m_smoothed = false;
+    m_active = false;
     vxgl::S_POINT2 p = planar(from);
     const vxgl::S_POINT2 q = planar(to);
     if (!engine->findCell(p, fromFloor, nullptr) && !engine->nearestReachablePoint(p, p, q, fromFloor))
@@ -80,6 +81,7 @@ bool AXPathTracker::requestPath(const Vector3& from, int32_t fromFloor, const Ve
     if (m_tracker == nullptr || engine == nullptr)
         return false;
     m_smoothed = false;
+    m_active = false;
     return engine->requestPath(m_tracker, planar(from), fromFloor, planar(to), toFloor, priority);
 }
 
@@ -123,6 +125,7 @@ bool AXPathTracker::start(bool obstacleAware, bool followHeight) {
     m_positionX = first != nullptr ? first->x : 0.0f;
     m_positionZ = first != nullptr ? first->y : 0.0f;
     m_floor = first != nullptr ? first->floor : -1;
+    m_active = true;
     return true;
 }
 

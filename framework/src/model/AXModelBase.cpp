@@ -590,6 +590,19 @@ void AXModelBase::applyNameFlags(const char* name) {
 
 // ---- culling box ----
 
+Vector3 AXModelBase::getBoundingExtent() const {
+    const AXClothModelObject* object = getCurrentModelObject();
+    const vxgl::CModelData* source = object != nullptr ? object->getModelData() : nullptr;
+    if (!m_subModels.empty() && m_subModels[0].object != nullptr &&
+        m_subModels[0].object->getModelData() != nullptr)
+        source = m_subModels[0].object->getModelData();
+    if (source == nullptr)
+        return Vector3(0.0f, 0.0f, 0.0f);
+    const Vector4& min = source->getBoxMin();
+    const Vector4& max = source->getBoxMax();
+    return Vector3(max[0] - min[0], max[1] - min[1], max[2] - min[2]);
+}
+
 void AXModelBase::computeBounds() {
     AXClothModelObject* object = getCurrentModelObject();
     if (object == nullptr || object->getModelData() == nullptr)

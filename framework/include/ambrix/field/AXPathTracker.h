@@ -45,6 +45,8 @@ public:
     bool hasPath() const;
     bool hasTracker() const { return m_tracker != nullptr; }
     bool isSmoothed() const { return m_smoothed; }
+    // Set by a start, cleared by the next path asked for: the path found is being walked.
+    bool isActive() const { return m_active; }
     bool isOnMesh(const Vector3& position, int32_t floor) const;
 
     bool start(bool obstacleAware, bool followHeight);
@@ -79,6 +81,7 @@ private:
     int32_t m_floor = 0;
     int32_t m_slotIndex = 0;
     bool m_smoothed = false;
+    bool m_active = false;
     bool m_obstacleAware = false;
     bool m_followHeight = false;
     bool m_releaseRequested = false;

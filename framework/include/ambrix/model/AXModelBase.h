@@ -178,6 +178,9 @@ public:
     static int32_t classifyName(const char* name);
     void applyNameFlags(const char* name);
     void computeBounds();
+    // The model data's box as a vector from its least to its greatest corner, in the model's own
+    // units (no scale, no margin); zero without model data.
+    Vector3 getBoundingExtent() const;
     void bindToScene(vxgl::CScene* scene);
     // Waits for every set handle not yet finished (container, models, texture); returns at once
     // when the framework quits.

@@ -766,6 +766,7 @@ void Chara::releaseAll() {
     m_motion.resetStates();
     m_motionSounds.clear();
     m_waitFlagA = m_waitFlagB = m_useSecondExec = false;
+    m_fixed = false;
     m_scene = nullptr;
     for (ambrix::SubModelEntry& entry : m_subModels)
         entry.enabled = true;

@@ -191,7 +191,7 @@ void FMBrainNpc::scriptAndRouteStep(float dt) {
             // A queued request is planned inside the path engine's update, after the frame that
             // asked for it: once it has finished with a path that was not started yet, start it.
             // A path already started (and walked) is not started over.
-            if (m_tracker->isTracking() && !path.isSmoothed() && m_tracker->restart()) {
+            if (m_tracker->isReady() && path.hasPath() && !path.isActive() && m_tracker->restart()) {
                 m_routeActive = true;
                 setTimer(kRouteWait);
             }

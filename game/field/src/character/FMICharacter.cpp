@@ -648,11 +648,13 @@ void FMICharacter::setPlaySpeed(float speed) {
     if (speed == m_motionSpeed)
         return;
     m_motionSpeed = speed;
-    // Only the speed: the player's walk and run set it from the stick every frame, and a motion
-    // restarted on each change would never get past its first frames.
+    // Only the speed, the motion's time kept: the player's walk and run set it from the stick
+    // every frame, and a motion restarted on each change would never get past its first frames.
     if (m_model != nullptr)
         m_model->setSpeedCurve(speed, 0.0f, 0);
 }
+
+float FMICharacter::getMotionSpeed() const { return m_model != nullptr ? m_model->getMotionSpeed() : m_motionSpeed; }
 
 bool FMICharacter::isEndMotin() const { return m_model == nullptr || m_model->isMotionEnd(); }
 
@@ -683,7 +685,16 @@ Vector3 FMICharacter::getJointPosition(int32_t kind) const {
     return m_model != nullptr ? m_model->getOffsetPosition(kind) : m_position;
 }
 
-Vector3 FMICharacter::getRotation() const { return m_brain != nullptr ? m_brain->getRotation() : m_rotation; }
+// The model's rotation while nothing but the model turns it: without a brain, or under the
+// event brain, whose commands turn the model by its curves. Any other brain's facing is the
+// current one (the model takes it only at the next update, and not at all while out of view),
+// so turns start from it. A character whose model is not there yet keeps answering the facing
+// it was given rather than zero: its placement is made before its model comes.
+Vector3 FMICharacter::getRotation() const {
+    if (m_model != nullptr && (m_brain == nullptr || m_brain->getKind() == BRAIN_MODE_EVENT))
+        return m_model->getRotation();
+    return m_brain != nullptr ? m_brain->getRotation() : m_rotation;
+}
 
 Vector3 FMICharacter::getScale() const { return m_brain != nullptr ? m_brain->getScale() : m_scale; }
 
@@ -755,6 +766,10 @@ void FMICharacter::stopMovePosition() {
         return;
     m_brain->setMoveData(nullptr);
     setMotion(kStopMotion, -1, kStopMotionBlend, true, false);
+}
+
+float FMICharacter::getPathRadius() const {
+    return m_model != nullptr ? m_model->getBoundingExtent().length() * 0.5f : 0.0f;
 }
 
 float FMICharacter::getRadius() const {

@@ -204,6 +204,13 @@ void FMNpc::onModelLoaded() {
     }
     resetColor();
     updateTalkIcon(true);
+    giveFixedByte();
+}
+
+void FMNpc::giveFixedByte() {
+    const FMDataNpcPeople* people = getNpcPeople();
+    if (people != nullptr && m_model != nullptr)
+        m_model->setFixed(people->rigor);
 }
 
 void FMNpc::applyAppearance() {
@@ -339,9 +346,27 @@ void FMNpc::unloadModelResources() {
     // has on every map, does not.
     if (isEventRunning())
         attachToScene(true);
+    if (FMBrainBase* brain = getBrain())
+        brain->setState(0);
     m_fadeState = FADE_STATE_UNDECIDED;
     m_fadeMove.setValue(1.0f);
+    // The reset only lets go of the carried characters; the glasses and the carried object are
+    // the NPC's own, so they are given back here rather than left standing where they hung.
+    releaseChildModels();
+    // The reset also takes the model back to the origin and out of its renderer's bookkeeping; a
+    // standing NPC's frames never place it again, so it keeps where it stands and what draws it.
+    const Vector3 position = m_model->getPosition();
+    const Vector3 rotation = m_model->getRotation();
+    const Vector3 scale = m_model->getScale();
+    ambrix::RenderManager* renderer = m_model->getRenderer();
+    m_model->releaseAll();
+    m_model->setPosition(position);
+    m_model->setRotation(rotation);
+    m_model->setScale(scale);
+    if (renderer != nullptr)
+        m_model->addToRenderer(renderer);
     m_model->clearLook();
+    m_model->getNodeTransforms().clear();
 }
 
 void FMNpc::reloadModelResources() {
@@ -349,5 +374,13 @@ void FMNpc::reloadModelResources() {
         return;
     m_model->completeSetup();
     m_model->load(npcStageScene());
+    // The reset of the unload took the NPC's dress with it (parts, glasses, carried object,
+    // resident effect, cloth registration and fixed byte); it is put on again from the records.
+    m_model->resetDefaultMeshGroups();
+    m_model->registerClothObjects();
+    applyAppearance();
+    attachCarriedObject();
+    attachResidentEffect();
+    giveFixedByte();
     setMotion(0, -1, 0.0f, true, true);
 }

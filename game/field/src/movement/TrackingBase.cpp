@@ -40,8 +40,10 @@ bool TrackingBase::setDestination(const Vector3& destination) {
 }
 
 bool TrackingBase::isTracking() const {
-    return m_pathTracker.hasPath() && m_pathTracker.isFinished();
+    return m_pathTracker.hasPath() && m_pathTracker.isActive();
 }
+
+bool TrackingBase::isReady() const { return m_pathTracker.isFinished(); }
 
 bool TrackingNormal::update(float dt, Vector3& position, bool& outFlag) {
     if (m_character == nullptr)
@@ -52,7 +54,7 @@ bool TrackingNormal::update(float dt, Vector3& position, bool& outFlag) {
     if (isTracking() && m_pathTracker.isSmoothed()) {
         // A character without a model has no extent to take the radius from: it keeps the one set.
         if (m_character->getModel() != nullptr)
-            m_pathTracker.setRadius(m_character->getRadius());
+            m_pathTracker.setRadius(m_character->getPathRadius());
         m_status = m_pathTracker.step(position, distance);
         const Vector3& rotation = m_character->getRotation();
         const Vector3 facing(rotation.getX(), yawToward(here, position), rotation.getZ());

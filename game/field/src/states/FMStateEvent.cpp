@@ -58,10 +58,14 @@ FMStateEvent::~FMStateEvent() {
 // parts the world keeps shown or hidden.
 void FMStateEvent::finalize() {
     FMICharacter* player = FMGlobal::getPlayer();
+    // The models keep no colour-set index in this game (each wears its first set), so the tint
+    // is reset without that test.
     if (Chara* model = player != nullptr ? player->getModel() : nullptr)
         model->resetTint();
     if (FMSkyManager* sky = FMSkyManager::getInstance())
         sky->restoreAfterEvent();
+    // After either sky branch, not only when the sky stays: an event that moved the time may
+    // also have shown map parts, and a new sky does not put the map's set back.
     if (FMWorld* world = FMWorld::getInstance())
         world->applyMapVisibility();
 }
@@ -91,6 +95,8 @@ void FMStateEvent::initialize() {
     // Objects the camera had faded are opaque again for the event.
     if (FMStage* stage = FMGlobal::getStage())
         stage->getFades().resetCameraFade();
+    // A time-zone card standing on layer 1 is not held here: the card has no hold of its own,
+    // nothing would let it go again, and a card that stays keeps the field's overlay open.
     setStateId(FM_STATE_EVENT);
 }
 

@@ -1,8 +1,11 @@
 // The shop state.
 #include "field/talk/FMStateShop.h"
 
+#include "core/gamemode/GameModeCreateData.h"
+#include "core/gamemode/GameModeManager.h"
 #include "data/sound/VoiceRequest.h"
 #include "field/camera/FMCameraHelper.h"
+#include "field/mode/FMCore.h"
 #include "field/mode/FMGlobal.h"
 #include "field/world/FMWorld.h"
 #include "field/sound/FMSoundCore.h"
@@ -38,11 +41,17 @@ int32_t FMStateShop::updateBeforeEvent(float) {
     return 0;
 }
 
-// The shop's menu has no mode in this game: its request would name none, and the shop's message
-// look-up answers -1, so nothing opens. The field's ambience goes quiet as the shop opens; the
-// return after a shop switches it on again.
+// The shop's menu has no mode in this game: its record names none and the shop's message
+// look-up answers -1, so the push the manager runs at once opens nothing. The field's ambience
+// goes quiet as the shop opens; the return after a shop switches it on again.
 void FMStateShop::enterBalloon() {
-    ++m_shopRequests;
+    if (FMCore* mode = FMCore::getInstance()) {
+        if (GameModeManager* manager = mode->getManager()) {
+            manager->requestPush(mode->getLayer(), GAMEMODE_CREATE_DATA());
+            manager->processRequests();
+            ++m_shopRequests;
+        }
+    }
     if (FMSoundCore* sound = FMSoundCore::getInstance())
         sound->setActive(false, false);
 }

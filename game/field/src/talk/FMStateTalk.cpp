@@ -31,6 +31,7 @@
 #include "field/world/FMWorld.h"
 #include "field/world/FMWorldEvent.h"
 #include "save/sections/UserDataEvent.h"
+#include "ui/nodes/UIScreenPointer.h"
 #include "ui/widgets/CommonDialogWindow.h"
 
 namespace {
@@ -198,6 +199,9 @@ void FMStateTalk::initialize() {
             brain->stopChatterForTalk();
         m_savedThinkState = npc->getThinkState();
         m_savedNeedMove = npc->isNeedMove();
+        // A fixed NPC keeps its facing: neither it nor the player is turned.
+        if (npc->getModel() != nullptr && npc->getModel()->isFixed())
+            m_turn = false;
         if (m_turn) {
             const FMBrainBase* old = npc->getBrain();
             const int32_t custom = old != nullptr ? old->getCustomParam() : 0;
@@ -256,9 +260,7 @@ bool FMStateTalk::render() {
 void FMStateTalk::drawTalk() {
     if (FMWorld* world = FMWorld::getInstance())
         world->render();
-    if (!m_npcOnScreen)
-        return;
-    switch (getSubMode()) {
+    switch (m_npcOnScreen ? getSubMode() : -1) {
     case TALK_BALLOON:
     case TALK_AFTER_EVENT:
     case TALK_CLOSE_FOR_MISSION:
@@ -273,6 +275,7 @@ void FMStateTalk::drawTalk() {
     default:
         break;
     }
+    UIScreenPointer::update(0.0f);
 }
 
 // ---- 0: before-talk event ----
@@ -399,6 +402,8 @@ void FMStateTalk::enterHeadTurn() {
     talkMotion(motion, index);
     const uint32_t chara = uint32_t(m_npcCharaId);
     const int32_t degrees = int32_t(m_horizontalAngle * kTalkRadToDeg);
+    // The element helper's flag is left alone: its one flag here is the scripts' replace mark,
+    // which would make the list's wait look for the NPC by field id, not the id the list names.
     runTalkCommands({kTalkMotionSet, chara, uint32_t(motion), 0, 10, uint32_t(index),
                      kTalkLookMoveSet, chara, 0, uint32_t(degrees), 0, 40, 1,
                      kTalkLookMoveWait, chara,
@@ -520,6 +525,7 @@ void FMStateTalk::enterAfterEvent() {
         if (FMWorld* world = FMWorld::getInstance())
             world->setKeepTalkCamera(!playerVisible);
     }
+    // The advertise core keeps no pending notice index in this game, so none is cleared first.
     if (FMStateCore* states = FMStateCore::getInstance())
         states->requestEvent(found.eventIndex, false, 0, playerVisible);
     hideFriendGauge();
@@ -581,8 +587,8 @@ void FMStateTalk::enterChoices() {
     // cancel: the button help then offers no "back", and a cancel press plays no sound. The
     // setting is kept by the dialog and outlives the content set below.
     m_choiceDialog->setCancelEnabled(false, -1);
-    // Each choice replaces the last one's entries, so a second choice in one talk does not list
-    // the first one's options too.
+    // The entries are cleared before the new ones go in, not added to: a second choice in one
+    // talk would otherwise list the first one's options too.
     m_choiceDialog->setContent("", entries, kChoiceCaptionText, true);
     m_choiceDialog->setCursor(0);
     m_choiceDialog->setInputEnabled(true);

@@ -410,4 +410,69 @@ TEST_F(NpcResourceTest, UnloadingOutsideAnEventDoesNotSetTheModelUpAgain) {
     destroyChara(model);
 }
 
+// An overlay's unload resets the model: the carried object, the action's effects, the running
+// curves, the motion and the look go, and the NPC's script state starts again; the NPC keeps
+// its place, and the reload dresses it again from its people record.
+TEST_F(NpcResourceTest, AnOverlayResetsTheModelAndTheReloadDressesItAgain) {
+    constexpr int32_t kCarried = 150;
+    charatest::CharaTableSet set;
+    for (int32_t id = 0; id <= kWalkerId; ++id)
+        set.chara("", baseTag(id));
+    load(set);
+    setCharaCreateFunction(&buildBareNpcChara);
+    FMDataNpcXml::destroyInstance();
+    FMDataNpcPeople people;
+    people.peopleId = 0;
+    people.attachChara = kCarried;
+    people.attachOid = "SK_Hand";
+    people.rigor = true;
+    FMDataNpcXml::getInstance()->getPeopleData(kNpcTestMap)[0] = people;
+    FMDataNpcMgr mgr(npcAlwaysInputs());
+    ASSERT_TRUE(mgr.setFieldMap(kNpcTestMap));
+    FMDataNpcOutput entry;
+    entry.peopleId = 0;
+    entry.markerId = -1;
+    Chara* model = createChara(kWalkerId, nullptr);
+    ASSERT_NE(model, nullptr);
+    {
+        FMNpc npc(kWalkerId, -1, BRAIN_MODE_NPC, kNpcTestMap, -1, -1, &entry, false);
+        WalkerBrain brain;
+        npc.setModel(model);
+        npc.setBrain(&brain);
+        npc.attachToScene(true);
+        npc.onModelLoaded();
+        ASSERT_EQ(model->getChildCharas().size(), 1u);
+        EXPECT_TRUE(model->isFixed()) << "the people record's fixed byte reaches the model";
+        npc.setPosition(Vector3(300.0f, 0.0f, -40.0f));
+        brain.setState(3);
+        model->addTimelineEffect(9);
+        model->setRotCurve(Vector3(0.0f, 1.0f, 0.0f), 2.0f, 0);
+        model->setLookAngles(Vector3(0.0f, 0.5f, 0.0f));
+        model->getNodeTransforms().setTranslation(2, Vector3(1.0f, 0.0f, 0.0f));
+
+        npc.unloadModelResources();
+        EXPECT_EQ(brain.getState(), 0);
+        EXPECT_TRUE(model->getChildCharas().empty());
+        EXPECT_TRUE(model->getTimelineEffects().empty());
+        EXPECT_FALSE(model->isRotCurvePlaying());
+        EXPECT_FALSE(model->isLookActive());
+        EXPECT_FALSE(model->isFixed());
+        EXPECT_FALSE(model->isSetupDone());
+        EXPECT_TRUE(model->getNodeTransforms().empty());
+        EXPECT_EQ(model->getPosition().getX(), 300.0f) << "the NPC stays where it stood";
+        EXPECT_EQ(model->getPosition().getZ(), -40.0f);
+
+        npc.reloadModelResources();
+        EXPECT_TRUE(model->isSetupDone());
+        ASSERT_EQ(model->getChildCharas().size(), 1u) << "carried again";
+        EXPECT_EQ(model->getChildCharas()[0]->getCharaId(), kCarried);
+        EXPECT_TRUE(model->isFixed());
+        EXPECT_EQ(npc.getMotionTag(), 0);
+        npc.releaseChildModels();
+        npc.setModel(nullptr);
+    }
+    destroyChara(model);
+    FMDataNpcXml::destroyInstance();
+}
+
 } // namespace

@@ -157,6 +157,37 @@ TEST(FieldCharacterTest, ThePlaySpeedChangesTheModelsSpeedWithoutRestartingItsMo
     }
 }
 
+// Under an event the character's facing is its model's, so a turn the event plays on the model
+// shows through; its motion speed is always the model's. Without a model it keeps what it was
+// given; under any other brain the facing is the brain's, which the model takes each update.
+TEST(FieldCharacterTest, TheRotationAndTheMotionSpeedAreTheModels) {
+    FMICharacter character(1, 10);
+    FMBrainBase brain;
+    character.setBrain(&brain);
+    character.setRotation(Vector3(0.0f, 0.5f, 0.0f));
+    EXPECT_FLOAT_EQ(character.getRotation().getY(), 0.5f) << "no model yet";
+    character.setPlaySpeed(1.5f);
+    EXPECT_FLOAT_EQ(character.getMotionSpeed(), 1.5f);
+
+    Chara model(-1, 0);
+    character.setModel(&model);
+    character.setRotation(Vector3(0.0f, 0.5f, 0.0f));
+    model.setRotCurve(Vector3(0.0f, 1.5f, 0.0f), 1.0f, 0);
+    model.animateIfActive(0.5f);
+    const float turned = model.getRotation().getY();
+    EXPECT_GT(turned, 0.5f);
+    EXPECT_LT(turned, 1.5f);
+    EXPECT_FLOAT_EQ(character.getRotation().getY(), 0.5f) << "a brain that walks the character";
+    brain.setKind(BRAIN_MODE_EVENT);
+    EXPECT_FLOAT_EQ(character.getRotation().getY(), turned) << "the event's turn of the model";
+    EXPECT_FLOAT_EQ(brain.getRotation().getY(), 0.5f);
+
+    model.setMotionSpeed(0.25f);
+    EXPECT_FLOAT_EQ(character.getMotionSpeed(), 0.25f);
+    character.setModel(nullptr);
+    character.setBrain(nullptr);
+}
+
 TEST(FieldCharacterTest, MotionRecordsPlayOverTheirTimePairAndDropTheQueue) {
     FMICharacter character(1, 10);
     Chara model(-1, 0);

@@ -2,6 +2,7 @@
 // the NPC walker stepping a character along a path; the NPC brain asks for routes only from the
 // path map's ground.
 #include "PackArchiveTestSupport.h"
+#include "ambrix/resource/ResourceLoader.h"
 #include "../FieldCollisionSupport.h"
 
 #include "ambrix/field/FieldPathMap.h"
@@ -16,6 +17,7 @@
 #include "field/movement/TrackingNormal.h"
 #include "field/world/FMWorld.h"
 #include "platform/system/Clock.h"
+#include "vxgl/model/ModelData.h"
 #include "vxgl/path/PathEngineHandle.h"
 
 #include "DemoDataSet.h"
@@ -39,6 +41,8 @@ class FMPathTrackerSetTest : public packtest::FileSystemTest {
 protected:
     void SetUp() override {
         packtest::FileSystemTest::SetUp();
+        // The walker's model is loaded from a resource made in memory.
+        ASSERT_TRUE(ambrix::initResourceLoader(vxgl::getSystem()->getAllocator(), 5, 64));
         platform::setClockSource(&clock); // frozen: an update with a budget runs the whole queue
         nerithpath::PathDataInput input;
         input.floors.push_back(nerithpath::gridFloor(6, 2, 100.0f));
@@ -50,6 +54,7 @@ protected:
         set.clear();
         map.release();
         platform::setClockSource(nullptr);
+        ambrix::terminateResourceLoader();
         packtest::FileSystemTest::TearDown();
     }
 
@@ -120,8 +125,22 @@ TEST_F(FMPathTrackerSetTest, ATrackerGoesOnlyAfterItsRequestFinished) {
 TEST_F(FMPathTrackerSetTest, TheWalkerStepsItsCharacterAlongThePath) {
     set.bind(&map);
     WalkingBrain brain;
+    // A box 30 wide and 40 deep, scaled up: the route is planned for half its extent's length,
+    // in the model's own units, whatever the scale and the culling box's margin.
+    vxgl::S_MODEL_DATA_DESC desc;
+    desc.nodes = {vxgl::S_MODEL_NODE{}};
+    vxgl::S_MODEL_GROUP group;
+    group.nodeCount = 1;
+    group.paletteEntryCount = 1;
+    group.meshes = {{0, {0}}};
+    desc.groups = {group};
+    desc.paletteSets = {{0}};
+    desc.boxMin = Vector4(-15.0f, 0.0f, -20.0f, 0.0f);
+    desc.boxMax = Vector4(15.0f, 0.0f, 20.0f, 0.0f);
     Chara model;
-    model.m_bounds.halfExtents = Vector4(15.0f, 0.0f, 20.0f, 0.0f); // radius 25
+    model.m_request.model[0] = ambrix::registerResource("walker.g1m", vxgl::CModelData::create(desc), 0);
+    ASSERT_TRUE(model.load(nullptr));
+    model.setScale(Vector3(2.0f, 2.0f, 2.0f));
     FMICharacter npc(1, 1);
     npc.setBrain(&brain);
     npc.setModel(&model);
@@ -138,8 +157,10 @@ TEST_F(FMPathTrackerSetTest, TheWalkerStepsItsCharacterAlongThePath) {
     EXPECT_FLOAT_EQ(position.getX(), 50.0f);
 
     set.update(0.01f);
-    ASSERT_TRUE(walker->isTracking());
+    ASSERT_TRUE(walker->isReady());
+    EXPECT_FALSE(walker->isTracking()) << "found, not started yet";
     ASSERT_TRUE(walker->restart());
+    EXPECT_TRUE(walker->isTracking());
     int frames = 0;
     bool walking = true;
     while (walking && frames < 200) {
@@ -152,6 +173,9 @@ TEST_F(FMPathTrackerSetTest, TheWalkerStepsItsCharacterAlongThePath) {
     EXPECT_NEAR(position.getX(), 550.0f, 1e-3f);
     EXPECT_NEAR(position.getZ(), 150.0f, 1e-3f);
     EXPECT_FLOAT_EQ(walker->getPathTracker().getRadius(), 25.0f);
+    // A new request stops the walk until its path is started.
+    ASSERT_TRUE(walker->getPathTracker().findPath(position, 0, Vector3(50, 0, 50), 0, false));
+    EXPECT_FALSE(walker->isTracking());
     EXPECT_TRUE(brain.isRotating()) << "turned toward where it went";
     set.remove(&walker->getPathTracker());
     set.update(0.01f);
@@ -305,7 +329,8 @@ TEST_F(FMPathTrackerSetTest, AnNpcRoutesOnlyFromThePathMapsGround) {
         brain.update(0.1f);
         world.getPathTrackers()->update(0.01f);
         EXPECT_EQ(brain.getTimer() > 0.0f, c.asks) << "a route asked for waits before the next try";
-        EXPECT_EQ(brain.getPathTracker()->isTracking(), c.asks) << "the request went through the set";
+        EXPECT_EQ(brain.getPathTracker()->isReady() && brain.getPathTracker()->getPathTracker().hasPath(), c.asks)
+            << "the request went through the set";
         if (!c.asks) {
             EXPECT_FLOAT_EQ(brain.getPosition().getX(), c.start.getX()) << "stays where it is";
         }

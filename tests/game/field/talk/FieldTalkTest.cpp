@@ -314,21 +314,28 @@ TEST_F(FieldTalkTest, TheHeadTurnsOnlyWithinItsLimitElseTheBodyUnlessTheNpcMayNo
         int32_t modelChara;
         bool noTurn;
         int32_t expected;
+        // A fixed model (its people record's fixed byte) turns neither way.
+        bool fixed = false;
     };
     for (const Case& c : {Case{50.0f, kNpcChara, false, FMStateTalk::TALK_HEAD_TURN},
                           Case{60.0f, kNpcChara, false, FMStateTalk::TALK_BODY_TURN},
                           Case{30.0f, 16, false, FMStateTalk::TALK_BODY_TURN},
                           Case{20.0f, 16, false, FMStateTalk::TALK_HEAD_TURN},
-                          Case{120.0f, kNpcChara, true, FMStateTalk::TALK_CAMERA}}) {
+                          Case{120.0f, kNpcChara, true, FMStateTalk::TALK_CAMERA},
+                          Case{30.0f, kNpcChara, false, FMStateTalk::TALK_CAMERA, true},
+                          Case{120.0f, kNpcChara, false, FMStateTalk::TALK_CAMERA, true}}) {
         states().clearStates();
         states().requestNormal();
         FMDataNpcXml::getInstance()->getPeopleData(kTalkMap)[1].noTurn = c.noTurn;
         if (m_npc != nullptr)
             FMGlobal::getCharacterCore()->remove(m_npc.get());
-        ASSERT_TRUE(states().requestTalk(placeNpc(c.degrees, -1, c.modelChara)));
+        FMICharacter* npc = placeNpc(c.degrees, -1, c.modelChara);
+        m_model->setFixed(c.fixed);
+        ASSERT_TRUE(states().requestTalk(npc));
         frames(2);
         ASSERT_NE(talk(), nullptr);
-        EXPECT_EQ(talk()->getSubMode(), c.expected) << c.degrees << " chara " << c.modelChara;
+        EXPECT_EQ(talk()->getSubMode(), c.expected) << c.degrees << " chara " << c.modelChara << " fixed " << c.fixed;
+        EXPECT_EQ(talk()->isTurnAllowed(), !c.fixed);
     }
 }
 

@@ -298,6 +298,10 @@ public:
     int32_t getVariation() const { return m_variation; }
     void setVariation(int32_t variation) { m_variation = variation; }
     int32_t getRowCharaId() const { return m_rowCharaId; }
+    // The fixed byte a field NPC's people record gives its model: a fixed character keeps its
+    // facing when spoken to. A release clears it.
+    void setFixed(bool fixed) { m_fixed = fixed; }
+    bool isFixed() const { return m_fixed; }
     int32_t& getFieldId() { return m_fieldId; }
     int32_t getLoadQueue() const { return m_loadQueue; }
     int32_t getWeaponNo() const { return m_weaponSwitch.getWeaponNo(); }
@@ -676,6 +680,7 @@ private:
     bool m_waitFlagA = false;
     bool m_waitFlagB = false;
     bool m_useSecondExec = false;
+    bool m_fixed = false;
     int32_t m_defaultSoundId = -1;
     ambrix::AXCurve<Vector3> m_rotCurve;
     ambrix::AXCurve<Vector3> m_scaleCurve;

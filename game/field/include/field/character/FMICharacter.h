@@ -203,7 +203,8 @@ public:
     int32_t getMotionTag() const { return m_motionNo; }
     int32_t getOldMotionTag() const { return m_oldMotionNo; }
     int32_t getMotionVariation() const { return m_motionVariation; }
-    float getMotionSpeed() const { return m_motionSpeed; }
+    // The play speed of the model's motion; the last one set without a model.
+    float getMotionSpeed() const;
     void setPlaySpeed(float speed);
     // True when the model's motion has ended; true without a model, where nothing plays.
     bool isEndMotin() const;
@@ -235,7 +236,9 @@ public:
     // The model's point of that kind (feet 1, body 2, ...), or the stored position without a model.
     Vector3 getJointPosition(int32_t kind) const;
     const Vector3& getStoredPosition() const { return m_position; }
-    // The brain's rotation and scale; without a brain the last ones set.
+    // The model's rotation (a curve an event plays on it included) without a brain or under the
+    // event brain; else the brain's; without either the last one set. The scale: the brain's,
+    // else the last one set.
     Vector3 getRotation() const;
     Vector3 getScale() const;
     virtual void setRotation(const Vector3& rotation);
@@ -243,6 +246,9 @@ public:
     void setScale(const Vector3& scale);
     // Half the length of the model's bounding extent; 0 without a model.
     float getRadius() const;
+    // The body a route is planned for: half the length of the model's box extent (0 without a
+    // model).
+    float getPathRadius() const;
     void movePosition(const Vector3& target, float seconds);
     void movePositionXYZ(float x, float y, float z, float seconds) { movePosition(Vector3(x, y, z), seconds); }
     bool isPositionMoving() const;

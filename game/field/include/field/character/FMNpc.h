@@ -41,6 +41,8 @@ public:
     // Shows the talk icon while the NPC has something to say; before its model is ready only
     // when forced. True when the icon shows.
     bool updateTalkIcon(bool force);
+    // Around an overlay: the unload resets the model (effects, children, motion and curves go)
+    // and the NPC's script state; the reload dresses it again.
     void unloadModelResources() override;
     void reloadModelResources() override;
 
@@ -52,6 +54,8 @@ private:
     void applyAppearance();
     void attachCarriedObject();
     void attachResidentEffect();
+    // The people record's fixed byte ("rigor") goes to the model.
+    void giveFixedByte();
     // Whether the model already carries a character of that id (set-up runs again around events).
     bool hasChild(int32_t charaId) const;
     // Creates the character under the stage's scene and carries it on the node of the model.

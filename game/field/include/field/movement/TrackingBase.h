@@ -31,7 +31,10 @@ public:
     // look-ahead and starts the path when the request was accepted; true only when both succeed.
     bool setDestination(const Vector3& destination);
     // A finished request with a path.
+    // A path is there and has been started.
     bool isTracking() const;
+    // No request of the tracker is pending.
+    bool isReady() const;
 
     ambrix::AXPathTracker& getPathTracker() { return m_pathTracker; }
     const ambrix::AXPathTracker& getPathTracker() const { return m_pathTracker; }

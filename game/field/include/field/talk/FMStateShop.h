@@ -16,7 +16,7 @@ public:
 
     void initialize() override;
 
-    // Shop requests made (each named no mode: nothing opened).
+    // Shop records pushed on the field mode's layer (each names no mode: nothing opened).
     int32_t getShopRequests() const { return m_shopRequests; }
 
 protected:
