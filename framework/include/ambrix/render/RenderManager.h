@@ -511,8 +511,10 @@ public:
     // effects pass, height fog skipped under the layout's 3D layer (2 and 3 off unless set).
     void setDeferredSwitch(int32_t index, bool on);
     bool getDeferredSwitch(int32_t index) const;
-    // The shader value the forward opaque pass installs around the map drawing (row 3 of the
-    // shared material parameter); what it holds after a frame is the object scale.
+    // The diffuse scale the opaque passes install around the map drawing: the terrain scale while
+    // the map draws, the object scale after it. It goes into diffuse scaler row 3 of the current
+    // light-map parameter (when one is installed); what it holds after a frame is the object scale.
+    static constexpr uint32_t kDiffuseScaleRow = 3;
     const Vector4& getMaterialScaleRow() const { return m_materialScaleRow; }
 
     // ---- the deferred frame ----
@@ -626,7 +628,9 @@ private:
     void updateEffects();
     void renderTerrainAndGrass(vxgl::CDX11SynergisticGraphicsContext& context);
     void drawOpaqueGroup(int32_t group);
-    void addToCoordinator(int32_t group, AXClothModelObject* model, float distance, bool semi, const float* colour);
+    void installDiffuseScale(const Vector4& scale);
+    void addToCoordinator(int32_t group, AXClothModelObject* model, float distance, bool semi, int16_t priority,
+                          const float* colour);
     // Begins the scene with the camera, the given fog record (none: no fog) and the scene context.
     bool beginScene(const vxgl::S_FOG_RECORD* fog = nullptr);
 
