@@ -17,6 +17,7 @@
 #include "ambrix/model/AXEffectService.h"
 #include "ambrix/model/AXModelBase.h"
 #include "ambrix/camera/AXCamera.h"
+#include "ambrix/core/Framework.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/render/AXPostEffectManager.h"
@@ -371,6 +372,10 @@ RenderManager::~RenderManager() {
 
 void RenderManager::initialize(AXCamera* cameraObject, int32_t) {
     camera = cameraObject;
+    // The scene is made and bound under the framework's frame lock, which the frame's drawing and
+    // the loading screen's thread hold while they draw: neither sees the device or the shader
+    // table's slots half set up.
+    AXFramework::lockFrame();
     if (scene == nullptr && m_ownedScene == nullptr) {
         m_ownedScene = vxgl::CScene::create(vxgl::getGraphicsDevice(), nullptr);
         scene = m_ownedScene;
@@ -383,6 +388,7 @@ void RenderManager::initialize(AXCamera* cameraObject, int32_t) {
         if (vxgl::CShadowMapper* mapper = getShadowMapper())
             scene->setShadowMapper(mapper);
     }
+    AXFramework::unlockFrame();
     if (sceneContext == nullptr && m_ownedSceneContext == nullptr) {
         m_ownedSceneContext = vxgl::CSceneContext::create(
             vxgl::CSceneContext::descriptor(AXLightSet::kDirectionalSlots, AXLightSet::kPointSlots, 0, 1, true),
