@@ -1183,6 +1183,18 @@ void RenderManager::coordinateDrawLists() {
 
 namespace {
 
+// A model's culling box as caster bounds: the box's extents around its centre, turned by its axes.
+vxgl::S_CASTER_BOUNDS cullingBoxBounds(const OrientedBox& box, Matrix4& transform) {
+    for (int r = 0; r < 3; ++r)
+        transform.row(r) = Vector4(box.axes[r][0], box.axes[r][1], box.axes[r][2], 0.0f);
+    transform.row(3) = Vector4(box.centre[0], box.centre[1], box.centre[2], 1.0f);
+    vxgl::S_CASTER_BOUNDS bounds;
+    bounds.min = Vector4(-box.halfExtents[0], -box.halfExtents[1], -box.halfExtents[2], 1.0f);
+    bounds.max = Vector4(box.halfExtents[0], box.halfExtents[1], box.halfExtents[2], 1.0f);
+    bounds.transform = &transform;
+    return bounds;
+}
+
 // A caster's bounds as the shadow mapper tests them: the box of the model's data (the first
 // sub-model's when it has sub-models), its centre and extent scaled by the model's bounds scale,
 // as the model adjusts it (slot 23), under the current model object's world matrix. False when the
@@ -1290,14 +1302,14 @@ void RenderManager::coordinateShadowMaps() {
         SpinLockGuard guard(&m_objectLock);
         const std::vector<AXModelBase*>& objects = m_objectLists[0];
         if (mapper->beginCasterFrame(&casterStack, kObjectCapacity, view.getBlock(), light)) {
-            // The faces are fitted over the same bounds the casters are then tested with.
+            // The faces are fitted over the casters' culling boxes, which hold the bounds each
+            // caster is then tested with (its data's box under its placement, with a margin).
+            Matrix4 transform;
             uint32_t added = 0;
-            for (AXModelBase* model : objects) {
-                vxgl::S_CASTER_BOUNDS bounds;
+            for (AXModelBase* model : objects)
                 if (added < kObjectCapacity && isShadowCasterCandidate(model, m_shadowDistance) &&
-                    shadowCasterBounds(*model, bounds) && mapper->addCasterBox(bounds))
+                    mapper->addCasterBox(cullingBoxBounds(model->m_bounds, transform)))
                     ++added;
-            }
             m_frameMapperCasters = added;
             mapper->gatherBounds();
             if (mapper->beginCascadeCollection(&casterStack, kObjectCapacity))

@@ -376,7 +376,8 @@ public:
     // bias from the shared render resources.
     static constexpr float kShadowFaceDepthBias = 1.0f;
 
-    // Stores the camera, makes the scene on the graphics device (a scene set before is kept),
+    // Stores the camera, makes the scene on the graphics device under the framework's frame lock
+    // (a scene set before is kept; the lock is taken, so it must not be held by the caller),
     // reserves the draw list and sets up the coordinators. The capacity is not read: the manager
     // always sizes for kObjectCapacity objects.
     void initialize(AXCamera* camera, int32_t capacity);
