@@ -1448,7 +1448,7 @@ TEST_F(RenderFrameTest, SubModelsCastOnlyWhenTheirDataHasShadowSetsAndACharacter
         data->setMeshGroups(groups[i]->table());
         ASSERT_TRUE(parts[i].setup(nullptr, data, nullptr));
         data->release();
-        chara.m_subModels.push_back({&parts[i], "part.g1m"});
+        chara.m_subModels.push_back({&parts[i], "sub.g1m"});
     }
 
     struct Case {
@@ -1469,7 +1469,7 @@ TEST_F(RenderFrameTest, SubModelsCastOnlyWhenTheirDataHasShadowSetsAndACharacter
         EXPECT_EQ(first->drawFlags, c.firstFlags);
         EXPECT_EQ(third->drawFlags, 0);
     }
-    // The parts are the test's, not the model's to let go.
+    // The sub-model objects are the test's, not the model's to let go.
     chara.m_subModels.clear();
 }
 
