@@ -17,6 +17,7 @@
 #include "ambrix/model/AXEffectService.h"
 #include "ambrix/model/AXModelBase.h"
 #include "ambrix/camera/AXCamera.h"
+#include "ambrix/core/Framework.h"
 #include "ambrix/field/AXField.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/render/AXPostEffectManager.h"
@@ -43,6 +44,7 @@
 #include "vxgl/dx11/StateKeys.h"
 #include "vxgl/dx11/Texture.h"
 #include "ambrix/resource/ShaderTableLookups.h"
+#include "vxgl/accessory/LightMapAccessory.h"
 #include "vxgl/accessory/MaterialMapAccessories.h"
 #include "vxgl/material/ClusterLightCulling.h"
 #include "vxgl/material/PhysicallyBasedShaderParameter.h"
@@ -202,6 +204,8 @@ constexpr uint16_t kModeBack = 1;
 constexpr uint16_t kModeFront = 2;
 constexpr uint8_t kRowColour = 0;
 constexpr uint8_t kRowShadow = 1;
+// The draw flags of a character's first sub-model in the shadow faces (draw mode 2).
+constexpr uint16_t kCasterFirstSubModelFlags = 2;
 // Cascades whose clip points the caster stack holds, and the bytes of one caster box and clip
 // point.
 constexpr uint64_t kCasterCascades = 4;
@@ -368,6 +372,10 @@ RenderManager::~RenderManager() {
 
 void RenderManager::initialize(AXCamera* cameraObject, int32_t) {
     camera = cameraObject;
+    // The scene is made and bound under the framework's frame lock, which the frame's drawing and
+    // the loading screen's thread hold while they draw: neither sees the device or the shader
+    // table's slots half set up.
+    AXFramework::lockFrame();
     if (scene == nullptr && m_ownedScene == nullptr) {
         m_ownedScene = vxgl::CScene::create(vxgl::getGraphicsDevice(), nullptr);
         scene = m_ownedScene;
@@ -380,6 +388,7 @@ void RenderManager::initialize(AXCamera* cameraObject, int32_t) {
         if (vxgl::CShadowMapper* mapper = getShadowMapper())
             scene->setShadowMapper(mapper);
     }
+    AXFramework::unlockFrame();
     if (sceneContext == nullptr && m_ownedSceneContext == nullptr) {
         m_ownedSceneContext = vxgl::CSceneContext::create(
             vxgl::CSceneContext::descriptor(AXLightSet::kDirectionalSlots, AXLightSet::kPointSlots, 0, 1, true),
@@ -750,8 +759,9 @@ void RenderManager::prepareFrame() {
             const vxgl::S_COLL_PLANE& p = frustum.plane[i];
             view.planes[i] = Vector4(-p.a, -p.b, -p.c, -p.d);
         }
-        // The map's occluders build their volumes for this view before the objects are tested.
-        if (m_field != nullptr && view.cullingEnabled) {
+        // The map's occluders build their volumes for this view before the objects are tested
+        // (with culling off too: it only skips the frustum test).
+        if (m_field != nullptr && m_field->getOccluder() != nullptr) {
             m_field->updateOccluderView(engineCamera.getBlock());
             view.occluders = m_field;
         }
@@ -990,9 +1000,9 @@ void RenderManager::runJob(int32_t job, vxgl::CDX11SynergisticGraphicsContext& c
             if (environment != nullptr)
                 setEmissiveScale(environment->indirectStage);
             if (m_field != nullptr && m_sceneBegunForJobs) {
-                m_materialScaleRow = m_terrainDiffuseScale;
+                installDiffuseScale(m_terrainDiffuseScale);
                 m_field->drawOpaqueMap(context);
-                m_materialScaleRow = m_objectDiffuseScale;
+                installDiffuseScale(m_objectDiffuseScale);
             }
             drawOpaqueGroup(3);
             if (scene != nullptr && m_sceneBegunForJobs)
@@ -1106,6 +1116,16 @@ void RenderManager::gBufferStencilEnd(vxgl::CDX11SynergisticGraphicsContext* rc)
     rc->endEvent();
 }
 
+void RenderManager::installDiffuseScale(const Vector4& scale) {
+    m_materialScaleRow = scale;
+    // The light-mapped materials scale their light map's diffuse by row 3 of the current
+    // light-map parameter, which each of them writes into the shared table as it is applied.
+    if (vxgl::CLightMapParameter* parameter = vxgl::getCurrentLightMapParameter()) {
+        const float values[4] = {scale[0], scale[1], scale[2], scale[3]};
+        parameter->setDiffuseScaler(kDiffuseScaleRow, values);
+    }
+}
+
 void RenderManager::drawOpaqueGroup(int32_t group) {
     AXSceneCoordinator* coordinator = getGroupCoordinator(group);
     if (m_sceneBegunForJobs && coordinator != nullptr && (m_coordinatorMask & (1u << group)) != 0)
@@ -1113,19 +1133,19 @@ void RenderManager::drawOpaqueGroup(int32_t group) {
 }
 
 void RenderManager::addToCoordinator(int32_t group, AXClothModelObject* model, float distance, bool semi,
-                                     const float* colour) {
+                                     int16_t priority, const float* colour) {
     // A semi-transparent model draws whole in the back group; otherwise its translucent primitives
     // go there and its opaque ones to the front group.
     const uint16_t mode = semi ? kModeBack : kModeSplit;
     model->semiTransKind = uint32_t(group);
     AXSceneCoordinator* coordinator = getGroupCoordinator(group);
     if (coordinator != nullptr && coordinator->isCollecting())
-        coordinator->addByDepth(model, distance, mode, kRowColour, 0, 0, colour);
+        coordinator->addByDepth(model, distance, mode, kRowColour, 0, priority, colour);
     // In the depth-sorted order mode the opaque groups' sets join the sorted group as well, whose
     // back group then holds every translucent primitive far to near.
     if (m_semiTransOrderMode == 0 && (group == 0 || group == 3))
         if (AXSceneCoordinator* sorted = getGroupCoordinator(kSemiTransGroup); sorted != nullptr && sorted->isCollecting())
-            sorted->addByDepth(model, distance, mode, kRowColour, 0, 0, colour);
+            sorted->addByDepth(model, distance, mode, kRowColour, 0, priority, colour);
 }
 
 void RenderManager::coordinateDrawLists() {
@@ -1144,11 +1164,14 @@ void RenderManager::coordinateDrawLists() {
         const bool semi = model->m_color[3] < 1.0f;
         const float distance = model->m_cameraDistance.load(std::memory_order_relaxed);
         const auto* colour = reinterpret_cast<const float*>(&model->m_color);
+        // The sort priority biases the sets' keys; a model that keeps to the common priority
+        // sorts with none.
+        const int16_t priority = model->usesCommonDrawPriority() ? int16_t(0) : model->m_drawPriority;
         if (AXClothModelObject* object = model->getCurrentModelObject())
-            addToCoordinator(groupIndex(model->m_drawKind), object, distance, semi, colour);
+            addToCoordinator(groupIndex(model->m_drawKind), object, distance, semi, priority, colour);
         for (const SubModelEntry& sub : model->m_subModels)
             if (sub.enabled && sub.object != nullptr)
-                addToCoordinator(groupIndex(sub.drawKind), sub.object, distance, semi, colour);
+                addToCoordinator(groupIndex(sub.drawKind), sub.object, distance, semi, priority, colour);
     }
     // Near to far within each bucket; the sorted group writes its back group in reverse processing
     // order, far to near.
@@ -1160,8 +1183,8 @@ void RenderManager::coordinateDrawLists() {
 
 namespace {
 
-// A model's world box as caster bounds: the box's extents around its centre, turned by its axes.
-vxgl::S_CASTER_BOUNDS casterBounds(const OrientedBox& box, Matrix4& transform) {
+// A model's culling box as caster bounds: the box's extents around its centre, turned by its axes.
+vxgl::S_CASTER_BOUNDS cullingBoxBounds(const OrientedBox& box, Matrix4& transform) {
     for (int r = 0; r < 3; ++r)
         transform.row(r) = Vector4(box.axes[r][0], box.axes[r][1], box.axes[r][2], 0.0f);
     transform.row(3) = Vector4(box.centre[0], box.centre[1], box.centre[2], 1.0f);
@@ -1172,11 +1195,49 @@ vxgl::S_CASTER_BOUNDS casterBounds(const OrientedBox& box, Matrix4& transform) {
     return bounds;
 }
 
+// A caster's bounds as the shadow mapper tests them: the box of the model's data (the first
+// sub-model's when it has sub-models), its centre and extent scaled by the model's bounds scale,
+// as the model adjusts it (slot 23), under the current model object's world matrix. False when the
+// model has no data to take the box from.
+bool shadowCasterBounds(AXModelBase& model, vxgl::S_CASTER_BOUNDS& out) {
+    const AXClothModelObject* current = model.getCurrentModelObject();
+    if (current == nullptr)
+        return false;
+    const vxgl::CModelData* data = current->getModelData();
+    if (!model.m_subModels.empty() && model.m_subModels[0].object != nullptr &&
+        model.m_subModels[0].object->getModelData() != nullptr)
+        data = model.m_subModels[0].object->getModelData();
+    if (data == nullptr)
+        return false;
+    const Vector4& low = data->getBoxMin();
+    const Vector4& high = data->getBoxMax();
+    AXModelBase::CornerBox box;
+    for (int i = 0; i < 3; ++i) {
+        const float centre = (low[i] + high[i]) * 0.5f * model.m_boundsScale;
+        const float extent = (high[i] - low[i]) * 0.5f * model.m_boundsScale;
+        box.minimum[i] = centre - extent;
+        box.maximum[i] = centre + extent;
+    }
+    box.minimum[3] = box.maximum[3] = 1.0f;
+    box = model.hook23(box);
+    out.min = box.minimum;
+    out.max = box.maximum;
+    out.transform = &current->getWorld();
+    return true;
+}
+
+// Whether the model data of a sub-model has sets for the shadow passes (marks it as a caster).
+bool hasShadowSets(const AXClothModelObject& object) {
+    const auto list = AXPrimSetTraits::groupList(object, kRowShadow, AXPrimSetTraits::groupColumn(object));
+    return list.opaqueCount + list.translucentCount > 0;
+}
+
 } // namespace
 
 bool RenderManager::isShadowCasterCandidate(const AXModelBase* model, float distance) const {
     if (model == nullptr || !model->m_castsShadow || !model->m_shadowVisibleThisFrame || !model->m_drawEnabled ||
-        model->getCurrentModelObject() == nullptr || !const_cast<AXModelBase*>(model)->isVisible())
+        model->getCurrentModelObject() == nullptr || !model->m_loaded.load(std::memory_order_acquire) ||
+        !const_cast<AXModelBase*>(model)->isVisible())
         return false;
     const float cameraDistance = model->m_cameraDistance.load(std::memory_order_relaxed);
     return distance < 0.0f || (cameraDistance <= distance && cameraDistance >= -distance);
@@ -1189,13 +1250,15 @@ void RenderManager::collectShadowCasters(vxgl::CShadowMapper& mapper, const std:
         skip = m_shadowDistance < environment->shadowMap.cascade2Start ? 2 : 1;
     const int32_t faces = std::max(getShadowFaceCount() - skip, 0);
     for (AXModelBase* model : objects) {
-        if (!isShadowCasterCandidate(model, m_shadowDistance))
+        vxgl::S_CASTER_BOUNDS bounds;
+        if (!isShadowCasterCandidate(model, m_shadowDistance) || !shadowCasterBounds(*model, bounds))
             continue;
-        Matrix4 transform;
-        const uint32_t touched = mapper.collectCaster(casterBounds(model->m_bounds, transform));
+        const uint32_t touched = mapper.collectCaster(bounds);
         if (touched == 0)
             continue;
         const float distance = model->m_cameraDistance.load(std::memory_order_relaxed);
+        // A model keeping to the common priority marks its first sub-model's sets with flag 2.
+        const uint16_t firstFlags = model->usesCommonDrawPriority() ? kCasterFirstSubModelFlags : 0;
         for (int32_t face = 0; face < faces; ++face) {
             if ((touched & (1u << face)) == 0)
                 continue;
@@ -1204,9 +1267,12 @@ void RenderManager::collectShadowCasters(vxgl::CShadowMapper& mapper, const std:
                 coordinator.addByDepth(model->getCurrentModelObject(), distance, kModeFront, kRowShadow, 0, 0, nullptr);
                 continue;
             }
-            for (const SubModelEntry& sub : model->m_subModels)
-                if (sub.enabled && sub.object != nullptr)
-                    coordinator.addByDepth(sub.object, distance, kModeFront, kRowShadow, 0, 0, nullptr);
+            for (size_t i = 0; i < model->m_subModels.size(); ++i) {
+                const SubModelEntry& sub = model->m_subModels[i];
+                if (sub.enabled && sub.object != nullptr && hasShadowSets(*sub.object))
+                    coordinator.addByDepth(sub.object, distance, kModeFront, kRowShadow, i == 0 ? firstFlags : 0, 0,
+                                           nullptr);
+            }
         }
     }
 }
@@ -1236,11 +1302,13 @@ void RenderManager::coordinateShadowMaps() {
         SpinLockGuard guard(&m_objectLock);
         const std::vector<AXModelBase*>& objects = m_objectLists[0];
         if (mapper->beginCasterFrame(&casterStack, kObjectCapacity, view.getBlock(), light)) {
+            // The faces are fitted over the casters' culling boxes, which hold the bounds each
+            // caster is then tested with (its data's box under its placement, with a margin).
             Matrix4 transform;
             uint32_t added = 0;
             for (AXModelBase* model : objects)
                 if (added < kObjectCapacity && isShadowCasterCandidate(model, m_shadowDistance) &&
-                    mapper->addCasterBox(casterBounds(model->m_bounds, transform)))
+                    mapper->addCasterBox(cullingBoxBounds(model->m_bounds, transform)))
                     ++added;
             m_frameMapperCasters = added;
             mapper->gatherBounds();
@@ -1289,7 +1357,13 @@ void RenderManager::renderTerrainAndGrass(vxgl::CDX11SynergisticGraphicsContext&
     if (m_gBufferPushed)
         clearSubsurfaceMarks();
     m_sceneBegunForJobs = beginScene();
-    if (!m_sceneBegunForJobs || m_field == nullptr || overlayHidesMap())
+    if (!m_sceneBegunForJobs)
+        return;
+    // A screen layout's 3D layer covers the map: while it holds a layout, terrain and grass are
+    // left out unless the layout system asks for the 3D pass to go on beneath it.
+    if (m_layoutSystem != nullptr && !m_layoutSystem->isDrawList3Empty() && !m_layoutSystem->getForce3DPass())
+        return;
+    if (m_field == nullptr || overlayHidesMap())
         return;
     vxgl::CDX11SynergisticGraphicsContext* rc = getRecordingContext();
     // Terrain marks its pixels 1, grass 4, for the lighting passes' stencil tests.
@@ -1438,9 +1512,9 @@ void RenderManager::renderForward(vxgl::CDX11SynergisticGraphicsContext& context
 void RenderManager::renderScene(vxgl::CDX11SynergisticGraphicsContext& context) {
     if (m_field != nullptr) {
         m_field->drawForwardTerrain(context);
-        m_materialScaleRow = m_terrainDiffuseScale;
+        installDiffuseScale(m_terrainDiffuseScale);
         m_field->drawOpaqueMap(context);
-        m_materialScaleRow = m_objectDiffuseScale;
+        installDiffuseScale(m_objectDiffuseScale);
     }
     for (const int32_t group : kGroupDrawOrder)
         if (AXSceneCoordinator* coordinator = getGroupCoordinator(group);
@@ -1679,8 +1753,9 @@ void RenderManager::cullJob(SideJob& job) {
             continue;
         // The flag is read by other threads while this runs, so it is stored once, with the
         // answer: a model in view never reads as hidden for a moment.
-        // A model without its current model object is not ready to be drawn.
-        if (model->getCurrentModelObject() == nullptr) {
+        // A model without its current model object, or not active (not loaded yet, or let go),
+        // is not ready to be drawn.
+        if (model->getCurrentModelObject() == nullptr || !model->m_loaded.load(std::memory_order_acquire)) {
             model->m_visibleThisFrame = false;
             blankEntry(objects[index]);
             continue;
@@ -1699,9 +1774,9 @@ void RenderManager::cullJob(SideJob& job) {
                 }
             }
         }
-        // An object in view that the map's occluders hide is not drawn (it may still cast).
-        if (visible && view.occluders != nullptr && view.cullingEnabled && !neverTested &&
-            model->getParent() == nullptr && view.occluders->isBoxOccluded(toCollisionBox(model->m_bounds)))
+        // An object in view that the map's occluders hide is not drawn (it may still cast), whether
+        // or not it was frustum-tested; a model without a box has nothing to test.
+        if (visible && view.occluders != nullptr && hasBox && view.occluders->isBoxOccluded(toCollisionBox(model->m_bounds)))
             visible = false;
         if (model->m_viewExcluded)
             visible = false;

@@ -34,7 +34,10 @@ void RenderManager::handOverEnvironment() {
         return;
     if (postEffectManager != nullptr)
         postEffectManager->setEnvironment(block);
-    // The field passes it on to its pattern map, grass and sky.
+    // The field passes it on to its pattern map, grass and sky. The field keeps no light list of
+    // its own to hand the block to: the lights its objects take are this manager's light set,
+    // which the environment's application fills from the block, and its placed point lights come
+    // from its light resource, which reads nothing of the block.
     if (m_field != nullptr) {
         m_field->onEnvironmentChanged(block);
         m_field->setEnvironment(block);
@@ -253,7 +256,9 @@ void RenderManager::blendEnvironment(float factor) {
     lerpBlock(out.ir, f.ir, t.ir, factor);
     lerpBlock(out.outline, f.outline, t.outline, factor);
     lerpBlock(out.illustration, f.illustration, t.illustration, factor);
-    // The sky's sun is taken from the block when it is applied: it follows the blend.
+    // The field's sky is blended by the same factor: it keeps no blend of its own and reads every
+    // value it draws with (its sun from the sky plane among them) from the block, so handing it
+    // the blended block is its blend.
     if (m_field != nullptr)
         m_field->getSky().applyEnvironment(environment);
 }
@@ -337,6 +342,7 @@ bool RenderManager::updateShaderLightCounts(vxgl::CShader* shader) const {
     int32_t& points = key.words[1 + vxgl::LIGHT_KIND_POINT];
     int32_t& spots = key.words[1 + vxgl::LIGHT_KIND_SPOT];
     const int32_t wantedPoints = std::clamp(m_lightSet.getPointCount(), 0, AXLightSet::kPointSlots);
+    // The light set holds no second kind of light (no spot lights), so its second count is 0.
     const int32_t wantedSpots = 0;
     if (points == wantedPoints && spots == wantedSpots)
         return false;

@@ -3,12 +3,15 @@
 // clamp, the loading thread's join, and waiting for the device to go idle.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <bit>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
 #include "FrameworkTestSupport.h"
 #include "ambrix/core/FrameLocks.h"
+#include "ambrix/render/RenderManager.h"
 
 using namespace frameworktest;
 
@@ -194,6 +197,25 @@ TEST(FrameLocksTest, WithoutLocksEnteringDoesNothingAndWaitingAnswersFalse) {
     ambrix::enterRenderLock();
     ambrix::leaveRenderLock();
     EXPECT_FALSE(ambrix::waitGpuIdle(-1));
+}
+
+// A render manager makes its scene under the frame lock: while another thread draws (holding the
+// lock), initialize waits for it.
+TEST_F(FrameTest, ARenderManagerMakesItsSceneOnlyOnceTheFrameLockIsFree) {
+    ambrix::RenderManager manager;
+    std::atomic<bool> done{false};
+    ambrix::AXFramework::lockFrame();
+    std::thread starter([&] {
+        manager.initialize(nullptr, ambrix::RenderManager::kObjectCapacity);
+        done.store(true);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(done.load()) << "initialize went on while the frame lock was held";
+    ambrix::AXFramework::unlockFrame();
+    starter.join();
+    EXPECT_TRUE(done.load());
+    EXPECT_TRUE(manager.isInitialized());
+    EXPECT_FALSE(app.getFrameLock().isLocked()) << "and it let the lock go";
 }
 
 } // namespace

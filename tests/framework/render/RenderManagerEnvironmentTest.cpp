@@ -12,6 +12,7 @@
 
 #include "ambrix/camera/AXCamera.h"
 #include "ambrix/env/AXResourceEnv.h"
+#include "ambrix/field/AXField.h"
 #include "ambrix/render/AXPostEffectManager.h"
 #include "ambrix/render/RenderManager.h"
 #include "ambrix/render/SharedRenderResources.h"
@@ -263,6 +264,22 @@ TEST_F(EnvironmentHandOverTest, ReachesEveryUserAndNullReachesNobody) {
     manager.setHeightFogRenderer(nullptr);
     manager.setSkinRenderer(nullptr);
     manager.postEffectManager = nullptr;
+}
+
+TEST_F(EnvironmentHandOverTest, TheBlendReachesTheFieldsSkyAsTheBlendedBlock) {
+    AXResourceEnvPtr env{ambrix::createDefaultEnvironment()};
+    ASSERT_NE(env, nullptr);
+    RenderManager manager;
+    manager.setEnvironmentResource(env.get());
+    ambrix::AXField field;
+    manager.setField(&field);
+    env->transitionFrom.skyPlane.glowAzimuth = 10.0f;
+    env->transitionTo.skyPlane.glowAzimuth = 20.0f;
+    manager.blendEnvironment(0.5f);
+    EXPECT_EQ(field.getSky().getEnvironment(), &env->current);
+    EXPECT_FLOAT_EQ(field.getSky().getEnvironment()->skyPlane.glowAzimuth, 15.0f) << "the sky reads the blend";
+    manager.setField(nullptr);
+    manager.setEnvironmentResource(nullptr);
 }
 
 TEST(RenderManagerEnvironmentTest, StraightDownViewMovesTheEyeBeforeTheLightIsTurned) {

@@ -43,9 +43,11 @@
 #include "ambrix/shader/HeightFogRenderer.h"
 #include "ambrix/shader/RenderResources.h"
 #include "ambrix/shader/S4SkinRenderer.h"
+#include "vxgl/accessory/LightMapAccessory.h"
 #include "vxgl/accessory/MaterialMapAccessories.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/model/ModelNames.h"
+#include "vxgl/model/Occluder.h"
 #include "vxgl/model/Scene.h"
 #include "vxgl/shadow/CascadeShadowMapper.h"
 #include "vxgl/system/SimpleThread.h"
@@ -176,12 +178,14 @@ protected:
         modeltest::ModelTest::TearDown();
     }
 
-    // A loaded model whose culling box is a unit box at (x, y, z); withShadow false leaves its
-    // data without shadow geometry.
+    // A loaded model placed at (x, y, z) whose culling box is a unit box there; its data's box,
+    // which its shadow bounds are taken from, spans (-1, -2, -3) to (1, 2, 3) around it.
+    // withShadow false leaves its data without shadow geometry.
     void place(AXModelBase& model, const std::string& name, float x, float y, float z, bool withShadow = true) {
         vxgl::CModelData* data = modeltest::makeModel();
         data->setMeshGroups(m_meshGroups.emplace_back(withShadow).table());
         model.m_request.model[0] = modeltest::cacheEntry(name, data);
+        model.getLayers()[0].translation = Vector3(x, y, z);
         ASSERT_TRUE(model.load(nullptr));
         model.updateIfActive();
         model.m_bounds = ambrix::OrientedBox{};
@@ -1408,6 +1412,251 @@ TEST_F(RenderFrameTest, TheFieldsTwoRebindStepsHandItBackAfterAnotherScreenTookT
     EXPECT_EQ(placed.tint.y(), 0.25f) << "the second step gives the tint back";
     field.rebindRenderResources(nullptr);
     EXPECT_EQ(field.getRenderManager(), &manager);
+    manager.setField(nullptr);
+}
+
+// A model that may keep to the common draw priority (as characters do) and adjusts its shadow box
+// by a shift, noting each box it was handed.
+class PriorityModel : public AXModelBase {
+public:
+    bool usesCommonDrawPriority() override { return common; }
+    CornerBox hook23(const CornerBox& box) override {
+        seen.push_back(box);
+        CornerBox out = box;
+        for (int i = 0; i < 3; ++i) {
+            out.minimum[i] += shift[i];
+            out.maximum[i] += shift[i];
+        }
+        return out;
+    }
+    bool common = false;
+    Vector3 shift{0.0f, 0.0f, 0.0f};
+    std::vector<CornerBox> seen;
+};
+
+// The draw record of a model in a coordinator (null when it has none).
+const ambrix::AXDrawRecord* recordOf(const AXSceneCoordinator* coordinator, const void* model) {
+    for (uint32_t i = 0; coordinator != nullptr && i < coordinator->getDrawRecordsUsed(); ++i)
+        if (coordinator->getDrawRecords()[i].model == model)
+            return &coordinator->getDrawRecords()[i];
+    return nullptr;
+}
+
+TEST_F(RenderFrameTest, TheSortPriorityBiasesTheKeysUnlessTheModelKeepsToTheCommonPriority) {
+    AXModelBase plain;
+    PriorityModel chara;
+    place(plain, "plain.g1m", 0.0f, 0.0f, 0.0f);
+    place(chara, "chara.g1m", 5.0f, 0.0f, 0.0f);
+    plain.m_drawPriority = 3;
+    chara.m_drawPriority = 3;
+    chara.common = true;
+    manager.render(context);
+    for (const int32_t group : {0, RenderManager::kSemiTransGroup}) {
+        SCOPED_TRACE(group);
+        const ambrix::AXDrawRecord* own = recordOf(manager.getGroupCoordinator(group), plain.getCurrentModelObject());
+        const ambrix::AXDrawRecord* common = recordOf(manager.getGroupCoordinator(group), chara.getCurrentModelObject());
+        ASSERT_NE(own, nullptr);
+        ASSERT_NE(common, nullptr);
+        EXPECT_EQ(own->keyBias, 3);
+        EXPECT_EQ(common->keyBias, 0);
+    }
+}
+
+TEST_F(RenderFrameTest, ShadowBoundsAreTheDataBoxScaledAndAdjustedByTheModel) {
+    ambrix::AXDirectionalLight sun;
+    sun.direction = Vector4(0.0f, -1.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(manager.getLightSet().setDirectional(sun, 0));
+    const float splits[2] = {500.0f, 1000.0f};
+    useShadowFaces(2, splits);
+    manager.setShadowDistance(20000.0f);
+    PriorityModel caster;
+    place(caster, "caster.g1m", 0.0f, 0.0f, 0.0f);
+    caster.m_boundsScale = 2.0f;
+
+    manager.render(context);
+    ASSERT_FALSE(caster.seen.empty());
+    const float low[4] = {-2.0f, -4.0f, -6.0f, 1.0f}, high[4] = {2.0f, 4.0f, 6.0f, 1.0f};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_FLOAT_EQ(caster.seen[0].minimum[i], low[i]) << i;
+        EXPECT_FLOAT_EQ(caster.seen[0].maximum[i], high[i]) << i;
+    }
+    EXPECT_EQ(entryModels(manager.getShadowFaceCoordinator(0)),
+              std::vector<const void*>{caster.getCurrentModelObject()});
+
+    // The box the model moves far behind the view reaches no face, though its culling box is in view.
+    caster.shift = Vector3(0.0f, 0.0f, 100000.0f);
+    manager.render(context);
+    EXPECT_TRUE(caster.m_visibleThisFrame);
+    EXPECT_TRUE(entryModels(manager.getShadowFaceCoordinator(0)).empty());
+    EXPECT_TRUE(entryModels(manager.getShadowFaceCoordinator(1)).empty());
+}
+
+// One colour mesh group and, when asked, one shadow mesh group (row 1), each of one opaque entry.
+struct MeshGroupsWithShadow {
+    explicit MeshGroupsWithShadow(bool shadow) {
+        std::memset(bytes, 0, sizeof bytes);
+        auto* table = reinterpret_cast<vxgl::S_MODEL_MESH_GROUP_TABLE*>(bytes);
+        table->count = shadow ? 2 : 1;
+        for (uint32_t kind = 0; kind < table->count; ++kind) {
+            auto* group = reinterpret_cast<vxgl::S_MODEL_MESH_GROUP*>(bytes + 48 + kind * 56);
+            auto* entry = reinterpret_cast<vxgl::S_MODEL_MESH_ENTRY*>(bytes + 160 + kind * 24);
+            table->kindCounts[kind] = 1;
+            table->groups()[kind] = group;
+            table->firstOfKind[kind] = &table->groups()[kind];
+            group->listCounts[0] = 1;
+            group->entries()[0] = entry;
+            entry->sceneSlot = 1;
+        }
+    }
+    vxgl::S_MODEL_MESH_GROUP_TABLE* table() { return reinterpret_cast<vxgl::S_MODEL_MESH_GROUP_TABLE*>(bytes); }
+    alignas(16) unsigned char bytes[224];
+};
+
+TEST_F(RenderFrameTest, SubModelsCastOnlyWhenTheirDataHasShadowSetsAndACharactersFirstIsFlagged) {
+    ambrix::AXDirectionalLight sun;
+    sun.direction = Vector4(0.0f, -1.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(manager.getLightSet().setDirectional(sun, 0));
+    const float splits[1] = {1000.0f};
+    useShadowFaces(1, splits);
+    manager.setShadowDistance(20000.0f);
+    PriorityModel chara;
+    place(chara, "chara.g1m", 0.0f, 0.0f, 0.0f);
+    MeshGroupsWithShadow withShadow(true), withoutShadow(false), alsoShadow(true);
+    MeshGroupsWithShadow* groups[3] = {&withShadow, &withoutShadow, &alsoShadow};
+    ambrix::AXClothModelObject parts[3];
+    for (int i = 0; i < 3; ++i) {
+        vxgl::CModelData* data = modeltest::makeModel();
+        data->setMeshGroups(groups[i]->table());
+        ASSERT_TRUE(parts[i].setup(nullptr, data, nullptr));
+        data->release();
+        chara.m_subModels.push_back({&parts[i], "sub.g1m"});
+    }
+
+    struct Case {
+        bool common;
+        uint16_t firstFlags;
+    };
+    for (const Case& c : {Case{false, 0}, Case{true, 2}}) {
+        SCOPED_TRACE(c.common);
+        chara.common = c.common;
+        manager.render(context);
+        const AXSceneCoordinator* face = manager.getShadowFaceCoordinator(0);
+        EXPECT_EQ(entryModels(face), (std::vector<const void*>{&parts[0], &parts[2]}))
+            << "the sub-models with shadow sets, not the model's own object";
+        const ambrix::AXDrawRecord* first = recordOf(face, &parts[0]);
+        const ambrix::AXDrawRecord* third = recordOf(face, &parts[2]);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(third, nullptr);
+        EXPECT_EQ(first->drawFlags, c.firstFlags);
+        EXPECT_EQ(third->drawFlags, 0);
+    }
+    // The sub-model objects are the test's, not the model's to let go.
+    chara.m_subModels.clear();
+}
+
+TEST_F(RenderFrameTest, AModelThatIsNotActiveIsNeitherDrawnNorCastsAShadow) {
+    ambrix::AXDirectionalLight sun;
+    sun.direction = Vector4(0.0f, -1.0f, 0.0f, 0.0f);
+    ASSERT_TRUE(manager.getLightSet().setDirectional(sun, 0));
+    const float splits[1] = {1000.0f};
+    useShadowFaces(1, splits);
+    AXModelBase ready, waiting;
+    place(ready, "ready.g1m", 0.0f, 0.0f, 0.0f);
+    place(waiting, "waiting.g1m", 5.0f, 0.0f, 0.0f);
+    waiting.m_loaded = false; // its objects are made, but not yet loaded
+
+    manager.render(context);
+    EXPECT_EQ(manager.getSnapshot(), (std::vector<AXModelBase*>{&ready, nullptr}));
+    EXPECT_FALSE(waiting.m_visibleThisFrame);
+    EXPECT_EQ(entryModels(manager.getGroupCoordinator(0)), std::vector<const void*>{ready.getCurrentModelObject()});
+    EXPECT_EQ(entryModels(manager.getShadowFaceCoordinator(0)),
+              std::vector<const void*>{ready.getCurrentModelObject()});
+}
+
+TEST_F(RenderFrameTest, TheMapIsDrawnUnderItsTerrainScaleAndTheObjectScaleIsLeftInstalled) {
+    vxgl::CLightMapParameter* previous = vxgl::getCurrentLightMapParameter();
+    if (previous != nullptr)
+        previous->addRef();
+    vxgl::CLightMapParameter* lightMap = vxgl::CLightMapParameter::create(nullptr);
+    ASSERT_NE(lightMap, nullptr);
+    vxgl::setCurrentLightMapParameter(lightMap);
+    ambrix::AXField field;
+    manager.setField(&field);
+    manager.setDiffuseScales(Vector4(0.5f, 0.5f, 0.5f, 1.0f), Vector4(2.0f, 3.0f, 4.0f, 1.0f));
+    const float unset[4] = {9.0f, 9.0f, 9.0f, 9.0f};
+    for (const int32_t path : {1, 0}) {
+        SCOPED_TRACE(path);
+        const RenderPathScope scope(path);
+        lightMap->setDiffuseScaler(RenderManager::kDiffuseScaleRow, unset);
+        manager.render(context);
+        const float* row = lightMap->getDiffuseScaler(RenderManager::kDiffuseScaleRow);
+        EXPECT_EQ(std::vector<float>(row, row + 4), (std::vector<float>{2.0f, 3.0f, 4.0f, 1.0f}));
+        EXPECT_EQ(lightMap->getDiffuseScaler(2)[0], 0.0f) << "the other rows are the parameter's own";
+    }
+    manager.setField(nullptr);
+    vxgl::setCurrentLightMapParameter(previous);
+    if (previous != nullptr)
+        previous->release();
+    lightMap->release();
+}
+
+TEST_F(RenderFrameTest, AScreenLayers3DListLeavesTerrainAndGrassOutUnlessItAsksForThePass) {
+    ambrix::AXField field;
+    manager.setField(&field);
+    RecordingPostEffects owner;
+    manager.setPostEffectOwner(&owner);
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
+    ASSERT_TRUE(device->setEventMarkersEnabled(true));
+    const testsupport::SceneTargets targets(device.get());
+    ambrix::AXLayoutSystem layouts;
+    layouts.initialize(nullptr, "", nullptr, nullptr);
+    manager.setLayoutSystem(&layouts);
+    ambrix::AXLayout handle;
+    // The frame's terrain and grass events.
+    auto mapEvents = [&](bool shown, bool force) {
+        layouts.setForce3DPass(force);
+        if (shown)
+            EXPECT_TRUE(layouts.draw(&handle, 3));
+        const testsupport::RecordedCommands recorded(*device.get());
+        manager.render(context);
+        const Lines texts = recorded.eventTexts();
+        return std::make_pair(std::count(texts.begin(), texts.end(), "Terrain"),
+                              std::count(texts.begin(), texts.end(), "Grass"));
+    };
+    using Counts = std::pair<std::ptrdiff_t, std::ptrdiff_t>;
+    EXPECT_EQ(mapEvents(false, false), Counts(1, 1));
+    EXPECT_EQ(mapEvents(true, false), Counts(0, 0)) << "the layer covers the map";
+    EXPECT_EQ(mapEvents(true, true), Counts(1, 1)) << "the layout system asks for the 3D pass";
+    manager.setLayoutSystem(nullptr);
+    manager.setField(nullptr);
+}
+
+TEST_F(RenderFrameTest, TheMapsOccludersHideEveryObjectInViewBehindThemWithCullingOffToo) {
+    ambrix::AXField field;
+    vxgl::COccluder* occluder = vxgl::COccluder::create(vxgl::COccluder::kFieldCapacity, nullptr);
+    ASSERT_NE(occluder, nullptr);
+    // A wall between the eye (z 100) and the origin.
+    const vxgl::CollVector wall[4] = {vxgl::CollVector(-20.0f, -20.0f, 50.0f, 1.0f),
+                                      vxgl::CollVector(20.0f, -20.0f, 50.0f, 1.0f),
+                                      vxgl::CollVector(20.0f, 20.0f, 50.0f, 1.0f),
+                                      vxgl::CollVector(-20.0f, 20.0f, 50.0f, 1.0f)};
+    occluder->addQuad(wall);
+    field.adoptOccluder(occluder);
+    manager.setField(&field);
+    AXModelBase tested, untested, beside;
+    place(tested, "tested.g1m", 0.0f, 0.0f, 0.0f);
+    place(untested, "untested.g1m", 2.0f, 0.0f, 0.0f);
+    untested.m_cullFlags = 3; // never frustum-tested
+    place(beside, "beside.g1m", 50.0f, 0.0f, 0.0f);
+    for (const bool culling : {true, false}) {
+        SCOPED_TRACE(culling);
+        manager.setCullingEnabled(culling);
+        manager.render(context);
+        EXPECT_FALSE(tested.m_visibleThisFrame);
+        EXPECT_FALSE(untested.m_visibleThisFrame);
+        EXPECT_TRUE(beside.m_visibleThisFrame) << "in view beside the wall";
+    }
     manager.setField(nullptr);
 }
 

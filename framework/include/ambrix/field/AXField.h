@@ -414,8 +414,14 @@ public:
     // The map's occluder, read by load from "RES:Field/<name>/<name>_le.voq" into 1,024 quads
     // (not counted for the caller); null when the map has none or the file is refused.
     vxgl::COccluder* getOccluder() const { return m_occluder; }
+    // Takes an occluder made elsewhere (its reference passes to the field) in place of the one
+    // held; released with the map's like a loaded one.
+    void adoptOccluder(vxgl::COccluder* occluder) {
+        releaseOccluder();
+        m_occluder = occluder;
+    }
     // The render manager's hooks: once per frame with the camera's view block, then per object
-    // that passed the frustum test. Without an occluder nothing is occluded.
+    // in view. Without an occluder nothing is occluded.
     void updateOccluderView(const vxgl::S_CAMERA& view);
     bool isBoxOccluded(const vxgl::S_COLL_OBB& box) const;
 

@@ -376,7 +376,8 @@ public:
     // bias from the shared render resources.
     static constexpr float kShadowFaceDepthBias = 1.0f;
 
-    // Stores the camera, makes the scene on the graphics device (a scene set before is kept),
+    // Stores the camera, makes the scene on the graphics device under the framework's frame lock
+    // (a scene set before is kept; the lock is taken, so it must not be held by the caller),
     // reserves the draw list and sets up the coordinators. The capacity is not read: the manager
     // always sizes for kObjectCapacity objects.
     void initialize(AXCamera* camera, int32_t capacity);
@@ -511,8 +512,10 @@ public:
     // effects pass, height fog skipped under the layout's 3D layer (2 and 3 off unless set).
     void setDeferredSwitch(int32_t index, bool on);
     bool getDeferredSwitch(int32_t index) const;
-    // The shader value the forward opaque pass installs around the map drawing (row 3 of the
-    // shared material parameter); what it holds after a frame is the object scale.
+    // The diffuse scale the opaque passes install around the map drawing: the terrain scale while
+    // the map draws, the object scale after it. It goes into diffuse scaler row 3 of the current
+    // light-map parameter (when one is installed); what it holds after a frame is the object scale.
+    static constexpr uint32_t kDiffuseScaleRow = 3;
     const Vector4& getMaterialScaleRow() const { return m_materialScaleRow; }
 
     // ---- the deferred frame ----
@@ -626,7 +629,9 @@ private:
     void updateEffects();
     void renderTerrainAndGrass(vxgl::CDX11SynergisticGraphicsContext& context);
     void drawOpaqueGroup(int32_t group);
-    void addToCoordinator(int32_t group, AXClothModelObject* model, float distance, bool semi, const float* colour);
+    void installDiffuseScale(const Vector4& scale);
+    void addToCoordinator(int32_t group, AXClothModelObject* model, float distance, bool semi, int16_t priority,
+                          const float* colour);
     // Begins the scene with the camera, the given fog record (none: no fog) and the scene context.
     bool beginScene(const vxgl::S_FOG_RECORD* fog = nullptr);
 
