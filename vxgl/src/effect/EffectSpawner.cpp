@@ -20,7 +20,6 @@ constexpr float kAxisUnitLow = 0.9999881f;
 constexpr float kAxisUnitHigh = 1.0000119f;
 constexpr uint32_t kTargetFlagNoInherit = 0x2;
 constexpr float kNearZeroAngle = 1.1920929e-5f;
-constexpr int32_t kSpawnRefusalsBeforeStop = 4096;
 
 void multiplyRows(const float a[16], const float b[16], float out[16]) {
     float r[16];

@@ -91,6 +91,9 @@ void getSpawnerParameters(uint8_t* spawner, S_SPAWNER_PARAMETERS* parameters);
 // counts give 0.
 int32_t spawnCountFromExpression(float count);
 
+// Refusals in a row after which a run (or a container emitter's step) gives up: the instances
+// and points before them are all tried.
+inline constexpr int32_t kSpawnRefusalsBeforeStop = 4096;
 // One run into the target element: every instance of the count is tried, past refused ones
 // (a run ends early only after 4096 refusals in a row). Answers false when the target refused
 // any instance.
