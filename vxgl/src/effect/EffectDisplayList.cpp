@@ -513,10 +513,16 @@ void CDX11EffectDisplayList::buildBatches() {
     m_builder.build(m_primitives.data(), uint32_t(m_primitives.size()), target, m_capacity);
 }
 
-void CDX11EffectDisplayList::drawEffectObject(CEffectObject* effect, void* drawData, const CEffectCamera& camera) {
-    drawnObjects.push_back(DrawnObject{effect, drawData, camera.getEffectViewProjection()});
-    if (drawHook != nullptr)
-        drawHook(this, effect, camera);
+void CDX11EffectDisplayList::drawEffectObject(CEffectObject* effect, IEffectEngine* drawData, const CEffectCamera& camera) {
+    if (effect == nullptr)
+        return;
+    // The object's drawables index the records of its bundle's texture set.
+    setRegisteringTextures(&effect->getTextureList());
+    IEffectEngine* engine = drawData != nullptr ? drawData : &m_register;
+    // The containers cull and key their instances against this camera, not the list's own.
+    CEffectCameraVXGL view(camera);
+    for (uint32_t i = 0; i < effect->getContainerCount(); ++i)
+        effect->getContainer(i)->collectVisible(engine, &view);
 }
 
 } // namespace vxgl

@@ -266,17 +266,10 @@ public:
     S_EFFECT_CAMERA_BLOCK& cameraBlock() { return m_cameraBlock; }
     // Builds the filed primitives into the batch target (at most the capacity entries).
     void buildBatches();
-    // Draws one object of an effect with the given camera.
-    void drawEffectObject(CEffectObject* effect, void* drawData, const CEffectCamera& camera);
-
-    struct DrawnObject {
-        CEffectObject* effect;
-        void* drawData;
-        Matrix4 effectViewProjection;
-    };
-    std::vector<DrawnObject> drawnObjects;
-    // Called by drawEffectObject (an effect filing its primitives while it draws).
-    void (*drawHook)(CDX11EffectDisplayList* list, CEffectObject* effect, const CEffectCamera& camera) = nullptr;
+    // Draws one effect object with the given camera: every container hands its visible instances,
+    // culled and keyed against that camera, to drawData (null: this list's own registration
+    // interface), with the object's texture set going with its drawables.
+    void drawEffectObject(CEffectObject* effect, IEffectEngine* drawData, const CEffectCamera& camera);
 
 private:
     // The tests' reader of the private state (tests/support/vxgl).
