@@ -21,10 +21,10 @@ namespace vxgl {
 
 namespace {
 
-// Camera-facing sprites and trails (drawn by their kinds' callbacks) are built in; the other
-// classes are installed by their kinds.
-std::atomic<EffectDrawableDrawer> g_drawers[kEffectDrawableClasses] = {&drawSpriteDrawable, nullptr, nullptr,
-                                                                       &drawTrailDrawable};
+// The three sprite classes (camera-facing, oriented, on their own axes) and the trails (drawn by
+// their kinds' callbacks) are built in; the other classes are installed by their kinds.
+std::atomic<EffectDrawableDrawer> g_drawers[kEffectDrawableClasses] = {
+    &drawSpriteDrawable, &drawOrientedSpriteDrawable, &drawAxisSpriteDrawable, &drawTrailDrawable};
 
 constexpr uint64_t alignUp(uint64_t n, uint64_t a) {
     return (n + a - 1) & ~(a - 1);

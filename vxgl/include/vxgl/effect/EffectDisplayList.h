@@ -81,9 +81,9 @@ static_assert(sizeof(S_EFFECT_DISPLAY_ITEM) == 32);
 using EffectDrawableDrawer = void (*)(CEffectRenderer& renderer, const void* drawable);
 inline constexpr int32_t kEffectDrawableClasses = 16;
 // Installs the drawer of a primitive class (null removes it); a class outside 0..15 is ignored.
-// Drawables of a class without a drawer are skipped when the records are built. Class 0, the
-// camera-facing sprite, and class 3, the trails drawn by their kinds' callbacks (TrailDraw.h),
-// start with their built-in drawers.
+// Drawables of a class without a drawer are skipped when the records are built. Classes 0 to 2,
+// the camera-facing, oriented and axis-spanned sprites (EffectSpriteDrawers.h), and class 3, the
+// trails drawn by their kinds' callbacks (TrailDraw.h), start with their built-in drawers.
 void setEffectDrawableDrawer(int32_t primitiveClass, EffectDrawableDrawer drawer);
 EffectDrawableDrawer getEffectDrawableDrawer(int32_t primitiveClass);
 
