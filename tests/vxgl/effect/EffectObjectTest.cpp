@@ -22,6 +22,7 @@
 #include "vxgl/effect/EffectSpawner.h"
 #include "vxgl/effect/EffectValue.h"
 #include "vxgl/effect/EffectWords.h"
+#include "vxgl/effect/ElementKinds.h"
 #include "vxgl/effect/InstanceUpdate.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 
@@ -472,6 +473,37 @@ TEST_F(EffectObjectTest, ParameterBuildersReachEveryEffectOrTheOneNamed) {
         std::memcpy(&rate, particleElement(particle->getSystem(), ParticleList::Emitters, 0) + kEmitterRate, 4);
         EXPECT_EQ(rate, 0.0f) << e;
     }
+}
+
+TEST_F(EffectObjectTest, KindListParametersReachTheElementsColourInEachForm) {
+    installEffectElementKinds();
+    CEffectObject* object = make(effectfixture::demoEffectFile());
+    ASSERT_NE(object, nullptr);
+    CEffectContainer& c = *object->getContainer(0);
+    auto* particle = static_cast<CParticleEffect*>(c.getEffect(0));
+    uint8_t* quad = particleElement(particle->getSystem(), ParticleList::Nodes, 0);
+    const uint8_t* colour = effectElementOps(elementKind(quad)).getParameterColour(quad, elementParameters(quad));
+    ASSERT_NE(colour, nullptr) << "the camera-facing kind keeps a colour word";
+    auto word = [&] {
+        uint32_t w;
+        std::memcpy(&w, colour, 4);
+        return w;
+    };
+    // Selector 15 takes the whole word: through the caller's pointer it arrives as the uint32
+    // it is, where the float form would arrive as a float's bits.
+    const uint32_t packed = 0x80402010u;
+    c.setKindListParameter(15, &packed);
+    EXPECT_EQ(word(), packed);
+    c.setKindListParameter(15, static_cast<const uint32_t*>(nullptr));
+    EXPECT_EQ(word(), 0u) << "no pointer reads as 0";
+    // Selector 11 sets the red byte (byte 2): every form gives the receiver the byte it asks for.
+    const uint32_t red = 0x7F;
+    c.setKindListParameter(11, &red);
+    EXPECT_EQ(word(), 0x007F0000u);
+    c.setKindListParameter(11, int32_t(0x33));
+    EXPECT_EQ(word(), 0x00330000u);
+    c.setKindListParameter(11, 0.5f);
+    EXPECT_EQ(word(), 0x00800000u);
 }
 
 TEST_F(EffectObjectTest, ContainerMessagesMoveTheMatrixEnableResetAndStart) {

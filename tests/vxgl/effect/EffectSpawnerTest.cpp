@@ -127,7 +127,35 @@ TEST_F(EffectSpawnerTest, ANonPositiveCountWithAShapeSpawnsNothing) {
     EXPECT_EQ(countLiveInstances(body.node0()), 2);
 }
 
-TEST_F(EffectSpawnerTest, AHugeCountEndsWhenTheTargetRefuses) {
+TEST_F(EffectSpawnerTest, ARunGoesOnPastARefusedInstance) {
+    // A shape whose translation x is a random range draws from the shared generator once per
+    // instance: a run of 6 into a target with room for 4 draws as often as one with room for 8.
+    const std::vector<uint32_t> randomShape = {uint32_t(MATRIX_TRANSLATE), uint32_t(MATRIX_IDENTITY),
+                                               uint32_t(VECTOR_COMPOSE),   uint32_t(SCALAR_RANDOM),
+                                               std::bit_cast<uint32_t>(0.0f), std::bit_cast<uint32_t>(1.0f),
+                                               uint32_t(SCALAR_CONST),      0u,
+                                               uint32_t(SCALAR_CONST),      0u,
+                                               std::bit_cast<uint32_t>(1.0f)};
+    struct Run {
+        bool all;
+        int32_t live;
+        uint32_t next;
+    };
+    auto run = [&](int32_t room) {
+        SpawnBody body(particlefile::makeSpawnerWith(0, 0, constant(6.0f), randomShape), room, false, &m_heap);
+        setNoiseSeed(777);
+        const bool all = runSpawner(body.spawner(), kIdentityRows, kIdentityRows + 12, kIdentityRows, nullptr, nullptr, 0.0f);
+        return Run{all, countLiveInstances(body.node0()), nextRandom()};
+    };
+    const Run full = run(4);
+    const Run roomy = run(8);
+    EXPECT_FALSE(full.all);
+    EXPECT_EQ(full.live, 4);
+    EXPECT_TRUE(roomy.all);
+    EXPECT_EQ(roomy.live, 6);
+    EXPECT_EQ(full.next, roomy.next) << "the refused instances drew their shapes too";
+
+    // A huge count into a full target ends after a long run of refusals.
     SpawnBody body(particlefile::makeSpawner(0, 0, 1e9f), 4, false, &m_heap);
     const float zero[4] = {};
     EXPECT_FALSE(runSpawner(body.spawner(), kIdentityRows, zero, zero, nullptr, nullptr, 0.0f));
@@ -150,6 +178,17 @@ TEST_F(EffectSpawnerTest, BurstsNeedAPlacementFlag) {
     uint64_t value = uint64_t(uintptr_t(&burst));
     handleSpawnerMessage(body.spawner(), 0x9205, &value);
     EXPECT_EQ(countLiveInstances(body.node0()), 5);
+    // A refused run does not end the burst: every run draws its count.
+    SpawnBody full(particlefile::makeSpawner(0, 0, 1.5f), 1, false, &m_heap);
+    burst.count = 40;
+    setNoiseSeed(99);
+    spawnBurst(full.spawner(), burst);
+    const uint32_t afterBurst = nextRandom();
+    setNoiseSeed(99);
+    for (int i = 0; i < 40; ++i)
+        spawnCountFromExpression(1.5f);
+    EXPECT_EQ(afterBurst, nextRandom());
+    EXPECT_EQ(countLiveInstances(full.node0()), 1);
 }
 
 float g_seenTranslation[4];
@@ -427,24 +466,44 @@ TEST(EffectParameterReaders, PlacedPositionsTurnScaleAndOffsetTheVector) {
     EXPECT_EQ(out[3], 0.0f);
 }
 
-TEST(EffectRandomCount, BaseAndRangeAndTheTopOfTheRange) {
+TEST(EffectRandomCount, RecordVariantsAndLimits) {
     struct Case {
         const char* name;
-        int32_t base, range;
+        int32_t base, range, owner;
         int64_t low, high;
     };
     const Case cases[] = {
-        {"no range", 5, 0, 5, 5},
-        {"a range", 5, 3, 5, 7},
-        {"held at the top", INT32_MAX - 1, 1000, INT32_MAX - 1, INT32_MAX},
+        {"no range", 5, 0, 0, 5, 5},
+        {"a range", 5, 3, 0, 5, 7},
+        {"the owner's count first", 5, 3, 10, 15, 17},
+        {"held at the top", INT32_MAX - 1, 1000, 0, INT32_MAX - 1, INT32_MAX},
+        {"a huge owner count", INT32_MAX, 0, INT32_MAX, INT32_MAX, INT32_MAX},
+        {"a huge negative owner count", INT32_MIN, 0, -5, INT32_MIN, INT32_MIN},
     };
     for (const Case& c : cases) {
+        uint8_t record[16] = {};
+        std::memcpy(record + 8, &c.base, 4);
+        std::memcpy(record + 12, &c.range, 4);
         for (int i = 0; i < 40; ++i) {
-            const int32_t n = randomCount(c.base, c.range);
+            const int32_t n = c.owner != 0 ? randomCountAfter(record, 8, c.owner) : randomCountAt(record, 8);
             EXPECT_GE(n, c.low) << c.name;
             EXPECT_LE(n, c.high) << c.name;
         }
     }
+}
+
+TEST(EffectParameterReaders, TheRecordMatrixTransformsARowVector) {
+    // A quarter turn about z with translation (50, 50, 50), kept 304 bytes into the record.
+    const float turn[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 50, 50, 50, 1};
+    std::vector<uint8_t> record(368, 0);
+    std::memcpy(record.data() + 304, turn, sizeof turn);
+    const float v[4] = {1, 0, 0, 1};
+    float out[4];
+    transformByRecordMatrix(record.data(), v, out);
+    EXPECT_NEAR(out[0], 50.0f, 1e-6f);
+    EXPECT_NEAR(out[1], 51.0f, 1e-6f);
+    EXPECT_NEAR(out[2], 50.0f, 1e-6f);
+    EXPECT_EQ(out[3], 1.0f);
 }
 
 TEST(EffectAxisRotation, TheAxisLengthDoesNotMatter) {

@@ -5,6 +5,7 @@
 #include "vxgl/effect/EffectSpriteDrawers.h"
 
 #include "vxgl/effect/EffectDisplayList.h"
+#include "vxgl/effect/EffectRenderer.h"
 #include "vxgl/effect/EffectVertexWriter.h"
 
 #include <gtest/gtest.h>
@@ -92,6 +93,78 @@ TEST(EffectSpriteDrawers, AFullWriterRefusesTheSprite) {
 
 TEST(EffectSpriteDrawers, ClassZeroDrawsThroughTheBuiltInDrawer) {
     EXPECT_EQ(vxgl::getEffectDrawableDrawer(vxgl::kEffectSpriteClass), &vxgl::drawSpriteDrawable);
+}
+
+// A 112-byte record of class 1 or 2: width 4 and height 2, rows (or axes) across x and along y,
+// the third row the normal, centred at (10, 20, 30).
+template <typename Record>
+Record placedRecord(int16_t primitiveClass, uint16_t shadingType, uint32_t colour, const float normal[4]) {
+    Record record{};
+    record.payload.primitiveClass = uint16_t(primitiveClass);
+    record.payload.shadingType = shadingType;
+    record.payload.colour = colour;
+    record.payload.size = 4.0f;
+    const float height = 2.0f;
+    std::memcpy(reinterpret_cast<uint8_t*>(&record.payload) + 24, &height, sizeof(height));
+    const float rect[4] = {0.25f, 0.5f, 0.75f, 1.0f};
+    std::memcpy(record.rect, rect, sizeof(rect));
+    const float rows[16] = {1, 0, 0, 0, 0, 1, 0, 0, normal[0], normal[1], normal[2], normal[3], 10, 20, 30, 1};
+    std::memcpy(reinterpret_cast<uint8_t*>(&record) + 48, rows, sizeof(rows));
+    return record;
+}
+
+TEST(EffectSpriteDrawers, ClassesOneAndTwoDrawQuadsInTheirOwnPlanes) {
+    // The test camera looks along x; a normal of (0.6, 0.8, 0) meets it at a cosine of 0.6.
+    const float normal[4] = {0.6f, 0.8f, 0.0f, 0.0f};
+    const auto oriented = placedRecord<vxgl::S_EFFECT_ORIENTED_SPRITE_RECORD>(vxgl::kEffectOrientedSpriteClass, 3,
+                                                                            0x30102030u, normal);
+    const auto spanned = placedRecord<vxgl::S_EFFECT_AXIS_SPRITE_RECORD>(vxgl::kEffectAxisSpriteClass, 3,
+                                                                       0x30102030u, normal);
+    struct Case {
+        const char* name;
+        int32_t primitiveClass;
+        const void* drawable;
+        // Shading type 3 keeps the colour on a camera-facing quad (column 0) and raises the
+        // opacity by the edge-on factor on a quad on its own axes (column 2): 0x30 / 0.6 = 0x50.
+        uint32_t colour;
+    };
+    const Case cases[] = {
+        {"class 1, oriented", vxgl::kEffectOrientedSpriteClass, &oriented, 0x30102030u},
+        {"class 2, on its own axes", vxgl::kEffectAxisSpriteClass, &spanned, 0x50102030u},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vxgl::EffectDrawableDrawer drawer = vxgl::getEffectDrawableDrawer(c.primitiveClass);
+        ASSERT_NE(drawer, nullptr);
+        std::vector<S_EFFECT_VERTEX> vertices(8);
+        std::vector<vxgl::S_EFFECT_DRAW_RECORD> records(2);
+        vxgl::S_EFFECT_DRAW_RECORD_LIST list;
+        list.records = records.data();
+        list.capacity = 2;
+        vxgl::CEffectRenderer renderer;
+        vxgl::initWriterContext(renderer);
+        renderer.bindFrame(&list, vertices.data(), 8);
+        const float camera[16] = {0, 0, -1, 0, 0, 1, 0, 0, 1, 0, 0, 0, 5, 6, 7, 1};
+        std::memcpy(renderer.camera, camera, sizeof(camera));
+        drawer(renderer, c.drawable);
+        ASSERT_EQ(list.front, 1u);
+        EXPECT_EQ(records[0].packed >> 20, 4u);
+        EXPECT_EQ(records[0].program, vxgl::S_EFFECT_PROGRAM_IDS[3] & 0xFFFF);
+        // Strip order -x +y, -x -y, +x +y, +x -y: half the width across, half the height along.
+        const float expected[4][4] = {{8, 21, 0.25f, 0.5f}, {8, 19, 0.25f, 1.0f}, {12, 21, 0.75f, 0.5f}, {12, 19, 0.75f, 1.0f}};
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FLOAT_EQ(vertices[i].x, expected[i][0]) << i;
+            EXPECT_FLOAT_EQ(vertices[i].y, expected[i][1]) << i;
+            EXPECT_FLOAT_EQ(vertices[i].z, 30.0f) << i;
+            EXPECT_FLOAT_EQ(vertices[i].u, expected[i][2]) << i;
+            EXPECT_FLOAT_EQ(vertices[i].v, expected[i][3]) << i;
+            EXPECT_EQ(vertices[i].c0, c.colour) << i;
+        }
+    }
+    // A full writer refuses the quad on its own axes.
+    SpriteFrame full(3, 4);
+    EXPECT_FALSE(vxgl::drawAxisSprite(full.writer, spanned));
+    EXPECT_EQ(full.list.used, 0u);
 }
 
 } // namespace spritetest

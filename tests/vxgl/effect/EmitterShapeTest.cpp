@@ -378,6 +378,59 @@ TEST(VolumeAffectorTest, MasksFlagsWrapsAndEvents) {
     EXPECT_EQ(g_affectorLeaves, 2);
 }
 
+TEST(VolumeAffectorTest, ParticleFlagOperationsTouchOnlyTheirBits) {
+    // A particle record whose bytes around the flag word at +6 and whose first word are all set.
+    alignas(8) uint8_t storage[16];
+    uint8_t* particle = storage;
+    std::memset(storage, 0xA5, sizeof storage);
+    const uint32_t first = 0xFFFFFFFFu;
+    std::memcpy(particle, &first, 4);
+    const uint16_t start = 0x8004;
+    std::memcpy(particle + kParticleFlagWord, &start, 2);
+
+    setParticleInsideA(particle, true);
+    setParticleInsideB(particle, true);
+    EXPECT_EQ(particleFlags(particle), 0x8007);
+    setParticleInsideA(particle, false);
+    EXPECT_EQ(particleFlags(particle), 0x8006);
+    setParticleInsideB(particle, false);
+    EXPECT_EQ(particleFlags(particle), 0x8004);
+    EXPECT_EQ(particle[5], 0xA5);
+    EXPECT_EQ(particle[8], 0xA5) << "the bytes around the flag word stay";
+
+    clearParticleEnteredMark(particle);
+    uint32_t word;
+    std::memcpy(&word, particle, 4);
+    EXPECT_EQ(word, 0xFFFFFFFEu);
+
+    struct Case {
+        uint16_t word, bits;
+        bool any;
+        uint16_t set, cleared;
+    };
+    const Case cases[] = {
+        {0x0000, 0x0003, false, 0x0003, 0x0000},
+        {0x0102, 0x0003, true, 0x0103, 0x0100},
+        {0xFFFF, 0x0000, false, 0xFFFF, 0xFFFF},
+        {0x8000, 0x8001, true, 0x8001, 0x0000},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(hasAnyFlagBits(c.word, c.bits), c.any) << c.word;
+        // The word at an odd address.
+        uint8_t at[3] = {0x11, 0, 0};
+        std::memcpy(at + 1, &c.word, 2);
+        setFlagBits(at + 1, c.bits, true);
+        uint16_t out;
+        std::memcpy(&out, at + 1, 2);
+        EXPECT_EQ(out, c.set) << c.word;
+        std::memcpy(at + 1, &c.word, 2);
+        setFlagBits(at + 1, c.bits, false);
+        std::memcpy(&out, at + 1, 2);
+        EXPECT_EQ(out, c.cleared) << c.word;
+        EXPECT_EQ(at[0], 0x11);
+    }
+}
+
 TEST(VolumeAffectorTest, VerifierRefusesReactionsOutsideTheTable) {
     AffectorFixture f(4);
     std::string error;

@@ -5,6 +5,7 @@
 #include "vxgl/effect/InstanceUpdate.h"
 
 #include "EffectTestBody.h"
+#include "vxgl/effect/EffectNoise.h"
 #include "vxgl/effect/EffectSpawner.h"
 #include "vxgl/effect/EffectWords.h"
 #include "vxgl/effect/ElementKinds.h"
@@ -419,7 +420,7 @@ TEST_F(InstanceUpdateTest, EmitterRatesCarryTheirFractions) {
     }
 }
 
-TEST_F(InstanceUpdateTest, BadAmountsSpawnNothingAndARefusingTargetStopsTheRun) {
+TEST_F(InstanceUpdateTest, BadAmountsSpawnNothingAndARefusingTargetStillSeesEveryPoint) {
     for (float rate : {-2.0f, std::numeric_limits<float>::quiet_NaN()}) {
         ContainerEmitterScene scene(&m_heap, 0);
         ASSERT_TRUE(scene.body.ok());
@@ -427,13 +428,23 @@ TEST_F(InstanceUpdateTest, BadAmountsSpawnNothingAndARefusingTargetStopsTheRun) 
         EXPECT_EQ(runEmitterFor(scene.emitter, scene.parent, 0.1f), 0) << rate;
         EXPECT_EQ(floatAt(scene.parent + 340), 0.25f) << "the carry is kept";
     }
-    // A target that cannot grow takes 16 instances; a rate of 1000 stops at the first refusal.
+    // A target that cannot grow takes 16 instances; the other points of a rate of 40 are still
+    // offered, so the spawner's count draws once per point (40 draws), not once per accepted one.
     ContainerEmitterScene scene(&m_heap, 0);
     ASSERT_TRUE(scene.body.ok());
     setElementFlags(scene.body.node(1), kElementFlagUpdated);
-    setRateSlot(scene.parent, instanceRecordSize(scene.container), 0, 0, 1000.0f, 0.0f);
+    setRateSlot(scene.parent, instanceRecordSize(scene.container), 0, 0, 40.0f, 0.0f);
+    setNoiseSeed(4321);
     EXPECT_EQ(runEmitterFor(scene.emitter, scene.parent, 0.1f), 16);
+    const uint32_t afterStep = nextRandom();
     EXPECT_EQ(countLiveInstances(scene.body.node(1)), 16);
+    setNoiseSeed(4321);
+    for (int i = 0; i < 40; ++i)
+        spawnCountFromExpression(1.0f);
+    EXPECT_EQ(afterStep, nextRandom());
+    // A huge amount into the full target gives up after a long run of refused points.
+    setRateSlot(scene.parent, instanceRecordSize(scene.container), 0, 0, 1e9f, 0.0f);
+    EXPECT_EQ(runEmitterFor(scene.emitter, scene.parent, 0.1f), 0);
 }
 
 TEST_F(InstanceUpdateTest, TheRateMessageSetsAndReadsTheEmittersSlot) {

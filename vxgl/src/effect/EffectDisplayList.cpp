@@ -21,10 +21,10 @@ namespace vxgl {
 
 namespace {
 
-// Camera-facing sprites and trails (drawn by their kinds' callbacks) are built in; the other
-// classes are installed by their kinds.
-std::atomic<EffectDrawableDrawer> g_drawers[kEffectDrawableClasses] = {&drawSpriteDrawable, nullptr, nullptr,
-                                                                       &drawTrailDrawable};
+// The three sprite classes (camera-facing, oriented, on their own axes) and the trails (drawn by
+// their kinds' callbacks) are built in; the other classes are installed by their kinds.
+std::atomic<EffectDrawableDrawer> g_drawers[kEffectDrawableClasses] = {
+    &drawSpriteDrawable, &drawOrientedSpriteDrawable, &drawAxisSpriteDrawable, &drawTrailDrawable};
 
 constexpr uint64_t alignUp(uint64_t n, uint64_t a) {
     return (n + a - 1) & ~(a - 1);
@@ -513,10 +513,16 @@ void CDX11EffectDisplayList::buildBatches() {
     m_builder.build(m_primitives.data(), uint32_t(m_primitives.size()), target, m_capacity);
 }
 
-void CDX11EffectDisplayList::drawEffectObject(CEffectObject* effect, void* drawData, const CEffectCamera& camera) {
-    drawnObjects.push_back(DrawnObject{effect, drawData, camera.getEffectViewProjection()});
-    if (drawHook != nullptr)
-        drawHook(this, effect, camera);
+void CDX11EffectDisplayList::drawEffectObject(CEffectObject* effect, IEffectEngine* drawData, const CEffectCamera& camera) {
+    if (effect == nullptr)
+        return;
+    // The object's drawables index the records of its bundle's texture set.
+    setRegisteringTextures(&effect->getTextureList());
+    IEffectEngine* engine = drawData != nullptr ? drawData : &m_register;
+    // The containers cull and key their instances against this camera, not the list's own.
+    CEffectCameraVXGL view(camera);
+    for (uint32_t i = 0; i < effect->getContainerCount(); ++i)
+        effect->getContainer(i)->collectVisible(engine, &view);
 }
 
 } // namespace vxgl

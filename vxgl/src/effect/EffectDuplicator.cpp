@@ -135,9 +135,17 @@ void CEffectDuplicator::registerPrimitive(const S_EFFECT_PRIMITIVE_BASE* primiti
     m_recordCursor += kRecordBytes;
 }
 
-uint32_t CEffectDuplicator::drawDuplicates(CDX11EffectDisplayList* target, void* drawData, const CEffectCamera& camera) {
+uint32_t CEffectDuplicator::drawDuplicates(CDX11EffectDisplayList* target, IEffectEngine* drawData,
+                                           const CEffectCamera& camera) {
+    // An effect object carries no display list of its own, so the caller names the one the
+    // copies draw into; without one they go to the wrapped engine.
+    if (target == nullptr)
+        target = m_engine;
     if (m_arena == nullptr || target == nullptr)
         return 0;
+    // While the copies draw, this duplicator is the engine they file into (it wraps their
+    // primitives with the instance matrix), unless the caller names another.
+    IEffectEngine* engine = drawData != nullptr ? drawData : static_cast<IEffectEngine*>(this);
     const Matrix4& viewProjection = camera.getEffectViewProjection();
     const Matrix4& projection = camera.getEffectProjection();
     const float p00 = projection.at(0, 0);
@@ -185,7 +193,7 @@ uint32_t CEffectDuplicator::drawDuplicates(CDX11EffectDisplayList* target, void*
         CEffectCamera instanceCamera(camera);
         instanceCamera.preMultiply(*visible[v].matrix);
         m_currentMatrix = visible[v].matrix;
-        target->drawEffectObject(visible[v].entry->effect, drawData, instanceCamera);
+        target->drawEffectObject(visible[v].entry->effect, engine, instanceCamera);
         ++drawn;
     }
     m_currentMatrix = nullptr;

@@ -187,6 +187,47 @@ void CEffectContainer::setKindListParameter(int32_t id, float value) {
     deliver(kBroadcast | 0x9306u, addressOf(&record));
 }
 
+namespace {
+
+// The uint32 behind the record's payload pointer (0 for none), in the size and type the reader
+// asked for: a receiver reads it as it reads any other value, never the pointer's bits.
+void readThroughPointer(S_EFFECT_VALUE* record, void* out) {
+    const auto* source = reinterpret_cast<const uint32_t*>(uintptr_t(record->payload));
+    const uint32_t v = source != nullptr ? *source : 0u;
+    switch ((uint32_t(record->type) << 16) | record->size) {
+    case kValueRequestInt32:
+    case kValueRequestUint32:
+        std::memcpy(out, &v, 4);
+        break;
+    case kValueRequestFloat: {
+        const float f = float(v);
+        std::memcpy(out, &f, 4);
+        break;
+    }
+    case kValueRequestUint8:
+        *static_cast<uint8_t*>(out) = uint8_t(v);
+        break;
+    case kValueRequestInt16:
+    case kValueRequestUint16: {
+        const uint16_t h = uint16_t(v);
+        std::memcpy(out, &h, 2);
+        break;
+    }
+    default:
+        // A vector or a matrix of a single word: zeros.
+        std::memset(out, 0, record->size);
+        break;
+    }
+}
+
+} // namespace
+
+void CEffectContainer::setKindListParameter(int32_t id, const uint32_t* value) {
+    S_EFFECT_VALUE record = valueRecord(id, kValueRequestUint32, addressOf(value));
+    record.callback = &readThroughPointer;
+    deliver(kBroadcast | 0x9306u, addressOf(&record));
+}
+
 void CEffectContainer::setFirstListValue(uint32_t sub, uint64_t a, uint64_t b) {
     const S_FIRST_LIST_VALUE record = firstListValue(sub, a, b);
     deliver(kBroadcast | 0x9105u, addressOf(&record));

@@ -85,11 +85,24 @@ bool runSpawner(uint8_t* spawner, const float parentMatrix[16], const float posi
         ExprCursor cursor = count;
         n = spawnCountFromExpression(evalScalar(cursor, spawner));
     }
+    // Every one of the n instances is tried, a refused one included, so the shape's draws of the
+    // shared generator stay those of the count; only a long unbroken run of refusals (a target
+    // that cannot grow or take any more) ends the run early, so that a huge count from the data
+    // cannot keep the frame spinning.
     bool accepted = true;
+    int32_t refusedInRow = 0;
+    auto spawnOne = [&](const float* matrix, const float* at) {
+        const bool made = target != nullptr && spawnInstance(target, uint64_t(uintptr_t(spawner)), uint64_t(uintptr_t(matrix)),
+                                                             uint64_t(uintptr_t(at)), uint64_t(uintptr_t(userData)),
+                                                             startAge) != nullptr;
+        accepted = accepted && made;
+        refusedInRow = made ? 0 : refusedInRow + 1;
+        return refusedInRow < kSpawnRefusalsBeforeStop;
+    };
     const uint32_t* shape = spawnerProgram(spawner, kSpawnerShape);
     if (shape != nullptr) {
         effectwords::store32(spawner + kSpawnerRunCount, n);
-        for (int32_t i = 0; i < n && accepted; ++i) {
+        for (int32_t i = 0; i < n; ++i) {
             effectwords::store32(spawner + kSpawnerRunIndex, i);
             ExprCursor cursor = shape;
             float storage[16];
@@ -101,18 +114,16 @@ bool runSpawner(uint8_t* spawner, const float parentMatrix[16], const float posi
                         transform[14] * parentMatrix[8 + c] + position[c];
             at[3] = position[3];
             multiplyRows(transform, parentMatrix, transform);
-            accepted = target != nullptr && spawnInstance(target, uint64_t(uintptr_t(spawner)), uint64_t(uintptr_t(transform)),
-                                                          uint64_t(uintptr_t(at)), uint64_t(uintptr_t(userData)),
-                                                          startAge) != nullptr;
+            if (!spawnOne(transform, at))
+                break;
         }
     } else {
-        for (int32_t i = 0; i < n && accepted; ++i)
-            accepted = target != nullptr &&
-                       spawnInstance(target, uint64_t(uintptr_t(spawner)), uint64_t(uintptr_t(parentMatrix)),
-                                     uint64_t(uintptr_t(position)), uint64_t(uintptr_t(userData)), startAge) != nullptr;
+        for (int32_t i = 0; i < n; ++i)
+            if (!spawnOne(parentMatrix, position))
+                break;
     }
     endSpawnerRun(spawner);
-    return accepted || n == 0;
+    return accepted;
 }
 
 void resetSpawner(uint8_t* spawner) {
@@ -121,6 +132,8 @@ void resetSpawner(uint8_t* spawner) {
         effectwords::store32(spawner + kSpawnerFlags, int32_t(flags | kSpawnerFlagWasReset));
         std::memset(spawner + kSpawnerVelocity, 0, kSpawnerContext + 8 - kSpawnerVelocity);
     }
+    // The linked records and the expression blocks keep nothing between evaluations here (the
+    // interpreter reads only their program words), so they have no state to reset.
     effectwords::storeFloat(spawner + kSpawnerRunDone, 1.0f);
 }
 
@@ -212,8 +225,9 @@ void spawnBurst(uint8_t* spawner, const S_SPAWN_BURST& request) {
             if (request.second == nullptr)
                 return;
             spawnAtTransform(spawner, matrix, request.second + 12, nullptr);
-        } else if (!runSpawner(spawner, matrix, matrix + 12, zero, nullptr, nullptr, 0.0f)) {
-            return;
+        } else {
+            // A refused run does not end the burst: the later runs make their own draws.
+            runSpawner(spawner, matrix, matrix + 12, zero, nullptr, nullptr, 0.0f);
         }
     }
 }
@@ -354,6 +368,25 @@ int32_t randomCount(int32_t base, int32_t range) {
         return base;
     const int64_t n = int64_t(base) + int64_t(nextRandom() % uint32_t(range));
     return n > INT32_MAX ? INT32_MAX : int32_t(n);
+}
+
+int32_t randomCountAt(const uint8_t* record, uint32_t at) {
+    return randomCount(effectwords::load32(record + at), effectwords::load32(record + at + 4));
+}
+
+int32_t randomCountAfter(const uint8_t* record, uint32_t at, int32_t ownerCount) {
+    const int64_t base = int64_t(effectwords::load32(record + at)) + ownerCount;
+    const int32_t held = base > INT32_MAX ? INT32_MAX : base < INT32_MIN ? INT32_MIN : int32_t(base);
+    return randomCount(held, effectwords::load32(record + at + 4));
+}
+
+void transformByRecordMatrix(const uint8_t* record, const float v[4], float out[4]) {
+    float m[16];
+    std::memcpy(m, record + kRecordTransform, sizeof m);
+    float r[4];
+    for (int c = 0; c < 4; ++c)
+        r[c] = v[0] * m[c] + v[1] * m[4 + c] + v[2] * m[8 + c] + v[3] * m[12 + c];
+    std::memcpy(out, r, sizeof r);
 }
 
 bool spawnFrame(uint8_t* spawner, const float start[4], const float sample[4], const float frame[16],

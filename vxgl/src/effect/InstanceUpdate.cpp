@@ -377,8 +377,13 @@ int32_t runEmitter(uint8_t* emitter, float dt, const uint8_t* parentElement) {
     };
     const bool spread = (flags & kChildEmitterSpread) != 0 && dt > 0.0f && amount > 0.0f;
     const float step = spread ? dt / amount : 0.0f;
+    // Every one of the n points is sampled and offered to every target, past points every target
+    // refused, so the sampling and the spawners draw from the shared generator as often as the
+    // amount says; only a long unbroken run of refused points (a huge amount from the data into
+    // targets that take no more) ends the step early.
     int32_t made = 0;
-    for (int32_t k = n - 1; k >= 0; --k) {
+    int32_t refusedInRow = 0;
+    for (int32_t k = n - 1; k >= 0 && refusedInRow < kSpawnRefusalsBeforeStop; --k) {
         float point[4];
         sample(point);
         const float t = spread ? float(k) * step + newCarry * step : 0.0f;
@@ -395,10 +400,8 @@ int32_t runEmitter(uint8_t* emitter, float dt, const uint8_t* parentElement) {
             }
             accepted = spawnFrame(spawner, start, point, frame, parentElement, parent, parentFrame, change, t + baseAge) || accepted;
         }
-        // Once every target refused, the remaining points would be refused as well.
-        if (!accepted)
-            break;
-        ++made;
+        refusedInRow = accepted ? 0 : refusedInRow + 1;
+        made += accepted ? 1 : 0;
     }
     return made;
 }

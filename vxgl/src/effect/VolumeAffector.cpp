@@ -44,17 +44,6 @@ Matrix4 volOrthogonalInverse(const Matrix4& m) {
     return out;
 }
 
-uint16_t volParticleFlags(const uint8_t* particle) {
-    uint16_t f;
-    std::memcpy(&f, particle + kParticleFlagWord, 2);
-    return f;
-}
-
-void volSetParticleFlag(uint8_t* particle, uint16_t bit, bool on) {
-    const uint16_t f = on ? uint16_t(volParticleFlags(particle) | bit) : uint16_t(volParticleFlags(particle) & ~bit);
-    std::memcpy(particle + kParticleFlagWord, &f, 2);
-}
-
 uint32_t volReactRemove(const uint8_t*, const S_AFFECTOR_NODE& node, uint8_t* particle, bool inside, const float*) {
     if (inside)
         return 1;
@@ -64,12 +53,12 @@ uint32_t volReactRemove(const uint8_t*, const S_AFFECTOR_NODE& node, uint8_t* pa
 }
 
 uint32_t volReactFlagA(const uint8_t*, const S_AFFECTOR_NODE&, uint8_t* particle, bool inside, const float*) {
-    volSetParticleFlag(particle, kParticleInsideA, inside);
+    setParticleInsideA(particle, inside);
     return inside ? 1 : 0;
 }
 
 uint32_t volReactFlagB(const uint8_t*, const S_AFFECTOR_NODE&, uint8_t* particle, bool inside, const float*) {
-    volSetParticleFlag(particle, kParticleInsideB, inside);
+    setParticleInsideB(particle, inside);
     return inside ? 1 : 0;
 }
 
@@ -83,7 +72,7 @@ uint32_t volReactEvents(const uint8_t*, const S_AFFECTOR_NODE& node, uint8_t* pa
     }
     if ((first & kParticleEnteredMark) != 0) {
         ops.runActions(node.node, particle);
-        ew::store32(particle, int32_t(ew::loadU32(particle) & ~kParticleEnteredMark));
+        clearParticleEnteredMark(particle);
     }
     return 0;
 }
@@ -111,6 +100,27 @@ void volPrepareAffector(uint8_t* affector) {
 }
 
 } // namespace
+
+void setFlagBits(uint8_t* at, uint16_t bits, bool on) {
+    uint16_t word;
+    std::memcpy(&word, at, 2);
+    word = on ? uint16_t(word | bits) : uint16_t(word & ~bits);
+    std::memcpy(at, &word, 2);
+}
+
+void setParticleInsideA(uint8_t* particle, bool on) { setFlagBits(particle + kParticleFlagWord, kParticleInsideA, on); }
+
+void setParticleInsideB(uint8_t* particle, bool on) { setFlagBits(particle + kParticleFlagWord, kParticleInsideB, on); }
+
+uint16_t particleFlags(const uint8_t* particle) {
+    uint16_t word;
+    std::memcpy(&word, particle + kParticleFlagWord, 2);
+    return word;
+}
+
+void clearParticleEnteredMark(uint8_t* particle) {
+    ew::store32(particle, int32_t(ew::loadU32(particle) & ~kParticleEnteredMark));
+}
 
 void initAffector(uint8_t* affector, const S_EFFECT_ATTACH_LIST* list) {
     volPrepareAffector(affector);

@@ -81,9 +81,9 @@ static_assert(sizeof(S_EFFECT_DISPLAY_ITEM) == 32);
 using EffectDrawableDrawer = void (*)(CEffectRenderer& renderer, const void* drawable);
 inline constexpr int32_t kEffectDrawableClasses = 16;
 // Installs the drawer of a primitive class (null removes it); a class outside 0..15 is ignored.
-// Drawables of a class without a drawer are skipped when the records are built. Class 0, the
-// camera-facing sprite, and class 3, the trails drawn by their kinds' callbacks (TrailDraw.h),
-// start with their built-in drawers.
+// Drawables of a class without a drawer are skipped when the records are built. Classes 0 to 2,
+// the camera-facing, oriented and axis-spanned sprites (EffectSpriteDrawers.h), and class 3, the
+// trails drawn by their kinds' callbacks (TrailDraw.h), start with their built-in drawers.
 void setEffectDrawableDrawer(int32_t primitiveClass, EffectDrawableDrawer drawer);
 EffectDrawableDrawer getEffectDrawableDrawer(int32_t primitiveClass);
 
@@ -266,17 +266,10 @@ public:
     S_EFFECT_CAMERA_BLOCK& cameraBlock() { return m_cameraBlock; }
     // Builds the filed primitives into the batch target (at most the capacity entries).
     void buildBatches();
-    // Draws one object of an effect with the given camera.
-    void drawEffectObject(CEffectObject* effect, void* drawData, const CEffectCamera& camera);
-
-    struct DrawnObject {
-        CEffectObject* effect;
-        void* drawData;
-        Matrix4 effectViewProjection;
-    };
-    std::vector<DrawnObject> drawnObjects;
-    // Called by drawEffectObject (an effect filing its primitives while it draws).
-    void (*drawHook)(CDX11EffectDisplayList* list, CEffectObject* effect, const CEffectCamera& camera) = nullptr;
+    // Draws one effect object with the given camera: every container hands its visible instances,
+    // culled and keyed against that camera, to drawData (null: this list's own registration
+    // interface), with the object's texture set going with its drawables.
+    void drawEffectObject(CEffectObject* effect, IEffectEngine* drawData, const CEffectCamera& camera);
 
 private:
     // The tests' reader of the private state (tests/support/vxgl).

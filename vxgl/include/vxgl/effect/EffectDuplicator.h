@@ -99,8 +99,11 @@ public:
     // Wraps the primitive into a group record with the current instance matrix and files it with
     // the engine; dropped when no record fits or no engine is set.
     void registerPrimitive(const S_EFFECT_PRIMITIVE_BASE* primitive, float sortDepth) override;
-    // Culls, sorts and draws every instance into the target; answers the instances drawn.
-    uint32_t drawDuplicates(CDX11EffectDisplayList* target, void* drawData, const CEffectCamera& camera);
+    // Culls, sorts and draws every instance into the target (null: the engine set above); the
+    // effect's containers file into drawData, null for this duplicator itself. Drawables (which
+    // carry no instance matrix) are refused by the duplicator; only primitives are wrapped.
+    // Answers the instances drawn.
+    uint32_t drawDuplicates(CDX11EffectDisplayList* target, IEffectEngine* drawData, const CEffectCamera& camera);
 
 private:
     CEffectDuplicator(IMemoryAllocator* allocator, uint8_t* arena, uint64_t arenaBytes)

@@ -206,6 +206,9 @@ public:
     void setKindListPointer(uint32_t sub, void* pointer);
     void setKindListParameter(int32_t id, int32_t value);
     void setKindListParameter(int32_t id, float value);
+    // The uint32 at value (a packed colour word, say), read when a receiver asks for it and in the
+    // type it asks for; null reads as 0.
+    void setKindListParameter(int32_t id, const uint32_t* value);
     // Operation-5 record of the first list: sub-operation 0 takes no value, 1 and 2 one, 5, 6 and
     // 10 two.
     void setFirstListValue(uint32_t sub, uint64_t a = 0, uint64_t b = 0);

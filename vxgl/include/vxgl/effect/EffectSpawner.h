@@ -91,8 +91,12 @@ void getSpawnerParameters(uint8_t* spawner, S_SPAWNER_PARAMETERS* parameters);
 // counts give 0.
 int32_t spawnCountFromExpression(float count);
 
-// One run into the target element. Answers false when the target refused an instance (the run
-// stops there).
+// Refusals in a row after which a run (or a container emitter's step) gives up: the instances
+// and points before them are all tried.
+inline constexpr int32_t kSpawnRefusalsBeforeStop = 4096;
+// One run into the target element: every instance of the count is tried, past refused ones
+// (a run ends early only after 4096 refusals in a row). Answers false when the target refused
+// any instance.
 bool runSpawner(uint8_t* spawner, const float parentMatrix[16], const float position[4], const float velocity[4],
                 void* context, void* userData, float startAge);
 // Message category 146: 1 reset, 5 burst (the value is the address of an S_SPAWN_BURST), 6 the
@@ -138,6 +142,13 @@ void expressionRotation(uint8_t* record, float out[16], const float position[4])
 void axisAngleMatrix(float out[16], const float axis[3], float sine, float cosine);
 // base + (next random % range) when range is nonzero, else base; held inside the int32 range.
 int32_t randomCount(int32_t base, int32_t range);
+// randomCount with (base, range) read as two int32 at the record's offset `at`; the second adds
+// the owner record's count to the base first, held inside the int32 range.
+int32_t randomCountAt(const uint8_t* record, uint32_t at);
+int32_t randomCountAfter(const uint8_t* record, uint32_t at, int32_t ownerCount);
+// v (a row vector) through the 4x4 matrix kept at the record's offset 304.
+inline constexpr uint32_t kRecordTransform = 304;
+void transformByRecordMatrix(const uint8_t* record, const float v[4], float out[4]);
 
 // Expression parameters of records laid out like spawners (programs behind self-relative links,
 // evaluated against the record): each reader writes four floats. Readers of a position-dependent

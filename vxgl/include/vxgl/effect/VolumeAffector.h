@@ -30,6 +30,20 @@ inline constexpr uint16_t kParticleInsideA = 1;
 inline constexpr uint16_t kParticleInsideB = 2;
 inline constexpr uint32_t kParticleEnteredMark = 1;
 
+// The small particle-flag operations of the reactions and nodes. The u16 words may sit at any
+// byte offset of a record.
+// Whether the word has any of the bits.
+inline bool hasAnyFlagBits(uint16_t word, uint16_t bits) { return (word & bits) != 0; }
+// Sets (on) or clears the bits of the u16 word at `at`.
+void setFlagBits(uint8_t* at, uint16_t bits, bool on);
+// Sets or clears an inside flag in the particle's u16 flags at +6: bit 0 (reaction 1) or bit 1
+// (reaction 2).
+void setParticleInsideA(uint8_t* particle, bool on);
+void setParticleInsideB(uint8_t* particle, bool on);
+uint16_t particleFlags(const uint8_t* particle);
+// Clears the enter mark, bit 0 of the particle's first 32-bit word.
+void clearParticleEnteredMark(uint8_t* particle);
+
 // The node a particle belongs to, as the affector reads it: the byte offsets of the particle's
 // position (four floats) and of its 32-bit test counter (negative: none), and the pool block that
 // holds the particle (for removal).
