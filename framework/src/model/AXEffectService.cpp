@@ -373,8 +373,4 @@ vxgl::CVXGLEffectShaderBase* getEffectShader() {
     return effectService().shader;
 }
 
-vxgl::CDX11Texture* getEffectSceneCopy() {
-    return effectService().sceneCopy;
-}
-
 } // namespace ambrix

@@ -549,10 +549,6 @@ int32_t AXSoundEffectPool::releaseBank(int32_t* slot) {
     return kLoadOk;
 }
 
-bool AXSoundEffectPool::isBankLoaded(int32_t slot) const {
-    return slot >= 0 && slot < kBankSlotCount && m_bankLoaded[slot];
-}
-
 void AXSoundEffectPool::playStream(const StreamSoundRecord& record, int32_t channel, int32_t kind) {
     if (record.name.empty())
         return;

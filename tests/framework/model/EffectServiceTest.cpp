@@ -154,13 +154,14 @@ TEST_F(EffectServiceTest, ShaderGetsOneSceneCopyPerNewShaderAndItsColour) {
     setEffectShader(&shader);
     setEffectShader(&shader);
     setEffectShader(nullptr);
-    vxgl::CDX11Texture* firstCopy = getEffectSceneCopy();
+    // Nothing is lent: the scene texture the effects sample is the service's own scene copy.
+    vxgl::CDX11Texture* firstCopy = const_cast<vxgl::CDX11Texture*>(getEffectSceneTexture());
     ASSERT_NE(firstCopy, nullptr);
     // Held, so that the next copy cannot take its place in memory.
     firstCopy->addRef();
-    EXPECT_EQ(getEffectSceneCopy()->getWidth(), m_device->getBackBufferWidth());
-    EXPECT_EQ(getEffectSceneCopy()->getHeight(), m_device->getBackBufferHeight());
-    EXPECT_EQ(shader.getTexture(1), &getEffectSceneCopy()->getData());
+    EXPECT_EQ(getEffectSceneTexture()->getWidth(), m_device->getBackBufferWidth());
+    EXPECT_EQ(getEffectSceneTexture()->getHeight(), m_device->getBackBufferHeight());
+    EXPECT_EQ(shader.getTexture(1), &getEffectSceneTexture()->getData());
     EXPECT_EQ(shader.getTextureChanges(), 1);
 
     vxgl::CVXGLEffectShader other;
@@ -170,12 +171,12 @@ TEST_F(EffectServiceTest, ShaderGetsOneSceneCopyPerNewShaderAndItsColour) {
     EXPECT_EQ(other.getEffectFlags() & 6u, 4u) << "decoded with the viewport's depth range";
     EXPECT_NE(other.getEffectFlags() & vxgl::CVXGLEffectShaderBase::FLAG_SLOT_LAYOUT, 0u)
         << "the shader's resource slot layout is switched on";
-    EXPECT_NE(getEffectSceneCopy(), firstCopy) << "a new shader gets a new scene copy";
+    EXPECT_NE(getEffectSceneTexture(), firstCopy) << "a new shader gets a new scene copy";
     firstCopy->release();
     bindEffectTexture(depth.get());
     EXPECT_EQ(other.getTexture(0), &depth.get()->getData());
     bindEffectSceneCopy();
-    EXPECT_EQ(other.getTexture(1), &getEffectSceneCopy()->getData());
+    EXPECT_EQ(other.getTexture(1), &getEffectSceneTexture()->getData());
     EXPECT_EQ(other.getTextureChanges(), 3);
 
     setEffectShaderColor({0.25f, 0.5f, 0.75f});
@@ -199,8 +200,9 @@ TEST_F(EffectServiceTest, ALentSceneTextureServesUntilItIsGivenBack) {
     EXPECT_EQ(getEffectSceneTexture(), scene.get());
     EXPECT_EQ(shader.getTexture(1), &scene.get()->getData());
     setEffectSceneTexture(nullptr);
-    EXPECT_EQ(getEffectSceneTexture(), getEffectSceneCopy());
-    EXPECT_EQ(shader.getTexture(1), &getEffectSceneCopy()->getData());
+    ASSERT_NE(getEffectSceneTexture(), nullptr);
+    EXPECT_NE(getEffectSceneTexture(), scene.get()) << "the scene copy serves again";
+    EXPECT_EQ(shader.getTexture(1), &getEffectSceneTexture()->getData());
     forgetEffectShader(&shader);
 }
 
@@ -231,7 +233,7 @@ TEST_F(EffectServiceTest, GroupsOpenCloseAndDrawTheirListsFrameByFrame) {
     ASSERT_NE(device.get(), nullptr);
     updateEffectGroup(*device.get(), 0, 0);
     updateEffectGroup(*device.get(), 7, 0);
-    const vxgl::CDX11Texture* copy = getEffectSceneCopy();
+    const vxgl::CDX11Texture* copy = getEffectSceneTexture();
     EXPECT_EQ(device->getRecordCache().views[4][0], copy != nullptr ? copy->getData().getSelectedView() : nullptr)
         << "the drawn group reads the scene copy at pixel slot 0";
     EXPECT_EQ(list->currentFrame().state.load(), vxgl::EFFECT_FRAME_FREE) << "the drawn frame is handed back";

@@ -450,7 +450,6 @@ TEST_F(SoundEffectPoolTest, BanksTakeFreeSlotsAndMissingDamagedOrUnplacedFilesAr
     slot = 3;
     EXPECT_EQ(pool().releaseBank(&slot), 0);
     EXPECT_EQ(slot, -1);
-    EXPECT_FALSE(pool().isBankLoaded(3));
     const void* header = nullptr;
     vxslSeManagerGetBankHeader(library(), 0, 3, &header);
     EXPECT_EQ(header, nullptr) << "unregistered";

@@ -22,6 +22,14 @@ public:
     std::vector<uint8_t> bytes;
 };
 
+// Pads that answer to a number: every live pad holds one of the numbers 0 to 15.
+int livePads() {
+    int count = 0;
+    for (int32_t number = 0; number < CDX11StandardPad::kMaxPads; ++number)
+        count += CDX11StandardPad::findPad(number) != nullptr ? 1 : 0;
+    return count;
+}
+
 class PadTest : public enginetest::EngineTest {
 protected:
     void SetUp() override {
@@ -31,7 +39,7 @@ protected:
     void TearDown() override {
         for (CDX11StandardPad* pad : m_pads)
             pad->release();
-        EXPECT_EQ(CDX11StandardPad::livePadCount(), 0);
+        EXPECT_EQ(livePads(), 0);
         if (m_directInput != nullptr)
             m_directInput->Release();
         platform::resetScriptedInput();
@@ -305,10 +313,10 @@ TEST_F(PadTest, ReleasingAPadUnlinksItAndFreesItsNumberAndUserIndexForTheNextPad
     ASSERT_NE(middle, nullptr);
     ASSERT_NE(last, nullptr);
     EXPECT_EQ(last->getNext(), middle); // the newest pad heads the list
-    EXPECT_EQ(CDX11StandardPad::livePadCount(), 3);
+    EXPECT_EQ(livePads(), 3);
 
     middle->release();
-    EXPECT_EQ(CDX11StandardPad::livePadCount(), 2);
+    EXPECT_EQ(livePads(), 2);
     EXPECT_EQ(CDX11StandardPad::findPad(1), nullptr);
     EXPECT_EQ(last->getNext(), first); // the neighbours are linked past the freed pad
     EXPECT_EQ(first->getNext(), nullptr);

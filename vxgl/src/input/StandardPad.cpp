@@ -268,11 +268,6 @@ CDX11StandardPad* CDX11StandardPad::findPad(int32_t padNumber) {
     return nullptr;
 }
 
-int CDX11StandardPad::livePadCount() {
-    SystemLock lock;
-    return g_registry.count;
-}
-
 void CDX11StandardPad::destroySelf() {
     CDX11System* system = getSystem();
     {

@@ -123,6 +123,5 @@ vxgl::CEffectSystem* getEffectSystem();
 vxgl::CDX11EffectDisplayList* getEffectGroup(int32_t group);
 // The claim bytes the game's effect manager marks.
 bool* getEffectGroupTaken();
-vxgl::CDX11Texture* getEffectSceneCopy();
 
 } // namespace ambrix

@@ -219,7 +219,6 @@ public:
     // Unregisters a bank slot 0..15: on success frees it and sets *slot to -1; otherwise keeps the
     // slot and answers the library's code.
     int32_t releaseBank(int32_t* slot);
-    bool isBankLoaded(int32_t slot) const;
 
     // Environment loops play on stream channel 2, streamed effects on stream channel 3.
     static constexpr int32_t kEnvironmentChannel = 2;

@@ -584,10 +584,6 @@ void MainMenuWinItemTarget::highlight(int32_t number, bool on) {
         replayItemAnim(panel.cursor);
 }
 
-bool MainMenuWinItemTarget::isHighlighted(int32_t number) const {
-    return number >= 0 && number < kPanels && steps::isVisible(m_panels[size_t(number)].sets[1].root);
-}
-
 // The pad's cursor counts listed members; panels are numbered by party number, so the cursor is
 // mapped through the member list (the two agree while the members are the party numbers 0, 1, 2
 // in order).

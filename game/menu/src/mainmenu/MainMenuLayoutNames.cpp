@@ -69,10 +69,6 @@ bool setPaneTextureHandle(vxgl::scl::CPaneBase* pane, vxgl::scl::prvt::S_LAYOUT_
     return true;
 }
 
-int32_t getLayoutsWithMissingNames() {
-    return int32_t(reportedLayouts().size());
-}
-
 void forgetMissingNames() {
     reportedLayouts().clear();
 }

@@ -81,7 +81,6 @@ void SystemData::clearAll() { g_state = SystemDataState(); }
 
 bool SystemData::getFlagRecord0() { return g_state.flag[0] != 0; }
 void SystemData::setFlagRecord0(bool clear) { g_state.flag[0] = clear ? 1 : 0; }
-uint8_t SystemData::getFlagRecord1() { return g_state.flag[1]; }
 
 bool SystemData::isEventRecorded(int32_t eventId) {
     return getFlagRecord0() && eventId >= 0 && eventId < kEventCount && g_state.eventData[eventId] != 0;

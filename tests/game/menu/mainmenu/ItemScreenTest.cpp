@@ -214,6 +214,12 @@ protected:
         member(slot).setParam(1, mp);
     }
     ambrix::AXLayout* menuLayout(MainMenuStateItem* state) const { return state->getInfoWindow()->getLayout(); }
+    // A target panel is highlighted when its second status set is shown.
+    bool highlighted(MainMenuStateItem* state, int32_t number) const {
+        const std::string name = "Root_status_pc0" + std::to_string(number) + "_1";
+        const vxgl::scl::CPaneBase* pane = menuLayout(state)->findPane(name.c_str());
+        return pane != nullptr && pane->isVisible();
+    }
 
     std::filesystem::path m_folder;
     MainMenu* m_menu = nullptr;
@@ -377,7 +383,7 @@ TEST_F(ItemScreenTest, UsingItemsAppliesByRangeConsumesOnePieceAndTheLastPieceRe
     EXPECT_TRUE(target.isAllTargets());
     EXPECT_FALSE(target.getPad()->hasOption(ambrix::AXPadController::kOptionVertical));
     for (int32_t n = 0; n < 3; ++n)
-        EXPECT_TRUE(target.isHighlighted(n)) << n;
+        EXPECT_TRUE(highlighted(state, n)) << n;
     press("ENTER");
     steps(2);
     EXPECT_EQ(UserDataItem::getCount(kHealMpAll), 1);
@@ -404,8 +410,8 @@ TEST_F(ItemScreenTest, UsingItemsAppliesByRangeConsumesOnePieceAndTheLastPieceRe
     press("ENTER");
     settle(state);
     EXPECT_FALSE(target.isAllTargets());
-    EXPECT_TRUE(target.isHighlighted(0));
-    EXPECT_FALSE(target.isHighlighted(1));
+    EXPECT_TRUE(highlighted(state, 0));
+    EXPECT_FALSE(highlighted(state, 1));
     press("ENTER");
     steps(2);
     EXPECT_EQ(UserDataItem::getCount(kHealHpCentre), 0);

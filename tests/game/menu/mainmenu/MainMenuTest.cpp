@@ -24,6 +24,7 @@
 #include "menu/mainmenu/MainMenuWindowRegistry.h"
 #include "menu/option/Option.h"
 #include "menu/option/OptionBase.h"
+#include "platform/system/Debug.h"
 #include "save/archive/SaveSectionServices.h"
 #include "save/sections/UserDataGlobal.h"
 #include "screenlayout/AnimatorBase.h"
@@ -368,16 +369,23 @@ TEST_F(MainMenuTest, CancelClosesTheMenuThroughTheBackgroundsFadeOut) {
 }
 
 TEST_F(MainMenuTest, ALayoutWithoutAnyPaneOrAnimationRunsAndIsLoggedOnce) {
+    platform::DebugOutputCapture log;
     MainMenu* menu = open(0);
     ASSERT_NE(menu, nullptr);
     MainMenuWinBackground* bg = background(menu);
     ASSERT_NE(bg, nullptr);
     EXPECT_EQ(bg->getRoot(), nullptr);
     EXPECT_EQ(bg->getInAnimator(), nullptr);
-    // The background, the top menu's list and its banner: one line each.
-    EXPECT_EQ(mainmenu::getLayoutsWithMissingNames(), 3);
     for (int i = 0; i < 3; ++i)
         step();
+    // The background, the top menu's list and its banner: one line each, however many names
+    // each of them misses and however many frames look them up.
+    const std::string text = log.text();
+    int lines = 0;
+    for (size_t at = text.find("main menu: layout"); at != std::string::npos;
+         at = text.find("main menu: layout", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 3) << text;
     pressCancel();
     EXPECT_GT(runUntilClosed(), 0);
 }

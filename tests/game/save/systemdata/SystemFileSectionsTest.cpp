@@ -107,8 +107,11 @@ TEST_F(SystemFileTest, BitsBeyondTheSetAndShortFlagRecordsReadSafely) {
     ASSERT_TRUE(readSection(section, buffer));
     EXPECT_EQ(SystemData::bgm().count(), 0u);
     EXPECT_TRUE(SystemData::getFlagRecord0());
-    EXPECT_EQ(SystemData::getFlagRecord1(), 0);
     EXPECT_EQ(SystemData::getOpSkin(), 0);
+    // The byte the short record lacks stays 0: written back, the record holds {1, 0}.
+    ByteBuffer written;
+    writeSection(section, written);
+    EXPECT_EQ(fieldBytes(written, "system_data", "FLAG"), (std::vector<uint8_t>{1, 0}));
 
     SystemData::setJukeBoxState(10, 4);
     SystemData::setOpSkin(9);

@@ -47,7 +47,6 @@ public:
                                     uint32_t cooperativeFlags);
     // The live pad with that number, or null.
     static CDX11StandardPad* findPad(int32_t padNumber);
-    static int livePadCount();
 
     uint32_t addRef() { return CSafeResource::addRef(); }
     uint32_t release() { return CSafeResource::release(); }

@@ -184,7 +184,6 @@ public:
     void refresh();
     // Where the effects of a party number's panel play, in window pixels; zero outside 0..2.
     Vector3 getEffectPosition(int32_t number) const;
-    bool isHighlighted(int32_t number) const;
     PadConStrID* getPad() const { return m_pad.get(); }
 
 private:

@@ -37,8 +37,7 @@ void replay(vxgl::scl::CAnimatorBase* animator);
 bool setPaneTexture(const ambrix::AXLayout* layout, vxgl::scl::CPaneBase* pane, const char* name);
 // A registered picture on the pane's first texture stage; false when either is absent.
 bool setPaneTextureHandle(vxgl::scl::CPaneBase* pane, vxgl::scl::prvt::S_LAYOUT_TEXELEM* texture);
-// The layouts that have logged a missing name so far (each logs once; tests count them).
-int32_t getLayoutsWithMissingNames();
+// Lets every layout log its first missing name again (each layout logs once per run).
 void forgetMissingNames();
 
 // A per-row or per-item name built with a window's format into a 32-byte buffer.

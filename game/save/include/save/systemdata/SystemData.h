@@ -30,7 +30,6 @@ public:
 
     static bool getFlagRecord0();
     static void setFlagRecord0(bool clear);
-    static uint8_t getFlagRecord1();
     static bool isEventRecorded(int32_t eventId);
     static int32_t getEventData(int32_t eventId); // 0 outside 0 to 1,757
     static bool isSkipExcludedEvent(int32_t eventId);
