@@ -1,7 +1,9 @@
 // The shared dialog window.
 #include "ui/widgets/CommonDialogWindow.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "ambrix/input/AXPadController.h"
 #include "ambrix/layout/AXLayout.h"
@@ -74,6 +76,12 @@ void CommonDialogWindow::buildFrame(int32_t index) {
             std::snprintf(name, sizeof(name), "Tag_cmn_dialog_a_02_sel%d_in", int(i % 10));
             choice.highlight = m_layout->createAnimator(name);
         }
+        std::snprintf(name, sizeof(name), "cmn_cursor_%02d_%02d", int(i), int(index));
+        choice.cursor = m_layout->findPane(name);
+        if (choice.text != nullptr)
+            choice.textY = choice.text->getPosition().y;
+        if (choice.cursor != nullptr)
+            choice.cursorY = choice.cursor->getPosition().y;
         frame.choices.push_back(choice);
     }
 }
@@ -162,6 +170,32 @@ void CommonDialogWindow::applyContent(const std::string& message) {
     for (size_t i = 0; i < frame.choices.size(); ++i)
         ambrix::setPaneText(frame.choices[i].text, i < m_entries.size() ? m_entries[i].c_str() : "");
     ambrix::setPaneText(frame.text, m_message.c_str());
+    placeChoices();
+}
+
+// A frame's choices stand under its message. Without a message (a choice whose question stands in
+// another window, such as a talk's balloon) the message's place would stay an empty row above them,
+// so the shown choices move up together until their column is centred on the frame's middle; with
+// a message they are back at the layout's own heights.
+void CommonDialogWindow::placeChoices() {
+    Frame& frame = *currentFrame();
+    const size_t shown = std::min(m_entries.size(), frame.choices.size());
+    float shift = 0.0f;
+    if (m_message.empty() && shown > 0) {
+        float sum = 0.0f;
+        for (size_t i = 0; i < shown; ++i)
+            sum += frame.choices[i].textY;
+        shift = -sum / float(shown);
+    }
+    for (Choice& choice : frame.choices) {
+        for (auto [pane, y] : {std::pair{choice.text, choice.textY}, std::pair{choice.cursor, choice.cursorY}}) {
+            if (pane == nullptr)
+                continue;
+            auto at = pane->getPosition();
+            at.y = y + shift;
+            pane->setPosition(at);
+        }
+    }
 }
 
 void CommonDialogWindow::setMessageText(const char* text) {

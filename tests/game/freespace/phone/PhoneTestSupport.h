@@ -156,6 +156,8 @@ protected:
     static constexpr const char* kDecide = "ENTER";
     static constexpr const char* kCancel = "ESC";
     static constexpr const char* kRight = "RIGHT_ARROW";
+    static constexpr const char* kDown = "DOWN_ARROW";
+    static constexpr const char* kUp = "UP_ARROW";
     // Holds exactly the named keys (none: all released) for the next frame.
     static void hold(std::initializer_list<const char*> keys) {
         for (const platform::KeyName& key : platform::kKeyNames)

@@ -348,3 +348,51 @@ TEST_F(CommonDialogWindowTest, AnAnimatorCountsAsPlayingUntilItsPlayingBitClears
 }
 
 } // namespace
+
+// The choices stand under the message at the layout's heights; a content without a message (a
+// talk's choice, whose question is in its balloon) centres the shown choices, their highlight bars
+// with them, on the frame's middle instead of leaving the message's row empty above them.
+TEST_F(CommonDialogWindowTest, WithoutAMessageTheShownChoicesAreCentredInTheFrame) {
+    layoutfile::LayoutDescription d;
+    d.panes.push_back({"Root_cmn_dialog_a", 0, false});
+    const float messageY[3] = {0.0f, 68.0f, 95.0f};
+    for (int f = 0; f < 3; ++f) {
+        const std::string n = "0" + std::to_string(f);
+        d.panes.push_back({"Null_cmn_dialog_a_" + n, 0, false});
+        d.panes.push_back({"Txt_msg_" + n, 2, false, 960, 120, 0x11, 1, {}, 0.0f, messageY[f]});
+        d.parents.push_back({"Txt_msg_" + n, "Null_cmn_dialog_a_" + n});
+    }
+    const auto choice = [&](const std::string& frame, const std::string& text, const std::string& cursor, float y) {
+        d.panes.push_back({text, 2, false, 600, 40, 0x11, 1, {}, 0.0f, y});
+        d.panes.push_back({cursor, 1, false, 640, 48, 0x11, 1, {}, 0.0f, y});
+        d.parents.push_back({text, frame});
+        d.parents.push_back({cursor, frame});
+    };
+    choice("Null_cmn_dialog_a_01", "Txt_yes_01", "cmn_cursor_00_01", -17.0f);
+    choice("Null_cmn_dialog_a_01", "Txt_no_01", "cmn_cursor_01_01", -73.0f);
+    for (int i = 0; i < 3; ++i)
+        choice("Null_cmn_dialog_a_02", "Txt_sel_0" + std::to_string(i) + "_02", "cmn_cursor_0" + std::to_string(i) + "_02",
+               10.0f - 56.0f * float(i));
+    ASSERT_TRUE(layoutfile::cacheLayoutDescription("99_cmn_dialog_a", d));
+
+    CommonDialogWindow dialog;
+    const auto heightOf = [&](const char* name) { return dialog.getLayout()->findPane(name)->getPosition().y; };
+    struct Case {
+        const char* message;
+        std::vector<std::string> entries;
+        std::vector<std::pair<const char*, float>> heights;
+    } cases[] = {
+        {"", {"Yes", "No"}, {{"Txt_yes_01", 28.0f}, {"cmn_cursor_00_01", 28.0f}, {"Txt_no_01", -28.0f},
+                             {"cmn_cursor_01_01", -28.0f}}},
+        {"Go?", {"Yes", "No"}, {{"Txt_yes_01", -17.0f}, {"cmn_cursor_00_01", -17.0f}, {"Txt_no_01", -73.0f}}},
+        {"", {"a", "b", "c"}, {{"Txt_sel_00_02", 56.0f}, {"Txt_sel_01_02", 0.0f}, {"cmn_cursor_02_02", -56.0f}}},
+        // One entry in the three-choice frame: that one row is centred.
+        {"", {"only"}, {{"Txt_sel_00_02", 0.0f}, {"cmn_cursor_00_02", 0.0f}}},
+        {"Pick", {"a", "b", "c"}, {{"Txt_sel_00_02", 10.0f}, {"Txt_sel_02_02", -102.0f}}},
+    };
+    for (const Case& c : cases) {
+        dialog.setContent(c.message, c.entries, -1, true);
+        for (const auto& [pane, y] : c.heights)
+            EXPECT_FLOAT_EQ(heightOf(pane), y) << '"' << c.message << "\" " << c.entries.size() << ' ' << pane;
+    }
+}

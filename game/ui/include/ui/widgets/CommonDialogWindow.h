@@ -136,7 +136,10 @@ public:
 private:
     struct Choice {
         vxgl::scl::CPaneBase* text = nullptr;
+        vxgl::scl::CPaneBase* cursor = nullptr;  // the highlight bar under the text
         vxgl::scl::CAnimatorBase* highlight = nullptr;
+        float textY = 0.0f;  // the layout's own heights of both panes
+        float cursorY = 0.0f;
     };
     struct Frame {
         vxgl::scl::CPaneBase* root = nullptr;
@@ -148,6 +151,7 @@ private:
 
     void buildFrame(int32_t index);
     void applyContent(const std::string& message);
+    void placeChoices();
     void selectFrame();
     void resetCursorController();
     void applyMoveCaption();
