@@ -454,6 +454,8 @@ VkCommandBuffer VulkanExecutor::commands() {
     m_recording = true;
     m_unflushed = true;
     m_needBarrier = false;
+    m_readSinceBarrier.clear();
+    m_writtenSinceBarrier.clear();
     // Occlusion queries still running go on counting in this command buffer.
     for (RunningOcclusion& running : m_runningOcclusions)
         openOcclusion(running);
@@ -471,8 +473,11 @@ void VulkanExecutor::endRendering() {
 
 // Every earlier command's memory accesses complete and become visible before any later command.
 void VulkanExecutor::barrier() {
-    if (!m_needBarrier)
+    if (!m_needBarrier && m_readSinceBarrier.empty() && m_writtenSinceBarrier.empty())
         return;
+    m_readSinceBarrier.clear();
+    m_writtenSinceBarrier.clear();
+    ++m_counters.barriers;
     VkMemoryBarrier memory{};
     memory.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
     memory.srcAccessMask = VK_ACCESS_MEMORY_WRITE_BIT;
@@ -488,6 +493,31 @@ VkCommandBuffer VulkanExecutor::transfer() {
     endRendering();
     barrier();
     m_needBarrier = true;
+    return buffer;
+}
+
+VkCommandBuffer VulkanExecutor::transferTouching(std::span<VulkanResource* const> reads,
+                                                 std::span<VulkanResource* const> writes) {
+    VkCommandBuffer buffer = commands();
+    endRendering();
+    const auto among = [](const std::vector<const VulkanResource*>& list, const VulkanResource* mirror) {
+        return std::find(list.begin(), list.end(), mirror) != list.end();
+    };
+    bool ordered = m_needBarrier;
+    for (const VulkanResource* mirror : reads)
+        ordered = ordered || among(m_writtenSinceBarrier, mirror);
+    for (const VulkanResource* mirror : writes)
+        ordered = ordered || among(m_writtenSinceBarrier, mirror) || among(m_readSinceBarrier, mirror);
+    if (ordered) {
+        m_needBarrier = true;
+        barrier();
+    }
+    for (const VulkanResource* mirror : reads)
+        if (mirror != nullptr && !among(m_readSinceBarrier, mirror))
+            m_readSinceBarrier.push_back(mirror);
+    for (const VulkanResource* mirror : writes)
+        if (mirror != nullptr && !among(m_writtenSinceBarrier, mirror))
+            m_writtenSinceBarrier.push_back(mirror);
     return buffer;
 }
 
@@ -1886,7 +1916,7 @@ bool VulkanExecutor::clearColorOnDevice(View& view, const float color[4], std::s
         ++m_counters.clearsLeftOut;
         return true;
     }
-    VkCommandBuffer commandBuffer = transfer();
+    VkCommandBuffer commandBuffer = transferTouching({}, {mirror});
     for (uint32_t subresource : subresources) {
         const VkImageSubresourceRange subrange = range(*mirror, subresource);
         vkCmdClearColorImage(commandBuffer, mirror->image, VK_IMAGE_LAYOUT_GENERAL, &value, 1, &subrange);
@@ -1975,7 +2005,7 @@ bool VulkanExecutor::clearDepthStencilOnDevice(View& view, uint32_t flags, float
         ++m_counters.clearsLeftOut;
         return true;
     }
-    VkCommandBuffer commandBuffer = transfer();
+    VkCommandBuffer commandBuffer = transferTouching({}, {mirror});
     for (uint32_t subresource : subresources) {
         VkImageSubresourceRange subrange = range(*mirror, subresource);
         subrange.aspectMask = aspects;
@@ -2002,7 +2032,7 @@ bool VulkanExecutor::copyResourceOnDevice(Resource& destination, Resource& sourc
         BufferPlace place;
         if (!bufferPlace(*from, place))
             return false;
-        VkCommandBuffer commandBuffer = transfer();
+        VkCommandBuffer commandBuffer = transferTouching({from}, {to});
         const VkBufferCopy copy{place.offset, 0, source.byteSize(0)};
         vkCmdCopyBuffer(commandBuffer, place.buffer, to->buffer, 1, &copy);
         written(*to, 0);
@@ -2033,14 +2063,14 @@ bool VulkanExecutor::copyResourceOnDevice(Resource& destination, Resource& sourc
                 return false;
             all.insert(all.end(), regions.begin(), regions.end());
         }
-        vkCmdCopyImageToBuffer(transfer(), from->image, VK_IMAGE_LAYOUT_GENERAL, to->buffer,
+        vkCmdCopyImageToBuffer(transferTouching({from}, {to}), from->image, VK_IMAGE_LAYOUT_GENERAL, to->buffer,
                                uint32_t(all.size()), all.data());
         for (uint32_t i = 0; i < destination.subresourceCount(); ++i)
             written(*to, i);
         ++m_counters.transfersExecuted;
         return true;
     }
-    VkCommandBuffer commandBuffer = transfer();
+    VkCommandBuffer commandBuffer = transferTouching({from}, {to});
     std::vector<VkImageCopy> copies;
     for (uint32_t mip = 0; mip < to->mips; ++mip) {
         VkImageCopy copy{};
@@ -2079,7 +2109,7 @@ bool VulkanExecutor::copyRegionOnDevice(Resource& destination, uint32_t destinat
         // Bytes of the destination the copy leaves alone must be on the device first.
         if (!(x == 0 && right - left == destination.byteSize(0)) && !upload(*to, 0))
             return false;
-        VkCommandBuffer commandBuffer = transfer();
+        VkCommandBuffer commandBuffer = transferTouching({from}, {to});
         const VkBufferCopy copy{place.offset + left, x, right - left};
         vkCmdCopyBuffer(commandBuffer, place.buffer, to->buffer, 1, &copy);
         written(*to, 0);
@@ -2123,13 +2153,13 @@ bool VulkanExecutor::copyRegionOnDevice(Resource& destination, uint32_t destinat
     if (!upload(*from, sourceSubresource) || (!whole && !upload(*to, destinationSubresource)))
         return false;
     if (to->staged) {
-        vkCmdCopyImageToBuffer(transfer(), from->image, VK_IMAGE_LAYOUT_GENERAL, to->buffer,
+        vkCmdCopyImageToBuffer(transferTouching({from}, {to}), from->image, VK_IMAGE_LAYOUT_GENERAL, to->buffer,
                                uint32_t(regions.size()), regions.data());
         written(*to, destinationSubresource);
         ++m_counters.transfersExecuted;
         return true;
     }
-    VkCommandBuffer commandBuffer = transfer();
+    VkCommandBuffer commandBuffer = transferTouching({from}, {to});
     vkCmdCopyImage(commandBuffer, from->image, VK_IMAGE_LAYOUT_GENERAL, to->image, VK_IMAGE_LAYOUT_GENERAL, 1, &copy);
     const uint64_t depthWrites = to->depthWrites;
     written(*to, destinationSubresource);
@@ -2355,7 +2385,20 @@ void VulkanExecutor::dispatchCompute(const PipelineState& state, const uint32_t*
         note("a dispatch was skipped: " + (why.empty() ? std::string("its resources are not on the device") : why));
         return;
     }
-    VkCommandBuffer commandBuffer = transfer();
+    // What the dispatch reads and writes, so that it follows unrelated work without a barrier.
+    thread_local std::vector<VulkanResource*> reads, writes;
+    reads.clear();
+    writes.clear();
+    for (uint32_t slot = 0; slot < state.resourceSlotsUsed[kComputeStage]; ++slot)
+        if (const View* view = state.resources[kComputeStage][slot].get())
+            reads.push_back(mirrorOf(view->resource()));
+    for (int slot = 0; slot < kConstantBufferSlots; ++slot)
+        if (Buffer* buffer = state.constantBuffers[kComputeStage][slot].get())
+            reads.push_back(mirrorOf(buffer));
+    for (int slot = 0; slot < kUavSlots; ++slot)
+        if (const View* view = state.computeUavs[slot].get())
+            writes.push_back(mirrorOf(view->resource()));
+    VkCommandBuffer commandBuffer = transferTouching(reads, writes);
     ExecutorResolver resolver(*this, state);
     if (!bound.layout->push || !m_pipelines->pushDescriptors(commandBuffer, state, bound, resolver, &why)) {
         ++m_counters.drawsSkipped;

@@ -195,6 +195,15 @@ private:
     void endRendering();
     void barrier();
     VkCommandBuffer transfer();
+    // The command buffer for a transfer or dispatch that reads and writes only the resources
+    // named: a barrier comes before it only where it touches what the commands since the last
+    // barrier wrote, or writes what they read (a read after a read needs none).
+    VkCommandBuffer transferTouching(std::span<VulkanResource* const> reads, std::span<VulkanResource* const> writes);
+    VkCommandBuffer transferTouching(std::initializer_list<VulkanResource*> reads,
+                                     std::initializer_list<VulkanResource*> writes) {
+        return transferTouching(std::span<VulkanResource* const>(reads.begin(), reads.size()),
+                                std::span<VulkanResource* const>(writes.begin(), writes.size()));
+    }
     // Submits what is recorded (`early`: on the executor's own account, not a flush of the calls
     // made, which the queries count) and, with `wait`, waits for it.
     void submit(bool wait, bool early = false);
@@ -337,7 +346,11 @@ private:
     std::array<Slot, kSlots> m_slots;
     uint32_t m_current = 0;
     bool m_recording = false;
+    // Whether a command since the last barrier touched what it did not name (a render-pass
+    // instance, most transfers): the next command comes after a barrier.
     bool m_needBarrier = false;
+    // What the commands since the last barrier that named their resources read and wrote.
+    std::vector<const VulkanResource*> m_readSinceBarrier, m_writtenSinceBarrier;
     uint64_t m_nextSerial = 1;
     uint64_t m_completed = 0;
     std::vector<Retired> m_retired;
