@@ -1829,9 +1829,9 @@ TEST_F(StreamedDrawTest, AClearTheImageHoldsIsLeftOutUntilSomethingWritesIt) {
         object->Release();
 }
 
-// Clears and copies are ordered by what they touch: one that touches nothing the work since the
-// last barrier wrote (and writes nothing it read) comes without a barrier; a read of what was
-// written, a write of what was read and anything after a render-pass instance come after one.
+// Clears, copies and render-pass instances are ordered by what they touch: one that touches
+// nothing the work since the last barrier wrote (and writes nothing it read) comes without a
+// barrier; a read of what was written and a write of what was read or written come after one.
 TEST_F(StreamedDrawTest, TransfersComeAfterABarrierOnlyWhereTheyTouchEarlierWork) {
     constexpr uint32_t kFloatTexel = 16;
     Texture2D* images[3] = {};
@@ -1854,6 +1854,14 @@ TEST_F(StreamedDrawTest, TransfersComeAfterABarrierOnlyWhereTheyTouchEarlierWork
         std::function<void()> run;
         uint64_t barriers;
     };
+    const float white[4] = {1, 1, 1, 1};
+    auto drawInto = [&](View* target, float right) {
+        writeVertices(quad(0, right, kHeight, white));
+        gpu->context->OMSetRenderTargets(1, &target, nullptr);
+        gpu->context->Draw(6, 0);
+        gpu->context->OMSetRenderTargets(1, &targetView, nullptr);
+    };
+    Texture2D* b = images[1];
     const Step steps[] = {
         {"a clear", [&] { gpu->context->ClearRenderTargetView(targets[0], red); }, 0},
         {"a clear of another image", [&] { gpu->context->ClearRenderTargetView(targets[1], red); }, 0},
@@ -1861,16 +1869,10 @@ TEST_F(StreamedDrawTest, TransfersComeAfterABarrierOnlyWhereTheyTouchEarlierWork
         {"a clear of an image the copy did not touch", [&] { gpu->context->ClearRenderTargetView(targets[1], green); },
          0},
         {"a clear of the image the copy read", [&] { gpu->context->ClearRenderTargetView(targets[0], green); }, 1},
-        {"a draw into the image cleared",
-         [&] {
-             const float white[4] = {1, 1, 1, 1};
-             writeVertices(quad(0, kWidth / 2, kHeight, white));
-             gpu->context->OMSetRenderTargets(1, &targets[1], nullptr);
-             gpu->context->Draw(6, 0);
-             gpu->context->OMSetRenderTargets(1, &targetView, nullptr);
-         },
-         1},
-        {"a copy after the draw, of an image it did not touch", [&] { gpu->context->CopyResource(c, a); }, 1},
+        {"a draw into an image written before the last barrier", [&] { drawInto(targets[1], kWidth / 2); }, 0},
+        {"a clear after the draw, of an image it did not touch",
+         [&] { gpu->context->ClearRenderTargetView(targets[2], red); }, 0},
+        {"a copy out of the image drawn into", [&] { gpu->context->CopyResource(c, b); }, 1},
     };
     for (const Step& step : steps) {
         const uint64_t before = gpu->counters().barriers;
@@ -1884,10 +1886,11 @@ TEST_F(StreamedDrawTest, TransfersComeAfterABarrierOnlyWhereTheyTouchEarlierWork
             std::memcpy(value.data(), bytes.data(), kFloatTexel);
         return value;
     };
-    EXPECT_EQ(texel(a, 1), (std::array<float, 4>{0, 1, 0, 1}));
-    EXPECT_EQ(texel(c, 1), (std::array<float, 4>{0, 1, 0, 1})) << "the last copy did not follow the clear";
-    EXPECT_EQ(texel(images[1], 1), (std::array<float, 4>{1, 1, 1, 1})) << "the draw did not follow the clear";
-    EXPECT_EQ(texel(images[1], kWidth - 1), (std::array<float, 4>{0, 1, 0, 1}));
+    const std::array<float, 4> whiteTexel{1, 1, 1, 1}, greenTexel{0, 1, 0, 1};
+    EXPECT_EQ(texel(a, 1), greenTexel);
+    EXPECT_EQ(texel(b, kWidth / 4 + 1), whiteTexel) << "the draw did not follow the clear";
+    EXPECT_EQ(texel(c, kWidth / 4 + 1), whiteTexel) << "the copy did not follow the draw";
+    EXPECT_EQ(texel(c, kWidth - 1), greenTexel) << "the copy did not follow the clear";
     const std::vector<std::string>& errors = GpuTest(gpu->device).validationErrors();
     EXPECT_TRUE(errors.empty()) << errors.front();
     for (int i = 0; i < 3; ++i) {
