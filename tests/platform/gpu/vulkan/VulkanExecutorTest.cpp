@@ -1829,6 +1829,76 @@ TEST_F(StreamedDrawTest, AClearTheImageHoldsIsLeftOutUntilSomethingWritesIt) {
         object->Release();
 }
 
+// Clears, copies and render-pass instances are ordered by what they touch: one that touches
+// nothing the work since the last barrier wrote (and writes nothing it read) comes without a
+// barrier; a read of what was written and a write of what was read or written come after one.
+TEST_F(StreamedDrawTest, TransfersComeAfterABarrierOnlyWhereTheyTouchEarlierWork) {
+    constexpr uint32_t kFloatTexel = 16;
+    Texture2D* images[3] = {};
+    View* targets[3] = {};
+    for (int i = 0; i < 3; ++i) {
+        images[i] = gpu->texture(kWidth, kHeight, kFormatR32G32B32A32Float, kBindRenderTarget | kBindShaderResource);
+        ASSERT_EQ(gpu->device->CreateRenderTargetView(images[i], nullptr, &targets[i]), kOk);
+    }
+    Texture2D* a = images[0];
+    Texture2D* c = images[2];
+    const float red[4] = {1, 0, 0, 1};
+    const float green[4] = {0, 1, 0, 1};
+    const float blue[4] = {0, 0, 1, 1};
+    // Every image on the device before the steps, which start in a fresh command buffer.
+    for (View* target : targets)
+        gpu->context->ClearRenderTargetView(target, blue);
+    gpu->context->Flush();
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+        uint64_t barriers;
+    };
+    const float white[4] = {1, 1, 1, 1};
+    auto drawInto = [&](View* target, float right) {
+        writeVertices(quad(0, right, kHeight, white));
+        gpu->context->OMSetRenderTargets(1, &target, nullptr);
+        gpu->context->Draw(6, 0);
+        gpu->context->OMSetRenderTargets(1, &targetView, nullptr);
+    };
+    Texture2D* b = images[1];
+    const Step steps[] = {
+        {"a clear", [&] { gpu->context->ClearRenderTargetView(targets[0], red); }, 0},
+        {"a clear of another image", [&] { gpu->context->ClearRenderTargetView(targets[1], red); }, 0},
+        {"a copy out of the image cleared", [&] { gpu->context->CopyResource(c, a); }, 1},
+        {"a clear of an image the copy did not touch", [&] { gpu->context->ClearRenderTargetView(targets[1], green); },
+         0},
+        {"a clear of the image the copy read", [&] { gpu->context->ClearRenderTargetView(targets[0], green); }, 1},
+        {"a draw into an image written before the last barrier", [&] { drawInto(targets[1], kWidth / 2); }, 0},
+        {"a clear after the draw, of an image it did not touch",
+         [&] { gpu->context->ClearRenderTargetView(targets[2], red); }, 0},
+        {"a copy out of the image drawn into", [&] { gpu->context->CopyResource(c, b); }, 1},
+    };
+    for (const Step& step : steps) {
+        const uint64_t before = gpu->counters().barriers;
+        step.run();
+        EXPECT_EQ(gpu->counters().barriers - before, step.barriers) << step.name;
+    }
+    auto texel = [&](Texture2D* image, uint32_t x) {
+        const std::vector<uint8_t> bytes = GpuTest(gpu->device).texel(image, 0, x, 1);
+        std::array<float, 4> value{-1, -1, -1, -1};
+        if (bytes.size() == kFloatTexel)
+            std::memcpy(value.data(), bytes.data(), kFloatTexel);
+        return value;
+    };
+    const std::array<float, 4> whiteTexel{1, 1, 1, 1}, greenTexel{0, 1, 0, 1};
+    EXPECT_EQ(texel(a, 1), greenTexel);
+    EXPECT_EQ(texel(b, kWidth / 4 + 1), whiteTexel) << "the draw did not follow the clear";
+    EXPECT_EQ(texel(c, kWidth / 4 + 1), whiteTexel) << "the copy did not follow the draw";
+    EXPECT_EQ(texel(c, kWidth - 1), greenTexel) << "the copy did not follow the clear";
+    const std::vector<std::string>& errors = GpuTest(gpu->device).validationErrors();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    for (int i = 0; i < 3; ++i) {
+        targets[i]->Release();
+        images[i]->Release();
+    }
+}
+
 // Depth and stencil are held apart: a clear of one aspect keeps what the other holds, and a draw
 // that writes the depth, or only the stencil, makes the next clear of that aspect run.
 TEST_F(StreamedDrawTest, ADepthStencilClearIsLeftOutForTheAspectsItRepeats) {
