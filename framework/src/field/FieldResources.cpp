@@ -325,6 +325,8 @@ void AXFieldGust::applyEnvironmentGust(const EnvData* environment) {
     refreshWindSource();
 }
 
+// The current direction, not the noise-turned output: the output is written only by a step, so it
+// would read zero right after creation or an environment change; with the noise off both are equal.
 Vector4 AXFieldGust::getGustVector() const {
     return m_gust != nullptr ? m_gust->getCurrentDirection() : Vector4(0.0f, 0.0f, 0.0f, 0.0f);
 }

@@ -220,6 +220,8 @@ void MotionController::createFaceLayerStateIfReady() {
     if (found == m_layers[0].end() || found->second.motionData == nullptr)
         return;
     m_faceLayerState = std::make_unique<FaceLayerState>();
+    // A character blinks as soon as its face motion is loaded; no caller ever un-stops a blink, so
+    // starting it stopped would leave every face frozen.
     m_faceState.enabled = 1;
 }
 
@@ -633,6 +635,7 @@ void MotionController::applyPose() {
     }
     vxgl::S_POSE_BONE* pose = poseScratch();
     std::copy(m_model->getPose().begin(), m_model->getPose().end(), pose);
+    // Face layers do not wait for a look target: most characters never get one and still blink.
     applyFaceLayers(pose, boneCount);
     if (m_lookAt != nullptr)
         applyLook(pose, boneCount, m_lookAt->weight);

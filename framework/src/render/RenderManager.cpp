@@ -391,6 +391,8 @@ void RenderManager::initialize(AXCamera* cameraObject, int32_t) {
     AXFramework::unlockFrame();
     if (sceneContext == nullptr && m_ownedSceneContext == nullptr) {
         m_ownedSceneContext = vxgl::CSceneContext::create(
+            // One hemisphere slot: the light set fills a hemisphere (sky/ground) light every frame,
+            // and a context without the slot would drop it.
             vxgl::CSceneContext::descriptor(AXLightSet::kDirectionalSlots, AXLightSet::kPointSlots, 0, 1, true),
             nullptr);
         sceneContext = m_ownedSceneContext;

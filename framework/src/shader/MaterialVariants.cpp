@@ -21,6 +21,8 @@ bool AXShaderBase::begin() {
     return vxgl::CGeneralShader::begin();
 }
 
+// The second pass draws the outline hull, which shows only with its faces culled the other way;
+// the cull mode is flipped for it and given back when the pass ends.
 bool CCorvaneToonShaderFU_2Pass::setPass(int32_t pass) {
     if (pass == 1 && getPassCount() > 1 && getContext() != nullptr) {
         m_savedCullCode = getContext()->getRecordCache().cullMode;

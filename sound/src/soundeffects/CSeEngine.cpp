@@ -283,6 +283,8 @@ int32_t CSeEngine::playSound(const S_SE_PLAY_PARAM& param, bool is3D) {
     for (CSeInstance* i = m_active.head; i != nullptr && m_freeVoices.count < needed;) {
         CSeInstance* following = i->next;
         if (!i->hasLiveVoice() || priority >= i->priority + margin) {
+            // A stolen instance leaves its group too, or the group would stay counted full of
+            // sounds that no longer play and refuse new ones.
             if (i->group < m_groupCount && m_groups[i->group].count > 0)
                 --m_groups[i->group].count;
             stopInstanceNow(i);
@@ -501,7 +503,8 @@ int32_t CSeEngine::setMasterFade(float level, uint32_t ms) {
     m_fadeRestart = true;
     m_fadeFrom = m_fadeCurrent;
     m_fadeTo = level;
-    // A fade to the current level, or one of no time, is reached at once.
+    // A fade to the current level, or one of no time, is reached at once (a 0 ms fade has no steps
+    // to spread the change over, and its step size would divide by zero).
     if (level == m_fadeCurrent || ms == 0) {
         m_fadeDuration = 0;
         m_fadeCurrent = level;
@@ -732,7 +735,8 @@ void CSeEngine::submitVoice(CSeInstance* instance, CSeVoice* voice, uint32_t tim
     const S_WAVE_BANK_WAVE& wave = *voice->wave;
     uint32_t frame =
         uint32_t(std::max(0.0f, voice->pitchRatio * voice->startPosition * instance->pitchRatio));
-    // A loop start at or past the end plays the wave without a loop.
+    // A loop start at or past the end plays the wave without a loop: the loop would be empty or
+    // negative, and the voice would spin on no samples.
     const bool loops = (wave.flags & kWaveLoops) != 0 && wave.loopStart < wave.length;
     if (frame >= wave.length) {
         if (!loops) {

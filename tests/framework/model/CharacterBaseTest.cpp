@@ -378,6 +378,9 @@ TEST_F(CharacterBaseTest, SwingRecordsTheWindAndPreSimulationNeedsAPositiveStep)
     EXPECT_EQ(onlySwing(character).param().noisePhase, phase) << "a disabled swing rests";
     character.enableSwingChains();
     EXPECT_TRUE(onlySwing(character).isEnabled());
+    // 0.5 s in steps of 0.01 is fifty steps, not the fifty-one a float sum would take.
+    character.preSimulateSwing(0.5f, 0.01f);
+    EXPECT_EQ(onlySwing(character).param().noisePhase, phase + 50u);
 }
 
 TEST_F(CharacterBaseTest, ReleasedCharacterLoadsAgain) {

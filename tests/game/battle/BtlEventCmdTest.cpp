@@ -345,4 +345,12 @@ TEST_F(BtlEventCmdTest, APartyEffectPlaysAtEachTargetWithItsOffsetScaleAndColour
         for (int k = 0; k < 4; ++k)
             EXPECT_FLOAT_EQ(record.colour[k], c.expected[k]) << c.b << "/" << c.a << " channel " << k;
     }
+
+    // A command cut after the node word still plays its effect at full size, black and opaque.
+    ASSERT_TRUE(cmd->dispatch(command({0x72000029u, 3u})));
+    ASSERT_TRUE(cmd->dispatch(command({0x72000028u, 3u, 7u, 0u})));
+    const EffectObject* cut = effects.getEffectObject(BattleProbe::partyEffectHandle(*battle, 3, 0));
+    ASSERT_NE(cut, nullptr);
+    EXPECT_FLOAT_EQ(cut->getPlayRecord().effectParam, 1.0f);
+    EXPECT_FLOAT_EQ(cut->getPlayRecord().colour[3], 1.0f);
 }

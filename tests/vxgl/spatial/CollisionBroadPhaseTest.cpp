@@ -288,6 +288,30 @@ TEST_F(BroadPhaseFixture, MovesDuringAnUpdateAreTakenByTheNextOne) {
     EXPECT_FALSE(b->isUpdatePending());
 }
 
+// The clearing checks the box the update took against the object's bounds now: a move made while
+// the flag was already set sent no notice, so only the stale box can tell the object must stay.
+TEST_F(BroadPhaseFixture, ClearingWithAStaleBoxKeepsAMovedObjectPending) {
+    CCollisionObject* a = addBox(0, 0, 0, 1, 1, 1);
+    ASSERT_TRUE(step());
+    a->setPosition(CollVector(2, 0, 0, 1));
+    ASSERT_TRUE(a->isUpdatePending());
+    S_COLL_BOUNDS taken;
+    a->getBounds(taken);
+    const float takenMax[3] = {taken.max.x(), taken.max.y(), taken.max.z()};
+    const float takenMin[3] = {taken.min.x(), taken.min.y(), taken.min.z()};
+
+    a->setPosition(CollVector(4, 0, 0, 1));
+    EXPECT_TRUE(a->clearUpdatePendingUnlessMoved(takenMax, takenMin)) << "moved after its box was taken";
+    EXPECT_TRUE(a->isUpdatePending());
+
+    S_COLL_BOUNDS now;
+    a->getBounds(now);
+    const float nowMax[3] = {now.max.x(), now.max.y(), now.max.z()};
+    const float nowMin[3] = {now.min.x(), now.min.y(), now.min.z()};
+    EXPECT_FALSE(a->clearUpdatePendingUnlessMoved(nowMax, nowMin));
+    EXPECT_FALSE(a->isUpdatePending());
+}
+
 TEST_F(BroadPhaseFixture, EmptyFlatAndEdgeRemovals) {
     CCollisionBroadPhase& bp = broadPhase();
     ASSERT_TRUE(step());

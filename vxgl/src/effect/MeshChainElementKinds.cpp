@@ -282,6 +282,7 @@ void chainCullAndSubmit(uint8_t* element, void* drawList, void* view) {
     } else if (o.mode == 2) {
         std::memcpy(o.viewData, inverseView.raw(), 12);
     } else {
+        // Mode 3 faces the chain along the view's down axis: the negated second (up) row.
         for (int c = 0; c < 3; ++c)
             o.viewData[c] = -inverseView.at(1, c);
     }

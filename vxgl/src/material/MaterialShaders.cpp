@@ -169,11 +169,15 @@ void CShadowMapShader::apply() {
 bool CShadowMapShader::prepareTextureSlots() {
     if (!CShader::prepareTextureSlots())
         return false;
+    // The version is the header's source-version word at offset 4; offset 48 lies inside the header's
+    // inline name, so a word read there would be part of the name and refuse files at random.
     return m_file != nullptr && m_file->getSourceVersion() >= kFirstVersion;
 }
 
 namespace {
 
+// An added row, not a repair: the reflective map writes a flux colour, and "cvColor" (white by
+// default) lets a light tint it. It moves the first accessory row from 0 to 1.
 const S_PARAM_ROW_DESC kReflectiveShadowMapRows[] = {{"cvColor", PARAM_STAGE_MASK_PIXEL, PARAM_TYPE_FLOAT4, 0, 0}};
 
 } // namespace

@@ -66,6 +66,7 @@ void ambientSourceOfBinding(const S_TEXTURE_DATA* binding, float* mipsMinusOne, 
         *inverseWidth = 0.0f;
         return;
     }
+    // The shader samples the last level as its roughest, so it wants the highest level index (count - 1).
     *mipsMinusOne = float(int32_t(getTextureMipCount(*binding)) - 1);
     *inverseWidth = binding->width != 0 ? 1.0f / float(binding->width) : 0.0f;
 }

@@ -320,6 +320,7 @@ void CModelObject::setShapeData(CShapeData* shape) {
     if (shape != nullptr)
         shape->addRef();
     if (m_shape != nullptr) {
+        // A clone points at the old shape's buffers; undo it before they go, or the clone dangles.
         if (m_shapeClone)
             restoreShapeClone();
         m_shape->releaseShapeVertexBuffers(m_shapeBinding);
@@ -365,6 +366,7 @@ void CModelObject::applyShapeMotion2(uint32_t part, const CMotionData2& motion, 
     std::vector<float> vectors(size_t(count) * 3, 0.0f);
     motion.evaluateVectors(reinterpret_cast<float(*)[3]>(vectors.data()), count, motion.toFrame(time));
     std::vector<float> weights(size_t(std::max(data->getTargetCount(), 0)), 0.0f);
+    // One scalar weight per channel: the curve stores it in x of its float3 (y and z are unused).
     for (size_t i = 0; i < weights.size() && i < count; ++i)
         weights[i] = vectors[i * 3];
     applyShapeWeights(part, weights.data(), uint32_t(weights.size()));

@@ -565,6 +565,8 @@ void BtlEventCmd::playPartyEffectCommand(const EventCmdArgList& cmd) {
     int32_t offset[3] = {0, 0, 0};
     for (int32_t& o : offset)
         cmd.readInt(cursor, o);
+    // A missing scale or scale vector is 1, not 0: a short command still shows its effect at full
+    // size rather than a zero-sized one.
     float scale = 1.0f;
     cmd.readFloat(cursor, scale);
     int32_t degrees[3] = {0, 0, 0};

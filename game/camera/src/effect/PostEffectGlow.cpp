@@ -5,6 +5,8 @@
 #include "vxgl/posteffect/PostEffectSystem.h"
 
 void PostEffectGlow::setParameters(float dt) {
+    // Bound every frame: this renderer's glow shader reads the effect layer by this name, and the
+    // layer in use changes with the frame time (full or half size).
     vxgl::CDX11Texture* layer = ambrix::getEffectTargetInUse(dt);
     bindTexture("texEffectScene", layer);
     // The storage form reads the layer only where it is bound as one.

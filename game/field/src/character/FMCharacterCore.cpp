@@ -73,6 +73,8 @@ FMCharacterCore::Factory FMCharacterCore::defaultFactory() {
         return new FMEnemy(charaId, -1, 0, row, kind, -1);
     };
     factory.object = [](int32_t charaId, const Vector3& shapeSize, int32_t flag) -> FMICharacter* {
+        // The flag is not passed on: an object is built as (id, 0, -1) and its behaviour comes from
+        // its placement row, so nothing in the object would read the flag.
         (void)flag;
         auto* object = new FMObject(charaId, 0, -1);
         object->setObjectScale(shapeSize);

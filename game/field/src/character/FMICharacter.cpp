@@ -696,6 +696,8 @@ Vector3 FMICharacter::getRotation() const {
     return m_brain != nullptr ? m_brain->getRotation() : m_rotation;
 }
 
+// Without a brain the scale last set is kept and answered, so a character scaled before its brain
+// comes still has that scale rather than nothing.
 Vector3 FMICharacter::getScale() const { return m_brain != nullptr ? m_brain->getScale() : m_scale; }
 
 void FMICharacter::setRotation(const Vector3& rotation) {

@@ -327,6 +327,8 @@ bool FMNpc::updateTalkIcon(bool force) {
     const FMDataNpcMgr* data = FMDataNpcMgr::getInstance();
     const FMDataNpcMessage* message =
         placement != nullptr && data != nullptr ? data->getMessage(placement->messageId) : nullptr;
+    // Whether the person talks comes from its message record, the same record a talk opens; the
+    // start conditions' kinds 12/13 are not asked, so the icon never promises a talk that has no text.
     const bool talks = message != nullptr && message->firstMessage != -1;
     if (m_model == nullptr)
         return false;

@@ -108,6 +108,8 @@ bool FMStage::loadField(const char* tag) {
         collisionScene->createTerrainBody(m_field->getHeightField());
     for (uint32_t slot = 0; slot < std::size(kFieldMeshGroups); ++slot) {
         const std::vector<uint8_t>& mesh = m_field->getCollisionMesh(slot);
+        // Added as active floor bodies (floor mask) rather than loaded inactive with mask 7: nothing
+        // in the stage activates them later, and characters would fall through the floor.
         if (!mesh.empty())
             collisionScene->addCollisionMesh(mesh.data(), mesh.size(), kFieldMeshGroups[slot],
                                              m_field->getCollisionMeshResource(slot));

@@ -901,6 +901,8 @@ void FMWorld::resume() {
         if (m_fieldCamera != nullptr && m_fieldCamera->getCamera() != nullptr)
             effects->setCamera(m_fieldCamera->getCamera());
         if (ambrix::RenderManager* render = m_stage->getRenderManager())
+            // The light set's directional light 0 is the main light the shafts follow; this renderer
+            // keeps no separate scene-parameter arrays to read it from.
             effects->setLightShaftSource(&render->getLightSet());
     }
     if (m_elementCore != nullptr)

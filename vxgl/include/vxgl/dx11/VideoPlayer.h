@@ -49,7 +49,9 @@ public:
 
     // Only a set naming a file, with a stream index inside its table, while nothing is open.
     bool open(CVideoStreamset* set, int32_t index, int32_t audioOption);
-    // Only when stopped; stop -1 plays to the end of the stream.
+    // Only when stopped; stop -1 plays to the end of the stream. The end is the stream's duration, not
+    // its current stop position: an earlier play(..., x) leaves the stop at x, so reading it back
+    // would cut a later play-to-end short.
     bool play(int64_t start, int64_t stop);
     bool pause();
     bool resume();

@@ -280,6 +280,8 @@ public:
     CDX11SynergisticGraphicsContext* getContext() const { return m_context; }
     CShaderFile* getShaderFile() const { return m_file; }
     CShaderStateManager* getStateManager() const { return m_manager; }
+    // No texture-rebuild query: a shader keeps its state in the flags above and has no separate
+    // option word to hold such a bit, and nothing would read it.
     IMemoryAllocator* getAllocator() const { return m_allocator; }
     uint32_t getFlags() const { return m_flags; }
     void setFlags(uint32_t flags) { m_flags = flags; }

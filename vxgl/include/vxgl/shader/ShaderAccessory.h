@@ -35,6 +35,8 @@ public:
     virtual bool begin(CShader* shader) { return true; }
     virtual void end(CShader* shader) {}
     virtual void applyTextures(CShader* shader) {}
+    // Walked from registerTextureSlots, so it runs again on every register-map rebuild (a pass switch)
+    // and not only once at set-up: an accessory's slot lookups stay valid for the map in use.
     virtual void onTextureSlotsRegistered(CShader* shader) {}
     virtual void setTexture(int32_t kind, const S_TEXTURE_DATA* binding, CResource* texture, CShader* shader) {}
     // True when hash is the record's name hash and name equals the record's name.

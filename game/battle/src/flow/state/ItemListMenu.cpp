@@ -114,6 +114,8 @@ bool ItemListMenu::isVisible() const {
     return root != nullptr && root->isVisible();
 }
 
+// The current item is looked up here, on demand, instead of being stored after each rebuild and
+// move: a stored copy could only fall behind the rows it was taken from.
 int32_t ItemListMenu::getCursorItemId() const { return m_menu != nullptr ? getItemId(m_menu->getCursor()) : -1; }
 
 int32_t ItemListMenu::getItemId(int32_t index) const {

@@ -126,6 +126,8 @@ void TabGroup::setTabEnabled(int32_t index, bool enabled) {
         return;
     }
     disableCell(index, 0);
+    // The pad cursor's own rule: a disabled selected tab moves on to the next enabled one, the
+    // tab a player is most likely to want, rather than jumping back to the first.
     resetCursorIfDisabled();
     setTabColour(index, kDisabledColour);
     redrawAll();

@@ -241,6 +241,8 @@ void BtlChara::onDefeated(bool instant) {
         m_battle->getTurnNotices().fell(this, revivable);
     m_flags[BTL_FLAG_AUTO_REVIVE] = revivable;
     m_flags[BTL_FLAG_REVIVED] = false;
+    // No step where the boss claims the defeat or asks for a pose instead: the boss's facts give no
+    // such answer (only revivable), so a boss part falls like any other character.
     if (m_flags[BTL_FLAG_ESCAPED]) {
         // A monster that ran away leaves the scene through its own command list.
         if (getSide() != BTL_SIDE_PARTY)
