@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -518,6 +519,37 @@ TEST(DemoArtTest, TheLibraryItemPagesTabsEachShowTheirKind) {
                 EXPECT_NE(texels, other) << name;
             pictures.push_back(texels);
         }
+}
+
+// The glossary's and help's chosen tab is the plain tab's mark framed in the accent: its middle
+// is the plain icon's, its edge carries the accent all round where the plain one has none.
+TEST(DemoArtTest, TheLibraryIconTabsFrameTheirChosenTabInTheAccent) {
+    const uint32_t s = demodata::kDrawnIconSide;
+    for (int icon : {7, 12, 17}) {
+        char plainName[32], chosenName[32];
+        std::snprintf(plainName, sizeof plainName, "listchange_%02d", icon);
+        std::snprintf(chosenName, sizeof chosenName, "listchange_%02d_s", icon);
+        Canvas chosen;
+        std::string error;
+        ASSERT_TRUE(demodata::art::layoutPicture(chosenName, &chosen, &error)) << chosenName << error;
+        const Canvas plain = demodata::art::icon(plainName, s);
+        ASSERT_EQ(chosen.width(), plain.width());
+        for (uint32_t y = s / 4; y < 3 * s / 4; ++y)
+            for (uint32_t x = s / 4; x < 3 * s / 4; ++x)
+                ASSERT_EQ(channelDifference(chosen.at(x, y), plain.at(x, y)), 0) << chosenName << " " << x << "," << y;
+        const Colour accent = demodata::art::palette::kAccent;
+        for (const auto& [x0, y0, x1, y1] : {std::array<uint32_t, 4>{s / 3, 0, 2 * s / 3, 3},
+                                             std::array<uint32_t, 4>{s / 3, s - 3, 2 * s / 3, s},
+                                             std::array<uint32_t, 4>{0, s / 3, 3, 2 * s / 3},
+                                             std::array<uint32_t, 4>{s - 3, s / 3, s, 2 * s / 3}}) {
+            EXPECT_GT(countNear(chosen, x0, y0, x1, y1, accent, 40), 0u) << chosenName << " edge at " << x0 << "," << y0;
+            EXPECT_EQ(countNear(plain, x0, y0, x1, y1, accent, 40), 0u) << plainName;
+        }
+    }
+    // A pane name of the same shape is no icon name: "listchange_04_00_s" stays someone else's.
+    Canvas none;
+    std::string error;
+    EXPECT_FALSE(demodata::art::layoutPicture("listchange_04_00_s", &none, &error));
 }
 
 // The library monster page names what its figures are: each of the five values has a name in its

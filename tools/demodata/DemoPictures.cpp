@@ -1698,6 +1698,17 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
         *out = canvas;
         return true;
     }
+    // The shared sheet's chosen tab icons ("listchange_NN_s", the glossary's and help's tab rows): the
+    // plain tab's mark in a frame of the accent's colour, as every other tab row marks its current
+    // tab. Drawn by their own name they had been another mark with no frame.
+    if (name.size() == std::strlen("listchange_00_s") && name.rfind("listchange_", 0) == 0 && name.ends_with("_s") &&
+        std::isdigit(static_cast<unsigned char>(name[11])) && std::isdigit(static_cast<unsigned char>(name[12]))) {
+        Canvas canvas = icon(name.substr(0, name.size() - 2), kDrawnIconSide);
+        canvas.strokeRoundedRect(1.0f, 1.0f, float(kDrawnIconSide) - 1.0f, float(kDrawnIconSide) - 1.0f,
+                                 float(kDrawnIconSide) * 0.2f, 2.0f, kAccent);
+        *out = canvas;
+        return true;
+    }
     // The fragment kinds' marks ("fragment_NN", kind 0 attack, 1 recovery, 2 common), one mark each
     // on every screen that lists fragments; the highlighted row's ("_s") the same mark in a frame
     // of the accent's colour. The reinforcement detail's type pictures are the same marks.
