@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -520,6 +522,37 @@ TEST(DemoArtTest, TheLibraryItemPagesTabsEachShowTheirKind) {
         }
 }
 
+// The glossary's and help's chosen tab is the plain tab's mark framed in the accent: its middle
+// is the plain icon's, its edge carries the accent all round where the plain one has none.
+TEST(DemoArtTest, TheLibraryIconTabsFrameTheirChosenTabInTheAccent) {
+    const uint32_t s = demodata::kDrawnIconSide;
+    for (int icon : {7, 12, 17}) {
+        char plainName[32], chosenName[32];
+        std::snprintf(plainName, sizeof plainName, "listchange_%02d", icon);
+        std::snprintf(chosenName, sizeof chosenName, "listchange_%02d_s", icon);
+        Canvas chosen;
+        std::string error;
+        ASSERT_TRUE(demodata::art::layoutPicture(chosenName, &chosen, &error)) << chosenName << error;
+        const Canvas plain = demodata::art::icon(plainName, s);
+        ASSERT_EQ(chosen.width(), plain.width());
+        for (uint32_t y = s / 4; y < 3 * s / 4; ++y)
+            for (uint32_t x = s / 4; x < 3 * s / 4; ++x)
+                ASSERT_EQ(channelDifference(chosen.at(x, y), plain.at(x, y)), 0) << chosenName << " " << x << "," << y;
+        const Colour accent = demodata::art::palette::kAccent;
+        for (const auto& [x0, y0, x1, y1] : {std::array<uint32_t, 4>{s / 3, 0, 2 * s / 3, 3},
+                                             std::array<uint32_t, 4>{s / 3, s - 3, 2 * s / 3, s},
+                                             std::array<uint32_t, 4>{0, s / 3, 3, 2 * s / 3},
+                                             std::array<uint32_t, 4>{s - 3, s / 3, s, 2 * s / 3}}) {
+            EXPECT_GT(countNear(chosen, x0, y0, x1, y1, accent, 40), 0u) << chosenName << " edge at " << x0 << "," << y0;
+            EXPECT_EQ(countNear(plain, x0, y0, x1, y1, accent, 40), 0u) << plainName;
+        }
+    }
+    // A pane name of the same shape is no icon name: "listchange_04_00_s" stays someone else's.
+    Canvas none;
+    std::string error;
+    EXPECT_FALSE(demodata::art::layoutPicture("listchange_04_00_s", &none, &error));
+}
+
 // The library monster page names what its figures are: each of the five values has a name in its
 // own row, in the values' section (so that it goes when the page turns to where the monster is met),
 // and the sub-page number stands between "PAGE" and "/ 2".
@@ -871,6 +904,50 @@ TEST(DemoArtTest, TheSchoolMapsPlaceWindowsDrawTheirRowsMarksOverTheirPanels) {
                 std::snprintf(name, sizeof name, pattern, pictureBases[kind] + row);
                 EXPECT_GT(indexOf(name), panel) << name << " of window " << kind;
             }
+    }
+}
+
+// Each area of the school map's top list marks itself on the plan: its switch pane (the pane the
+// cursor row shows) is a picture under the plan, inside it, over a spot of its own, drawn in the
+// accent with the plan showing through its middle; the plan itself carries no accent, so the
+// accent on it means the chosen area. The switch panes had been empty and the plan never changed.
+TEST(DemoArtTest, TheSchoolMapsAreasEachMarkTheirSpotOnThePlan) {
+    const auto& layouts = demodata::schoolMapLayoutDescriptions();
+    const auto screen = std::find_if(layouts.begin(), layouts.end(),
+                                     [](const auto& layout) { return layout.first == "11_school_map"; });
+    ASSERT_NE(screen, layouts.end());
+    const auto& d = screen->second;
+    const auto pane = [&](const std::string& name) -> const layoutfile::LayoutPaneDescription* {
+        for (const layoutfile::LayoutPaneDescription& p : d.panes)
+            if (p.name == name)
+                return &p;
+        return nullptr;
+    };
+    const layoutfile::LayoutPaneDescription* plan = pane("Top_pic");
+    ASSERT_NE(plan, nullptr);
+    const Colour accent = demodata::art::palette::kAccent;
+    std::string error;
+    Canvas planPicture;
+    ASSERT_TRUE(demodata::art::layoutPicture(plan->texture, &planPicture, &error)) << error;
+    EXPECT_EQ(countNear(planPicture, 0, 0, planPicture.width(), planPicture.height(), accent, 40), 0u);
+    std::set<std::pair<float, float>> spots;
+    for (int row = 0; row < 4; ++row) {
+        char name[32];
+        std::snprintf(name, sizeof name, "Swt_menu_pic_%02d", row);
+        SCOPED_TRACE(name);
+        const layoutfile::LayoutPaneDescription* mark = pane(name);
+        ASSERT_NE(mark, nullptr);
+        EXPECT_EQ(mark->kind, 1);
+        EXPECT_NE(std::find(d.parents.begin(), d.parents.end(), std::make_pair(std::string(name), std::string("Top_pic"))),
+                  d.parents.end());
+        EXPECT_LE(std::abs(mark->x) + float(mark->width) / 2.0f, float(plan->width) / 2.0f);
+        EXPECT_LE(std::abs(mark->y) + float(mark->height) / 2.0f, float(plan->height) / 2.0f);
+        EXPECT_TRUE(spots.insert({mark->x, mark->y}).second) << "a spot of its own";
+        Canvas picture;
+        ASSERT_TRUE(demodata::art::layoutPicture(mark->texture, &picture, &error)) << mark->texture << error;
+        const uint32_t w = picture.width(), h = picture.height();
+        EXPECT_GT(countNear(picture, 0, h / 2 - 2, w / 4, h / 2 + 2, accent, 40), 0u) << "the mark's left side";
+        EXPECT_EQ(picture.at(w / 2, h / 2).a, 0) << "the plan shows through the middle";
     }
 }
 

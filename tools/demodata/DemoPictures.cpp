@@ -538,7 +538,19 @@ Canvas schoolPlan(uint32_t w, uint32_t h) {
         canvas.fillRoundedRect(fw * b[0], fh * b[1], fw * b[2], fh * b[3], 3.0f, kPanelLight);
         canvas.strokeRoundedRect(fw * b[0], fh * b[1], fw * b[2], fh * b[3], 3.0f, 1.5f, kFrame);
     }
-    canvas.strokeCircle(fw * 0.82f, fh * 0.76f, fh * 0.13f, 2.0f, kAccent);
+    canvas.strokeCircle(fw * 0.82f, fh * 0.76f, fh * 0.13f, 2.0f, kFrame);
+    return canvas;
+}
+
+// The mark of a chosen area on the school plan, w x h: a frame (or, round, a ring) of the accent
+// with nothing inside, so that the plan shows through it.
+Canvas schoolPlanMark(uint32_t w, uint32_t h, bool round) {
+    Canvas canvas(w, h);
+    const float fw = float(w), fh = float(h);
+    if (round)
+        canvas.strokeCircle(fw / 2.0f, fh / 2.0f, std::min(fw, fh) / 2.0f - 3.0f, 4.0f, kAccent);
+    else
+        canvas.strokeRoundedRect(2.0f, 2.0f, fw - 2.0f, fh - 2.0f, 6.0f, 4.0f, kAccent);
     return canvas;
 }
 
@@ -730,6 +742,11 @@ const std::map<std::string, Painter>& namedPictures() {
         {"mainmenu_bg", plain([] { return menuBackground(320, 180); })},
         {"mainmenu_grid", plain([] { return menuGrid(320, 180, 10); })},
         {"school_map_plan", plain([] { return schoolPlan(320, 180); })},
+        // The chosen area's marks, at half the size of the panes that show them on the plan.
+        {"school_map_area_00", plain([] { return schoolPlanMark(340, 70, false); })},
+        {"school_map_area_01", plain([] { return schoolPlanMark(94, 75, false); })},
+        {"school_map_area_02", plain([] { return schoolPlanMark(70, 75, false); })},
+        {"school_map_area_03", plain([] { return schoolPlanMark(74, 74, true); })},
         // The growth chart's quarters: each the triangle between its two axes, its right angle at
         // the chart's middle (the corner named last).
         {"grw_radar_lt", plain([] { return radarQuarter(false, false); })},
@@ -1695,6 +1712,17 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
         Canvas canvas = icon(libraryTabMarkName(trailingNumber(chosen ? name.substr(0, name.size() - 2) : name)), 48);
         if (chosen)
             canvas.strokeRoundedRect(1.5f, 1.5f, 46.5f, 46.5f, 9.6f, 3.0f, kAccent);
+        *out = canvas;
+        return true;
+    }
+    // The shared sheet's chosen tab icons ("listchange_NN_s", the glossary's and help's tab rows): the
+    // plain tab's mark in a frame of the accent's colour, as every other tab row marks its current
+    // tab. Drawn by their own name they had been another mark with no frame.
+    if (name.size() == std::strlen("listchange_00_s") && name.rfind("listchange_", 0) == 0 && name.ends_with("_s") &&
+        std::isdigit(static_cast<unsigned char>(name[11])) && std::isdigit(static_cast<unsigned char>(name[12]))) {
+        Canvas canvas = icon(name.substr(0, name.size() - 2), kDrawnIconSide);
+        canvas.strokeRoundedRect(1.0f, 1.0f, float(kDrawnIconSide) - 1.0f, float(kDrawnIconSide) - 1.0f,
+                                 float(kDrawnIconSide) * 0.2f, 2.0f, kAccent);
         *out = canvas;
         return true;
     }

@@ -74,6 +74,21 @@ constexpr float kPlaceStep = 56.0f;
 constexpr int16_t kPlaceRowWidth = 460;
 constexpr int16_t kPlaceRowHeight = 50;
 
+// Where each area stands on the plan ("school_map_plan", drawn over the 820 x 480 of "Top_pic"),
+// in layout units from the plan's middle, y up, with the mark's size and picture: the building
+// the long block along the top, the facilities the block at the bottom left, the other places the
+// block right of the middle path, the grounds the round field at the bottom right.
+struct SchoolMapPlanSpot {
+    float x, y;
+    int16_t width, height;
+    const char* picture;
+};
+constexpr SchoolMapPlanSpot kSchoolMapPlanSpots[kSchoolMapTopRows] = {
+    {0.0f, 134.4f, 680, 139, "school_map_area_00"},
+    {-246.0f, -129.6f, 188, 149, "school_map_area_01"},
+    {106.6f, -129.6f, 139, 149, "school_map_area_02"},
+    {262.4f, -124.8f, 148, 148, "school_map_area_03"}};
+
 void placeDemoChild(layoutfile::LayoutDescription& d, const std::string& name, const std::string& parent) {
     d.parents.emplace_back(name, parent);
 }
@@ -98,6 +113,18 @@ void placeSchoolMapScreen(layoutfile::LayoutDescription& d) {
     d.panes.insert(d.panes.begin() + 1,
                    {"Pic_school_map_bg", 1, false, 1920, 1080, 0x11, 1, {}, 0.0f, 0.0f, "mainmenu_bg"});
     placeDemoPane(d, "Top_pic", 820, 480, 540.0f, 120.0f, "school_map_plan");
+    // Each area's switch pane marks that area on the plan in the accent while its row has the
+    // cursor (and keeps it while the area's places are listed): a frame round the area's block,
+    // a ring over the grounds. Under the plan, so that they go with it.
+    for (int32_t row = 0; row < kSchoolMapTopRows; ++row) {
+        const SchoolMapPlanSpot& spot = kSchoolMapPlanSpots[row];
+        const std::string mark = schoolMapName("Swt_menu_pic_%02d", row);
+        for (layoutfile::LayoutPaneDescription& pane : d.panes)
+            if (pane.name == mark)
+                pane.kind = 1;
+        placeDemoPane(d, mark, spot.width, spot.height, spot.x, spot.y, spot.picture);
+        placeDemoChild(d, mark, "Top_pic");
+    }
     placeDemoPane(d, "Txt_msg_00", 1400, kDemoTextBoxHeight, 0.0f, -430.0f);
     const char16_t* areas[kSchoolMapTopRows] = {u"SCHOOL BUILDING", u"FACILITIES", u"OTHER PLACES", u"GROUNDS"};
     for (int32_t row = 0; row < kSchoolMapTopRows; ++row) {
