@@ -45,7 +45,11 @@ constexpr int32_t kMouthBlendHundredths = 100;
 // Only a character the database knows gets motions: its row there names a base, and the base has
 // a record. An id in range whose row was never filled names no base.
 bool hasCharacterRecord(int32_t id) {
-    const CharaDataRow* row = CharaDataTable::getInstance()->findCharaRow(id);
+    // The table is made on first use and is absent when its heap has no room.
+    const CharaDataTable* table = CharaDataTable::getInstance();
+    if (table == nullptr)
+        return false;
+    const CharaDataRow* row = table->findCharaRow(id);
     return row != nullptr && row->baseId >= 0 && getCharaDataRecord(row->baseId) != nullptr;
 }
 

@@ -645,9 +645,13 @@ void FMICharacter::setMotionNo(int32_t motion, int32_t variation, float blendSec
 }
 
 void FMICharacter::setPlaySpeed(float speed) {
-    if (speed == m_motionSpeed)
-        return;
+    // Compared with the model's speed, not the last one asked for: an event may have set the
+    // model's speed directly, and putting the character's speed back must then reach the model.
+    // The speed asked for is kept either way, since later motion changes start at it.
+    const bool same = speed == getMotionSpeed();
     m_motionSpeed = speed;
+    if (same)
+        return;
     // Only the speed, the motion's time kept: the player's walk and run set it from the stick
     // every frame, and a motion restarted on each change would never get past its first frames.
     if (m_model != nullptr)

@@ -69,6 +69,26 @@ TEST_F(BalloonSpeakerEventTest, MotionSetsBecomeLoopCommandsAndIdleVariantsSendN
                             13, none, 1, none, 1, ECT_CHARA_FACIAL_MOTION_SET_MOUTH_BLEND_RATIO, 7, 100}));
 }
 
+// With the User heap full the character database cannot be made: no character has a record, so
+// no motions go, and nothing reads through the missing table.
+class BalloonSpeakerWithoutTableTest : public eventtest::EventTest {};
+
+TEST_F(BalloonSpeakerWithoutTableTest, NoCharacterHasMotions) {
+    CharaDataTable::destroy();
+    vxgl::IMemoryAllocator* user = getHeapByKind(ambrix::HEAP_KIND_USER);
+    ASSERT_NE(user, nullptr);
+    void* filler = allocateMemory(user->getLargestFreeSize() - 64, user, vxgl::S_ALLOC_TAG{vxgl::ALLOC_CATEGORY_RAW});
+    ASSERT_NE(filler, nullptr);
+    ASSERT_EQ(CharaDataTable::getInstance(), nullptr);
+
+    BalloonSpeakerMotion motion(nullptr);
+    Words words;
+    motion.addMotionSetCommands(words, 7, 3, true);
+    EXPECT_TRUE(words.empty());
+    EXPECT_TRUE(motion.getTalkingSets().empty());
+    freeMemory(filler, user);
+}
+
 // Each apply is one small event: the parts in range and not locked, then its end; only both locks
 // together send nothing.
 

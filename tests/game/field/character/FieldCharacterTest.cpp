@@ -184,6 +184,16 @@ TEST(FieldCharacterTest, TheRotationAndTheMotionSpeedAreTheModels) {
 
     model.setMotionSpeed(0.25f);
     EXPECT_FLOAT_EQ(character.getMotionSpeed(), 0.25f);
+    // An event set the model's speed behind the character's back: putting back the speed the
+    // character last asked for must reach the model, and asking for the model's own speed
+    // becomes the character's speed for later motions.
+    character.setPlaySpeed(1.5f);
+    EXPECT_FLOAT_EQ(model.getMotionSpeed(), 1.5f);
+    model.setMotionSpeed(0.5f);
+    character.setPlaySpeed(0.5f);
+    EXPECT_FLOAT_EQ(model.getMotionSpeed(), 0.5f);
+    character.playMotionIfChanged(4, -1, 0.0f, true);
+    EXPECT_FLOAT_EQ(model.getMotionSpeed(), 0.5f) << "a new motion keeps the speed last asked for";
     character.setModel(nullptr);
     character.setBrain(nullptr);
 }

@@ -1361,8 +1361,10 @@ TEST_F(StreamedDrawTest, AQueryIsReachedByAFlushNotByWorkSubmittedEarly) {
     event->Release();
 }
 
-// A read that does not flush never waits for the device: while the flushed work before the end
-// still runs it answers kFalse, and a later one finds the query reached. A read that flushes waits.
+// A read that does not flush never waits for the device nor hands it the work: a query ended
+// since the last flush stays unreached, and after the flush polls find it reached in the device's
+// own time. A read that flushes answers at once. Whether the device is still busy at any given
+// read depends on its pace, so only what holds on any device is asserted.
 TEST_F(StreamedDrawTest, AReadThatDoesNotFlushNeverWaitsForTheDeviceAndAFlushingReadDoes) {
     constexpr uint32_t kDoNotFlush = 0x1;
     Query* polled = nullptr;
@@ -1373,29 +1375,33 @@ TEST_F(StreamedDrawTest, AReadThatDoesNotFlushNeverWaitsForTheDeviceAndAFlushing
     ASSERT_EQ(gpu->device->CreateQuery(&desc, &waited), kOk);
     const float red[4] = {1, 0, 0, 1};
     writeVertices(quad(0, kWidth, kHeight, red));
-    // Some ten million pixels: tens of milliseconds at least on any device this runs on.
+    // Some ten million pixels, so that on most devices the polls below see the work running.
     auto longWork = [&] { gpu->context->DrawInstanced(6, 20000, 0, 0); };
 
     longWork();
     gpu->context->End(polled);
-    gpu->context->Flush();
     const uint64_t waits = gpu->counters().deviceWaits;
+    const uint64_t submissions = gpu->counters().submissions;
     int32_t done = 0;
-    EXPECT_EQ(gpu->context->GetData(polled, &done, sizeof done, kDoNotFlush), kFalse) << "the draws still run";
-    EXPECT_EQ(gpu->counters().deviceWaits, waits) << "a read that does not flush waited";
+    EXPECT_EQ(gpu->context->GetData(polled, &done, sizeof done, kDoNotFlush), kFalse) << "reached without a flush";
+    EXPECT_EQ(gpu->counters().submissions, submissions) << "a read that does not flush handed the work over";
+
+    gpu->context->Flush();
     Result polledResult = kFalse;
     for (int poll = 0; poll < 60000 && polledResult == kFalse; ++poll) {
-        platform::Sleep(1);
         polledResult = gpu->context->GetData(polled, &done, sizeof done, kDoNotFlush);
+        EXPECT_EQ(gpu->counters().deviceWaits, waits) << "a read that does not flush waited, poll " << poll;
+        if (polledResult == kFalse)
+            platform::Sleep(1);
     }
     EXPECT_EQ(polledResult, kOk) << "the query was never reached";
     EXPECT_EQ(done, 1);
-    EXPECT_EQ(gpu->counters().deviceWaits, waits) << "a read that does not flush waited";
 
     longWork();
     gpu->context->End(waited);
+    const uint64_t beforeWait = gpu->counters().submissions;
     EXPECT_EQ(gpu->context->GetData(waited, &done, sizeof done, 0), kOk) << "the flushing read answers at once";
-    EXPECT_EQ(gpu->counters().deviceWaits, waits + 1) << "it waited for the draws";
+    EXPECT_EQ(gpu->counters().submissions, beforeWait + 1) << "it handed the draws over";
     EXPECT_EQ(pixel(3, 3), (std::vector<uint8_t>{255, 0, 0, 255}));
     polled->Release();
     waited->Release();
