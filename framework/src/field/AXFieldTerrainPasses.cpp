@@ -148,13 +148,18 @@ bool AXField::heightAt(const Vector3& position, Vector4* out) const {
     return true;
 }
 
+bool AXField::rendersShadowInto(const vxgl::CDX11SynergisticGraphicsContext* context) const {
+    return m_terrainEnabled && m_loaded && context != nullptr && m_terrain != nullptr && m_shadowDisplayList != nullptr;
+}
+
+// The render manager skips a face with nothing to draw, so this must answer true whenever
+// renderShadow would draw: both go through rendersShadowInto. An empty list draws nothing.
 bool AXField::drawsTerrainShadow() const {
-    return m_terrainEnabled && m_loaded && m_terrain != nullptr && m_shadowDisplayList != nullptr &&
-           m_shadowDisplayList->getCount() > 0 && recordingContext() != nullptr;
+    return rendersShadowInto(recordingContext()) && m_shadowDisplayList->getCount() > 0;
 }
 
 void AXField::renderShadow(vxgl::CDX11SynergisticGraphicsContext* context) {
-    if (!m_terrainEnabled || !m_loaded || context == nullptr || m_terrain == nullptr || m_shadowDisplayList == nullptr)
+    if (!rendersShadowInto(context))
         return;
     m_terrain->drawShadowMap(context, m_shadowDisplayList);
     ++m_terrainDraws;

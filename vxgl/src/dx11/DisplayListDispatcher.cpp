@@ -383,6 +383,8 @@ void CDX11SynergisticGraphicsContext::resetDisplayList(uint32_t index) {
     m_segmentStart = m_cursor = m_lastRestore = m_base;
     m_countdown = int32_t(m_recorderConfig.recorderWords[WORD_DRAWS_PER_SEGMENT]);
     pushCacheToReplay();
+    // The replay context is given no frame row: it is made with its timestamps off, so it holds
+    // no timestamp sets, and the fence rows are this context's own (advanceFenceRow).
     releaseSlotLists();
     m_usedSlots = m_executedSlots = 0;
     m_eventTexts.clear();

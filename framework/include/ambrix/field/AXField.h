@@ -467,6 +467,8 @@ private:
     void drawTerrainColor(vxgl::CDX11SynergisticGraphicsContext* context);
     // The context the render manager records on (the device's without a manager).
     vxgl::CDX11SynergisticGraphicsContext* recordingContext() const;
+    // Whether renderShadow draws the terrain's shadow through the context.
+    bool rendersShadowInto(const vxgl::CDX11SynergisticGraphicsContext* context) const;
     // Builds the grass of the grass section with its texture section over the field's ground.
     void buildGrass(const AXResourceGrass& resource, const char* name);
     // Builds the decals of the decal section with the decal texture section.

@@ -3,7 +3,7 @@
 // the sky, the calendar HUD's visibility, the system-data save and the growth unlocks. Each
 // finishes at once, except the wait for the system save. Ids out of range are the save sections'
 // to ignore; the command still finishes. Two switch the deferred passes of the running battle's or
-// the field's render manager; two name state the game holds nowhere yet and finish without effect.
+// the field's render manager; one names state the game holds nowhere yet and finishes without effect.
 #include <algorithm>
 
 #include "ambrix/render/RenderManager.h"
@@ -531,10 +531,13 @@ bool Event::execStateCommand(const EventCmdArgList& cmd) {
         if (ambrix::RenderManager* render = ambrix::RenderManager::getEventTarget())
             render->setRefractionPrePassEarly(uint8_t(word(cmd, 1, 0)));
         return true;
-    // The save-point mode's state words and a value of the field stage's environment block: no
-    // object in the game holds them yet.
+    // The save-point modes keep no state words of this kind and nothing would read them: the
+    // command only finishes.
     case 0x75000084:
+        return true;
     case 0x750000a0:
+        if (eventStageEnvironment().setAperture != nullptr)
+            eventStageEnvironment().setAperture(hundredths(cmd, 1, 0.0f));
         return true;
     case 0x75000087:
         savePlayerPosition();

@@ -7,6 +7,7 @@ namespace {
 EventSkyControl g_skyControl;
 EventGrowthUnlocks g_growthUnlocks;
 EventPlayerPlacement g_playerPlacement;
+EventStageEnvironment g_stageEnvironment;
 // The current field map's area kind, for skyIdFor.
 int32_t (*g_skyAreaKind)() = nullptr;
 
@@ -25,6 +26,8 @@ void setSkyAreaKindSource(int32_t (*source)()) { g_skyAreaKind = source; }
 
 void setEventPlayerPlacement(const EventPlayerPlacement& placement) { g_playerPlacement = placement; }
 const EventPlayerPlacement& eventPlayerPlacement() { return g_playerPlacement; }
+void setEventStageEnvironment(const EventStageEnvironment& environment) { g_stageEnvironment = environment; }
+const EventStageEnvironment& eventStageEnvironment() { return g_stageEnvironment; }
 void setEventSkyControl(const EventSkyControl& control) { g_skyControl = control; }
 const EventSkyControl& eventSkyControl() { return g_skyControl; }
 void setEventGrowthUnlocks(const EventGrowthUnlocks& unlocks) { g_growthUnlocks = unlocks; }

@@ -46,4 +46,12 @@ void installEventPlayerPlacement() {
         }
     };
     setEventPlayerPlacement(placement);
+
+    EventStageEnvironment environment;
+    environment.setAperture = [](float aperture) {
+        if (FMWorld* world = FMWorld::getInstance())
+            if (FMStage* stage = world->getStage())
+                stage->setAperture(aperture);
+    };
+    setEventStageEnvironment(environment);
 }

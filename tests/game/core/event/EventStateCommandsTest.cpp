@@ -45,6 +45,7 @@ protected:
     void TearDown() override {
         setEventSkyControl(EventSkyControl{});
         setEventPlayerPlacement(EventPlayerPlacement{});
+        setEventStageEnvironment(EventStageEnvironment{});
         resetSavedPlayerPosition();
         UserDataMoney::reset();
         UserDataDate::reset();
@@ -364,6 +365,22 @@ TEST_F(StateCommandTest, SkyCommandsNeedTheSkyManagerAndKeepTheOtherHalfOfThePre
     setEventSkyControl(control);
     run({0x75000099u, 3, 0x7500009au, 0});
     EXPECT_EQ(immediate, (std::vector<int32_t>{skyIdFor(2, 3), skyIdFor(0, 1)}));
+}
+
+// The stage's aperture takes the command's value in hundredths (0 when the word is missing); without
+// a field stage the command still finishes.
+TEST_F(StateCommandTest, TheEnvironmentValueReachesTheFieldStagesAperture) {
+    run({0x750000a0u, 250, 0x75000022u, 61, 1});
+    EXPECT_EQ(UserDataEvent::getFlagValue(61), 1);
+    events->endEvent();
+
+    static std::vector<float> apertures;
+    apertures.clear();
+    EventStageEnvironment environment;
+    environment.setAperture = [](float aperture) { apertures.push_back(aperture); };
+    setEventStageEnvironment(environment);
+    run({0x750000a0u, 250, 0x750000a0u, 75, 0x750000a0u});
+    EXPECT_EQ(apertures, (std::vector<float>{2.5f, 0.75f, 0.0f}));
 }
 
 TEST_F(StateCommandTest, TheCalendarSwitchChangesOnlyAHudThatExists) {

@@ -23,6 +23,7 @@
 #include "event/Balloon.h"
 #include "field/event/FMPictureEventExec.h"
 #include "core/event/EventManager.h"
+#include "core/event/EventStateSeams.h"
 #include "event/EventConditionCodes.h"
 #include "field/camera/FMCameraHelper.h"
 #include "field/camera/FMFieldCamera.h"
@@ -235,6 +236,15 @@ TEST_F(FieldWorldPeripheryTest, TheEventStateSwitchesTheApertureOffAndRestoresIt
     EXPECT_EQ(stage.getEnvironmentBlock()->trueHDR.aperture, 0.0f);
     destroyGameObject(event);
     EXPECT_FLOAT_EQ(stage.getEnvironmentBlock()->trueHDR.aperture, 4.0f);
+}
+
+// The event's environment value reaches the running field's stage block.
+TEST_F(FieldWorldPeripheryTest, TheEventsEnvironmentValueSetsTheStagesAperture) {
+    startField();
+    FMStage& stage = *field->getWorld()->getStage();
+    ASSERT_NE(eventStageEnvironment().setAperture, nullptr);
+    eventStageEnvironment().setAperture(2.5f);
+    EXPECT_EQ(stage.getEnvironmentBlock()->trueHDR.aperture, 2.5f);
 }
 
 TEST_F(FieldWorldPeripheryTest, AnEventTakesTintsOffAndItsEndPutsTheCalendarsSkyBack) {

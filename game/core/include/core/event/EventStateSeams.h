@@ -52,6 +52,13 @@ struct EventPlayerPlacement {
     void (*setPlayer)(const Vector3& position, const Vector3& rotation) = nullptr;
 };
 
+// The current field stage's environment parameter block.
+struct EventStageEnvironment {
+    // Writes the depth-of-field aperture into the block and applies the environment again; does
+    // nothing without a field stage.
+    void (*setAperture)(float aperture) = nullptr;
+};
+
 // The saved player position: one record for the whole program, not per event.
 struct SavedPlayerPosition {
     bool saved = false;
@@ -65,6 +72,8 @@ const EventPlayerPlacement& eventPlayerPlacement();
 const SavedPlayerPosition& savedPlayerPosition();
 void resetSavedPlayerPosition();
 
+void setEventStageEnvironment(const EventStageEnvironment& environment);
+const EventStageEnvironment& eventStageEnvironment();
 void setEventSkyControl(const EventSkyControl& control);
 const EventSkyControl& eventSkyControl();
 void setEventGrowthUnlocks(const EventGrowthUnlocks& unlocks);
