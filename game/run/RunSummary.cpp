@@ -920,9 +920,6 @@ void printRun(const LimitedRunApp& app) {
     if (graphics.vulkan)
         std::printf("nerith: vulkan: %llu clears left out (the image held them already)\n",
                     static_cast<unsigned long long>(graphics.executor.clearsLeftOut));
-    if (graphics.vulkan)
-        std::printf("nerith: vulkan: %llu pipeline barriers\n",
-                    static_cast<unsigned long long>(graphics.executor.barriers));
     // Timer figures vary run for run: only a run that asked for the overlay prints them.
     if (const auto& overlay = app.getOverlayFigures(); app.getGpuInfoLevel() >= 0)
         std::printf("nerith: overlay: level %d, %s; CPU %.3f ms, GPU %.3f ms, draw calls 2D %u, 3D %u\n",

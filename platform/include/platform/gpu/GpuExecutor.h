@@ -49,9 +49,6 @@ struct ExecutorCounters {
     uint64_t transfersExecuted = 0;
     // Clears left out: the image held the same clear, nothing having written it since.
     uint64_t clearsLeftOut = 0;
-    // Pipeline barriers recorded between transfers, dispatches and render-pass instances (on a
-    // software device each one finishes the work before it).
-    uint64_t barriers = 0;
     // Command buffers submitted to the queue.
     uint64_t submissions = 0;
     // Subresources read back from the device into CPU bytes.

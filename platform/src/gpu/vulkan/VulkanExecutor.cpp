@@ -454,7 +454,6 @@ VkCommandBuffer VulkanExecutor::commands() {
     m_recording = true;
     m_unflushed = true;
     m_needBarrier = false;
-    m_firstAfterBarrier = m_command + 1;
     // Occlusion queries still running go on counting in this command buffer.
     for (RunningOcclusion& running : m_runningOcclusions)
         openOcclusion(running);
@@ -467,14 +466,13 @@ void VulkanExecutor::endRendering() {
     vkCmdEndRendering(m_slots[m_current].commands);
     m_rendering = false;
     m_renderViews.fill(VK_NULL_HANDLE);
+    m_needBarrier = true;
 }
 
 // Every earlier command's memory accesses complete and become visible before any later command.
 void VulkanExecutor::barrier() {
-    if (!m_needBarrier && m_command < m_firstAfterBarrier)
+    if (!m_needBarrier)
         return;
-    m_firstAfterBarrier = m_command + 1;
-    ++m_counters.barriers;
     VkMemoryBarrier memory{};
     memory.sType = VK_STRUCTURE_TYPE_MEMORY_BARRIER;
     memory.srcAccessMask = VK_ACCESS_MEMORY_WRITE_BIT;
@@ -489,100 +487,8 @@ VkCommandBuffer VulkanExecutor::transfer() {
     VkCommandBuffer buffer = commands();
     endRendering();
     barrier();
-    ++m_command;
     m_needBarrier = true;
     return buffer;
-}
-
-bool VulkanExecutor::touchesEarlier(std::span<VulkanResource* const> reads, std::span<VulkanResource* const> writes,
-                                    uint64_t command) const {
-    const auto earlier = [&](uint64_t last) { return last >= m_firstAfterBarrier && last != command; };
-    for (const VulkanResource* mirror : reads)
-        if (mirror != nullptr && earlier(mirror->writtenByCommand))
-            return true;
-    for (const VulkanResource* mirror : writes)
-        if (mirror != nullptr && (earlier(mirror->writtenByCommand) || earlier(mirror->readByCommand)))
-            return true;
-    return false;
-}
-
-void VulkanExecutor::noteAccess(std::span<VulkanResource* const> reads, std::span<VulkanResource* const> writes,
-                                uint64_t command) {
-    for (VulkanResource* mirror : reads)
-        if (mirror != nullptr)
-            mirror->readByCommand = command;
-    for (VulkanResource* mirror : writes)
-        if (mirror != nullptr)
-            mirror->writtenByCommand = command;
-}
-
-VkCommandBuffer VulkanExecutor::transferTouching(std::span<VulkanResource* const> reads,
-                                                 std::span<VulkanResource* const> writes) {
-    VkCommandBuffer buffer = commands();
-    endRendering();
-    const uint64_t command = m_command + 1;
-    if (m_needBarrier || touchesEarlier(reads, writes, command))
-        barrier();
-    m_command = command;
-    noteAccess(reads, writes, command);
-    return buffer;
-}
-
-void VulkanExecutor::orderDraw(const DrawTargets& targets, std::span<VulkanResource* const> reads,
-                               std::span<VulkanResource* const> writes) {
-    commands();
-    if (m_rendering && m_renderViews == targets.views) {
-        if (!touchesEarlier(reads, writes, m_command)) {
-            noteAccess(reads, writes, m_command);
-            return;
-        }
-    }
-    // A new instance (beginRendering opens it).
-    endRendering();
-    const uint64_t command = m_command + 1;
-    if (m_needBarrier || touchesEarlier(reads, writes, command))
-        barrier();
-    m_command = command;
-    noteAccess(reads, writes, command);
-}
-
-void VulkanExecutor::drawAccesses(const PipelineState& state, const VulkanResource* arguments,
-                                  const VulkanResource* autoSource, const StreamOutputs* outputs,
-                                  std::vector<VulkanResource*>& reads, std::vector<VulkanResource*>& writes) {
-    reads.clear();
-    writes.clear();
-    auto ofView = [this](const View* view) { return view != nullptr ? mirrorOf(view->resource()) : nullptr; };
-    for (int stage = 0; stage < kComputeStage; ++stage) {
-        if (!state.shaders[stage])
-            continue;
-        for (uint32_t slot = 0; slot < state.resourceSlotsUsed[stage]; ++slot)
-            if (VulkanResource* mirror = ofView(state.resources[stage][slot].get()))
-                reads.push_back(mirror);
-        for (int slot = 0; slot < kConstantBufferSlots; ++slot)
-            if (VulkanResource* mirror = mirrorOf(state.constantBuffers[stage][slot].get()))
-                reads.push_back(mirror);
-    }
-    for (int slot = 0; slot < kVertexBufferSlots; ++slot)
-        if (VulkanResource* mirror = mirrorOf(state.vertexBuffers[slot].get()))
-            reads.push_back(mirror);
-    if (VulkanResource* mirror = mirrorOf(state.indexBuffer.get()))
-        reads.push_back(mirror);
-    for (const VulkanResource* mirror : {arguments, autoSource})
-        if (mirror != nullptr)
-            reads.push_back(const_cast<VulkanResource*>(mirror));
-    for (int slot = 0; slot < kRenderTargetSlots; ++slot)
-        if (VulkanResource* mirror = ofView(state.renderTargets[slot].get()))
-            writes.push_back(mirror);
-    // A depth target counts as written whether or not the draw writes depth.
-    if (VulkanResource* mirror = ofView(state.depthTarget.get()))
-        writes.push_back(mirror);
-    for (int slot = 0; slot < kUavSlots; ++slot)
-        if (VulkanResource* mirror = ofView(state.outputUavs[slot].get()))
-            writes.push_back(mirror);
-    if (outputs != nullptr)
-        for (VulkanResource* mirror : *outputs)
-            if (mirror != nullptr)
-                writes.push_back(mirror);
 }
 
 void VulkanExecutor::submit(bool wait, bool early) {
@@ -1022,7 +928,6 @@ bool VulkanExecutor::makeFirst(VulkanResource& mirror) {
     // only with local-read; end it (the draw that asked begins it again).
     if (wasRendering)
         endRendering();
-    ++m_counters.barriers;
     vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0, 0,
                          nullptr, 0, nullptr, 1, &layout);
     return true;
@@ -1425,7 +1330,6 @@ bool VulkanExecutor::resolveForReadBack(VulkanResource& mirror, uint32_t subreso
     layout.srcQueueFamilyIndex = layout.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
     layout.image = image;
     layout.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 1, 0, 1};
-    ++m_counters.barriers;
     vkCmdPipelineBarrier(commandBuffer, VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0, 0,
                          nullptr, 0, nullptr, 1, &layout);
     VkImageResolve region{};
@@ -1570,7 +1474,6 @@ bool VulkanExecutor::prepareShadow(VulkanResource& mirror) {
         layout.srcQueueFamilyIndex = layout.dstQueueFamilyIndex = VK_QUEUE_FAMILY_IGNORED;
         layout.image = mirror.shadow;
         layout.subresourceRange = {VK_IMAGE_ASPECT_COLOR_BIT, 0, mirror.mips, 0, mirror.layers};
-        ++m_counters.barriers;
         vkCmdPipelineBarrier(transfer(), VK_PIPELINE_STAGE_TOP_OF_PIPE_BIT, VK_PIPELINE_STAGE_ALL_COMMANDS_BIT, 0, 0,
                              nullptr, 0, nullptr, 1, &layout);
     }
@@ -1983,7 +1886,7 @@ bool VulkanExecutor::clearColorOnDevice(View& view, const float color[4], std::s
         ++m_counters.clearsLeftOut;
         return true;
     }
-    VkCommandBuffer commandBuffer = transferTouching({}, {mirror});
+    VkCommandBuffer commandBuffer = transfer();
     for (uint32_t subresource : subresources) {
         const VkImageSubresourceRange subrange = range(*mirror, subresource);
         vkCmdClearColorImage(commandBuffer, mirror->image, VK_IMAGE_LAYOUT_GENERAL, &value, 1, &subrange);
@@ -2072,7 +1975,7 @@ bool VulkanExecutor::clearDepthStencilOnDevice(View& view, uint32_t flags, float
         ++m_counters.clearsLeftOut;
         return true;
     }
-    VkCommandBuffer commandBuffer = transferTouching({}, {mirror});
+    VkCommandBuffer commandBuffer = transfer();
     for (uint32_t subresource : subresources) {
         VkImageSubresourceRange subrange = range(*mirror, subresource);
         subrange.aspectMask = aspects;
@@ -2099,7 +2002,7 @@ bool VulkanExecutor::copyResourceOnDevice(Resource& destination, Resource& sourc
         BufferPlace place;
         if (!bufferPlace(*from, place))
             return false;
-        VkCommandBuffer commandBuffer = transferTouching({from}, {to});
+        VkCommandBuffer commandBuffer = transfer();
         const VkBufferCopy copy{place.offset, 0, source.byteSize(0)};
         vkCmdCopyBuffer(commandBuffer, place.buffer, to->buffer, 1, &copy);
         written(*to, 0);
@@ -2130,14 +2033,14 @@ bool VulkanExecutor::copyResourceOnDevice(Resource& destination, Resource& sourc
                 return false;
             all.insert(all.end(), regions.begin(), regions.end());
         }
-        vkCmdCopyImageToBuffer(transferTouching({from}, {to}), from->image, VK_IMAGE_LAYOUT_GENERAL, to->buffer,
+        vkCmdCopyImageToBuffer(transfer(), from->image, VK_IMAGE_LAYOUT_GENERAL, to->buffer,
                                uint32_t(all.size()), all.data());
         for (uint32_t i = 0; i < destination.subresourceCount(); ++i)
             written(*to, i);
         ++m_counters.transfersExecuted;
         return true;
     }
-    VkCommandBuffer commandBuffer = transferTouching({from}, {to});
+    VkCommandBuffer commandBuffer = transfer();
     std::vector<VkImageCopy> copies;
     for (uint32_t mip = 0; mip < to->mips; ++mip) {
         VkImageCopy copy{};
@@ -2176,7 +2079,7 @@ bool VulkanExecutor::copyRegionOnDevice(Resource& destination, uint32_t destinat
         // Bytes of the destination the copy leaves alone must be on the device first.
         if (!(x == 0 && right - left == destination.byteSize(0)) && !upload(*to, 0))
             return false;
-        VkCommandBuffer commandBuffer = transferTouching({from}, {to});
+        VkCommandBuffer commandBuffer = transfer();
         const VkBufferCopy copy{place.offset + left, x, right - left};
         vkCmdCopyBuffer(commandBuffer, place.buffer, to->buffer, 1, &copy);
         written(*to, 0);
@@ -2220,13 +2123,13 @@ bool VulkanExecutor::copyRegionOnDevice(Resource& destination, uint32_t destinat
     if (!upload(*from, sourceSubresource) || (!whole && !upload(*to, destinationSubresource)))
         return false;
     if (to->staged) {
-        vkCmdCopyImageToBuffer(transferTouching({from}, {to}), from->image, VK_IMAGE_LAYOUT_GENERAL, to->buffer,
+        vkCmdCopyImageToBuffer(transfer(), from->image, VK_IMAGE_LAYOUT_GENERAL, to->buffer,
                                uint32_t(regions.size()), regions.data());
         written(*to, destinationSubresource);
         ++m_counters.transfersExecuted;
         return true;
     }
-    VkCommandBuffer commandBuffer = transferTouching({from}, {to});
+    VkCommandBuffer commandBuffer = transfer();
     vkCmdCopyImage(commandBuffer, from->image, VK_IMAGE_LAYOUT_GENERAL, to->image, VK_IMAGE_LAYOUT_GENERAL, 1, &copy);
     const uint64_t depthWrites = to->depthWrites;
     written(*to, destinationSubresource);
@@ -2452,20 +2355,7 @@ void VulkanExecutor::dispatchCompute(const PipelineState& state, const uint32_t*
         note("a dispatch was skipped: " + (why.empty() ? std::string("its resources are not on the device") : why));
         return;
     }
-    // What the dispatch reads and writes, so that it follows unrelated work without a barrier.
-    thread_local std::vector<VulkanResource*> reads, writes;
-    reads.clear();
-    writes.clear();
-    for (uint32_t slot = 0; slot < state.resourceSlotsUsed[kComputeStage]; ++slot)
-        if (const View* view = state.resources[kComputeStage][slot].get())
-            reads.push_back(mirrorOf(view->resource()));
-    for (int slot = 0; slot < kConstantBufferSlots; ++slot)
-        if (Buffer* buffer = state.constantBuffers[kComputeStage][slot].get())
-            reads.push_back(mirrorOf(buffer));
-    for (int slot = 0; slot < kUavSlots; ++slot)
-        if (const View* view = state.computeUavs[slot].get())
-            writes.push_back(mirrorOf(view->resource()));
-    VkCommandBuffer commandBuffer = transferTouching(reads, writes);
+    VkCommandBuffer commandBuffer = transfer();
     ExecutorResolver resolver(*this, state);
     if (!bound.layout->push || !m_pipelines->pushDescriptors(commandBuffer, state, bound, resolver, &why)) {
         ++m_counters.drawsSkipped;
@@ -2532,15 +2422,6 @@ bool VulkanExecutor::drawWithNewViews(const PipelineState& state, Call call, con
     // Bringing a view's bytes to the device may have ended the render-pass instance.
     if (!m_rendering || m_epoch != epoch)
         return false;
-    if (newViews || newConstants || newBuffers) {
-        // What the draw reads anew may have been written by earlier work since the last barrier:
-        // then it opens an instance of its own after one, by the whole way.
-        thread_local std::vector<VulkanResource*> reads, writes;
-        drawAccesses(state, nullptr, nullptr, nullptr, reads, writes);
-        if (touchesEarlier(reads, writes, m_command))
-            return false;
-        noteAccess(reads, writes, m_command);
-    }
     VkCommandBuffer commandBuffer = m_slots[m_current].commands;
     uint32_t classes = newViews ? slotClassBit(SlotClass::Resource) : 0;
     if (m_memo.versions[PipelineState::kSamplers] != state.versions[PipelineState::kSamplers])
@@ -2659,12 +2540,6 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, Call call, const u
     if (!sameInput && !placeVertexInput(state, bound, call, input = VertexInput{}, why)) {
         skipDraw(why);
         return;
-    }
-    {
-        thread_local std::vector<VulkanResource*> reads, writes;
-        drawAccesses(state, arguments != nullptr ? mirrorOf(arguments) : nullptr, autoSource,
-                     streaming ? &outputs : nullptr, reads, writes);
-        orderDraw(targets, reads, writes);
     }
     VkCommandBuffer commandBuffer = beginRendering(targets);
     if (bound.pipeline != m_boundPipeline) {
@@ -2894,8 +2769,8 @@ VkCommandBuffer VulkanExecutor::beginRendering(const DrawTargets& targets) {
     VkCommandBuffer commandBuffer = commands();
     if (m_rendering && m_renderViews == targets.views)
         return commandBuffer;
-    // orderDraw put what ordering the instance needs before it.
     endRendering();
+    barrier();
     VkRenderingInfo rendering{};
     rendering.sType = VK_STRUCTURE_TYPE_RENDERING_INFO;
     rendering.renderArea = {{0, 0}, targets.extent};

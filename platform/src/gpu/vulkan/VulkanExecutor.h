@@ -11,10 +11,9 @@
 // Staging resources live in host memory, so what the device copies into one is read there once
 // its submission is done; a copy out of bytes the CPU holds newest is made on the CPU. A draw from
 // a state that changed only in part since the last draw takes what that one made of the rest
-// (DrawMemo). Every image stays in the GENERAL layout; a global memory barrier separates a
-// transfer, dispatch or render-pass instance from what came before where it reads what that wrote
-// or writes what that touched (most transfers, which do not name what they touch, always), and
-// draws to the same targets share one dynamic-rendering instance.
+// (DrawMemo). Every image stays in the GENERAL layout; a global memory barrier separates each
+// transfer, dispatch and render-pass instance from what came before, and draws to the same
+// targets share one dynamic-rendering instance.
 #pragma once
 
 #include "CommandMemory.h"
@@ -196,33 +195,6 @@ private:
     void endRendering();
     void barrier();
     VkCommandBuffer transfer();
-    using StreamOutputs = std::array<VulkanResource*, kStreamOutSlots>;
-    struct DrawTargets;
-    // The command buffer for a transfer or dispatch that reads and writes only the resources
-    // named: a barrier comes before it only where it touches what the commands since the last
-    // barrier wrote, or writes what they read (a read after a read needs none).
-    VkCommandBuffer transferTouching(std::span<VulkanResource* const> reads, std::span<VulkanResource* const> writes);
-    // Whether a command (by its serial) reading and writing these resources touches what another
-    // command since the last barrier wrote, or writes what one read.
-    bool touchesEarlier(std::span<VulkanResource* const> reads, std::span<VulkanResource* const> writes,
-                        uint64_t command) const;
-    static void noteAccess(std::span<VulkanResource* const> reads, std::span<VulkanResource* const> writes,
-                           uint64_t command);
-    // What a draw reads (its programs' resources and constant buffers, its vertex input, its
-    // argument buffer) and writes (its targets, storage views and stream outputs).
-    void drawAccesses(const PipelineState& state, const VulkanResource* arguments, const VulkanResource* autoSource,
-                      const StreamOutputs* outputs, std::vector<VulkanResource*>& reads,
-                      std::vector<VulkanResource*>& writes);
-    // Before a draw into `targets`: a render-pass instance it opens comes after a barrier where
-    // it touches earlier work; one open that it cannot join unordered ends, and the draw opens
-    // another after a barrier.
-    void orderDraw(const DrawTargets& targets, std::span<VulkanResource* const> reads,
-                   std::span<VulkanResource* const> writes);
-    VkCommandBuffer transferTouching(std::initializer_list<VulkanResource*> reads,
-                                     std::initializer_list<VulkanResource*> writes) {
-        return transferTouching(std::span<VulkanResource* const>(reads.begin(), reads.size()),
-                                std::span<VulkanResource* const>(writes.begin(), writes.size()));
-    }
     // Submits what is recorded (`early`: on the executor's own account, not a flush of the calls
     // made, which the queries count) and, with `wait`, waits for it.
     void submit(bool wait, bool early = false);
@@ -306,6 +278,7 @@ private:
         BufferPlace indices;
         VkIndexType indexType = VK_INDEX_TYPE_UINT16;
     };
+    using StreamOutputs = std::array<VulkanResource*, kStreamOutSlots>;
     bool autoDrawSource(const PipelineState& state, VulkanResource*& source, std::string& why);
     bool prepareStreamOut(const PipelineState& state, const StreamOutput& output, StreamOutDeclaration& declaration,
                           StreamOutputs& outputs, std::string& why);
@@ -364,13 +337,7 @@ private:
     std::array<Slot, kSlots> m_slots;
     uint32_t m_current = 0;
     bool m_recording = false;
-    // Whether a command since the last barrier touched what it did not name (most transfers): the
-    // next command comes after a barrier.
     bool m_needBarrier = false;
-    // Commands (transfers, dispatches, render-pass instances) by serial: the one recorded last,
-    // and the first after the last barrier (or the start of the command buffer).
-    uint64_t m_command = 0;
-    uint64_t m_firstAfterBarrier = 1;
     uint64_t m_nextSerial = 1;
     uint64_t m_completed = 0;
     std::vector<Retired> m_retired;

@@ -110,9 +110,6 @@ public:
     // depthWrites at the last read of the depth image itself (VulkanExecutor::readDepthAsItLies),
     // and whether the device filters the format linearly (-1: not asked yet).
     uint64_t directReadWrites = UINT64_MAX;
-    // The executor's last command (a transfer, dispatch or render-pass instance, by its serial)
-    // that read this resource and the last that wrote it: what a barrier must order.
-    uint64_t readByCommand = 0, writtenByCommand = 0;
     int8_t filterable = -1;
     // The depth image this one last took a whole copy of (its object id, 0 for none), that
     // image's depthWrites then, and this one's depthWrites after it: a copy of the same depth
