@@ -181,12 +181,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Two layers as an environment sets them (a low white one from 150 down to -1, a thin blue one
-    // from 40 to 10) with the fade-in from 410 to 1000, the eye 30 up looking along the ground.
-    // The start's depth: the depth-buffer value at the view distance 410 (B / (-A - z) = 410).
-    const Values values = {{"hfogStart", {-a - b / 410.0f}},
+    // from 40 to 10) with the fade-in from the start to 1000, the eye 30 up looking along the ground.
+    // The start's depth: the depth-buffer value at the fade-in's start distance (B / (-A - z) =
+    // start). FOG_START moves the start (410: 76 % of the pixels lie nearer; 208: 52 %, as many
+    // as of the field's walk).
+    const float fogStart =
+        std::clamp(std::getenv("FOG_START") != nullptr ? float(std::atof(std::getenv("FOG_START"))) : 410.0f, n, 999.0f);
+    const float fadeScale = 1.0f / (1000.0f - fogStart);
+    const Values values = {{"hfogStart", {-a - b / fogStart}},
                            {"vP2V", {a, b, 0.7f * 16.0f / 9.0f, 0.7f}},
                            {"mV2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 30, 0, 1}},
-                           {"hfogFadeIn", {1.0f / 590.0f, -410.0f / 590.0f}},
+                           {"hfogFadeIn", {fadeScale, -fogStart * fadeScale}},
                            {"hfogParams", {-1.0f / 151.0f, 150.0f / 151.0f, 0, 0, -1.0f / 30.0f, 40.0f / 30.0f, 0, 0}},
                            {"hfogColors", {1, 1, 1, 0.8f, 0.2f, 0.3f, 0.9f, 0.5f}},
                            {"uvOffset", {0, 0}}};
@@ -201,9 +206,12 @@ int main(int argc, char** argv) {
     const int draws = 4;
     // KEEP_DEPTH=1: the depth is written once, so a copy of it is made once (the programs alone).
     const bool rewrite = std::getenv("KEEP_DEPTH") == nullptr || std::atoi(std::getenv("KEEP_DEPTH")) == 0;
-    const bool testStart = std::getenv("START_TEST") != nullptr && std::atoi(std::getenv("START_TEST")) != 0;
+    // START_TEST=2: the tested draw without the copy, for the copy's share (its skipped pixels keep
+    // what the other side drew, so its bytes prove nothing).
+    const int startMode = std::getenv("START_TEST") != nullptr ? std::atoi(std::getenv("START_TEST")) : 0;
+    const bool testStart = startMode != 0;
     if (testStart)
-        names[1] = "copy, start tested";
+        names[1] = startMode == 2 ? "start tested alone" : "copy, start tested";
     std::vector<double> times[2], walls[2];
     std::vector<uint8_t> pictures[2];
     for (int round = 0; round < rounds; ++round)
@@ -215,7 +223,7 @@ int main(int argc, char** argv) {
                 if (rewrite)
                     context->UpdateSubresource(depth, 0, nullptr, depths.data(), kWidth * 4, 0);
                 const bool tested = testStart && s == 1;
-                if (tested)
+                if (tested && startMode != 2)
                     context->CopyResource(fogged, scene);
                 context->OMSetRenderTargets(1, &foggedTarget, depthTarget);
                 context->OMSetDepthStencilState(tested ? startTest : noTests, 0);
