@@ -8,7 +8,10 @@
 // reads a copy of the depth pays for the copy in every frame (KEEP_DEPTH=1 leaves it as it is). The first program is a compiled
 // program container given on the command line (another build's), the second this build's. Prints
 // the process's processor time and the real time a draw (medians over the rounds) and how many bytes of the fogged
-// target differ. Run on two cores as
+// target differ. START_TEST=1 draws this build's side as the game does where the fog fades in
+// from its start: the scene copied into the target, then the plane at the start's depth under a
+// less-or-equal depth test (no write), so the pixels nearer than the start keep the copy. Run on
+// two cores as
 //   LP_NUM_THREADS=2 taskset -c 2,3 height_fog_bench OTHER_BUILD/shaders/demo_height_fog_pixel.ngpc
 #include "GpuBenchDevice.h"
 
@@ -153,6 +156,10 @@ int main(int argc, char** argv) {
     untested.DepthEnable = 0;
     untested.DepthWriteMask = kDepthWriteZero;
     DepthStencilState* noTests = gpu.depthStencilState(untested);
+    DepthStencilDesc fromStart = untested;
+    fromStart.DepthEnable = 1;
+    fromStart.DepthFunc = 4; // less or equal
+    DepthStencilState* startTest = gpu.depthStencilState(fromStart);
     RasterizerDesc raster;
     raster.CullMode = kCullNone;
     RasterizerState* rasterizer = gpu.rasterizerState(raster);
@@ -174,11 +181,17 @@ int main(int argc, char** argv) {
         return 1;
     }
     // Two layers as an environment sets them (a low white one from 150 down to -1, a thin blue one
-    // from 40 to 10) with the fade-in from 410 to 1000, the eye 30 up looking along the ground.
-    const Values values = {{"hfogStart", {0.967f}},
+    // from 40 to 10) with the fade-in from the start to 1000, the eye 30 up looking along the ground.
+    // The start's depth: the depth-buffer value at the fade-in's start distance (B / (-A - z) =
+    // start). FOG_START moves the start (410: 76 % of the pixels lie nearer; 208: 52 %, as many
+    // as of the field's walk).
+    const float fogStart =
+        std::clamp(std::getenv("FOG_START") != nullptr ? float(std::atof(std::getenv("FOG_START"))) : 410.0f, n, 999.0f);
+    const float fadeScale = 1.0f / (1000.0f - fogStart);
+    const Values values = {{"hfogStart", {-a - b / fogStart}},
                            {"vP2V", {a, b, 0.7f * 16.0f / 9.0f, 0.7f}},
                            {"mV2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 30, 0, 1}},
-                           {"hfogFadeIn", {1.0f / 590.0f, -410.0f / 590.0f}},
+                           {"hfogFadeIn", {fadeScale, -fogStart * fadeScale}},
                            {"hfogParams", {-1.0f / 151.0f, 150.0f / 151.0f, 0, 0, -1.0f / 30.0f, 40.0f / 30.0f, 0, 0}},
                            {"hfogColors", {1, 1, 1, 0.8f, 0.2f, 0.3f, 0.9f, 0.5f}},
                            {"uvOffset", {0, 0}}};
@@ -193,6 +206,12 @@ int main(int argc, char** argv) {
     const int draws = 4;
     // KEEP_DEPTH=1: the depth is written once, so a copy of it is made once (the programs alone).
     const bool rewrite = std::getenv("KEEP_DEPTH") == nullptr || std::atoi(std::getenv("KEEP_DEPTH")) == 0;
+    // START_TEST=2: the tested draw without the copy, for the copy's share (its skipped pixels keep
+    // what the other side drew, so its bytes prove nothing).
+    const int startMode = std::getenv("START_TEST") != nullptr ? std::atoi(std::getenv("START_TEST")) : 0;
+    const bool testStart = startMode != 0;
+    if (testStart)
+        names[1] = startMode == 2 ? "start tested alone" : "copy, start tested";
     std::vector<double> times[2], walls[2];
     std::vector<uint8_t> pictures[2];
     for (int round = 0; round < rounds; ++round)
@@ -203,8 +222,11 @@ int main(int argc, char** argv) {
             for (int draw = 0; draw < draws; ++draw) {
                 if (rewrite)
                     context->UpdateSubresource(depth, 0, nullptr, depths.data(), kWidth * 4, 0);
+                const bool tested = testStart && s == 1;
+                if (tested && startMode != 2)
+                    context->CopyResource(fogged, scene);
                 context->OMSetRenderTargets(1, &foggedTarget, depthTarget);
-                context->OMSetDepthStencilState(noTests, 0);
+                context->OMSetDepthStencilState(tested ? startTest : noTests, 0);
                 context->RSSetViewports(1, &whole);
                 context->RSSetState(rasterizer);
                 context->IASetInputLayout(layout);

@@ -690,6 +690,10 @@ bool RenderManager::heightFogPassCore(Context& rc, const ScatteringParam* fog) {
 
 void RenderManager::heightFogPass(Context& rc) {
     PassEvent event(rc, "heightFogPass");
+    // A fog that fades in from its start distance draws only the pixels at or beyond it; the
+    // others must reach target 3 unchanged for the copy below, so target 3 starts as the lit scene.
+    if (m_heightFog != nullptr && m_heightFog->fadesInFromStart())
+        copyTexture(getSharedRenderTarget(0), surfaceOf(getSharedRenderTarget(3)));
     stencil(rc, kNotEqual, 0, 255, kKeep);
     if (m_heightFog != nullptr)
         m_heightFog->setBackgroundVariant(0);

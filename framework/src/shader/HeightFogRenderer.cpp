@@ -17,6 +17,7 @@ namespace ambrix {
 namespace {
 
 constexpr uint32_t kFogSolidFill = 3;
+constexpr uint32_t kFogCompareLessEqual = 3;
 
 // Accessory fog type of a layer mode; -1: no fog.
 int32_t fogAccessoryFogType(int32_t mode) {
@@ -95,6 +96,11 @@ void HeightFogRenderer::setBackgroundVariant(int32_t value) {
         m_shader->setBackgroundVariant(value);
 }
 
+bool HeightFogRenderer::fadesInFromStart() const {
+    const EnvDataHeightFogLayer& first = m_layers.layers[0];
+    return m_shader != nullptr && (first.fadeInMode & 0xFF) != 0 && first.fadeInStart < first.fadeInEnd;
+}
+
 bool HeightFogRenderer::draw(vxgl::CDX11Texture* target, vxgl::CDX11Texture* colorSource,
                              vxgl::CDX11Texture* depthInput) {
     vxgl::CDX11SynergisticGraphicsContext* context = m_device;
@@ -126,6 +132,12 @@ bool HeightFogRenderer::draw(vxgl::CDX11Texture* target, vxgl::CDX11Texture* col
                 m_shader->setLayer(j, kind, layer.start, layer.end, layer.color);
             }
             m_shader->apply();
+            // The plane lies at the start's depth: a pixel whose scene is nearer fails the test
+            // and keeps the target's texel (the caller's copy of the colour source).
+            const bool bounded = fadesInFromStart() && m_shader->startPlaneBoundsFog();
+            context->setDepthTestEnable(bounded);
+            if (bounded)
+                context->setDepthFunc(kFogCompareLessEqual);
             if (m_plane != nullptr) {
                 m_plane->draw();
                 drawn = true;

@@ -165,4 +165,87 @@ TEST_F(FieldHeightFogDrawTest, TheStartingLayerFogsWhatLiesBelowItsStartAndLeave
     }
 }
 
+// Where the fade-in starts beyond a pixel's surface the fog changes nothing there, and the draw
+// runs no program for it: the plane's depth test at the start leaves the target's texel as it was
+// (the caller fills it with the scene). A fade-in that is off, or whose start is not below its end
+// (which fades in within a unit of the eye), draws every pixel.
+TEST_F(FieldHeightFogDrawTest, AFadeInFromBeyondTheSurfaceLeavesTheTargetAsItWas) {
+    ambrix::HeightFogRenderer fog;
+    fog.create(m_device);
+    ASSERT_NE(fog.getShader(), nullptr) << "the demo fog file loads";
+    const float n = 1.0f, f = 10000.0f, distance = 1000.0f;
+    vxgl::CCamera camera;
+    camera.setLookAt(Vector4(0.0f, 150.0f, 0.0f, 1.0f), Vector3(0.0f, 150.0f, -1.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f,
+                     1.5707964f, n, f, 1.0f, 0.0f);
+    vxgl::S_CAMERA view = camera.getBlock();
+    vxgl::CDX11Texture* scene = texture(kSceneColourCode, true);
+    vxgl::CDX11Texture* depth = texture(kDepthCode);
+    vxgl::CDX11Texture* fogged = texture(kColourCode);
+    ASSERT_TRUE(scene != nullptr && depth != nullptr && fogged != nullptr);
+    const float depthValue = f / (f - n) - f * n / ((f - n) * distance);
+    const uint32_t sceneColour = 0x80000040u;
+    // What the target holds before the draw: a colour neither the scene nor the fog gives.
+    const uint32_t marker = 0xFF123456u;
+
+    struct Case {
+        int32_t mode;
+        float start, end;
+        bool bounded; // drawn with the start's depth test
+        bool skipped;
+    };
+    const Case cases[] = {
+        {1, 1500.0f, 3000.0f, true, true},   // the surface lies before the fade's start
+        {1, 200.0f, 800.0f, true, false},    // beyond the fade's end: fogged in full
+        {1, 3000.0f, 1500.0f, false, false}, // start past end: fades in from the eye
+        {0, 1500.0f, 3000.0f, false, false}, // off
+    };
+    for (const Case& c : cases) {
+        ambrix::EnvDataHeightFog block = fog.getLayers();
+        block.layers[0].fadeInMode = c.mode;
+        block.layers[0].fadeInStart = c.start;
+        block.layers[0].fadeInEnd = c.end;
+        fog.setEnvironment(block);
+        EXPECT_EQ(fog.fadesInFromStart(), c.bounded) << "fade-in " << c.start << " to " << c.end;
+
+        ASSERT_TRUE(m_device->beginFrame());
+        vxgl::CDX11Surface* sceneSurface = scene->getSurface(0);
+        ASSERT_TRUE(m_device->pushRenderTargets(&sceneSurface, depth->getSurface(0), 1, true,
+                                                kClearColour | kClearDepthStencil, sceneColour, depthValue, 0));
+        m_device->popRenderTargets(vxgl::kPopCopyDepth);
+        vxgl::CDX11Surface* foggedSurface = fogged->getSurface(0);
+        ASSERT_TRUE(m_device->pushColorTargets(&foggedSurface, 1, true, kClearColour, marker));
+        m_device->popRenderTargets(0);
+        m_device->endFrame();
+        m_device->present();
+        m_device->waitDispatcherFinished();
+        const std::vector<uint8_t> before = bytesOf(fogged);
+        ASSERT_TRUE(m_device->beginFrame());
+        ASSERT_TRUE(m_scene->beginScene(&view, nullptr, m_context));
+        EXPECT_TRUE(fog.draw(fogged, scene, depth));
+        m_scene->endScene();
+        m_device->endFrame();
+        m_device->present();
+        m_device->waitDispatcherFinished();
+
+        const std::vector<uint8_t> bytes = bytesOf(fogged);
+        ASSERT_GE(bytes.size(), size_t(kSize) * kSize * 4);
+        const size_t pitch = bytes.size() / kSize;
+        // Row 2 looks up at a surface above the layer (no fog: the scene's colour), row 40 below
+        // its end (fogged in full: white).
+        for (uint32_t y : {2u, 40u}) {
+            const size_t at = y * pitch + 20 * 4;
+            const uint8_t* texel = bytes.data() + at;
+            if (c.skipped) {
+                EXPECT_TRUE(std::equal(texel, texel + 4, before.data() + at))
+                    << "row " << y << " of fade-in " << c.start << " to " << c.end;
+                continue;
+            }
+            const int want[3] = {y == 2 ? 0 : 255, y == 2 ? 0 : 255, y == 2 ? 64 : 255};
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(texel[k], want[k], 3) << "row " << y << " byte " << k << " of fade-in " << c.start
+                                                  << " to " << c.end;
+        }
+    }
+}
+
 } // namespace

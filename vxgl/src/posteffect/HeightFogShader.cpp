@@ -81,6 +81,7 @@ void CHeightFogShader::setFogTextures(CDX11TextureBase* colorSource, CDX11Textur
 
 bool CHeightFogShader::setFadeIn(bool on, float start, float end) {
     const bool previous = getWord(WORD_FADE_IN) != 0;
+    m_fadesFromStart = on && start < end;
     if (on) {
         m_fogStart = start;
         if (start < end) {
@@ -129,6 +130,7 @@ void CHeightFogShader::apply() {
     CShaderParamBlock* table = fogTableHolds(m_ownTable, ROW_UV_OFFSET) ? m_ownTable : nullptr;
     const auto used = [table](uint32_t row) { return table != nullptr && table->isUsed(row); };
     const S_CAMERA* camera = accessoryCamera(this);
+    m_startPlaneBoundsFog = false;
     if (table != nullptr && camera != nullptr) {
         const float n = camera->nearPlane;
         const float f = camera->farPlane;
@@ -142,6 +144,7 @@ void CHeightFogShader::apply() {
             else if (s >= n)
                 start = (-s * p[10] + p[14]) / (-s * p[11] + p[15]);
             table->setFloat(ROW_FOG_START, start);
+            m_startPlaneBoundsFog = m_fadesFromStart && (camera->flags & S_CAMERA::kReversedDepth) == 0;
         }
         if (used(ROW_PROJECTION_TO_VIEW)) {
             const bool reversed = (camera->flags & S_CAMERA::kReversedDepth) != 0;
@@ -177,6 +180,8 @@ bool CHeightFogShader::prepareTextureSlots() {
     fogExchange(m_depth, nullptr);
     fogExchange(m_colorSource, nullptr);
     m_fogStart = 0.0f;
+    m_fadesFromStart = false;
+    m_startPlaneBoundsFog = false;
     std::memcpy(m_viewToWorld, Matrix4::identity().raw(), 64);
     m_fadeIn[0] = 1.0f;
     m_fadeIn[1] = 0.0f;

@@ -47,7 +47,12 @@ public:
     // the plane with the colour source and depth input, the fade-in of layer 0 and both layers at
     // their stored heights; fill mode and target set are put back. Without a shader only the push
     // and pop are recorded. Answers whether the plane was drawn.
+    // Where layer 0's fade-in is on with start < end, the fog leaves every pixel nearer than the
+    // start as it is: draw then tests the plane's depth (at the start) against the depth input, so
+    // those pixels run no program and keep what the target held, which the caller fills with the
+    // colour source beforehand (fadesInFromStart says when).
     bool draw(vxgl::CDX11Texture* target, vxgl::CDX11Texture* colorSource, vxgl::CDX11Texture* depthInput);
+    bool fadesInFromStart() const;
 
     vxgl::CHeightFogShader* getShader() const { return m_shader; }
     vxgl::CFigurePlane* getPlane() const { return m_plane; }

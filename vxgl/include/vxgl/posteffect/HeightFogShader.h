@@ -68,6 +68,12 @@ public:
     // Word 4; answers its previous value.
     bool setKeyFlag16(bool on);
 
+    // Whether the last apply left every pixel nearer than the fog's start as the scene has it: the
+    // fade-in is on with start < end (the fade is 0 up to the start distance) and the camera's
+    // depth is ordinary, so "hfogStart" is the start's depth and a less-or-equal depth test of
+    // the plane the vertex program places there passes exactly the pixels the fog may change.
+    bool startPlaneBoundsFog() const { return m_startPlaneBoundsFog; }
+
     // ---- observers ----
     int32_t getWord(uint32_t index) const { return readParameterSetWord(m_liveSet, index); }
     float getFogStart() const { return m_fogStart; }
@@ -87,6 +93,8 @@ private:
     CDX11TextureBase* m_depth = nullptr;
     CDX11TextureBase* m_colorSource = nullptr;
     float m_fogStart = 0.0f;
+    bool m_fadesFromStart = false;
+    bool m_startPlaneBoundsFog = false;
     float m_viewToWorld[16] = {};
     float m_fadeIn[2] = {1.0f, 0.0f};
     float m_layerParams[kLayers][2] = {};
