@@ -4,6 +4,7 @@
 #include "vxgl/effect/EffectElement.h"
 #include "vxgl/effect/EffectLocator.h"
 #include "vxgl/effect/EffectNoise.h"
+#include "vxgl/math/Random.h"
 #include "vxgl/effect/EffectSpawner.h"
 #include "vxgl/effect/InstanceSetupProgram.h"
 #include "vxgl/effect/ParameterRequest.h"
@@ -148,7 +149,7 @@ TEST(ParticleEmitterTest, GpuTargetsGetTheAmountAndNoSamples) {
     ASSERT_NE(scene.effect, nullptr);
     setNoiseSeed(99);
     scene.effect->update(0.01f);
-    EXPECT_EQ(getNoiseState(), 99u) << "no shape point was drawn";
+    EXPECT_EQ(nextRandom(), LcgRandom(99).next()) << "no shape point was drawn";
     float pending;
     std::memcpy(&pending, scene.node() + kElementEmissionNew, 4);
     EXPECT_NEAR(pending, 0.3f, 1e-6f) << "a texture source reports the fraction";
