@@ -3,9 +3,9 @@
 #include "vxgl/effect/CellAnimation.h"
 #include "vxgl/effect/CubicSpline.h"
 #include "vxgl/effect/EffectNoise.h"
-#include "vxgl/math/Random.h"
 #include "vxgl/effect/EmitterShape.h"
 #include "vxgl/effect/VolumeAffector.h"
+#include "vxgl/math/Random.h"
 
 #include <gtest/gtest.h>
 

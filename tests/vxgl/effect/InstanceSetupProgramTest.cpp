@@ -16,13 +16,13 @@
 #include "vxgl/effect/EffectDisplayList.h"
 #include "vxgl/effect/EffectElement.h"
 #include "vxgl/effect/EffectNoise.h"
-#include "vxgl/math/Random.h"
 #include "vxgl/effect/EffectSpawner.h"
 #include "vxgl/effect/ElementKinds.h"
 #include "vxgl/effect/InstanceUpdate.h"
 #include "vxgl/effect/ParticleExpression.h"
 #include "vxgl/effect/TrailDraw.h"
 #include "vxgl/effect/TrailHistory.h"
+#include "vxgl/math/Random.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "ParticleWriter.h"
 #include "vxgl/effect/EffectNoise.h"
-#include "vxgl/math/Random.h"
 #include "vxgl/effect/ParticleExpression.h"
+#include "vxgl/math/Random.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,6 @@
 #include "vxgl/effect/EffectElement.h"
 #include "vxgl/effect/EffectLocator.h"
 #include "vxgl/effect/EffectNoise.h"
-#include "vxgl/math/Random.h"
 #include "vxgl/effect/EffectSpawner.h"
 #include "vxgl/effect/InstanceSetupProgram.h"
 #include "vxgl/effect/ParameterRequest.h"
@@ -12,6 +11,7 @@
 #include "vxgl/effect/ParticleEmitter.h"
 #include "vxgl/effect/ParticleExpression.h"
 #include "vxgl/effect/ParticleModule.h"
+#include "vxgl/math/Random.h"
 #include "vxgl/model/ModelAttachment.h"
 
 #include "ParticleWriter.h"
