@@ -11,10 +11,11 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzzsupport::setUpFramework(false);
     loadCameraQuakeDataFromMemory(reinterpret_cast<const char*>(data), size);
-    const int count = getCameraQuakeDataCount();
-    if (count < 0 || count > kMaxCameraQuakePatterns)
-        __builtin_trap();
-    if (getCameraQuakeData(count) != nullptr || getCameraQuakeData(-1) != nullptr)
+    // The table's size: the first pattern id that answers no entry, never past the bound.
+    int count = 0;
+    while (count <= kMaxCameraQuakePatterns && getCameraQuakeData(count) != nullptr)
+        ++count;
+    if (count > kMaxCameraQuakePatterns || getCameraQuakeData(-1) != nullptr)
         __builtin_trap();
     for (int id = 0; id < count && id < 8; ++id) {
         const CameraQuakeEntry* entry = getCameraQuakeData(id);

@@ -5,15 +5,11 @@
 
 #include "field/states/FMStateCore.h"
 
-namespace {
-
-bool inFreeMovement(const FMStateCore* states) { return states != nullptr && states->isFreeMovementInFront(); }
-
-} // namespace
+bool inFieldFreeMovement(const FMStateCore* states) { return states != nullptr && states->isFreeMovementInFront(); }
 
 void trackFieldWalk(const FMStateCore* states, int32_t map, const FieldPlayerPlace* player, FieldWalkSample& from,
                     FieldRecord& field) {
-    if (player == nullptr || !inFreeMovement(states)) {
+    if (player == nullptr || !inFieldFreeMovement(states)) {
         from.valid = false;
         return;
     }
@@ -30,7 +26,7 @@ void trackFieldWalk(const FMStateCore* states, int32_t map, const FieldPlayerPla
 }
 
 bool noteFieldBattleReturn(const FMStateCore* states, int32_t map, bool battleRunning, FieldBattleReturn& record) {
-    if (battleRunning || !inFreeMovement(states))
+    if (battleRunning || !inFieldFreeMovement(states))
         return false;
     record = FieldBattleReturn{true, map, states->getCurrentStateId()};
     return true;
@@ -38,7 +34,7 @@ bool noteFieldBattleReturn(const FMStateCore* states, int32_t map, bool battleRu
 
 bool noteFieldCamera(const FMStateCore* states, int32_t frame, float yaw, float pitch, float distance,
                      FieldCameraRecord& record) {
-    if (!inFreeMovement(states))
+    if (!inFieldFreeMovement(states))
         return false;
     constexpr float kDegrees = 180.0f / std::numbers::pi_v<float>;
     float degrees = std::fmod(yaw * kDegrees, 360.0f);

@@ -10,6 +10,10 @@
 
 class FMStateCore;
 
+// A frame of free movement itself: a state core whose queue holds the free-movement state alone.
+// Every record below and the playthrough's milestones ask this.
+bool inFieldFreeMovement(const FMStateCore* states);
+
 // Where the player stood at the last frame of the walk (valid: that frame was one of free movement).
 struct FieldWalkSample {
     bool valid = false;

@@ -276,7 +276,7 @@ FramePassTimes::FrameScene LimitedRunApp::passScene() {
         // The school-map screen reports free movement's id, so the front must be free movement
         // itself, the state at the back of the queue.
         const FMStateCore* states = FMStateCore::getInstance();
-        if (world->getFieldMapId() >= 0 && states != nullptr && states->isFreeMovementInFront()) {
+        if (world->getFieldMapId() >= 0 && inFieldFreeMovement(states)) {
             scene.kind = kPassSceneField;
             scene.place = world->getFieldMapId();
         }

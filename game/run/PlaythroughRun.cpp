@@ -1,6 +1,8 @@
 // The playthrough's watch over the game.
 #include "PlaythroughRun.h"
 
+#include "FieldRunRecords.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -309,8 +311,8 @@ bool PlaythroughRun::isInFreeMovement() {
     const FMWorld* world = FMWorld::getInstance();
     const FMCore* mode = FMCore::getInstance();
     const EventManager* events = mode != nullptr ? mode->getEventManager() : nullptr;
-    return states != nullptr && world != nullptr && world->getFieldMapId() >= 0 &&
-           states->getCurrentStateId() == FM_STATE_NORMAL && (events == nullptr || !events->isNumberedEventRunning());
+    return inFieldFreeMovement(states) && world != nullptr && world->getFieldMapId() >= 0 &&
+           (events == nullptr || !events->isNumberedEventRunning());
 }
 
 void PlaythroughRun::watchStates(int32_t frame) {

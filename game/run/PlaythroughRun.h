@@ -81,6 +81,8 @@ private:
     // The file screen's confirmation cursor last said (-1: no question open).
     int32_t m_confirmRowSaid = -1;
 
+    // Free movement itself (the records' predicate: the state alone in the queue, so not under the
+    // school map's screen) on a map, with no numbered event running.
     static bool isInFreeMovement();
     void watchStates(int32_t frame);
     void watchSave(int32_t frame);

@@ -72,6 +72,14 @@ std::string makeNeoPath(const char* path) {
 
 namespace {
 
+// The stored defaults (each retained while stored); stored is false while none are.
+struct PhysicallyBasedShaderDefaults {
+    vxgl::CDX11TexContext* ambient = nullptr;
+    vxgl::CDX11TexContext* multiAmbient = nullptr;
+    vxgl::CPhysicallyBasedShaderParameter* parameters = nullptr;
+    bool stored = false;
+};
+
 // The stored defaults behind their lock.
 struct PhysicallyBasedDefaults {
     std::mutex lock;
@@ -102,12 +110,6 @@ void clearPhysicallyBasedShaderDefaults() {
     vxgl::replaceReference<vxgl::CDX11TexContext>(defaults.values.multiAmbient, nullptr);
     vxgl::replaceReference<vxgl::CPhysicallyBasedShaderParameter>(defaults.values.parameters, nullptr);
     defaults.values.stored = false;
-}
-
-PhysicallyBasedShaderDefaults getPhysicallyBasedShaderDefaults() {
-    PhysicallyBasedDefaults& defaults = physicallyBasedDefaults();
-    const std::lock_guard<std::mutex> guard(defaults.lock);
-    return defaults.values;
 }
 
 void bindPhysicallyBasedEnvironment(vxgl::CResource* shader, vxgl::CDX11TexContext* ambient,

@@ -163,7 +163,3 @@ const CameraQuakeEntry* getCameraQuakeData(int32_t patternId) {
         return nullptr;
     return &g_table[size_t(patternId)];
 }
-
-int getCameraQuakeDataCount() {
-    return int(g_table.size());
-}

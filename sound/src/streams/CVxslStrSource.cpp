@@ -207,13 +207,6 @@ void CVxslStrSource::wakeReader() {
     LeaveCriticalSection(&m_lock);
 }
 
-bool CVxslStrSource::hasReader() {
-    EnterCriticalSection(&m_lock);
-    const bool has = m_reader != nullptr;
-    LeaveCriticalSection(&m_lock);
-    return has;
-}
-
 #define VXSL_SOURCE_FORWARD(type, name, none, call)                                                              \
     type CVxslStrSource::name() {                                                                                \
         EnterCriticalSection(&m_lock);                                                                           \

@@ -1299,19 +1299,29 @@ TEST_F(FieldTerrainTest, ThePhysicallyBasedTerrainShaderTakesTheAmbientMapsOnlyF
         vxgl::CDX11TexContext* multi = m_field->getEnvironmentSection(AXField::kEnvMultiAmbientSection);
         ASSERT_NE(ambient, nullptr);
         ASSERT_NE(multi, nullptr);
-        // The maps are stored for shaders made while the map is loaded: such a shader takes them.
-        EXPECT_TRUE(getPhysicallyBasedShaderDefaults().stored);
-        EXPECT_EQ(getPhysicallyBasedShaderDefaults().ambient, ambient);
-        EXPECT_EQ(getPhysicallyBasedShaderDefaults().multiAmbient, multi);
         if (wide) {
             EXPECT_EQ(shader->getAmbientSpecularBinding(), ambient->getEntry(0)) << map;
             EXPECT_EQ(shader->getMultiBinding(0), multi->getEntry(0)) << map;
             EXPECT_EQ(shader->getMultiTexture(0), multi) << map;
             EXPECT_EQ(shader->getMultiWeights()[0], 1.0f) << map;
         }
+        // The maps are stored for shaders made while the map is loaded, whatever its size: a
+        // shader stripped of its maps (the wide map's own, or for the narrow map the one kept
+        // from the wide map) takes them again from the store.
+        vxgl::CPhysicallyBasedBlendMapTerrainShader* probe = wide ? shader : kept;
+        ASSERT_NE(probe, nullptr) << map;
+        bindPhysicallyBasedEnvironment(probe, nullptr, nullptr, nullptr);
+        applyPhysicallyBasedShaderDefaults(probe);
+        EXPECT_EQ(probe->getAmbientSpecularBinding(), ambient->getEntry(0)) << map;
+        EXPECT_EQ(probe->getMultiTexture(0), multi) << map;
         m_field->unbindEnvironmentTextures();
-        EXPECT_FALSE(getPhysicallyBasedShaderDefaults().stored) << map;
-        EXPECT_EQ(getPhysicallyBasedShaderDefaults().ambient, nullptr);
+        if (!wide) {
+            // The kept shader is none of this map's: strip it again; the unbind left nothing stored.
+            bindPhysicallyBasedEnvironment(probe, nullptr, nullptr, nullptr);
+            applyPhysicallyBasedShaderDefaults(probe);
+            EXPECT_EQ(probe->getAmbientSpecularBinding(), nullptr) << map << ": the unbind stores nothing";
+            EXPECT_EQ(probe->getMultiTexture(0), nullptr) << map;
+        }
         if (wide) {
             EXPECT_EQ(shader->getAmbientSpecularBinding(), nullptr) << map;
             EXPECT_EQ(shader->getMultiTexture(0), nullptr) << map;

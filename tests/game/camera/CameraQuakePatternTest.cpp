@@ -169,7 +169,6 @@ TEST_F(CameraQuakePatternTest, ReaderCountsForeignElementsAndSkipsBadIds) {
     noKeys.channels[1].num = 0;
     ASSERT_TRUE(load(5, {pattern, outside, malformed, negative, wideCount, noKeys}));
 
-    EXPECT_EQ(getCameraQuakeDataCount(), 5);
     const CameraQuakeEntry* entry = getCameraQuakeData(3);
     ASSERT_NE(entry, nullptr);
     EXPECT_EQ(entry->channels[2].keys[0].point, 0.0f); // the foreign element's position stays default
@@ -184,16 +183,17 @@ TEST_F(CameraQuakePatternTest, ReaderCountsForeignElementsAndSkipsBadIds) {
 
 TEST_F(CameraQuakePatternTest, DamagedFilesLeaveTheTableEmpty) {
     EXPECT_FALSE(load(-1, {}));
-    EXPECT_EQ(getCameraQuakeDataCount(), 0);
+    EXPECT_EQ(getCameraQuakeData(0), nullptr);
     EXPECT_FALSE(load(kMaxCameraQuakePatterns + 1, {}));
-    EXPECT_EQ(getCameraQuakeDataCount(), 0);
+    EXPECT_EQ(getCameraQuakeData(0), nullptr);
     const char broken[] = "<root><PATDATABASE>";
     EXPECT_FALSE(loadCameraQuakeDataFromMemory(broken, sizeof broken - 1));
     const char shallow[] = "<root/>";
     EXPECT_FALSE(loadCameraQuakeDataFromMemory(shallow, sizeof shallow - 1));
     EXPECT_EQ(getCameraQuakeData(0), nullptr);
     ASSERT_TRUE(load(36, {constantPattern(0, 0.1f, 0.1f), constantPattern(35, 0.1f, 0.1f)}));
-    EXPECT_EQ(getCameraQuakeDataCount(), 36);
+    EXPECT_NE(getCameraQuakeData(35), nullptr);
+    EXPECT_EQ(getCameraQuakeData(36), nullptr) << "36 patterns";
     EXPECT_NE(getCameraQuakeData(20), nullptr);
 }
 

@@ -99,16 +99,18 @@ TEST_F(ScriptDataTest, AnEnemyPlacedBesideThePlayerNoticesItBeforeItRuns) {
     step("ai_tracking");
     EXPECT_EQ(state(), 4);
     EXPECT_EQ(m_enemy->character->getEmotionIcon(), 1);
+    const Vector3 placed = m_enemy->character->getPosition();
     for (int i = 0; i < 5; ++i) {
         step("ai_tracking");
-        EXPECT_FALSE(m_enemy->character->isPositionMoving()) << "still noticing after " << 0.25f * float(i + 2) << " s";
-        EXPECT_EQ(m_enemy->character->getPosition().getZ(), 0.0f);
+        const Vector3 at = m_enemy->character->getPosition();
+        EXPECT_EQ(at.getX(), placed.getX()) << "still noticing after " << 0.25f * float(i + 2) << " s";
+        EXPECT_EQ(at.getZ(), placed.getZ()) << "still noticing after " << 0.25f * float(i + 2) << " s";
     }
+    EXPECT_EQ(placed.getZ(), 0.0f);
     EXPECT_GT(m_enemy->character->getRotation().getY(), 0.0f) << "turning to the player";
     step("ai_tracking");
     EXPECT_EQ(state(), 1) << "runs as an enemy on its rounds";
-    EXPECT_TRUE(m_enemy->character->isPositionMoving());
-    EXPECT_GT(m_enemy->character->getPosition().getZ(), 0.0f) << "towards the player";
+    EXPECT_GT(m_enemy->character->getPosition().getZ(), placed.getZ()) << "towards the player";
     EXPECT_EQ(m_enemy->model.playing(), "21 loop");
 
     // On its rounds (the waiting script has run), the enemy runs at a player it sees at once.
@@ -117,9 +119,11 @@ TEST_F(ScriptDataTest, AnEnemyPlacedBesideThePlayerNoticesItBeforeItRuns) {
     EXPECT_EQ(state(), 0) << "gave up";
     step("ai_wait");
     ASSERT_EQ(state(), 1);
-    m_field->player.character->setPosition(Vector3(100.0f, 0.0f, 200.0f));
+    const Vector3 player(100.0f, 0.0f, 200.0f);
+    m_field->player.character->setPosition(player);
+    const float away = (player - m_enemy->character->getPosition()).length();
     step("ai_tracking");
-    EXPECT_TRUE(m_enemy->character->isPositionMoving());
+    EXPECT_LT((player - m_enemy->character->getPosition()).length(), away) << "runs at the player at once";
     EXPECT_EQ(state(), 1);
 }
 

@@ -91,7 +91,7 @@ TEST(StreamReaderChoiceTest, ShortStreamsAreRefusedWithoutReadingPastThem) {
     ASSERT_EQ(memory.openMemory(tiny.data(), uint32_t(tiny.size())), 0);
     CVxslStrSource source;
     EXPECT_EQ(source.attach(&memory, 0), E_FAIL);
-    EXPECT_FALSE(source.hasReader());
+    EXPECT_EQ(source.detach(), 1) << "no reader was kept";
     EXPECT_EQ(memory.getRefCount(), 0);
     // On disk the first 256 bytes are read in one go: a shorter stream chooses no reader.
     const std::vector<uint8_t> wav = wavOf(rampSamples(20, 1), 1, 48000);

@@ -22,7 +22,7 @@ float expectedStep(vxgl::LcgRandom& random) { return float(random.next()) / 6553
 TEST(EffectNoiseTest, GeneratorStepsFromOneAndFromSeedZero) {
     vxgl::setNoiseSeed(1);
     EXPECT_FLOAT_EQ(vxgl::randomUnit(), 1.0f / 65535.0f);
-    EXPECT_EQ(vxgl::getNoiseState(), 69070u);
+    EXPECT_EQ(vxgl::nextRandom(), (69070u * 69069u + 1u) >> 16) << "the step goes on from state 69070";
     vxgl::setNoiseSeed(0);
     EXPECT_EQ(vxgl::randomUnit(), 0.0f);
     // The signed draw maps the same step to [-1, 1].
@@ -43,8 +43,10 @@ TEST(EffectNoiseTest, TwoThreadsShareOneSequenceWithoutTearingIt) {
     vxgl::LcgRandom expected(12345);
     for (int i = 0; i < 2 * kDraws; ++i)
         expected.next();
-    // Every draw advanced the shared state exactly once: 20,000 distinct steps.
-    EXPECT_EQ(vxgl::getNoiseState(), expected.state());
+    // Every draw advanced the shared state exactly once: 20,000 distinct steps, so the next two
+    // draws are the reference's next two.
+    EXPECT_EQ(vxgl::nextRandom(), expected.next());
+    EXPECT_EQ(vxgl::nextRandom(), expected.next());
 }
 
 TEST(EffectNoiseTest, TablesAreMadeOnceFromSeedZero) {
@@ -165,7 +167,7 @@ TEST_F(EffectNoiseLockTest, LockLivesWhileItsHoldersDo) {
     EXPECT_EQ(vxgl::releaseNoiseLock(), 1);
     EXPECT_EQ(vxgl::releaseNoiseLock(), 0);
     EXPECT_EQ(vxgl::releaseNoiseLock(), 0);
-    EXPECT_EQ(vxgl::getNoiseState(), 69070u);
+    EXPECT_EQ(vxgl::nextRandom(), (69070u * 69069u + 1u) >> 16) << "one step was taken";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "vxgl/effect/EffectNoise.h"
 #include "vxgl/effect/EmitterShape.h"
 #include "vxgl/effect/VolumeAffector.h"
+#include "vxgl/math/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ TEST(EmitterShapeTest, PointKindsAnswerTheTranslationWithoutDrawing) {
         setNoiseSeed(7);
         float p[8] = {};
         emitterShapeOps(kind).generatePoints(s.data(), 2, p);
-        EXPECT_EQ(getNoiseState(), 7u) << "kind " << kind << " drew a random number";
+        EXPECT_EQ(nextRandom(), LcgRandom(7).next()) << "kind " << kind << " drew a random number";
         EXPECT_EQ(std::vector<float>(p, p + 8), (std::vector<float>{3, 0, -4, 1, 3, 0, -4, 1}));
         EXPECT_EQ(emitterShapeOps(kind).getMeasure(s.data()), 1.0f);
     }

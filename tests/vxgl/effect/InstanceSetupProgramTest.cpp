@@ -22,6 +22,7 @@
 #include "vxgl/effect/ParticleExpression.h"
 #include "vxgl/effect/TrailDraw.h"
 #include "vxgl/effect/TrailHistory.h"
+#include "vxgl/math/Random.h"
 
 namespace {
 
@@ -600,7 +601,7 @@ TEST(InstanceSetupDrawRecord, TheSpawnerGivesTheStartCellAndTheIndexOffset) {
     std::vector<uint8_t> instance(kRecord, 0);
     setNoiseSeed(9);
     spawn(instance);
-    EXPECT_EQ(getNoiseState(), 9u);
+    EXPECT_EQ(nextRandom(), LcgRandom(9).next()) << "nothing drew";
     EXPECT_EQ(startOf(instance), 1u);
     float rect[4];
     std::memcpy(rect, instance.data() + fields.rect, 16);
@@ -671,12 +672,11 @@ TEST(InstanceSetupDrawRecord, TheMeshDrawsItsAlternative) {
         const int32_t link = int32_t(keysAt) - int32_t(kMeshKeyTable);
         std::memcpy(n.node() + kMeshKeyTable, &link, 4);
         std::vector<uint8_t> instance(kRecord, 0xEE);
-        seedDrawing(c.low, c.high);
-        const uint32_t state = getNoiseState();
+        const uint32_t seed = seedDrawing(c.low, c.high);
         n.run(SETUP_DRAW_RECORD, 6, instance.data());
         if (std::isnan(c.expected)) {
             EXPECT_EQ(setupWordIn(instance.data() + kMeshInstanceSelection), int32_t(0xEEEEEEEE));
-            EXPECT_EQ(getNoiseState(), state) << "no draw";
+            EXPECT_EQ(nextRandom(), LcgRandom(seed).next()) << "no draw";
         } else if (c.integer) {
             EXPECT_EQ(setupWordIn(instance.data() + kMeshInstanceSelection), int32_t(c.expected));
         } else {

@@ -5,6 +5,7 @@
 #include "ParticleWriter.h"
 #include "vxgl/effect/EffectNoise.h"
 #include "vxgl/effect/ParticleExpression.h"
+#include "vxgl/math/Random.h"
 
 #include <gtest/gtest.h>
 
@@ -190,11 +191,13 @@ TEST(ParticleCurvesTest, CompositeRegionsCombineChildrenInOrder) {
     random.op(SCALAR_RANDOM).f(1).f(1);
     std::memcpy(r.at(192 + 64 + kFalloffExpressionOffset), random.words.data(), random.words.size() * 4);
     ASSERT_TRUE(bindWeightRegion(r.at(0), reinterpret_cast<const uint8_t*>(block), sizeof block, r.span(), nullptr));
-    uint32_t state = getNoiseState();
+    // Outside the region the expression is not evaluated, so nothing draws; inside it draws.
+    setNoiseSeed(5);
     EXPECT_EQ(evaluateWeightRegion(r.at(0), Vector4(5, 0, 0, 1)), 0.0f);
-    EXPECT_EQ(getNoiseState(), state);
+    EXPECT_EQ(nextRandom(), LcgRandom(5).next());
+    setNoiseSeed(5);
     evaluateWeightRegion(r.at(0), Vector4(0, 0, 0, 1));
-    EXPECT_NE(getNoiseState(), state);
+    EXPECT_NE(nextRandom(), LcgRandom(5).next());
 }
 
 TEST(ParticleCurvesTest, ShapedRegionsFollowTheirOwnersBlock) {

@@ -11,6 +11,7 @@
 #include "vxgl/effect/ParticleEmitter.h"
 #include "vxgl/effect/ParticleExpression.h"
 #include "vxgl/effect/ParticleModule.h"
+#include "vxgl/math/Random.h"
 #include "vxgl/model/ModelAttachment.h"
 
 #include "ParticleWriter.h"
@@ -148,7 +149,7 @@ TEST(ParticleEmitterTest, GpuTargetsGetTheAmountAndNoSamples) {
     ASSERT_NE(scene.effect, nullptr);
     setNoiseSeed(99);
     scene.effect->update(0.01f);
-    EXPECT_EQ(getNoiseState(), 99u) << "no shape point was drawn";
+    EXPECT_EQ(nextRandom(), LcgRandom(99).next()) << "no shape point was drawn";
     float pending;
     std::memcpy(&pending, scene.node() + kElementEmissionNew, 4);
     EXPECT_NEAR(pending, 0.3f, 1e-6f) << "a texture source reports the fraction";

@@ -33,17 +33,6 @@ TEST(LayoutObjectMemory, TheDataAreaFollowsTheHeaderUnitsAndCoversTheSize) {
         arena->release();
     }
     EXPECT_EQ(heap.usedBlocks(), 0);
-
-    // Over a caller's block: the same data placement, exactly the size given, nothing counted.
-    alignas(32) uint8_t block[64 + 40] = {};
-    CSharedMemory* inPlace = CSharedMemory::createInPlace(block, 40, 32);
-    ASSERT_NE(inPlace, nullptr);
-    EXPECT_EQ(inPlace->getDataArea(), block + 64);
-    EXPECT_EQ(inPlace->getCapacity(), 40u);
-    EXPECT_EQ(inPlace->getRefCount(), 0);
-    EXPECT_NE(inPlace->allocate(40, 8), nullptr);
-    EXPECT_EQ(inPlace->allocate(1, 1), nullptr) << "full";
-    EXPECT_EQ(CSharedMemory::createInPlace(block, 40, 3), nullptr);
 }
 
 TEST(LayoutObjectMemory, SizesAndAlignmentsThatCannotMakeABlockAreRefused) {

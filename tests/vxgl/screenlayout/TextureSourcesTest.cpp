@@ -30,10 +30,6 @@ TEST(LayoutSubTexture, MapsOntoItsCornersAndBack) {
         EXPECT_FLOAT_EQ(u, c.s);
         EXPECT_FLOAT_EQ(v, c.t);
     }
-    EXPECT_FALSE(sub->setCorner(CSpriteSheetSubTexture::kTopRight, {0.25f, 0.5f})) << "no width left";
-    EXPECT_FALSE(sub->setCorner(4, {0.0f, 0.0f}));
-    EXPECT_TRUE(sub->setCorner(CSpriteSheetSubTexture::kTopRight, {1.0f, 0.5f}));
-    EXPECT_EQ(sub->getCorner(CSpriteSheetSubTexture::kTopRight).u, 1.0f);
     sub->release();
     EXPECT_EQ(system.usedBlocks(), 0);
 }

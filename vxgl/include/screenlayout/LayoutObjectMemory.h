@@ -25,9 +25,6 @@ public:
     // up to the alignment. Count 1; null for a zero block, a sum that overflows, a bad alignment
     // or a failed allocation.
     static CSharedMemory* create(IMemoryAllocator* allocator, uint64_t size, uint64_t alignment);
-    // The object over a block the caller provides (placed at its start, same data-area placement),
-    // capacity size, count 0; nothing is freed when it goes. Null for a bad alignment.
-    static CSharedMemory* createInPlace(void* block, uint64_t size, uint64_t alignment);
 
     ~CSharedMemory() override;
     void destroySelf() override;

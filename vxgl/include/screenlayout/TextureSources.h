@@ -69,8 +69,6 @@ public:
     void mapToSheet(float* u, float* v) const;
     void mapFromSheet(float* u, float* v) const;
     const S_CORNER& getCorner(uint32_t index) const { return m_corners[index & 3u]; }
-    // Refused (false) when the corners would span no width or no height.
-    bool setCorner(uint32_t index, const S_CORNER& corner);
     const char* getName() const { return m_name != nullptr ? m_name : ""; }
     // Copies name into the name storage (cut to the storage's length).
     void setName(const char* name);

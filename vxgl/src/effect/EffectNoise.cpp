@@ -215,11 +215,6 @@ float randomUnit() {
 
 float randomSigned() { return (randomUnit() - 0.5f) * 2.0f; }
 
-uint32_t getNoiseState() {
-    NoiseLockScope lock;
-    return noise().random.state();
-}
-
 void seedValueNoiseTable(uint32_t seed) {
     NoiseLockScope lock;
     if (!noise().valuesGenerated)

@@ -56,15 +56,6 @@ CSharedMemory* CSharedMemory::create(IMemoryAllocator* allocator, uint64_t size,
     return arena;
 }
 
-CSharedMemory* CSharedMemory::createInPlace(void* block, uint64_t size, uint64_t alignment) {
-    uint64_t headerUnits = 0;
-    uint64_t dataUnits = 0;
-    if (block == nullptr || !arenaUnits(size, alignment, &headerUnits, &dataUnits))
-        return nullptr;
-    auto* bytes = static_cast<uint8_t*>(block);
-    return new (block) CSharedMemory(nullptr, bytes + alignment * headerUnits, size);
-}
-
 void CSharedMemory::destroySelf() {
     IMemoryAllocator* allocator = m_allocator;
     this->~CSharedMemory();

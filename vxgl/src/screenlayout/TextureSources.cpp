@@ -92,21 +92,9 @@ void CSpriteSheetSubTexture::mapFromSheet(float* u, float* v) const {
     const S_CORNER& topLeft = m_corners[kTopLeft];
     const float width = m_corners[kTopRight].u - topLeft.u;
     const float height = m_corners[kBottomLeft].v - topLeft.v;
-    // Creation and setCorner keep both non-zero; a reset object maps the unit square.
+    // Creation keeps both non-zero; a reset object maps the unit square.
     *u = width != 0.0f ? (*u - topLeft.u) / width : 0.0f;
     *v = height != 0.0f ? (*v - topLeft.v) / height : 0.0f;
-}
-
-bool CSpriteSheetSubTexture::setCorner(uint32_t index, const S_CORNER& corner) {
-    if (index >= kCornerCount)
-        return false;
-    S_CORNER changed[kCornerCount];
-    std::memcpy(changed, m_corners, sizeof(changed));
-    changed[index] = corner;
-    if (!cornersSpanArea(changed))
-        return false;
-    m_corners[index] = corner;
-    return true;
 }
 
 void CSpriteSheetSubTexture::setName(const char* name) {

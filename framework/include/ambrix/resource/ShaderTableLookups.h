@@ -71,14 +71,6 @@ void fillWellKnownShaders();
 void setPhysicallyBasedShaderDefaults(vxgl::CDX11TexContext* ambient, vxgl::CDX11TexContext* multiAmbient,
                                       vxgl::CPhysicallyBasedShaderParameter* parameters);
 void clearPhysicallyBasedShaderDefaults();
-// The stored defaults (not counted for the caller); stored is false while none are.
-struct PhysicallyBasedShaderDefaults {
-    vxgl::CDX11TexContext* ambient = nullptr;
-    vxgl::CDX11TexContext* multiAmbient = nullptr;
-    vxgl::CPhysicallyBasedShaderParameter* parameters = nullptr;
-    bool stored = false;
-};
-PhysicallyBasedShaderDefaults getPhysicallyBasedShaderDefaults();
 // A physically based shader takes the ambient specular map (element 0 of ambient), the first
 // multi ambient specular map (element 0 of multiAmbient, weight 1; weight 0 without one) and the
 // parameter object (null: it keeps its own); anything else is left alone.

@@ -44,4 +44,3 @@ bool loadCameraQuakeDataFromMemory(const char* text, size_t length);
 void releaseCameraQuakeData();
 // The entry of a pattern id, or null when the id is outside the table.
 const CameraQuakeEntry* getCameraQuakeData(int32_t patternId);
-int getCameraQuakeDataCount();

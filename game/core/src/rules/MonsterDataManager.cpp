@@ -380,8 +380,6 @@ template <class Visit> void forEachPlacement(Visit visit) {
 
 void MonsterDataManager::setFieldServices(const MonsterFieldServices& services) { g_fieldServices = services; }
 
-const MonsterFieldServices& MonsterDataManager::getFieldServices() { return g_fieldServices; }
-
 bool MonsterDataManager::isMonsterOnMap(int32_t a, int32_t map, bool onlyAvailable) {
     if (!isValidMonster(a) || map < 0 || map >= kFieldMapCount)
         return false;

@@ -32,11 +32,6 @@ void SaveMessageBalloon::setPlace(std::optional<float> x, float y) {
     frame->setPosition(at);
 }
 
-Vector3 SaveMessageBalloon::getFramePosition() const {
-    const BalloonFrame* frame = m_balloon->getFrame();
-    return frame != nullptr ? frame->getPosition() : Vector3(0.0f, 0.0f, 0.0f);
-}
-
 bool SaveMessageBalloon::step(float dt) {
     m_balloon->update(dt);
     m_portraits->processQueue(dt);

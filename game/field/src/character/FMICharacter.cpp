@@ -734,8 +734,6 @@ void FMICharacter::movePosition(const Vector3& target, float seconds) {
     m_brain->setMoveData(new (std::nothrow) MdNormal(from, target, distance / seconds, Vector3(0.0f, 0.0f, 0.0f)));
 }
 
-bool FMICharacter::isPositionMoving() const { return m_brain != nullptr && m_brain->isMoving(); }
-
 void FMICharacter::moveRotation(const Vector3& target, float seconds) {
     if (m_brain == nullptr)
         return;

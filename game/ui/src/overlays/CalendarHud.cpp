@@ -78,8 +78,6 @@ float CalendarHud::angleOf(const TimeOfDay& time) {
     return hours / float(kHoursPerDay) * 360.0f * kDegreesToRadians;
 }
 
-float CalendarHud::getHandAngle() const { return m_clockHand != nullptr ? m_clockHand->getRotationZ() : 0.0f; }
-
 bool CalendarHud::update(float dt) {
     m_scene.update(dt);
     const bool stale = m_targetDate.getDay() != UserDataDate::getDate().getDay() || !(m_targetTime == kMidnight);

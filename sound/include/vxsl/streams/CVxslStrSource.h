@@ -51,7 +51,6 @@ public:
     platform::HRESULT submitNext(CVxslStreamVoiceOutput* voice, uint8_t* destination, uint32_t capacity,
                                  S_STREAM_BUFFER_DESC* desc, int32_t* loopCount);
     platform::HRESULT submitWhole(CVxslStreamVoiceOutput* voice, S_STREAM_BUFFER_DESC* desc);
-    bool hasReader();
 
     // The reader kind the first bytes of a stream name (a failed read names none).
     static ReaderKind chooseReader(CVxslStrFile* file, uint64_t offset);

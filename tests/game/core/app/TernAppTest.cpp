@@ -691,7 +691,8 @@ TEST_F(TernAppRunTest, OnTheDemoDataSetTheCameraShakePatternsLoadAndAreReleasedA
     std::filesystem::current_path(previous);
     ASSERT_TRUE(app.isLoadingFinished());
     EXPECT_EQ(app.getStepOutcome(APP_STEP_LOAD_CAMERA_QUAKE), APP_STEP_DONE);
-    EXPECT_EQ(getCameraQuakeDataCount(), 36);
+    EXPECT_NE(getCameraQuakeData(35), nullptr);
+    EXPECT_EQ(getCameraQuakeData(36), nullptr) << "36 patterns";
     ASSERT_NE(getCameraQuakeData(3), nullptr);
     EXPECT_LT(getCameraQuakeData(3)->channels[0].keys[0].point, 0.0f);
     EXPECT_EQ(getCameraQuakeData(20)->channels[1].keys[0].point, 0.0f); // not written: silent
@@ -700,7 +701,7 @@ TEST_F(TernAppRunTest, OnTheDemoDataSetTheCameraShakePatternsLoadAndAreReleasedA
     app.finalizeFramework();
     m_initialized = false;
     EXPECT_EQ(app.getStepOutcome(APP_STEP_RELEASE_CAMERA_QUAKE), APP_STEP_DONE);
-    EXPECT_EQ(getCameraQuakeDataCount(), 0);
+    EXPECT_EQ(getCameraQuakeData(0), nullptr) << "the table is released";
     setAppStep(APP_STEP_LOAD_CAMERA_QUAKE, nullptr);
     setAppStep(APP_STEP_RELEASE_CAMERA_QUAKE, nullptr);
 }

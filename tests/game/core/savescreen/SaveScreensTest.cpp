@@ -297,9 +297,10 @@ TEST_F(SaveScreensTest, TheDetailAndTheQuestionStandAtTheirPlaces) {
         SCOPED_TRACE(key);
         if (*key != '\0')
             press(key);
-        const Vector3 detail = files->getDetailMessage()->getFramePosition();
-        EXPECT_FLOAT_EQ(detail.getX(), detailPlace.getX());
-        EXPECT_FLOAT_EQ(detail.getY(), detailPlace.getY());
+        const BalloonFrame* detail = files->getDetailMessage()->balloon().getFrame();
+        ASSERT_NE(detail, nullptr);
+        EXPECT_FLOAT_EQ(detail->getPosition().getX(), detailPlace.getX());
+        EXPECT_FLOAT_EQ(detail->getPosition().getY(), detailPlace.getY());
     }
     press("ENTER");
     ASSERT_TRUE(files->isConfirmOpen());

@@ -119,7 +119,9 @@ TEST_F(YesNoPromptTest, AnswersComeFromChoiceGroupZeroAndTheQuestionFromItsText)
 TEST_F(YesNoPromptTest, TheQuestionStandsAtThePromptsPlace) {
     YesNoPrompt::show("Save?", 0);
     ASSERT_NE(YesNoPrompt::getMessage(), nullptr);
-    const Vector3 at = YesNoPrompt::getMessage()->getFramePosition();
+    const BalloonFrame* frame = YesNoPrompt::getMessage()->balloon().getFrame();
+    ASSERT_NE(frame, nullptr);
+    const Vector3 at = frame->getPosition();
     EXPECT_FLOAT_EQ(at.getX(), 100.0f * float(ambrix::getScreenWidth()) / 960.0f);
     EXPECT_FLOAT_EQ(at.getY(), 80.0f * float(ambrix::getScreenHeight()) / 540.0f);
 }

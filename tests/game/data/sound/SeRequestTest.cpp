@@ -124,7 +124,9 @@ TEST_F(SeRequestTest, PlacedEffectsAnswerTheirBufferAndStopByTheirOwnEffect) {
     EXPECT_FLOAT_EQ(placed.getRequest3D().position[2], 3.0f);
     EXPECT_FLOAT_EQ(placed.getRequest3D().velocity[1], 5.0f);
     EXPECT_FLOAT_EQ(placed.getRequest3D().velocity[3], 1.0f);
-    EXPECT_FLOAT_EQ(placed.getMinDistance(), 1000.0f);
+    S_SE_HANDLE_INFO sent{};
+    ASSERT_EQ(vxslSeManagerGetHandleInfo(pool().getManager()->getManager(), placed.getHandle(), &sent), 0);
+    EXPECT_FLOAT_EQ(sent.minDistance, 1000.0f) << "the nearer of the two distances";
     EXPECT_FLOAT_EQ(placed.getMaxDistance(), 20000.0f);
 
     // Effect 2 plays in buffer 1; stopping it by id leaves buffer 0 (and buffer 2) alone.

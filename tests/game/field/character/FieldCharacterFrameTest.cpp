@@ -300,7 +300,9 @@ TEST_F(FloorEnemyTest, AnEnemySentToAPointArrivesOnTheFloor) {
         EXPECT_NEAR(feet.getX(), target.getX(), 1.0f);
         EXPECT_NEAR(feet.getZ(), target.getZ(), 1.0f);
         EXPECT_NEAR(feet.getY(), 0.0f, 1e-2f);
-        EXPECT_FALSE(enemy.isPositionMoving());
+        frames(30);
+        EXPECT_EQ(enemy.getPosition().getX(), feet.getX()) << "the move has ended";
+        EXPECT_EQ(enemy.getPosition().getZ(), feet.getZ()) << "the move has ended";
     }
 }
 

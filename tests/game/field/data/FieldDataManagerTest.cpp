@@ -286,7 +286,15 @@ TEST_F(FieldDataManagerTest, TheApplicationStepsPublishTheManagerAndTheAreaOfEac
     EXPECT_EQ(saveServices().areaOfFieldMap, nullptr);
     EXPECT_EQ(libraryFieldQueries().mapGathersItem, nullptr);
     EXPECT_EQ(getMainMenuTopQueries().fieldMapType, nullptr);
-    EXPECT_EQ(MonsterDataManager::getFieldServices().placementCount, nullptr);
+    // With the steps removed the monster map walk no longer asks the field, even when its tables
+    // are loaded again.
+    FMDataManager again;
+    again.initialize();
+    ASSERT_TRUE(again.loadGameData());
+    ASSERT_GT(FMDataEnemy::getInstance()->getPlacementCount(), 0u);
+    maps.clear();
+    MonsterDataManager::collectMapsOfMonster(leader, maps, false);
+    EXPECT_TRUE(maps.empty());
 }
 
 TEST_F(FieldDataManagerTest, MissingDocumentsLeaveTheBuiltInRowsOnly) {

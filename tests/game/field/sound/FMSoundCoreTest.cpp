@@ -19,6 +19,8 @@
 #include "field/mode/FMGlobal.h"
 #include "field/sound/FMSoundMapData.h"
 #include "field/world/FMStage.h"
+#include "vxgl/frontend/SoundBank.h"
+#include "vxsl/calls/SoundCalls.h"
 
 namespace {
 
@@ -95,7 +97,11 @@ TEST_F(FMSoundCoreTest, APointSoundFadesInKeepsPlayingAndRestartsTheFrameAfterIt
     EXPECT_TRUE(buffer(handle)->isFadingIn());
     EXPECT_FLOAT_EQ(buffer(handle)->getRequest3D().position[0], 100.0f);
     EXPECT_FLOAT_EQ(buffer(handle)->getMaxDistance(), 2000.0f);
-    EXPECT_FLOAT_EQ(buffer(handle)->getMinDistance(), 100.0f);
+    S_SE_HANDLE_INFO sent{};
+    ASSERT_EQ(vxslSeManagerGetHandleInfo(SoundUtil::getSePlayer()->getManager()->getManager(), buffer(handle)->getHandle(),
+                                         &sent),
+              0);
+    EXPECT_FLOAT_EQ(sent.minDistance, 100.0f);
     // Playing: nothing more starts.
     frame();
     EXPECT_EQ(core.getPointSoundHandles().size(), 1u);

@@ -60,6 +60,7 @@ TEST_F(FieldRunRecordsTest, EveryRecordIsTakenOnlyWithFreeMovementAloneInTheQueu
         SCOPED_TRACE(c.what);
         FMStateCore states;
         queue(states, c.queue);
+        EXPECT_EQ(inFieldFreeMovement(&states), c.freeMovement);
 
         FieldWalkSample from;
         FieldRecord field;
@@ -81,6 +82,7 @@ TEST_F(FieldRunRecordsTest, EveryRecordIsTakenOnlyWithFreeMovementAloneInTheQueu
     FieldWalkSample from;
     FieldRecord field;
     const FieldPlayerPlace place = placeAt(1, 1);
+    EXPECT_FALSE(inFieldFreeMovement(nullptr));
     trackFieldWalk(nullptr, 5, &place, from, field);
     EXPECT_FALSE(from.valid) << "no state core";
     FieldBattleReturn back;

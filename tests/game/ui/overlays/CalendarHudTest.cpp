@@ -3,6 +3,7 @@
 // switch and the slide.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -42,6 +43,11 @@ protected:
         CalendarHud::setSources(CalendarHudSources());
         UserDataDate::resetToStartDate();
         packtest::FileSystemTest::TearDown();
+    }
+    // The clock hand's turn as the scene draws it (NaN without the node, so no check passes).
+    static float handAngle(CalendarHud& hud) {
+        UINode* hand = UINode::findNode(hud.getScene().getRoot(), CalendarHud::kHandNode);
+        return hand != nullptr ? hand->getRotationZ() : std::nanf("");
     }
     static UIImage* image(CalendarHud& hud, const char* path) {
         return static_cast<UIImage*>(UINode::findNode(hud.getScene().getRoot(), path, UI_NODE_KIND_IMAGE));
@@ -83,7 +89,7 @@ TEST_F(CalendarHudTest, ThreeDaysPassingTurnTheHandThreeTimesAtSixDegreesAFrameA
     EXPECT_NEAR(frames, 3 * 60, 4) << "60 frames a revolution";
     EXPECT_EQ(hud->getDialDate().getDay(), 13);
     EXPECT_EQ(hud->getShownTime(), (CalendarHud::TimeOfDay{0, 0}));
-    EXPECT_FLOAT_EQ(hud->getHandAngle(), 0.0f);
+    EXPECT_FLOAT_EQ(handAngle(*hud), 0.0f);
 }
 
 TEST_F(CalendarHudTest, JumpingSetsTheHandInTheSameUpdateAndWithoutAutoSyncItStays) {
@@ -101,7 +107,7 @@ TEST_F(CalendarHudTest, JumpingSetsTheHandInTheSameUpdateAndWithoutAutoSyncItSta
         hud->update(kHudFrame);
     EXPECT_EQ(hud->getDialDate().getDay(), 14);
     EXPECT_EQ(hud->getTargetDate().getDay(), 14);
-    EXPECT_FLOAT_EQ(hud->getHandAngle(), 0.0f);
+    EXPECT_FLOAT_EQ(handAngle(*hud), 0.0f);
 }
 
 // Within one day a move of m minutes runs at m / 120 degrees a frame, capped at 6; an earlier
@@ -129,10 +135,10 @@ TEST_F(CalendarHudTest, HandSpeedsWithinADay) {
         EXPECT_EQ(hud->isBackwards(), c.backwards);
         EXPECT_FLOAT_EQ(hud->getTargetAngle(), CalendarHud::angleOf(c.to));
     }
-    const float angle = hud->getHandAngle();
+    const float angle = handAngle(*hud);
     hud->setAutoSync(false);
     hud->update(kHudFrame);
-    EXPECT_FLOAT_EQ(hud->getHandAngle(), angle) << "a negative speed leaves the hand";
+    EXPECT_FLOAT_EQ(handAngle(*hud), angle) << "a negative speed leaves the hand";
     EXPECT_FLOAT_EQ(CalendarHud::angleOf({6, 0}), kHudTurn / 4.0f);
 }
 
@@ -146,12 +152,12 @@ TEST_F(CalendarHudTest, AnEarlierDateTurnsTheHandBackwardsDayByDayAndStopsAtMidn
     hud->update(kHudFrame);
     EXPECT_TRUE(hud->isBackwards());
     EXPECT_FLOAT_EQ(hud->getHandSpeed(), CalendarHud::kMaxHandSpeed);
-    float angle = hud->getHandAngle();
+    float angle = handAngle(*hud);
     int32_t dial = hud->getDialDate().getDay();
     int frames = 0;
     for (; frames < 400 && hud->getHandSpeed() != 0.0f; ++frames) {
         hud->update(kHudFrame);
-        const float next = hud->getHandAngle();
+        const float next = handAngle(*hud);
         if (hud->getDialDate().getDay() != dial) {
             EXPECT_EQ(hud->getDialDate().getDay(), dial - 1) << "one day back per revolution";
             EXPECT_EQ(hud->getShownTime(), (CalendarHud::TimeOfDay{23, 59}));
@@ -164,7 +170,7 @@ TEST_F(CalendarHudTest, AnEarlierDateTurnsTheHandBackwardsDayByDayAndStopsAtMidn
     EXPECT_EQ(hud->getHandSpeed(), 0.0f);
     EXPECT_EQ(hud->getDialDate().getDay(), 11);
     EXPECT_EQ(hud->getShownTime(), (CalendarHud::TimeOfDay{0, 0}));
-    EXPECT_FLOAT_EQ(hud->getHandAngle(), 0.0f);
+    EXPECT_FLOAT_EQ(handAngle(*hud), 0.0f);
     EXPECT_NEAR(frames, 2 * 60, 4);
 }
 

@@ -49,8 +49,6 @@ uint32_t nextRandom();
 float randomUnit();
 // One step, mapped to [-1, 1].
 float randomSigned();
-// The state after the last step (tests and diagnostics).
-uint32_t getNoiseState();
 
 // Generate the table from seed when it never was; otherwise nothing happens.
 void seedValueNoiseTable(uint32_t seed);

@@ -143,7 +143,6 @@ public:
 
     // ---- field maps ----
     static void setFieldServices(const MonsterFieldServices& services);
-    static const MonsterFieldServices& getFieldServices();
     // Whether one of the map's placements leads into an encounter the monster leads. With
     // onlyAvailable, placements whose appearance event has not run are passed over.
     static bool isMonsterOnMap(int32_t a, int32_t map, bool onlyAvailable);

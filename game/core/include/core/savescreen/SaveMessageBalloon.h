@@ -48,8 +48,6 @@ public:
     // while a conversation's portrait window is up (an event that opens a save screen), so the
     // screen places it itself. The next message shown is placed by the balloon again.
     void setPlace(std::optional<float> x, float y);
-    // The frame's position (zero while no frame is shown).
-    Vector3 getFramePosition() const;
 
 private:
     std::unique_ptr<Balloon> m_balloon;

@@ -251,7 +251,6 @@ public:
     float getPathRadius() const;
     void movePosition(const Vector3& target, float seconds);
     void movePositionXYZ(float x, float y, float z, float seconds) { movePosition(Vector3(x, y, z), seconds); }
-    bool isPositionMoving() const;
     // Rotation and scale ease through the brain's movers (the turn takes the short way);
     // nothing happens without a brain.
     void moveRotation(const Vector3& target, float seconds);

@@ -131,8 +131,6 @@ public:
     UIDataBase& getScene() { return m_scene; }
     float getHandSpeed() const { return m_handSpeed; }
     float getTargetAngle() const { return m_targetAngle; }
-    // The hand's rotation about z in radians (0 without a hand node).
-    float getHandAngle() const;
     bool isBackwards() const { return m_backwards; }
     bool isSliding() const { return m_sliding; }
     const TimeOfDay& getShownTime() const { return m_shownTime; }
