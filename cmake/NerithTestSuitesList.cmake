@@ -42,3 +42,16 @@ if(NOT EXISTS "${nerith_list_file}" OR "${nerith_program}" IS_NEWER_THAN "${neri
   file(WRITE "${nerith_list_file}" "${content}")
 endif()
 include("${nerith_list_file}")
+
+# Suites that take tens of seconds on two cores, where the others take a fraction of one: CTest
+# starts tests in the order of their COST on a fresh clone (no timings of earlier runs), and these
+# start among the game runs (tests/game/run/CMakeLists.txt gives those their time limits as costs)
+# rather than after them, where the last of them ran on alone while the other cores idled.
+set(nerith_slow_suites game_core_tests:TernAppRunTest tools_tests:CutFileTest platform_tests:DeferredProgramsTest)
+file(READ "${nerith_list_file}" nerith_listed)
+foreach(nerith_suite IN LISTS nerith_slow_suites)
+  string(FIND "${nerith_listed}" "add_test([==[${nerith_suite}]==]" nerith_at)
+  if(NOT nerith_at EQUAL -1)
+    set_tests_properties("${nerith_suite}" PROPERTIES COST 300)
+  endif()
+endforeach()

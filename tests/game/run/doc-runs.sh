@@ -7,9 +7,12 @@
 #                           the display's pace, a fresh Documents folder): every line it prints
 #   playthrough-milestones  the seeded playthrough (NERITH_SEED=7 NERITH_FPS=0 NERITH_FRAMES=0 and
 #                           data/scenario/playthrough.txt): its "nerith: playthrough:" lines
+# --playthrough-output FILE takes the playthrough's standard output from FILE instead of playing
+# it: CTest passes the output GameRun.PlaythroughRepeatsFrameForFrame kept of the same seeded run,
+# which it plays twice already.
 #
 # Usage: doc-runs.sh --game <nerith> --data <demo data folder> --blocks <nerith-doc-blocks>
-#                    --project <project folder> [--update]
+#                    --project <project folder> [--playthrough-output FILE] [--update]
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 game=""
@@ -17,12 +20,14 @@ data=""
 blocks=""
 project=""
 mode=check
+playthrough_output=""
 while [ $# -gt 0 ]; do
   case "$1" in
     --game) game=$2; shift 2 ;;
     --data) data=$2; shift 2 ;;
     --blocks) blocks=$2; shift 2 ;;
     --project) project=$2; shift 2 ;;
+    --playthrough-output) playthrough_output=$2; shift 2 ;;
     --update) mode=update; shift ;;
     *) echo "doc-runs: $1 is not an option (see the usage at the top)" >&2; exit 2 ;;
   esac
@@ -41,9 +46,15 @@ bash "$here/run-game.sh" --game "$game" --data "$data" --frames 600 --stdout-to 
   { cat "$temp/first.log"; echo "doc-runs: the first command's run failed"; exit 1; }
 "$blocks" "$mode" first-run-summary "$temp/first" "${docs[@]}" || status=1
 
-bash "$here/run-game.sh" --game "$game" --data "$data" --seed 7 --fps 0 --timeout 300 \
-  --input "$project/data/scenario/playthrough.txt" --stdout-to "$temp/playthrough" > "$temp/playthrough.log" ||
-  { cat "$temp/playthrough.log"; echo "doc-runs: the playthrough failed"; exit 1; }
+if [ -n "$playthrough_output" ]; then
+  [ -s "$playthrough_output" ] ||
+    { echo "doc-runs: $playthrough_output holds no playthrough output (did the run that writes it pass?)"; exit 1; }
+  cp "$playthrough_output" "$temp/playthrough"
+else
+  bash "$here/run-game.sh" --game "$game" --data "$data" --seed 7 --fps 0 --timeout 300 \
+    --input "$project/data/scenario/playthrough.txt" --stdout-to "$temp/playthrough" > "$temp/playthrough.log" ||
+    { cat "$temp/playthrough.log"; echo "doc-runs: the playthrough failed"; exit 1; }
+fi
 grep '^nerith: playthrough: ' "$temp/playthrough" > "$temp/milestones"
 "$blocks" "$mode" playthrough-milestones "$temp/milestones" "${docs[@]}" || status=1
 exit $status

@@ -33,6 +33,12 @@
 #   render <frame>...                      presents rasterized without a picture (each with the frames
 #                                          before it that the device runs anyway), for a screen that
 #                                          copies what an earlier frame showed
+#   expect <text> | expect-match <regex> | reject-error <text>
+#                                          what the run must print (or must not, on standard error), as
+#                                          run-game.sh's option of that name: a run of the same script
+#                                          checks its outcome here rather than being played again. Where
+#                                          no Vulkan device can be made, the run is played on the null
+#                                          device for these before the pictures are skipped
 set -uo pipefail
 
 game="" data="" compare="" source="" manifest="" regenerate=0 keep=""
@@ -88,7 +94,7 @@ mesa_version() {
 
 run_options=()
 script="" until=""
-names=() frames=() shrinks=() tolerances=() outliers=() renders=()
+names=() frames=() shrinks=() tolerances=() outliers=() renders=() expectations=()
 declare -A regions
 while read -r kind rest; do
   case "$kind" in
@@ -112,6 +118,9 @@ while read -r kind rest; do
     render)
       read -ra words <<< "$rest"
       renders+=("${words[@]}") ;;
+    expect | expect-match | reject-error)
+      [ -n "$rest" ] || { echo "pictures: $manifest: \"$kind\" needs a text" >&2; exit 2; }
+      expectations+=("--$kind" "$rest") ;;
     *) echo "pictures: $manifest: unknown line \"$kind $rest\"" >&2; exit 2 ;;
   esac
 done < "$manifest"
@@ -138,11 +147,17 @@ bash "$(dirname "$0")/run-game.sh" --game "$game" --data "$data" "${run_options[
   --env NERITH_GPU=vulkan --env NERITH_GPU_VALIDATION=1 --env NERITH_GPU_RENDER_FRAMES="$rendered" \
   --env NERITH_GPU_DUMP="$temp/dump" --env NERITH_GPU_DUMP_FRAMES="$list" --stdout-to "$temp/stdout" \
   --expect-match "^nerith: graphics: .*, 0 validation errors, 0 display-list faults, 0 draws dropped$" \
-  --expect-match "^nerith: vulkan: .*, 0 that could not be made, " \
+  --expect-match "^nerith: vulkan: .*, 0 that could not be made, " "${expectations[@]}" \
   > "$temp/run" 2>&1
 status=$?
 if [ $status != 0 ]; then
   if grep -q "no Vulkan device can be made here" "$temp/run"; then
+    if [ ${#expectations[@]} -gt 0 ] && [ $regenerate = 0 ]; then
+      bash "$(dirname "$0")/run-game.sh" --game "$game" --data "$data" "${run_options[@]}" "${expectations[@]}" \
+        > "$temp/null-run" 2>&1 ||
+        { cat "$temp/null-run"; echo "pictures: the run on the null device failed its expectations"; exit 1; }
+      echo "pictures: the run's expectations hold on the null device"
+    fi
     echo "pictures: skipped: $(grep -m1 -o 'no Vulkan device can be made here.*' "$temp/run")"
     exit 77
   fi

@@ -5,9 +5,20 @@
 # sound line's peak: the mixer mixes the music as the streaming thread delivers its buffers, so the
 # loudest sample of a run that plays several streams depends on that thread's timing.
 #
-# Usage: run-twice.sh <run-game.sh option...>
+# With --keep FILE first, the second run's standard output is copied to FILE once both runs have
+# passed and printed the same lines (other tests read it there instead of playing the run a third
+# time); FILE is removed first, so a failed pair leaves none behind.
+#
+# Usage: run-twice.sh [--keep FILE] <run-game.sh option...>
 set -uo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
+keep=""
+if [ "${1:-}" = --keep ]; then
+  [ $# -ge 2 ] || { echo "run-twice: --keep needs a file" >&2; exit 2; }
+  keep=$2
+  shift 2
+  rm -f "$keep"
+fi
 temp=$(mktemp -d "${TMPDIR:-/tmp}/nerith-twice.XXXXXX")
 trap 'rm -rf "$temp"' EXIT
 for run in first second; do
@@ -20,3 +31,6 @@ if ! diff <(strip "$temp/first") <(strip "$temp/second") > "$temp/diff"; then
   exit 1
 fi
 echo "run-twice: both runs printed the same $(strip "$temp/first" | wc -l) lines"
+if [ -n "$keep" ]; then
+  cp "$temp/second" "$keep" || { echo "run-twice: the output could not be kept in $keep"; exit 1; }
+fi
