@@ -24,9 +24,6 @@ void FacialPlayer::setChannelSpeed(int32_t channel, float speed) {
         m_channelSpeeds[size_t(channel)] = speed;
 }
 
-float FacialPlayer::getChannelSpeed(int32_t channel) const {
-    return isFacialIndex(channel) ? m_channelSpeeds[size_t(channel)] : 1.0f;
-}
 
 
 void FacialPlayer::setChannelSequence(int32_t channel, int32_t sequence, bool restart) {
@@ -39,10 +36,6 @@ void FacialPlayer::setChannelSequence(int32_t channel, int32_t sequence, bool re
     if (restart)
         c.time = 0.0f;
     c.sequence = sequence < 0 ? -1 : sequence;
-}
-
-int32_t FacialPlayer::getChannelSequence(int32_t channel) const {
-    return channel >= 0 && channel < kChannelCount ? m_channels[size_t(channel)].sequence : -1;
 }
 
 void FacialPlayer::setChannelLoop(int32_t channel, bool loop) {

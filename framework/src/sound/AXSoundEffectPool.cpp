@@ -299,10 +299,6 @@ bool AXSoundBuffer3D::setPosition(const float position[4]) {
            vxslSeManagerSetPosition(manager, m_handle, position[0], position[1], position[2]) == 0;
 }
 
-float AXSoundBuffer3D::getMaxDistance() const {
-    return std::max(m_request3D.distanceA, m_request3D.distanceB);
-}
-
 // ---- pool ----
 
 AXSoundEffectPool& AXSoundEffectPool::getInstance() {

@@ -110,10 +110,6 @@ void VariIndexTable::setRoleValue(int32_t roleId, int32_t charaId) {
         m_roles[size_t(roleId - kFirstRoleId)] = charaId;
 }
 
-int32_t VariIndexTable::getRoleValue(int32_t roleId) const {
-    return isRoleId(roleId) ? m_roles[size_t(roleId - kFirstRoleId)] : kUnbound;
-}
-
 void VariIndexTable::resolvePosition(EventCmdArgList& cmd, size_t position) const {
     if (!cmd.hasArgument(position))
         return;

@@ -164,7 +164,6 @@ TEST_F(SoundEffectPoolTest, PlayRecordsReachTheLibraryScaledClampedAndOrdered) {
     EXPECT_FLOAT_EQ(sent3D.velocity[2], 2.0f);
     EXPECT_FLOAT_EQ(sent3D.minDistance, 2.0f);
     EXPECT_FLOAT_EQ(sent3D.maxDistance, 10.0f);
-    EXPECT_FLOAT_EQ(buffer.getMaxDistance(), 10.0f);
 
     // A stop resets the kept request and gives the handle back.
     pool().stop3DSe(index);

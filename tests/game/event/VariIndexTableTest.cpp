@@ -65,7 +65,7 @@ TEST_F(VariIndexTableTest, BindingResolvesVariablesShortFormsAndRoles) {
     EXPECT_EQ(rewritten({VariIndexTable::kIndexStart}, &answer), (Words{VariIndexTable::kIndexStart}));
     EXPECT_FALSE(answer);
     EXPECT_EQ(table.resolveVariable(10032), 10032);
-    EXPECT_EQ(table.getRoleValue(10001), 44);
+    EXPECT_EQ(table.resolveRole(10001), 44);
 }
 
 TEST_F(VariIndexTableTest, BindingsOutsideTheVariablesChangeNothing) {

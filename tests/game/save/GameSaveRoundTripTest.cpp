@@ -342,7 +342,9 @@ TEST_F(SectionTest, NewGameSetsTheStartingState) {
     EXPECT_EQ(UserDataDate::getDay(), 0);
     EXPECT_EQ(UserDataDate::getWeather(), 0);
     EXPECT_EQ(UserDataDate::getWeatherAt(1), -1);
-    EXPECT_EQ(UserDataGlobal::getResumeKind(), -1);
+    int32_t resume[UserDataGlobal::kResumeWords] = {};
+    UserDataGlobal::getResumeBlock(resume);
+    EXPECT_EQ(resume[0], -1) << "no resume kind before the first save";
     EXPECT_EQ(UserDataGlobal::getWord(15), 1000);
     EXPECT_EQ(UserDataFMap::getRestartPoint()[0], 86);
     EXPECT_EQ(UserDataSNS::getMonsterTag(), 255);

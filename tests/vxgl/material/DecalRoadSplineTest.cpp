@@ -93,10 +93,6 @@ TEST(DecalRoadSpline, FollowsTheNaturalSplineThroughItsPoints) {
             ASSERT_TRUE(spline->getPosition(span, x, &p));
             for (int c = 0; c < 4; ++c)
                 EXPECT_NEAR(p[c], referenceSpline(coords[c], span, x), 0.05) << span << " " << x << " " << c;
-            // The whole-curve form reaches the same point.
-            Vector4 q;
-            ASSERT_TRUE(spline->getPositionAt(float(span) + x, &q));
-            EXPECT_NEAR(q[0], p[0], 1e-3f);
         }
     // Each piece starts and ends one unit beyond the curve at its ends, half way between its corners.
     for (uint32_t k = 0; k < spline->getPieceCount(); ++k) {
@@ -212,7 +208,7 @@ TEST(DecalRoadSpline, QueriesKeepToTheirRanges) {
     Vector4 out(7.0f, 7.0f, 7.0f, 7.0f);
     float width = 7.0f;
     EXPECT_FALSE(spline->getPosition(0, 0.0f, &out)) << "an empty curve answers nothing";
-    EXPECT_FALSE(spline->getTangentAt(0.0f, &out));
+    EXPECT_FALSE(spline->getTangent(0, 0.0f, &out));
     EXPECT_FALSE(spline->getWidth(0, 0.0f, &width));
     EXPECT_EQ(out[0], 7.0f);
 
@@ -249,14 +245,12 @@ TEST(DecalRoadSpline, QueriesKeepToTheirRanges) {
     ASSERT_TRUE(spline->getWidth(2, 0.5f, &width));
     EXPECT_FLOAT_EQ(width, 12.0f);
     EXPECT_FALSE(spline->getWidth(3, 0.0f, &width));
-    ASSERT_TRUE(spline->getWidthAt(1.5f, &width));
+    ASSERT_TRUE(spline->getWidth(1, 0.5f, &width));
     EXPECT_FLOAT_EQ(width, 10.0f);
-    // The whole curve ends at t = pointCount - 1; beyond, positions fail.
-    ASSERT_TRUE(spline->getPositionAt(2.0f, &out));
+    // The last span ends on the last point; a parameter that is not a number fails.
+    ASSERT_TRUE(spline->getPosition(1, 1.0f, &out));
     EXPECT_NEAR(out[2], 1000.0f, 1e-3f);
-    EXPECT_FALSE(spline->getPositionAt(2.01f, &out));
-    EXPECT_FALSE(spline->getPositionAt(-0.5f, &out));
-    EXPECT_FALSE(spline->getPositionAt(NAN, &out));
+    EXPECT_FALSE(spline->getPosition(1, NAN, &out));
 }
 
 TEST(DecalRoadSpline, RefusedInputKeepsTheCurve) {

@@ -314,32 +314,4 @@ bool CDecalRoadSpline::getWidth(uint32_t span, float x, float* out) const {
     return true;
 }
 
-bool CDecalRoadSpline::splitParameter(float t, uint32_t* span, float* x) const {
-    if (!isValid() || !(t >= 0.0f) || !std::isfinite(t))
-        return false;
-    const float whole = std::floor(t);
-    const uint32_t last = m_pointCount - 2;
-    *span = whole >= float(last) ? last : uint32_t(whole);
-    *x = t - float(*span);
-    return true;
-}
-
-bool CDecalRoadSpline::getPositionAt(float t, Vector4* out) const {
-    uint32_t span;
-    float x;
-    return splitParameter(t, &span, &x) && getPosition(span, x, out);
-}
-
-bool CDecalRoadSpline::getTangentAt(float t, Vector4* out) const {
-    uint32_t span;
-    float x;
-    return splitParameter(t, &span, &x) && getTangent(span, x, out);
-}
-
-bool CDecalRoadSpline::getWidthAt(float t, float* out) const {
-    uint32_t span;
-    float x;
-    return splitParameter(t, &span, &x) && getWidth(span, x, out);
-}
-
 } // namespace vxgl

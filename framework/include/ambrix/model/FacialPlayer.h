@@ -35,8 +35,6 @@ public:
 
     // Nothing for a channel outside 0..4.
     void setChannelSpeed(int32_t channel, float speed);
-    // 1.0 for a channel outside 0..4.
-    float getChannelSpeed(int32_t channel) const;
     void setMouthBlendRatio(float ratio) { m_mouthBlendRatio = ratio; }
 
     // The face sequence a channel is asked to play (-1 none). Asking for the sequence the channel
@@ -45,7 +43,6 @@ public:
     // clears the request. Nothing for a channel outside 0..4.
     static constexpr float kChannelBlendSeconds = 0.3f;
     void setChannelSequence(int32_t channel, int32_t sequence, bool restart);
-    int32_t getChannelSequence(int32_t channel) const;
     void setChannelLoop(int32_t channel, bool loop);
     float getMouthBlendRatio() const { return m_mouthBlendRatio; }
 

@@ -135,7 +135,6 @@ public:
     bool setPosition(const float position[4]);
 
     const SoundRequest3D& getRequest3D() const { return m_request3D; }
-    float getMaxDistance() const;
 
 private:
     void sendFadeVolume();

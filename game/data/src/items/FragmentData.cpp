@@ -196,6 +196,3 @@ const FragmentRecord* FragmentData::getFragment(int32_t index) const { return ta
 const FragmentBaseRecord* FragmentData::getFragmentBase(int32_t index) const { return tableRowAt(m_bases, index); }
 const RandomRange* FragmentData::getActLap(int32_t index) const { return tableRowAt(m_actLaps, index); }
 const MakeFragmentRecord* FragmentData::getMakeFragment(int32_t index) const { return tableRowAt(m_make, index); }
-const MakeFragmentMaterialRecord* FragmentData::getMakeMaterial(int32_t base) const {
-    return tableRowAt(m_materials, base);
-}

@@ -59,9 +59,8 @@ public:
     int32_t findVariableOfValue(int32_t charaId) const;
 
     // The role values the event system sets (10000 current, 10001 target, 10002 default, 10003
-    // second default); -1 unsets one. Other ids change nothing and read -1.
+    // second default); -1 unsets one, and other ids change nothing. resolveRole reads them.
     void setRoleValue(int32_t roleId, int32_t charaId);
-    int32_t getRoleValue(int32_t roleId) const;
 
     // Expands, resolves the variable and then the role of the element at position p (the element
     // after the code is position 1); a position past the command's end is left alone.

@@ -52,7 +52,6 @@ void UserDataGlobal::storeRecord(const ResumeRecord& record) {
 }
 
 void UserDataGlobal::getResumeBlock(int32_t out[kResumeWords]) { std::memcpy(out, g_words, kResumeWords * 4); }
-int32_t UserDataGlobal::getResumeKind() { return g_words[kResumeKind]; }
 
 void UserDataGlobal::addBattleCount(int32_t n) { addCounter(kBattles, n); }
 int32_t UserDataGlobal::getBattleCount() { return g_words[kBattles]; }

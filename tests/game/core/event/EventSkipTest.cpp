@@ -153,7 +153,7 @@ TEST_F(EventSkipTest, VariableIndexOperations) {
     EXPECT_EQ(events->getVariableValue(10030).getZ(), 3.0f);
     EXPECT_EQ(events->getVariableValue(10080).getX(), 0.0f);
     events->setSpecial10001(77);
-    EXPECT_EQ(events->getIndexTable()->getRoleValue(10001), 77);
+    EXPECT_EQ(events->getIndexTable()->resolveRole(10001), 77);
 
     // Slot 3 is taken: the 52 free slots fill, then the table is full.
     for (int32_t i = 0; i < 52; ++i)
@@ -164,7 +164,7 @@ TEST_F(EventSkipTest, VariableIndexOperations) {
     events->resetVariableIndex();
     EXPECT_EQ(events->getVariableCharacter(10030), 10030);
     EXPECT_EQ(events->getVariableValue(10030).getZ(), 0.0f);
-    EXPECT_EQ(events->getIndexTable()->getRoleValue(10001), 77) << "specials survive the reset";
+    EXPECT_EQ(events->getIndexTable()->resolveRole(10001), 77) << "specials survive the reset";
     EXPECT_TRUE(events->assignVariableCharacter(200));
     EXPECT_EQ(events->getVariableCharacter(10027), 200);
 }

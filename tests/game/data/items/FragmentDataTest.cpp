@@ -81,7 +81,8 @@ TEST_F(FragmentDataTest, RowsResolveTheirTagsAndRanges) {
     EXPECT_EQ(range.roll(1), -3);
     EXPECT_EQ(range.roll(2), 0);
 
-    const MakeFragmentMaterialRecord& recipe = *fragments->getMakeMaterial(0);
+    ASSERT_FALSE(fragments->getMakeMaterials().empty());
+    const MakeFragmentMaterialRecord& recipe = fragments->getMakeMaterials()[0];
     EXPECT_EQ(recipe.need[0].num, 4);
     EXPECT_EQ(recipe.need[0].item, -1);  // no item table is installed
     EXPECT_EQ(recipe.need[1].item, -1);
@@ -119,7 +120,7 @@ TEST_F(FragmentDataTest, FilesShorterThanTheReadersIndexAreReported) {
     materials.row();
     writeTable(kMaterialFile, materials);
     EXPECT_FALSE(FragmentData::getInstance()->loadAll());
-    EXPECT_EQ(FragmentData::getInstance()->getMakeMaterial(1), nullptr);
+    EXPECT_EQ(FragmentData::getInstance()->getMakeMaterials().size(), 1u) << "the row read is kept, none past it";
 }
 
 } // namespace

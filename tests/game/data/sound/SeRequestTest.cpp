@@ -127,7 +127,7 @@ TEST_F(SeRequestTest, PlacedEffectsAnswerTheirBufferAndStopByTheirOwnEffect) {
     S_SE_HANDLE_INFO sent{};
     ASSERT_EQ(vxslSeManagerGetHandleInfo(pool().getManager()->getManager(), placed.getHandle(), &sent), 0);
     EXPECT_FLOAT_EQ(sent.minDistance, 1000.0f) << "the nearer of the two distances";
-    EXPECT_FLOAT_EQ(placed.getMaxDistance(), 20000.0f);
+    EXPECT_FLOAT_EQ(sent.maxDistance, 20000.0f) << "the farther of the two";
 
     // Effect 2 plays in buffer 1; stopping it by id leaves buffer 0 (and buffer 2) alone.
     SoundUtil::stop3dSeById(2);

@@ -343,22 +343,18 @@ TEST_F(CharaLooksTest, FaceChannelsTakeTheirSequencesAndTheClearingValues) {
     makeChara();
     run({0x730000a7u, w(kLooksCharaId), 3, 4, 5, 6});
     const ambrix::FacialPlayer& face = chara->getFacialPlayer();
-    EXPECT_EQ(face.getChannelSequence(0), 3);
-    EXPECT_EQ(face.getChannelSequence(3), 4);
-    EXPECT_EQ(face.getChannelSequence(1), 5);
-    EXPECT_EQ(face.getChannelSequence(2), 6);
-    // The motion layer of each channel plays what the channel was asked for.
+    // The motion layer of each channel plays what the channel was asked for, in the order a, b,
+    // c, d to channels 0, 3, 1, 2.
     const ambrix::MotionController& motion = chara->m_motion;
-    for (int32_t channel : {0, 1, 2, 3})
-        EXPECT_EQ(motion.layerState(channel).id, face.getChannelSequence(channel)) << channel;
+    EXPECT_EQ(motion.layerState(0).id, 3);
+    EXPECT_EQ(motion.layerState(3).id, 4);
+    EXPECT_EQ(motion.layerState(1).id, 5);
+    EXPECT_EQ(motion.layerState(2).id, 6);
     run({0x730000a7u, w(kLooksCharaId), 15, 15, 7, 14});
-    for (int32_t channel : {0, 1, 2, 3}) {
-        EXPECT_EQ(face.getChannelSequence(channel), -1) << channel;
+    for (int32_t channel : {0, 1, 2, 3})
         EXPECT_EQ(motion.layerState(channel).id, -1) << channel;
-    }
 
     run({0x7300005au, w(kLooksCharaId), 9, 0});
-    EXPECT_EQ(face.getChannelSequence(0), 9);
     EXPECT_FALSE(FrameworkProbe::channelLoop(face, 0));
     EXPECT_EQ(motion.layerState(0).id, 9);
     EXPECT_FALSE(motion.layerState(0).loop) << "a single play";

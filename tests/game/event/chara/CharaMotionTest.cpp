@@ -90,8 +90,10 @@ TEST_F(CharaMotionTest, TheMotionSetsFillTheTableAndTheFirstGivesTheExpressions)
     chara->setFacialSpeed(2, 0.5f);
     chara->setFacialSpeed(5, 3.0f);
     chara->setMouthBlendRatio(0.25f);
-    EXPECT_FLOAT_EQ(chara->m_facial.getChannelSpeed(2), 0.5f);
-    EXPECT_FLOAT_EQ(chara->m_facial.getChannelSpeed(5), 1.0f) << "past the channels";
+    // A face channel's speed is its motion layer's; channel 5 is past the layers and moves none.
+    EXPECT_FLOAT_EQ(chara->m_motion.layerState(2).speed, 0.5f);
+    for (int layer : {0, 1, 3, 4})
+        EXPECT_FLOAT_EQ(chara->m_motion.layerState(layer).speed, 1.0f) << layer;
     EXPECT_FLOAT_EQ(chara->m_facial.getMouthBlendRatio(), 0.25f);
 }
 

@@ -96,11 +96,11 @@ TEST_F(FMSoundCoreTest, APointSoundFadesInKeepsPlayingAndRestartsTheFrameAfterIt
     EXPECT_EQ(buffer(handle)->getState(), ambrix::AXSoundBuffer::kPlaying);
     EXPECT_TRUE(buffer(handle)->isFadingIn());
     EXPECT_FLOAT_EQ(buffer(handle)->getRequest3D().position[0], 100.0f);
-    EXPECT_FLOAT_EQ(buffer(handle)->getMaxDistance(), 2000.0f);
     S_SE_HANDLE_INFO sent{};
     ASSERT_EQ(vxslSeManagerGetHandleInfo(SoundUtil::getSePlayer()->getManager()->getManager(), buffer(handle)->getHandle(),
                                          &sent),
               0);
+    EXPECT_FLOAT_EQ(sent.maxDistance, 2000.0f);
     EXPECT_FLOAT_EQ(sent.minDistance, 100.0f);
     // Playing: nothing more starts.
     frame();

@@ -77,12 +77,6 @@ public:
     // The width between the span's two points; the last width for span pointCount - 1.
     bool getWidth(uint32_t span, float x, float* out) const;
 
-    // The same over the whole curve: t = span + x, the last span taking t up to pointCount - 1.
-    // A negative or non-finite t fails.
-    bool getPositionAt(float t, Vector4* out) const;
-    bool getTangentAt(float t, Vector4* out) const;
-    bool getWidthAt(float t, float* out) const;
-
     void destroySelf() override;
 
 private:
@@ -92,7 +86,6 @@ private:
     void freeArrays();
     void solve();
     bool generatePieces();
-    bool splitParameter(float t, uint32_t* span, float* x) const;
     Vector4 evaluate(uint32_t span, float x) const;
 
     IMemoryAllocator* m_allocator;

@@ -70,7 +70,6 @@ public:
     const FragmentBaseRecord* getFragmentBase(int32_t index) const;
     const RandomRange* getActLap(int32_t index) const;
     const MakeFragmentRecord* getMakeFragment(int32_t index) const;
-    const MakeFragmentMaterialRecord* getMakeMaterial(int32_t base) const;
     const std::vector<MakeFragmentMaterialRecord>& getMakeMaterials() const { return m_materials; }
     // The fragment-base records as loaded.
     const std::vector<FragmentBaseRecord>& getFragmentBases() const { return m_bases; }

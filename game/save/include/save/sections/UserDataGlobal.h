@@ -28,7 +28,6 @@ public:
     static void storeRecord(const ResumeRecord& record);
     // Words 0 to 7: resume kind (-1 none, 0 stored position), map, angle, x, y, z, 0, entry value.
     static void getResumeBlock(int32_t out[kResumeWords]);
-    static int32_t getResumeKind();
 
     static void addBattleCount(int32_t n);
     static int32_t getBattleCount();
