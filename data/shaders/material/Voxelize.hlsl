@@ -1,5 +1,7 @@
 // The voxelisation pass: the vertex program places the scene's triangles through the draw's
-// local-to-world and the voxel camera; the pixel program finds the cell of each fragment's world
+// local-to-world (instance i's block: the voxeliser draws the casters of one mesh as one
+// instanced draw, each instance's block in rows 3i to 3i + 2, and a plain draw's is the first)
+// and the voxel camera; the pixel program finds the cell of each fragment's world
 // position (w2vox maps the grid's world box to cell coordinates 0..voxel_res) and marks it
 // occupied in the voxel buffer (u1, one word a cell, x fastest, then y, then z). Fragments outside
 // the grid mark nothing. The colour it returns (the cell scaled to the grid, with the material's
@@ -18,9 +20,9 @@ struct VoxelPixel {
     float3 world : TEXCOORD0;
 };
 
-VoxelPixel vertexMain(MaterialVertex input) {
+VoxelPixel vertexMain(MaterialVertex input, uint instance : SV_InstanceID) {
     VoxelPixel output;
-    output.world = placeInWorld(input.position.xyz);
+    output.world = placeOnBone(input.position.xyz, instance);
     output.position = mul(float4(output.world, 1.0), mW2P);
     return output;
 }

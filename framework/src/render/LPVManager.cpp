@@ -469,7 +469,11 @@ void LPVManager::voxelize() {
         if (m_scene->beginScene(&view.getBlock(), nullptr, m_sceneContext)) {
             // Every caster primitive draws with the voxelise shader, whatever its material.
             m_scene->setShaderOverride(m_voxelizeShader);
+            // The casters' draws are gathered by mesh and recorded as instanced draws once the
+            // coordinator has drawn them all: each draw binds the writable voxel buffer again.
+            m_voxelBatch.begin(m_scene->getContext(), m_voxelizeShader->getStateManager());
             m_voxelCoordinator->coordinate(m_scene);
+            m_voxelBatch.end(m_voxelizeShader);
             m_scene->setShaderOverride(nullptr);
             m_scene->endScene();
             m_voxelisedCasters = m_voxelListCasters;

@@ -516,11 +516,15 @@ TEST_F(LPVManagerFrameTest, TwoCastersUnderTheMainLightAreVoxelisedInjectedPropa
     EXPECT_EQ(m_manager->getVoxelisedCasters(), 4);
     std::map<std::string, Lines> events = commandsByEvent(from);
 
-    // Voxelisation: every caster's triangle drawn once with the voxelise shader, which holds the
-    // voxel buffer and its grid (the triangle's own slot holds no shader).
+    // Voxelisation: every caster's triangle drawn with the voxelise shader, which holds the voxel
+    // buffer and its grid (the triangle's own slot holds no shader): the three casters of one
+    // model as one draw of three instances, the colour-only model's as a plain draw.
     vxgl::CSceneVoxelBuffer* voxels = m_manager->getVoxelizer()->getVoxelBuffer();
     ASSERT_NE(voxels, nullptr);
-    EXPECT_EQ(count(events["Voxelize"], "DRAW_INDEXED"), 4) << ::testing::PrintToString(events["Voxelize"]);
+    EXPECT_EQ(count(events["Voxelize"], "DRAW_INDEXED"), 1) << ::testing::PrintToString(events["Voxelize"]);
+    const Lines& voxelize = events["Voxelize"];
+    EXPECT_EQ(std::count(voxelize.begin(), voxelize.end(), "DRAW_INDEXED_INSTANCED(0x4) 0x0 0x3 0x3"), 1)
+        << ::testing::PrintToString(voxelize);
     EXPECT_EQ(m_voxelize->getVoxelBuffer(), voxels->getBuffer());
     EXPECT_EQ(m_voxelize->getResolution()[0], 8);
     EXPECT_EQ(std::memcmp(m_voxelize->getGridMatrices(), vxgl::CSceneVoxelizer::axisViewProjection(voxels->getBounds(), 0).raw(), 64), 0);
@@ -588,7 +592,9 @@ TEST_F(LPVManagerFrameTest, TheGeneralWorkerStagesRecordNothingAndTheVoxelPassDr
         const auto light = std::find(events.begin(), events.end(), "InjectionAndPropagationLPV");
         ASSERT_NE(voxelize, events.end()) << ::testing::PrintToString(events);
         EXPECT_LT(voxelize, light) << "the voxels are drawn before the propagation reads them";
-        EXPECT_EQ(count(commandsByEvent(from)["Voxelize"], "DRAW_INDEXED"), 2);
+        // The two casters share their model: one draw of two instances.
+        EXPECT_EQ(count(commandsByEvent(from)["Voxelize"], "DRAW_INDEXED_INSTANCED"), 1);
+        EXPECT_EQ(count(commandsByEvent(from)["Voxelize"], "DRAW_INDEXED"), 0);
         EXPECT_TRUE(m_manager->usedVoxelBuffer());
         EXPECT_EQ(testsupport::disassembleDisplayList(from, cursor()).find("not commands"),
                   std::string::npos);
@@ -617,7 +623,10 @@ TEST_F(LPVManagerFrameTest, TheVoxelAndVolumePassesRunUnderTheSceneDepthSet) {
     frame();
     std::map<std::string, Lines> events = commandsByEvent(from);
     EXPECT_EQ(m_manager->getVoxelisedCasters(), 2);
-    EXPECT_EQ(count(events["Voxelize"], "DRAW_INDEXED"), 2) << ::testing::PrintToString(events["Voxelize"]);
+    // The two casters of one model: one draw of their triangle, two instances.
+    const Lines& voxelize = events["Voxelize"];
+    EXPECT_EQ(std::count(voxelize.begin(), voxelize.end(), "DRAW_INDEXED_INSTANCED(0x4) 0x0 0x3 0x2"), 1)
+        << ::testing::PrintToString(voxelize);
     EXPECT_GE(count(events["Clear LPVBuffer"], "PUSH_RENDER_TARGETS"), 1)
         << ::testing::PrintToString(events["Clear LPVBuffer"]);
     const Lines& injection = events["Injection VPL"];

@@ -11,6 +11,7 @@
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/lpv/LightPropagationVolume.h"
 #include "vxgl/lpv/SceneVoxelizer.h"
+#include "vxgl/lpv/VoxelDrawBatch.h"
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/shader/ShaderStateTable.h"
 
@@ -526,6 +527,97 @@ TEST_F(LightPropagationVolumeTest, VoxelisationHandsTheShaderTheGridAndRestoresC
     EXPECT_NE(m_device->getRecordCache().writeMask[0], 0u);
     shader->release();
     voxelizer->release();
+}
+
+// The voxelisation's draws: gathered while the batch is open (nothing recorded for them then),
+// grouped by mesh and state in the order they came, and recorded with the shader as one draw a
+// group, instanced over the group's local-to-world blocks; an instanced draw goes through at once
+// as one instance.
+TEST_F(LightPropagationVolumeTest, VoxelDrawsOfOneMeshAndStateBecomeOneInstancedDrawOfTheirBlocks) {
+    vxgl::CVoxelizeShader* shader = lpvtest::voxelizeShader(m_device, &m_allocator, m_manager);
+    ASSERT_NE(shader, nullptr);
+    vxgl::CDX11VertexStream* points = m_device->createVertexStream(nullptr, 12 * 4, 0);
+    vxgl::CDX11IndexStream* first = m_device->createIndexStream(nullptr, 6 * 2, 1, 0);
+    vxgl::CDX11IndexStream* second = m_device->createIndexStream(nullptr, 6 * 2, 1, 0);
+    ASSERT_NE(points, nullptr);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    auto placed = [](float x) {
+        Matrix4 m = Matrix4::identity();
+        m.at(3, 0) = x;
+        m.at(3, 1) = 2.0f * x;
+        m.at(3, 2) = -x;
+        return m;
+    };
+    std::vector<std::vector<float>> blocks;
+    // One draw of a mesh with the local-to-world block of x; answers the block's twelve floats.
+    auto draw = [&](vxgl::CDX11IndexStream* mesh, uint32_t cull, float x, uint32_t instances = 1) {
+        m_manager->setMatrix(0, placed(x));
+        m_device->setCullMode(cull);
+        m_device->setIndexStream(mesh);
+        m_device->setVertexStream(0, points, 12, 0);
+        if (instances == 1)
+            m_device->drawIndexedPrimitive(4, 0, 2);
+        else
+            m_device->drawIndexedInstancedPrimitive(4, 0, 2, instances);
+        const float* block = m_manager->getMatrixRegisters(0);
+        blocks.emplace_back(block, block + 12);
+    };
+    auto draws = [](const std::vector<std::string>& lines) {
+        std::vector<std::string> out;
+        for (const std::string& line : lines)
+            if (line.rfind("DRAW", 0) == 0)
+                out.push_back(line);
+        return out;
+    };
+
+    vxgl::CVoxelDrawBatch batch;
+    const uint32_t* from = cursor();
+    batch.begin(m_device, m_manager);
+    EXPECT_EQ(m_device->getIndexedDrawGatherer(), &batch);
+    draw(first, 3, 1.0f);  // group 0: the first mesh culled
+    draw(second, 1, 2.0f); // group 1
+    draw(first, 1, 3.0f);  // group 2: the first mesh, not culled
+    draw(first, 1, 4.0f);  // group 2
+    draw(first, 1, 5.0f, 6);
+    const std::vector<std::string> gathering = draws(commandsSince(from));
+    ASSERT_EQ(gathering.size(), 1u) << ::testing::PrintToString(gathering);
+    EXPECT_EQ(gathering[0], "DRAW_INDEXED_INSTANCED(0x4) 0x0 0x2 0x1") << "one instance";
+    EXPECT_EQ(batch.getGatheredDraws(), 4u);
+    EXPECT_EQ(batch.getGroupCount(), 3u);
+
+    from = cursor();
+    EXPECT_EQ(batch.end(shader), 3u);
+    EXPECT_EQ(m_device->getIndexedDrawGatherer(), nullptr);
+    const std::vector<std::string> recorded = draws(commandsSince(from));
+    ASSERT_EQ(recorded.size(), 3u) << ::testing::PrintToString(recorded);
+    EXPECT_EQ(count(recorded, "DRAW_INDEXED"), 2) << ::testing::PrintToString(recorded);
+    EXPECT_EQ(recorded[2], "DRAW_INDEXED_INSTANCED(0x4) 0x0 0x2 0x2") << "two instances";
+    // The last group's blocks are in the palette row, instance by instance, under its state.
+    const float* rows = m_manager->getPaletteRows(false);
+    EXPECT_EQ(std::vector<float>(rows, rows + 12), blocks[2]);
+    EXPECT_EQ(std::vector<float>(rows + 12, rows + 24), blocks[3]);
+    EXPECT_EQ(m_device->getRecordCache().cullMode, 1u);
+    EXPECT_EQ(m_device->getRecordCache().indexStream, uint64_t(reinterpret_cast<uintptr_t>(first)));
+
+    // More draws than a draw's blocks: the group is recorded in draws of at most 128 instances;
+    // with nothing gathered nothing is recorded.
+    batch.begin(m_device, m_manager);
+    for (uint32_t i = 0; i < vxgl::CVoxelDrawBatch::kMaxInstances + 2; ++i)
+        draw(second, 1, float(i));
+    from = cursor();
+    EXPECT_EQ(batch.end(shader), 2u);
+    const float* last = m_manager->getPaletteRows(false);
+    EXPECT_EQ(std::vector<float>(last + 12, last + 24), blocks.back());
+    batch.begin(m_device, m_manager);
+    from = cursor();
+    EXPECT_EQ(batch.end(shader), 0u);
+    EXPECT_TRUE(draws(commandsSince(from)).empty());
+
+    points->release();
+    first->release();
+    second->release();
+    shader->release();
 }
 
 } // namespace lpv_test

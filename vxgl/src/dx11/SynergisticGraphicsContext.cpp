@@ -925,6 +925,8 @@ void CDX11SynergisticGraphicsContext::drawInstancedIndirect(uint32_t type, const
 }
 
 void CDX11SynergisticGraphicsContext::drawIndexedPrimitive(uint32_t type, uint32_t firstIndex, uint32_t count) {
+    if (m_gatherer != nullptr && m_gatherer->gatherIndexed(*this, type, firstIndex, count, 1) == 0)
+        return;
     if (!reserveWords(3))
         return;
     writeWords(DLCMD_DRAW_INDEXED | type << 16, firstIndex, count);
@@ -933,6 +935,8 @@ void CDX11SynergisticGraphicsContext::drawIndexedPrimitive(uint32_t type, uint32
 
 void CDX11SynergisticGraphicsContext::drawIndexedInstancedPrimitive(uint32_t type, uint32_t firstIndex,
                                                                      uint32_t count, uint32_t instances) {
+    if (m_gatherer != nullptr && (instances = m_gatherer->gatherIndexed(*this, type, firstIndex, count, instances)) == 0)
+        return;
     if (!reserveWords(4))
         return;
     writeWords(DLCMD_DRAW_INDEXED_INSTANCED | type << 16, firstIndex, count);

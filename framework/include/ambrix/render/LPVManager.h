@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "vxgl/camera/ViewBlock.h"
+#include "vxgl/lpv/VoxelDrawBatch.h"
 #include "vxgl/math/Matrix4.h"
 
 namespace vxgl {
@@ -181,6 +182,8 @@ private:
     vxgl::CShadowMapper* m_rsmMapper = nullptr;
     vxgl::S_CAMERA m_mainCamera{};
     vxgl::CSceneVoxelizer* m_voxelizer = nullptr;
+    // The voxelisation's draws, gathered while the coordinator draws the casters.
+    vxgl::CVoxelDrawBatch m_voxelBatch;
     vxgl::CLPVInjectionShader* m_injectionShader = nullptr;
     vxgl::CLPVPropagationShader* m_propagationShader = nullptr;
     vxgl::CVoxelizeShader* m_voxelizeShader = nullptr;

@@ -442,7 +442,7 @@ protected:
     void draw(const char* vertexName, const char* pixelName, const Values& vertexValues, const Values& pixelValues,
               const std::vector<InputElementDesc>& elements, const std::vector<float>& vertices, uint32_t stride,
               uint32_t topology, const std::vector<View*>& targets, const std::vector<View*>& inputs = {},
-              uint32_t uavStart = 0, const std::vector<View*>& uavs = {}) {
+              uint32_t uavStart = 0, const std::vector<View*>& uavs = {}, uint32_t instances = 1) {
         Shader* vs = program(0, vertexName);
         Shader* ps = program(4, pixelName);
         ASSERT_TRUE(vs != nullptr && ps != nullptr);
@@ -482,7 +482,10 @@ protected:
             const std::vector<SamplerState*> samplers(inputs.size(), m_sampler);
             m_context->PSSetSamplers(0, uint32_t(samplers.size()), samplers.data());
         }
-        m_context->Draw(uint32_t(vertices.size() * 4 / stride), 0);
+        if (instances == 1)
+            m_context->Draw(uint32_t(vertices.size() * 4 / stride), 0);
+        else
+            m_context->DrawInstanced(uint32_t(vertices.size() * 4 / stride), instances, 0, 0);
     }
     // Draws the screen's triangle from the vertex ids alone (no vertex buffer), as the full-screen
     // passes do; each input is read through the point sampler unless samplers names its own.
@@ -3978,6 +3981,67 @@ TEST_F(DeferredProgramsTest, TheVoxelisePassMarksEveryCellItsFragmentsLandInWher
     for (uint32_t y = 0; y < 8; ++y)
         for (uint32_t x = 0; x < 8; ++x)
             EXPECT_EQ(marked[x + 8 * y] != 0, x == 4 && (y == 3 || y == 4)) << x << ", " << y;
+    expectNoValidationErrors();
+}
+
+// The voxeliser draws the casters of one mesh as one instanced draw, instance i placed by the
+// block in rows 3i to 3i + 2: the cells it marks are the cells the casters' own draws mark, each
+// with its block first, to the word. Three placements of the square (turned, scaled, moved by
+// fractions of a cell) over an 8 x 8 x 8 grid.
+TEST_F(DeferredProgramsTest, TheVoxelisePassMarksTheSameCellsForInstancesAsForTheirOwnDraws) {
+    const std::vector<float> corners = {-0.25f, -0.25f, 0.5f, -0.25f, 0.25f, 0.5f,
+                                        0.25f,  -0.25f, 0.5f, 0.25f,  0.25f, 0.5f};
+    const std::vector<std::vector<float>> blocks = {{1, 0, 0, 0.13f, 0, 1, 0, -0.31f, 0, 0, 1, 0},
+                                                    {0.7f, -0.7f, 0, -0.42f, 0.7f, 0.7f, 0, 0.27f, 0, 0, 1, 0.05f},
+                                                    {1.3f, 0, 0, 0.37f, 0, 0.6f, 0.2f, 0.51f, 0, 0, 1, -0.1f}};
+    const std::vector<float> camera = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0.25f, 1};
+    const float eight = std::bit_cast<float>(8);
+    const Values pixelValues = {{"cDiff", {1, 1, 1, 1}},
+                                {"voxel_res", {eight, 0, 0, 0, eight, 0, 0, 0, eight}},
+                                {"w2vox", {4, 0, 0, 0, 0, 4, 0, 0, 0, 0, 4, 0, 4, 4, 2.1f, 1}}};
+    constexpr uint32_t kCells = 512;
+    const auto voxelise = [&](const std::vector<std::vector<float>>& draws, uint32_t instances) {
+        const std::vector<uint32_t> empty(kCells, 0);
+        BufferDesc desc;
+        desc.ByteWidth = kCells * 4;
+        desc.BindFlags = kBindUnorderedAccess;
+        desc.MiscFlags = kMiscBufferStructured;
+        desc.StructureByteStride = 4;
+        SubresourceData initial;
+        initial.pSysMem = empty.data();
+        Buffer* voxels = nullptr;
+        EXPECT_EQ(m_device->CreateBuffer(&desc, &initial, &voxels), kOk);
+        if (voxels == nullptr)
+            return std::vector<uint32_t>{};
+        own(voxels);
+        ViewDesc viewDesc;
+        viewDesc.Dimension = kViewBuffer;
+        viewDesc.NumElements = kCells;
+        View* unordered = nullptr;
+        EXPECT_EQ(m_device->CreateUnorderedAccessView(voxels, &viewDesc, &unordered), kOk);
+        own(unordered);
+        auto [colour, view] = clearedTarget(kFormatR8G8B8A8Unorm);
+        for (const std::vector<float>& rows : draws)
+            draw("demo_voxelize_vertex", "demo_voxelize_pixel", {{"mL2W", rows}, {"mW2P", camera}}, pixelValues,
+                 {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0}}, corners, 12, kTopologyTriangleStrip, {view},
+                 {}, 1, {unordered}, instances);
+        const std::vector<uint8_t> bytes = GpuTest(m_device).subresourceBytes(voxels, 0);
+        std::vector<uint32_t> marked(bytes.size() / 4);
+        std::memcpy(marked.data(), bytes.data(), marked.size() * 4);
+        return marked;
+    };
+    std::vector<float> instanceRows;
+    for (const std::vector<float>& block : blocks)
+        instanceRows.insert(instanceRows.end(), block.begin(), block.end());
+
+    const std::vector<uint32_t> ownDraws = voxelise(blocks, 1);
+    const std::vector<uint32_t> instanced = voxelise({instanceRows}, 3);
+    const std::vector<uint32_t> firstOnly = voxelise({blocks[0]}, 1);
+    ASSERT_EQ(ownDraws.size(), kCells);
+    EXPECT_EQ(instanced, ownDraws);
+    const auto marked = [](const std::vector<uint32_t>& words) { return std::count(words.begin(), words.end(), 1u); };
+    EXPECT_GT(marked(firstOnly), 0);
+    EXPECT_GT(marked(ownDraws), marked(firstOnly)) << "the other placements mark cells of their own";
     expectNoValidationErrors();
 }
 

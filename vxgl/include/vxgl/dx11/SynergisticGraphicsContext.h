@@ -57,6 +57,20 @@ struct S_DISPLAY_LIST_STATS {
     uint32_t batches = 0;
 };
 
+class CDX11SynergisticGraphicsContext;
+
+// A pass that records its indexed draws later, gathered into fewer draws (the scene voxelisation),
+// takes them from the context while it is set, each with the recording cache it would have run
+// with.
+class IIndexedDrawGatherer {
+public:
+    virtual ~IIndexedDrawGatherer() = default;
+    // Answers how many of the draw's instances the context still records now (0: the gatherer
+    // took the draw).
+    virtual uint32_t gatherIndexed(const CDX11SynergisticGraphicsContext& context, uint32_t type, uint32_t firstIndex,
+                                   uint32_t count, uint32_t instances) = 0;
+};
+
 class CDX11SynergisticGraphicsContext : public CDX11GraphicsContext {
 public:
     // Recorder configuration words (S_CONTEXT_RESOURCE_CONFIG::recorderWords).
@@ -278,6 +292,9 @@ public:
     // Command 50: an instanced draw whose arguments the GPU reads from the buffer at the byte
     // offset; nothing without a buffer.
     void drawInstancedIndirect(uint32_t type, const CDX11Buffer* arguments, uint32_t offset);
+    // While a gatherer is set, the indexed draws go to it first (null: recorded as they come).
+    void setIndexedDrawGatherer(IIndexedDrawGatherer* gatherer) { m_gatherer = gatherer; }
+    IIndexedDrawGatherer* getIndexedDrawGatherer() const { return m_gatherer; }
     // Command 38: the point-sprite switch the bound programs read; recorded only on a change.
     void setPointSpriteEnable(int32_t enable);
     // Answers the bytes written (0 when the data cannot be recorded).
@@ -546,6 +563,7 @@ private:
     uint64_t m_pixelTextureKeys[kPixelSlots] = {};
 
     S_RECORD_CACHE m_cache;
+    IIndexedDrawGatherer* m_gatherer = nullptr;
     float m_viewportDepth[2] = {0.0f, 1.0f};
     bool m_markersOn = false;
     bool m_passTiming = false;
