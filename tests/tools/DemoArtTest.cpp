@@ -1273,3 +1273,38 @@ TEST(DemoArtTest, TheTableChatsAndTheAlbumsPeopleEachLookLikeNobodyElse) {
         faces.push_back(picture.rgba());
     }
 }
+
+// The sky plane's textures by height: the colour runs from a deep blue overhead to a paler
+// horizon and on to a ground a shade darker with no step between rows (a jump from the horizon's
+// colour to a dark ground grey on one row drew a hard band across every field's horizon), and the
+// haze rises softly to the horizon and stays under it.
+TEST(DemoArtTest, TheSkyTexturesAreSmoothGradientsAboutTheHorizon) {
+    std::vector<uint8_t> colour, haze;
+    demodata::demoSkyTexels(colour, haze);
+    ASSERT_EQ(colour.size(), size_t(demodata::kDemoSkyWidth) * demodata::kDemoSkyHeight * 4);
+    ASSERT_EQ(haze.size(), colour.size());
+    const auto at = [](const std::vector<uint8_t>& texels, uint32_t row, uint32_t c) {
+        return int(texels[(size_t(row) * demodata::kDemoSkyWidth) * 4 + c]);
+    };
+    const uint32_t horizon = uint32_t(0.8f * float(demodata::kDemoSkyHeight));
+    const uint32_t bottom = demodata::kDemoSkyHeight - 1;
+    for (uint32_t row = 1; row < demodata::kDemoSkyHeight; ++row) {
+        SCOPED_TRACE(row);
+        for (uint32_t c = 0; c < 3; ++c)
+            EXPECT_LE(std::abs(at(colour, row, c) - at(colour, row - 1, c)), 6) << "channel " << c;
+        EXPECT_LE(std::abs(at(haze, row, 3) - at(haze, row - 1, 3)), 16);
+    }
+    const auto light = [&](uint32_t row) { return at(colour, row, 0) + at(colour, row, 1) + at(colour, row, 2); };
+    EXPECT_GE(at(colour, 0, 2) - at(colour, 0, 0), 40) << "the zenith is blue";
+    EXPECT_GT(light(horizon), light(0) + 30) << "the horizon is paler than the zenith";
+    EXPECT_LT(light(bottom), light(horizon)) << "the ground under the horizon is darker";
+    EXPECT_GT(light(bottom), light(horizon) - 40) << "but close to the horizon's look";
+    uint32_t peak = 0;
+    for (uint32_t row = 0; row < demodata::kDemoSkyHeight; ++row)
+        if (at(haze, row, 3) > at(haze, peak, 3))
+            peak = row;
+    EXPECT_GE(peak + 3, horizon);
+    EXPECT_LE(peak, horizon);
+    EXPECT_GE(at(haze, bottom, 3) * 10, at(haze, peak, 3) * 7) << "the haze stays thick under the horizon";
+    EXPECT_LT(at(haze, 0, 3), 10) << "no haze overhead";
+}

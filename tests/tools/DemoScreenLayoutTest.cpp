@@ -272,3 +272,40 @@ TEST(DemoScreenLayoutTest, TheMovieListsRowsPicturePageDotsAndPageNumberStandApa
     EXPECT_LE(rightOf(*slash), leftOf(*count)) << "the page number and the page count overlap";
     EXPECT_TRUE(inside(number) && inside(count));
 }
+
+namespace {
+
+float topOf(const layoutfile::LayoutPaneDescription& p) { return p.y + float(p.height) * p.scale / 2.0f; }
+float bottomOf(const layoutfile::LayoutPaneDescription& p) { return p.y - float(p.height) * p.scale / 2.0f; }
+
+} // namespace
+
+// The growth screen's chart stands clear under the last stat row: its upper number (and its
+// caption) a good gap below the technique row's cursor bar, so the number does not read as the
+// row's second value, and its lower number still inside the left panel. The number's digits sat
+// over the bar's lower edge, tight on the row's caption.
+TEST(DemoScreenLayoutTest, TheGrowthChartsUpperNumberStandsClearUnderTheLastStatRow) {
+    constexpr float kGap = 30.0f;
+    const layoutfile::LayoutDescription* d = nullptr;
+    for (const auto& [layout, description] : demodata::growthLayoutDescriptions())
+        if (layout == "29_growth")
+            d = &description;
+    ASSERT_NE(d, nullptr);
+    const layoutfile::LayoutPaneDescription* bar = findPane(*d, "Pic_grw_cursor_tec");
+    const layoutfile::LayoutPaneDescription* caption = findPane(*d, "Txt_grw_stat_tec");
+    const layoutfile::LayoutPaneDescription* panel = findPane(*d, "Pic_grw_left");
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(caption, nullptr);
+    ASSERT_NE(panel, nullptr);
+    const float rowBottom = std::min(bottomOf(*bar), bottomOf(*caption));
+    for (const char* name : {"Tex_graph_num_00_atk", "Tex_graph_num_0_atk", "Txt_grw_graph_lbl_atk"}) {
+        const layoutfile::LayoutPaneDescription* upper = findPane(*d, name);
+        ASSERT_NE(upper, nullptr) << name;
+        EXPECT_LE(topOf(*upper), rowBottom - kGap) << name;
+    }
+    for (const char* name : {"Tex_graph_num_0_def", "Txt_grw_graph_lbl_def"}) {
+        const layoutfile::LayoutPaneDescription* lower = findPane(*d, name);
+        ASSERT_NE(lower, nullptr) << name;
+        EXPECT_GE(bottomOf(*lower), bottomOf(*panel)) << name;
+    }
+}

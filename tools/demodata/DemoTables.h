@@ -289,6 +289,12 @@ inline constexpr DemoCostumeLook kDemoCostumeLooks[] = {
     {605, "chara000_swimwear"},       {607, "chara000_festival_robe"}, {613, "chara000_winter_coat"},
     {615, "chara000_pajamas"},        {617, "chara000_formal_wear"},
 };
+// The sky plane's colour and haze textures (RGBA, kDemoSkyWidth x kDemoSkyHeight, the zenith in
+// the first row, the horizon at 80 % of the way down).
+inline constexpr uint32_t kDemoSkyWidth = 4;
+inline constexpr uint32_t kDemoSkyHeight = 64;
+void demoSkyTexels(std::vector<uint8_t>& colour, std::vector<uint8_t>& haze);
+
 // The texture of a costume look by its file name; empty for a name that is none of them.
 std::vector<uint8_t> demoCostumeTexture(const std::string& texture);
 std::vector<uint8_t> demoIdleMotion();

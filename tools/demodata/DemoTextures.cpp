@@ -228,38 +228,12 @@ void writeDemoTextures(DemoDataSet& set) {
                 oneTextureFile(texfile::makeRgbaTexture(height, kCloudSize, kCloudSize, false)));
     set.addFile(kResourceArchive, "Data/x64/sky/CloudNoise_512.g1t",
                 oneTextureFile(texfile::makeRgbaTexture(noise, kCloudSize, kCloudSize, false)));
-    // The sky plane's two textures, by height (the zenith at the top row, the horizon at 80 % of
-    // the way down, the ground below it) and the same all round: the sky's colour, deep blue
-    // overhead paling towards the horizon and grey under it, and a white haze whose alpha gathers
-    // in a band along the horizon. Both are dim: the sky lights them by its sun.
-    constexpr uint32_t kSkyWidth = 4;
-    constexpr uint32_t kSkyHeight = 64;
-    std::vector<uint8_t> skyColour(kSkyWidth * kSkyHeight * 4);
-    std::vector<uint8_t> skyHaze(kSkyWidth * kSkyHeight * 4);
-    for (uint32_t y = 0; y < kSkyHeight; ++y) {
-        const float v = (float(y) + 0.5f) / float(kSkyHeight);
-        const float up = std::min(v / 0.8f, 1.0f);
-        const float zenith[3] = {0.04f, 0.09f, 0.22f};
-        const float horizon[3] = {0.14f, 0.17f, 0.21f};
-        const float ground[3] = {0.07f, 0.07f, 0.08f};
-        const float band = (v - 0.8f) / 0.08f;
-        const float hazeAlpha = 0.6f * std::exp(-band * band);
-        for (uint32_t x = 0; x < kSkyWidth; ++x) {
-            uint8_t* colour = &skyColour[(y * kSkyWidth + x) * 4];
-            uint8_t* haze = &skyHaze[(y * kSkyWidth + x) * 4];
-            for (uint32_t c = 0; c < 3; ++c) {
-                const float value = v <= 0.8f ? zenith[c] + (horizon[c] - zenith[c]) * up * up : ground[c];
-                colour[c] = uint8_t(value * 255.0f + 0.5f);
-                haze[c] = uint8_t(0.2f * 255.0f + 0.5f);
-            }
-            colour[3] = 0xFF;
-            haze[3] = uint8_t(hazeAlpha * 255.0f + 0.5f);
-        }
-    }
+    std::vector<uint8_t> skyColour, skyHaze;
+    demoSkyTexels(skyColour, skyHaze);
     set.addFile(kResourceArchive, "Data/x64/sky/sky_gradient.g1t",
-                oneTextureFile(texfile::makeRgbaTexture(skyColour, kSkyWidth, kSkyHeight, false)));
+                oneTextureFile(texfile::makeRgbaTexture(skyColour, kDemoSkyWidth, kDemoSkyHeight, false)));
     set.addFile(kResourceArchive, "Data/x64/sky/sky_haze.g1t",
-                oneTextureFile(texfile::makeRgbaTexture(skyHaze, kSkyWidth, kSkyHeight, false)));
+                oneTextureFile(texfile::makeRgbaTexture(skyHaze, kDemoSkyWidth, kDemoSkyHeight, false)));
     starfile::StarFileDesc stars;
     stars.stars = starfile::makeSky(500, 1);
     set.addFile(kResourceArchive, "Data/x64/sky/star.g1sv", starfile::writeStarFile(stars));
@@ -270,6 +244,52 @@ void writeDemoTextures(DemoDataSet& set) {
     }
     set.addFile(kResourceArchive, "Data/x64/Font/debug_font.g1t",
                 oneTextureFile(texfile::makeRgbaTexture(console.rgba(), 128, 128, false)));
+}
+
+// The sky plane's two textures, by height (the zenith at the top row, the horizon at 80 % of the
+// way down, the ground below it) and the same all round. The colour: a deep blue overhead that
+// keeps its blue well down the sky and pales to a light blue-grey only near the horizon; under
+// it the far ground, a shade darker, eased into over the rows beneath. The haze: a pale veil whose
+// alpha rises over the lower sky to its peak just above the horizon and stays thick under it. The
+// rows under the horizon reach the screen squeezed into a few lines (every ray below the horizon
+// reads the last row), so they stay close to the horizon's own look: a change there drew a hard
+// band along every field's horizon. Both are dim: the sky lights them by its sun.
+void demoSkyTexels(std::vector<uint8_t>& colour, std::vector<uint8_t>& haze) {
+    constexpr float kHorizonV = 0.8f;
+    const float zenith[3] = {0.05f, 0.14f, 0.44f};
+    const float horizon[3] = {0.30f, 0.34f, 0.40f};
+    const float ground[3] = {0.27f, 0.30f, 0.33f};
+    const float veil[3] = {0.22f, 0.22f, 0.21f};
+    colour.assign(size_t(kDemoSkyWidth) * kDemoSkyHeight * 4, 0);
+    haze.assign(colour.size(), 0);
+    for (uint32_t y = 0; y < kDemoSkyHeight; ++y) {
+        const float v = (float(y) + 0.5f) / float(kDemoSkyHeight);
+        float rgb[3];
+        if (v <= kHorizonV) {
+            const float t = std::pow(v / kHorizonV, 2.5f);
+            for (int c = 0; c < 3; ++c)
+                rgb[c] = zenith[c] + (horizon[c] - zenith[c]) * t;
+        } else {
+            const float t = std::min((v - kHorizonV) / (1.0f - kHorizonV), 1.0f);
+            const float s = t * t * (3.0f - 2.0f * t);
+            for (int c = 0; c < 3; ++c)
+                rgb[c] = horizon[c] + (ground[c] - horizon[c]) * s;
+        }
+        const float from = v - (kHorizonV - 0.01f);
+        const float width = from < 0.0f ? 0.14f : 0.1f;
+        const float band = std::exp(-(from / width) * (from / width));
+        const float alpha = 0.45f * (from < 0.0f ? band : 0.8f + 0.2f * band);
+        for (uint32_t x = 0; x < kDemoSkyWidth; ++x) {
+            uint8_t* texel = &colour[(size_t(y) * kDemoSkyWidth + x) * 4];
+            uint8_t* mist = &haze[(size_t(y) * kDemoSkyWidth + x) * 4];
+            for (int c = 0; c < 3; ++c) {
+                texel[c] = uint8_t(rgb[c] * 255.0f + 0.5f);
+                mist[c] = uint8_t(veil[c] * 255.0f + 0.5f);
+            }
+            texel[3] = 0xFF;
+            mist[3] = uint8_t(alpha * 255.0f + 0.5f);
+        }
+    }
 }
 
 } // namespace demodata

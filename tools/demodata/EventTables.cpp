@@ -312,8 +312,9 @@ std::vector<eventfiles::EventMessage> openerMessages(int32_t language) {
     std::vector<eventfiles::EventMessage> messages;
     for (int32_t i = 0; i < 3; ++i) {
         eventfiles::EventMessage message;
-        message.kind = 3; // a system line: no speaker's balloon
+        message.kind = 3; // a system line: no speaker's balloon and no name
         message.speakerId = -1;
+        message.nameEntry = -1;
         message.voiceIndex = -1;
         message.text = kLines[language][i];
         messages.push_back(message);
@@ -328,6 +329,7 @@ std::vector<eventfiles::EventMessage> endingMessages(int32_t language) {
     eventfiles::EventMessage message;
     message.kind = 3;
     message.speakerId = -1;
+    message.nameEntry = -1;
     message.voiceIndex = -1;
     message.text = kLines[language];
     return {message};

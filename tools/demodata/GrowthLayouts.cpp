@@ -64,10 +64,11 @@ void addGrowthAnimations(layoutfile::LayoutDescription& d, const std::vector<std
 // panel over the left half, shown from its opening animation to its closing one.
 constexpr float kStatX = -820.0f;
 constexpr float kStatTop = 200.0f;
-constexpr float kStatStep = 80.0f;
+constexpr float kStatStep = 70.0f;
 // The chart under the stats, its numbers at its four ends, each with its stat's short caption
-// beside it, clear of the stat rows so that no number reads as a stat row's second value.
-constexpr float kChartX = -480.0f, kChartY = -210.0f, kChartQuarter = 90.0f;
+// beside it, clear of the stat rows so that no number reads as a stat row's second value: its
+// upper number stands a row's height below the last stat row.
+constexpr float kChartX = -480.0f, kChartY = -225.0f, kChartQuarter = 80.0f;
 constexpr int16_t kDigitWidth = 36, kDigitHeight = 52;
 constexpr float kPreviewX = 160.0f;
 constexpr float kPreviewTop = 380.0f;

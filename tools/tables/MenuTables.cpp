@@ -175,6 +175,32 @@ bool isDemoLibraryEntryListedAtStart(int kind, int entry) {
     return (kind == kWordKind || kind == kHelpKind) && entry >= 0 && entry < kFirstEventRow && entry % 3 != 2;
 }
 
+// Craft recipes: the first twelve mixing results, each from two or three materials (the first
+// from one). Every one is known from the start once a material is held, and each takes the grass
+// the first battle always drops, so the making station lists all twelve: more than the list's
+// window shows at once, so the list scrolls.
+std::vector<CraftFileRecipe> demoCraftRecipes() {
+    constexpr int kFirstMixResult = 47;    // ITEM_MIX_REC_00
+    constexpr int kFirstCommonMaterial = 73;  // ITEM_MAT_CMN_00
+    std::vector<CraftFileRecipe> recipes;
+    for (int r = 0; r < kDemoCraftRecipes; ++r) {
+        CraftFileRecipe recipe;
+        recipe.resultItem = itemTag(kFirstMixResult + r);
+        recipe.materials.push_back({"ITEM_MAT_COBALT_GRASS", 1 + r % 3});
+        if (r == 0) {
+            // The first recipe takes only the grass, so a new game can craft it once it has won a
+            // fight.
+            recipes.push_back(recipe);
+            continue;
+        }
+        recipe.materials.push_back({itemTag(kFirstCommonMaterial + r % 4), 2});
+        if (r % 2 == 1)
+            recipe.materials.push_back({itemTag(kFirstCommonMaterial + (r + 1) % 4), 1});
+        recipes.push_back(recipe);
+    }
+    return recipes;
+}
+
 bool writeDemoMenuTables(TableSink& sink) {
     // Library: every table at its full size, two entries of three permitted.
     static constexpr TagGroup kTagGroups[4] = {TagGroup::Fragment, TagGroup::FragmentBase, TagGroup::Monster,
@@ -204,30 +230,7 @@ bool writeDemoMenuTables(TableSink& sink) {
             return false;
     }
 
-    // Craft recipes: the first twelve mixing results, each from two or three materials (the first
-    // from one); the later ones unlock with an event.
-    constexpr int kFirstMixResult = 47;    // ITEM_MIX_REC_00
-    constexpr int kFirstCommonMaterial = 73;  // ITEM_MAT_CMN_00
-    std::vector<CraftFileRecipe> recipes;
-    for (int r = 0; r < kDemoCraftRecipes; ++r) {
-        CraftFileRecipe recipe;
-        recipe.resultItem = itemTag(kFirstMixResult + r);
-        if (r >= 4)
-            recipe.eventStart = demoTagName(TagGroup::Event, 20 + r);
-        if (r == 0) {
-            // The first recipe takes only what the first battle always drops, so a new game can
-            // craft it once it has won a fight.
-            recipe.materials.push_back({"ITEM_MAT_COBALT_GRASS", 1});
-            recipes.push_back(recipe);
-            continue;
-        }
-        recipe.materials.push_back({itemTag(r % 2), 1 + r % 3});
-        recipe.materials.push_back({itemTag(kFirstCommonMaterial + r % 4), 2});
-        if (r % 2 == 1)
-            recipe.materials.push_back({itemTag(kFirstCommonMaterial + (r + 1) % 4), 1});
-        recipes.push_back(recipe);
-    }
-    if (!writeCraftRecipeTable(sink, recipes))
+    if (!writeCraftRecipeTable(sink, demoCraftRecipes()))
         return false;
 
     // Fields: each support member's field holds the fragments it owns in the demo fragment table

@@ -115,6 +115,8 @@ bool writeDlcBgmPack(TableSink& sink, int number, const DlcBgmFilePack& pack);
 // recipes of mixing results from materials, the twelve support members' fields; and the music
 // catalogue: two targets and pack 00 with three tracks of one source.
 bool writeDemoMenuTables(TableSink& sink);
+// The demo's craft recipes, as writeDemoMenuTables writes them.
+std::vector<CraftFileRecipe> demoCraftRecipes();
 bool writeDemoMusicCatalogue(TableSink& sink);
 // The catalogue's names and the music screen's own words, by text name, for the text table.
 std::vector<std::pair<std::string, std::string>> demoMusicTexts();

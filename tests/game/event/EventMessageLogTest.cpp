@@ -131,7 +131,7 @@ protected:
     }
     void TearDown() override {
         EventMessageLogManager::destroy();
-        setSpeakerTable({}, {});
+        restoreBuiltInSpeakerTable();
         UiSceneTest::TearDown();
     }
     static void addLines(int count, int32_t nameEntry = -1) {

@@ -14,8 +14,25 @@ struct SpeakerTable {
     std::vector<SpeakerPair> pairs;
 };
 
+// The built-in names: entry i is named by the i-th text of the event characters' name group
+// (0x40001 + i), the same text that names character i on the costume screen, so a NAME_ tag of
+// the named cast reads as that character's name. The entries past the group stay unnamed.
+constexpr int32_t kFirstSpeakerNameText = 0x40001;
+constexpr int32_t kSpeakerNameTextCount = 352;
+
+void fillBuiltInEntries(SpeakerTable& table) {
+    table.entries.fill(SpeakerEntry{});
+    for (int32_t i = 0; i < std::min(kSpeakerNameTextCount, kSpeakerEntryCount); ++i)
+        table.entries[size_t(i)].nameTextId = kFirstSpeakerNameText + i;
+    table.pairs.clear();
+}
+
 SpeakerTable& speakerTable() {
-    static SpeakerTable table;
+    static SpeakerTable table = [] {
+        SpeakerTable built;
+        fillBuiltInEntries(built);
+        return built;
+    }();
     return table;
 }
 
@@ -37,6 +54,8 @@ void setSpeakerTable(std::vector<SpeakerEntry> entries, std::vector<SpeakerPair>
         if (pair.entry >= 0 && pair.entry < kSpeakerEntryCount)
             table.pairs.push_back(pair);
 }
+
+void restoreBuiltInSpeakerTable() { fillBuiltInEntries(speakerTable()); }
 
 const SpeakerEntry* getSpeakerEntry(int32_t index) {
     if (index < 0 || index >= kSpeakerEntryCount)

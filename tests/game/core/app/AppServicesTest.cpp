@@ -146,7 +146,7 @@ TEST(CharaNameLookups, TheTextTableNamesCharactersAndPartyMembersThroughTheDatab
 
     installCharaNameLookups(false);
     EXPECT_EQ(TextTable::getCharaNameId(members[0]), -1);
-    setSpeakerTable({}, {});
+    restoreBuiltInSpeakerTable();
 }
 
 } // namespace

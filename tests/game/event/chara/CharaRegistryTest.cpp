@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CharaTestSupport.h"
+#include "FreshProcess.h"
 #include "ambrix/core/Framework.h"
 #include "ambrix/model/AXEffectPackageList.h"
 #include "ambrix/render/RenderManager.h"
@@ -376,6 +377,26 @@ TEST_F(CharaRegistryTest, HelpersAnswerDefaultsOutsideTheTables) {
     EXPECT_EQ(getCharaLoadTag(kMaster), Chara::kLoadTagDefault);
 }
 
+// The table a run starts with names the cast: a NAME_ tag's entry reads the event characters'
+// name text of its number (a mission's client, a balloon's speaker), so none of them is nameless;
+// no pair ties an entry to a character, so characters keep the database's names.
+TEST(CharaSpeakerTable, TheBuiltInEntriesNameTheCastByTheirEventNameTexts) {
+    const auto checks = [] {
+        const std::pair<int32_t, int32_t> cases[] = {
+            {0, 0x40001}, {1, 0x40002}, {14, 0x4000F}, {351, 0x40160}, {352, -1}, {kSpeakerEntryCount - 1, -1}};
+        for (const auto& [entry, text] : cases)
+            EXPECT_EQ(getSpeakerNameTextIdAt(entry), text) << entry;
+        EXPECT_EQ(getSpeakerNameTextIdAt(findNameTag("NAME_NAMED_001")), 0x40002);
+        for (int32_t chara : {0, 1, 20})
+            EXPECT_EQ(findSpeakerIndex(chara), -1) << chara;
+    };
+    nerith_test::expectInAFreshProcess(checks);
+    setSpeakerTable({}, {});
+    EXPECT_EQ(getSpeakerNameTextIdAt(1), -1) << "a replaced table holds only what it was given";
+    restoreBuiltInSpeakerTable();
+    checks();
+}
+
 TEST_F(CharaRegistryTest, TheSpeakerTableNamesCharactersBeforeTheDatabase) {
     const int32_t rowName = getCharaNameTextId(5);
     std::vector<SpeakerEntry> entries(3);
@@ -396,7 +417,7 @@ TEST_F(CharaRegistryTest, TheSpeakerTableNamesCharactersBeforeTheDatabase) {
     EXPECT_EQ(speakers, std::vector<int32_t>{0});
     expandSpeakerGroup(9, speakers);
     EXPECT_EQ(speakers, std::vector<int32_t>{9});
-    setSpeakerTable({}, {});
+    restoreBuiltInSpeakerTable();
 }
 
 // Costume data that dresses the owner of base 40 in entry 3 (base 41, partner base 42).

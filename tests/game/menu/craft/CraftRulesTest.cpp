@@ -13,6 +13,7 @@
 #include "ambrix/system/SteamServices.h"
 #include "data/items/ItemTagTable.h"
 #include "data/tags/TagForwarders.h"
+#include "menu/craft/CraftListWindow.h"
 #include "menu/craft/CraftRecipeData.h"
 #include "menu/craft/CraftRules.h"
 #include "platform/store/Steam.h"
@@ -133,6 +134,21 @@ TEST_F(CraftRulesTest, DiscoveryNeedsTheEventAndAHeldMaterialAndNeverLowersALeve
     craft_rules::discoverRecipes();
     EXPECT_EQ(UserDataKnowledge::getRecipeLevel(1), 3);
     EXPECT_EQ(UserDataKnowledge::getRecipeLevel(0), 3) << "stays known without its materials";
+}
+
+// The demo's making station after the first battle (its grass held, nothing else) knows every
+// recipe: more than the list's window of rows, so the list scrolls. Only four were known there, a
+// list that never filled its window.
+TEST_F(CraftRulesTest, TheDemoRecipesAreKnownOnceTheFirstBattlesGrassIsHeld) {
+    load(demoCraftRecipes());
+    UserDataItem::setCount(ItemTagTable::findItem("ITEM_MAT_COBALT_GRASS"), 1);
+    craft_rules::discoverRecipes();
+    int known = 0;
+    for (int32_t r = 0; r < CraftRecipeData::kRecipeCount; ++r)
+        known += UserDataKnowledge::getRecipeLevel(r) >= craft_rules::kKnownLevel ? 1 : 0;
+    EXPECT_EQ(known, kDemoCraftRecipes);
+    EXPECT_GT(known, CraftListWindow::kVisibleRows);
+    EXPECT_EQ(craft_rules::getMaxCraftable(0), 1) << "the first recipe takes only the grass";
 }
 
 TEST_F(CraftRulesTest, CraftingMovesCountsRaisesKnowledgeAndUnlocksTheFirstAndTheLastAchievement) {

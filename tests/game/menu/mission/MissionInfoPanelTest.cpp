@@ -76,7 +76,7 @@ protected:
     void TearDown() override {
         window.reset();
         MissionXml::release();
-        setSpeakerTable({}, {});
+        restoreBuiltInSpeakerTable();
         UserDataMission::reset();
         UserDataAchievement::reset();
         // The panel makes the goals, their table, the bonus table, the layout lists and the

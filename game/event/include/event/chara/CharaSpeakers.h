@@ -29,6 +29,8 @@ struct SpeakerPair {
 // Replaces the table: entries beyond 482 are ignored, missing ones stay unnamed; pairs whose
 // entry lies outside 0..481 are dropped.
 void setSpeakerTable(std::vector<SpeakerEntry> entries, std::vector<SpeakerPair> pairs);
+// Back to the built-in names.
+void restoreBuiltInSpeakerTable();
 // Null outside 0..481.
 const SpeakerEntry* getSpeakerEntry(int32_t index);
 // The entry of the first pair (in table order) naming the character; -1 for -1 and ids without one.
