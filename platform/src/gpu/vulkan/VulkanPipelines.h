@@ -49,6 +49,8 @@ constexpr uint32_t slotClassBit(SlotClass slotClass) {
     return 1u << uint32_t(slotClass);
 }
 inline constexpr uint32_t kAllSlotClasses = 15;
+// The most storage-image slots of a stage PipelineCache::clearStorageImages clears.
+inline constexpr uint32_t kMaxClearedStorageImages = 32;
 
 // One descriptor binding a program's words declare.
 struct ProgramBinding {
@@ -149,6 +151,8 @@ struct PipelineLayout {
     // templated push): a draw that changes one binding pushes it through its template, which the
     // driver records with fewer allocations than the write structures.
     std::vector<VkDescriptorUpdateTemplate> bindingTemplates;
+    // The most storage images and storage texel buffers the bindings of one stage hold.
+    uint32_t storageImages = 0;
 };
 
 // The formats of the targets a draw renders to (VK_FORMAT_UNDEFINED for an empty slot).
@@ -272,6 +276,8 @@ struct PipelineDevice {
     // VK_KHR_push_descriptor enabled, and its limit.
     bool pushDescriptor = false;
     uint32_t maxPushDescriptors = 0;
+    // robustness2's nullDescriptor enabled.
+    bool nullDescriptor = false;
     // VK_EXT_vertex_attribute_divisor enabled (instance step rates other than 1), with
     // vertexAttributeInstanceRateZeroDivisor for a rate of 0.
     bool vertexAttributeDivisor = false;
@@ -358,6 +364,14 @@ public:
     bool pushDescriptors(VkCommandBuffer commands, const PipelineState& state, const BoundPipeline& pipeline,
                          DescriptorResolver& resolver, std::string* why = nullptr,
                          RecordedState* recorded = nullptr, uint32_t classes = kAllSlotClasses);
+    // Pushes null storage images over the first `count` storage-image slots of every graphics
+    // stage (at most the push limit). A driver may keep the storage images an earlier pipeline
+    // read and hand them to every later draw, whether its programs read them or not; when such an
+    // image is a target of the draw, each draw then waits for the scene drawn so far (on the
+    // software device, every draw into a G-buffer target the lighting read before). False, with
+    // nothing recorded, where the device pushes no descriptors or takes no null ones.
+    bool clearStorageImages(VkCommandBuffer commands, uint32_t count);
+
     // The descriptors of any layout: pushed where the layout allows, otherwise written into a set
     // from `pools` and bound.
     bool bindDescriptors(VkCommandBuffer commands, const PipelineState& state, const BoundPipeline& pipeline,
