@@ -452,7 +452,7 @@ VkCommandBuffer VulkanExecutor::commands() {
     begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
     vkBeginCommandBuffer(slot.commands, &begin);
     forgetRecordedState();
-    m_heldStorageImages = 0;
+    m_heldStorageImages = {};
     m_recording = true;
     m_unflushed = true;
     m_needBarrier = false;
@@ -2578,7 +2578,8 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, Call call, const u
         skipDraw(why.empty() ? "its descriptors cannot be pushed" : why);
         return;
     }
-    m_heldStorageImages = std::max(m_heldStorageImages, bound.layout->storageImages);
+    for (size_t stage = 0; stage < m_heldStorageImages.size(); ++stage)
+        m_heldStorageImages[stage] = std::max(m_heldStorageImages[stage], bound.layout->storageImages[stage]);
     bindVertexInput(commandBuffer, input);
     recordDrawCommand(commandBuffer, state, call, counts, baseVertex, argumentPlace, autoSource,
                       streaming ? &outputs : nullptr);
@@ -2788,9 +2789,9 @@ VkCommandBuffer VulkanExecutor::beginRendering(const DrawTargets& targets) {
     forgetRecordedState();
     // Storage images an earlier pipeline pushed stay in the driver's state, which may hand them
     // to every later draw: one that is now a target would make each draw wait (clearStorageImages).
-    if (m_heldStorageImages != 0) {
+    if (m_heldStorageImages != GraphicsStageCounts{}) {
         m_pipelines->clearStorageImages(commandBuffer, m_heldStorageImages);
-        m_heldStorageImages = 0;
+        m_heldStorageImages = {};
     }
     return commandBuffer;
 }
