@@ -311,6 +311,7 @@ bool VulkanExecutor::start() {
     properties.pNext = &push;
     vkGetPhysicalDeviceProperties2(context.physicalDevice(), &properties);
     pipelineDevice.maxPushDescriptors = push.maxPushDescriptors;
+    pipelineDevice.nullDescriptor = f.nullDescriptor;
     pipelineDevice.transformFeedback = f.transformFeedback;
     pipelineDevice.multiViewport = f.multiViewport;
     pipelineDevice.maxViewports = context.properties().limits.maxViewports;
@@ -451,6 +452,7 @@ VkCommandBuffer VulkanExecutor::commands() {
     begin.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
     vkBeginCommandBuffer(slot.commands, &begin);
     forgetRecordedState();
+    m_heldStorageImages = {};
     m_recording = true;
     m_unflushed = true;
     m_needBarrier = false;
@@ -2576,6 +2578,8 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, Call call, const u
         skipDraw(why.empty() ? "its descriptors cannot be pushed" : why);
         return;
     }
+    for (size_t stage = 0; stage < m_heldStorageImages.size(); ++stage)
+        m_heldStorageImages[stage] = std::max(m_heldStorageImages[stage], bound.layout->storageImages[stage]);
     bindVertexInput(commandBuffer, input);
     recordDrawCommand(commandBuffer, state, call, counts, baseVertex, argumentPlace, autoSource,
                       streaming ? &outputs : nullptr);
@@ -2783,6 +2787,12 @@ VkCommandBuffer VulkanExecutor::beginRendering(const DrawTargets& targets) {
     m_rendering = true;
     m_renderViews = targets.views;
     forgetRecordedState();
+    // Storage images an earlier pipeline pushed stay in the driver's state, which may hand them
+    // to every later draw: one that is now a target would make each draw wait (clearStorageImages).
+    if (m_heldStorageImages != GraphicsStageCounts{}) {
+        m_pipelines->clearStorageImages(commandBuffer, m_heldStorageImages);
+        m_heldStorageImages = {};
+    }
     return commandBuffer;
 }
 

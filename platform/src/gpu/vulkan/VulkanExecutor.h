@@ -357,6 +357,9 @@ private:
     std::array<BoundBuffer, kVertexBufferSlots> m_boundVertices{};
     BoundBuffer m_boundIndices;
     RecordedState m_recorded;
+    // The most storage images each graphics stage of the draws since the render-pass instance
+    // began (or the command buffer) pushed: cleared when the next instance begins.
+    GraphicsStageCounts m_heldStorageImages{};
     void forgetBoundBuffers() {
         m_boundVertices.fill(BoundBuffer{});
         m_boundIndices = BoundBuffer{};

@@ -839,9 +839,21 @@ struct PipelineCache::Impl {
     std::unordered_map<Identity, Pipeline, IdentityHash> identities;
     std::unordered_map<uint32_t, bool> vertexFormatSupport;
     std::unordered_map<uint32_t, bool> blendSupport;
+    // The layouts clearStorageImages pushes through, one a graphics stage (an array of storage
+    // images that stage alone sees), each made at its first use; their size.
+    std::array<VkDescriptorSetLayout, kComputeStage> clearingSetLayouts{};
+    std::array<VkPipelineLayout, kComputeStage> clearingLayouts{};
+    uint32_t clearingCount = 0;
+    std::vector<VkDescriptorImageInfo> nullImages;
 
     ~Impl() {
         VkDevice d = device.device;
+        for (int stage = 0; stage < kComputeStage; ++stage) {
+            if (clearingLayouts[stage] != VK_NULL_HANDLE)
+                vkDestroyPipelineLayout(d, clearingLayouts[stage], nullptr);
+            if (clearingSetLayouts[stage] != VK_NULL_HANDLE)
+                vkDestroyDescriptorSetLayout(d, clearingSetLayouts[stage], nullptr);
+        }
         for (auto& [key, p] : pipelines)
             vkDestroyPipeline(d, p.pipeline, nullptr);
         for (auto& [key, layout] : layouts) {
@@ -1154,6 +1166,9 @@ const PipelineLayout* PipelineCache::Impl::layout(const ShaderModule* const* mod
     uint32_t infos[3] = {}; // buffer ranges, texel views, images
     for (uint32_t index = 0; index < made->bindings.size(); ++index) {
         LayoutBinding& b = made->bindings[index];
+        if ((b.type == VK_DESCRIPTOR_TYPE_STORAGE_IMAGE || b.type == VK_DESCRIPTOR_TYPE_STORAGE_TEXEL_BUFFER) &&
+            b.stage >= 0 && b.stage < kComputeStage)
+            made->storageImages[size_t(b.stage)] += b.count;
         uint32_t& at = infos[descriptorIsBuffer(b.type) ? 0 : descriptorIsTexel(b.type) ? 1 : 2];
         b.firstInfo = at;
         at += b.count;
@@ -1227,6 +1242,59 @@ PipelineCache::PipelineCache(const PipelineDevice& device) : m_impl(std::make_un
 }
 
 PipelineCache::~PipelineCache() = default;
+
+bool PipelineCache::clearStorageImages(VkCommandBuffer commands, const GraphicsStageCounts& counts) {
+    Impl& impl = *m_impl;
+    const PipelineDevice& device = impl.device;
+    if (!device.pushDescriptor || !device.nullDescriptor || device.maxPushDescriptors == 0)
+        return false;
+    const uint32_t size = std::min(device.maxPushDescriptors, kMaxClearedStorageImages);
+    // Null image infos enough for the largest push.
+    static const std::vector<VkDescriptorImageInfo> nulls(
+        kMaxClearedStorageImages, VkDescriptorImageInfo{VK_NULL_HANDLE, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_GENERAL});
+    bool pushed = false;
+    for (int stage = 0; stage < kComputeStage; ++stage) {
+        if (counts[size_t(stage)] == 0)
+            continue;
+        VkPipelineLayout layout = VK_NULL_HANDLE;
+        {
+            std::lock_guard guard(impl.lock);
+            VkDescriptorSetLayout& setLayout = impl.clearingSetLayouts[size_t(stage)];
+            VkPipelineLayout& made = impl.clearingLayouts[size_t(stage)];
+            if (made == VK_NULL_HANDLE) {
+                const VkDescriptorSetLayoutBinding binding{0, VK_DESCRIPTOR_TYPE_STORAGE_IMAGE, size,
+                                                           VkShaderStageFlags(vkStageFlag(stage)), nullptr};
+                auto setInfo = vkStruct<VkDescriptorSetLayoutCreateInfo>(
+                    VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO);
+                setInfo.flags = VK_DESCRIPTOR_SET_LAYOUT_CREATE_PUSH_DESCRIPTOR_BIT_KHR;
+                setInfo.bindingCount = 1;
+                setInfo.pBindings = &binding;
+                if (vkCreateDescriptorSetLayout(device.device, &setInfo, nullptr, &setLayout) != VK_SUCCESS) {
+                    setLayout = VK_NULL_HANDLE;
+                    continue;
+                }
+                auto info = vkStruct<VkPipelineLayoutCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_LAYOUT_CREATE_INFO);
+                info.setLayoutCount = 1;
+                info.pSetLayouts = &setLayout;
+                if (vkCreatePipelineLayout(device.device, &info, nullptr, &made) != VK_SUCCESS) {
+                    vkDestroyDescriptorSetLayout(device.device, setLayout, nullptr);
+                    setLayout = VK_NULL_HANDLE;
+                    made = VK_NULL_HANDLE;
+                    continue;
+                }
+            }
+            layout = made;
+        }
+        auto write = vkStruct<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
+        write.dstBinding = 0;
+        write.descriptorCount = std::min(counts[size_t(stage)], size);
+        write.descriptorType = VK_DESCRIPTOR_TYPE_STORAGE_IMAGE;
+        write.pImageInfo = nulls.data();
+        impl.pushDescriptorSet(commands, VK_PIPELINE_BIND_POINT_GRAPHICS, layout, 0, 1, &write);
+        pushed = true;
+    }
+    return pushed;
+}
 
 VkSampler PipelineCache::sampler(const SamplerState* state) {
     std::lock_guard guard(m_impl->lock);

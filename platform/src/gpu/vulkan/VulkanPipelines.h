@@ -29,6 +29,7 @@
 
 #include <vulkan/vulkan.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -49,6 +50,10 @@ constexpr uint32_t slotClassBit(SlotClass slotClass) {
     return 1u << uint32_t(slotClass);
 }
 inline constexpr uint32_t kAllSlotClasses = 15;
+// The most storage-image slots of a stage PipelineCache::clearStorageImages clears.
+inline constexpr uint32_t kMaxClearedStorageImages = 32;
+// A count for each graphics stage (vertex, hull, domain, geometry, pixel).
+using GraphicsStageCounts = std::array<uint32_t, kComputeStage>;
 
 // One descriptor binding a program's words declare.
 struct ProgramBinding {
@@ -149,6 +154,8 @@ struct PipelineLayout {
     // templated push): a draw that changes one binding pushes it through its template, which the
     // driver records with fewer allocations than the write structures.
     std::vector<VkDescriptorUpdateTemplate> bindingTemplates;
+    // The storage images and storage texel buffers the bindings of each graphics stage hold.
+    GraphicsStageCounts storageImages{};
 };
 
 // The formats of the targets a draw renders to (VK_FORMAT_UNDEFINED for an empty slot).
@@ -272,6 +279,8 @@ struct PipelineDevice {
     // VK_KHR_push_descriptor enabled, and its limit.
     bool pushDescriptor = false;
     uint32_t maxPushDescriptors = 0;
+    // robustness2's nullDescriptor enabled.
+    bool nullDescriptor = false;
     // VK_EXT_vertex_attribute_divisor enabled (instance step rates other than 1), with
     // vertexAttributeInstanceRateZeroDivisor for a rate of 0.
     bool vertexAttributeDivisor = false;
@@ -358,6 +367,14 @@ public:
     bool pushDescriptors(VkCommandBuffer commands, const PipelineState& state, const BoundPipeline& pipeline,
                          DescriptorResolver& resolver, std::string* why = nullptr,
                          RecordedState* recorded = nullptr, uint32_t classes = kAllSlotClasses);
+    // Pushes null storage images over the first counts[s] storage-image slots of each graphics
+    // stage s (at most the push limit), and none for a stage of count 0. A driver may keep the storage images an earlier pipeline
+    // read and hand them to every later draw, whether its programs read them or not; when such an
+    // image is a target of the draw, each draw then waits for the scene drawn so far (on the
+    // software device, every draw into a G-buffer target the lighting read before). False, with
+    // nothing recorded, where the device pushes no descriptors or takes no null ones.
+    bool clearStorageImages(VkCommandBuffer commands, const GraphicsStageCounts& counts);
+
     // The descriptors of any layout: pushed where the layout allows, otherwise written into a set
     // from `pools` and bound.
     bool bindDescriptors(VkCommandBuffer commands, const PipelineState& state, const BoundPipeline& pipeline,

@@ -943,6 +943,59 @@ TEST_F(StreamedDrawTest, AShaderViewReadAsAStorageImageShowsAnEightBitImagesChan
         object->Release();
 }
 
+// An image read as a storage image, then drawn into, then read as one again: the storage images
+// a pipeline pushed are cleared when the next render-pass instance begins (drivers may keep them
+// for every later draw), which must leave the later draws' own bindings whole.
+TEST_F(StreamedDrawTest, AnImageReadAsStorageThenDrawnIntoReadsItsNewPixelsWhenReadAgain) {
+    const std::span<const uint8_t> bytes = shaderprograms::test::findProgram("executor_storage_read");
+    ASSERT_FALSE(bytes.empty());
+    Shader* storageRead = nullptr;
+    ASSERT_EQ(gpu->device->CreateShader(4, bytes.data(), bytes.size(), &storageRead), kOk);
+    std::vector<uint8_t> texels(kWidth * kHeight * 4);
+    for (size_t i = 0; i < texels.size(); i += 4) {
+        const uint8_t first[4] = {200, 20, 10, 255};
+        std::memcpy(&texels[i], first, 4);
+    }
+    const SubresourceData data{texels.data(), kWidth * 4, 0};
+    Texture2D* image = gpu->texture(kWidth, kHeight, kFormatR8G8B8A8Unorm,
+                                    kBindShaderResource | kBindUnorderedAccess | kBindRenderTarget, kUsageDefault,
+                                    1, &data);
+    View* read = nullptr;
+    View* drawn = nullptr;
+    ASSERT_EQ(gpu->device->CreateShaderResourceView(image, nullptr, &read), kOk);
+    ASSERT_EQ(gpu->device->CreateRenderTargetView(image, nullptr, &drawn), kOk);
+    View* none = nullptr;
+    const float white[4] = {1, 1, 1, 1};
+    const float green[4] = {0, 1, 0, 1};
+    auto readInto = [&](float left, float right) {
+        writeVertices(quad(left, right, kHeight, white));
+        gpu->context->OMSetRenderTargets(1, &targetView, nullptr);
+        gpu->context->PSSetShader(storageRead);
+        gpu->context->PSSetShaderResources(0, 1, &read);
+        gpu->context->Draw(6, 0);
+    };
+    readInto(0, 8);
+    // The image as the target of its own draw, its shader view unbound.
+    gpu->context->PSSetShaderResources(0, 1, &none);
+    gpu->context->OMSetRenderTargets(1, &drawn, nullptr);
+    gpu->context->PSSetShader(pixelProgram);
+    writeVertices(quad(0, float(kWidth), kHeight, green));
+    gpu->context->Draw(6, 0);
+    readInto(8, 16);
+    readInto(16, 24);
+    EXPECT_EQ(gpu->counters().drawsExecuted, 4u);
+    EXPECT_EQ(pixel(3, 8), (std::vector<uint8_t>{200, 20, 10, 255})) << "before it was drawn into";
+    EXPECT_EQ(pixel(11, 8), (std::vector<uint8_t>{0, 255, 0, 255})) << "after it was drawn into";
+    EXPECT_EQ(pixel(19, 8), (std::vector<uint8_t>{0, 255, 0, 255})) << "read again in the same instance";
+    const std::vector<std::string>& errors = GpuTest(gpu->device).validationErrors();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+
+    gpu->context->PSSetShaderResources(0, 1, &none);
+    gpu->context->PSSetShader(pixelProgram);
+    for (Object* object : std::initializer_list<Object*>{read, drawn, image, storageRead})
+        object->Release();
+}
+
 // Draws that change one binding, then two at once (the texture and the vertex program's
 // constants), then the other alone: each shows its own texture where its own constants place it.
 TEST_F(StreamedDrawTest, DrawsThatChangeOneBindingOrSeveralKeepEveryChange) {

@@ -673,6 +673,24 @@ TEST_F(VulkanPipelinesTest, BlendFactorConstantScalesTheSource) {
     EXPECT_EQ(m_cache->stats().graphicsPipelines, 2u);
 }
 
+// A layout counts the storage images of each stage apart: the executor clears a stage's slots
+// only where that stage's layouts held some (the driver sets a stage's slots again before every
+// later draw once it has any).
+TEST_F(VulkanPipelinesTest, LayoutsCountEachStagesStorageImagesApart) {
+    primitive2DState("primitive2d_colour");
+    BoundPipeline plain, reading;
+    std::string why;
+    ASSERT_TRUE(m_cache->graphicsPipeline(*m_state, colourTarget(), plain, &why)) << why;
+    EXPECT_EQ(plain.layout->storageImages, (GraphicsStageCounts{0, 0, 0, 0, 0}));
+
+    const std::span<const uint8_t> bytes = shaderprograms::test::findProgram("executor_storage_read");
+    Shader* made = nullptr;
+    ASSERT_EQ(m_device->CreateShader(4, bytes.data(), bytes.size(), &made), kOk);
+    m_state->shaders[4] = adopt(made);
+    ASSERT_TRUE(m_cache->graphicsPipeline(*m_state, colourTarget(), reading, &why)) << why;
+    EXPECT_EQ(reading.layout->storageImages, (GraphicsStageCounts{0, 0, 0, 0, 1}));
+}
+
 TEST_F(VulkanPipelinesTest, CacheAnswersEqualStateWithThePipelineItMadeAndChangedKeysWithNewOnes) {
     primitive2DState("primitive2d_textured");
     BoundPipeline first, again;
