@@ -221,6 +221,8 @@ nerith_shader_program(demo_picture_vertex material/Picture.hlsl vertex vertexMai
 nerith_shader_program(demo_picture_pixel material/Picture.hlsl fragment pixelMain)
 nerith_shader_program(demo_picture_rate_vertex material/Picture.hlsl vertex vertexMain DEFINES RATE)
 nerith_shader_program(demo_picture_rate_pixel material/Picture.hlsl fragment pixelMain DEFINES RATE)
+nerith_shader_program(demo_contrast_vertex material/Contrast.hlsl vertex vertexMain)
+nerith_shader_program(demo_contrast_pixel material/Contrast.hlsl fragment pixelMain)
 nerith_shader_program(demo_layout_2d_vertex material/Layout2D.hlsl vertex vertexMain)
 nerith_shader_program(demo_layout_2d_texture_pixel material/Layout2D.hlsl fragment pixelMain)
 nerith_shader_program(demo_layout_2d_colour_pixel material/Layout2D.hlsl fragment pixelMain DEFINES UNTEXTURED)

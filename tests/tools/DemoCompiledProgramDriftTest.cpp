@@ -569,6 +569,7 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
         // General shaders (the pictures and the layouts' 2D primitives): their rows come from the file.
         {"demo_picture.g1s", &demodata::kDemoPictureShader, nullptr, {}, {}},
         {"demo_picture_rate.g1s", &demodata::kDemoPictureRateShader, nullptr, {}, {}},
+        {"demo_contrast.g1s", &demodata::kDemoContrastShader, nullptr, {}, {}},
         {"demo_2d_tex.g1s", &demodata::kDemoLayout2DTextureShader, nullptr, {}, {}},
         {"demo_2d_color.g1s", &demodata::kDemoLayout2DColourShader, nullptr, {}, {}},
         // The toon files are general shaders: their rows are their accessories'.

@@ -583,6 +583,9 @@ void writeDemoShaderFiles(DemoDataSet& set) {
                 shaderfile::writeShaderFile(compiledShaderDesc("Picture", kDemoPictureShader)));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_picture_rate.g1s",
                 shaderfile::writeShaderFile(compiledShaderDesc("PictureRate", kDemoPictureRateShader)));
+    // The screen contrast overlay, which the event system's fades draw over the whole screen.
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_contrast.g1s",
+                shaderfile::writeShaderFile(compiledShaderDesc("Contrast", kDemoContrastShader)));
     for (const auto& [name, textured] : {std::pair{"demo_2d_tex.g1s", true}, std::pair{"demo_2d_tex_hdr_off.g1s", true},
                                          std::pair{"demo_2d_color.g1s", false}})
         set.addFile(kShaderArchive, std::string("Data/x64/Shader/") + name,

@@ -866,6 +866,16 @@ inline const DemoShaderPrograms kDemoPictureRateShader = {"demo_picture_rate_ver
                                                            {"rate", 0x01, 1, 0, {1}},
                                                            {"widthRate", 0x01, 1, 0, {0}},
                                                            {"heightRate", 0x01, 1, 0, {0}}}};
+// The screen contrast overlay: the quad's corners stand in clip space (one float4 position a
+// vertex), and the pixel program mixes the start and the end colour by the rate the overlay writes.
+inline const DemoShaderPrograms kDemoContrastShader = {"demo_contrast_vertex",
+                                                       "demo_contrast_pixel",
+                                                       nullptr,
+                                                       DemoVertexInputs::Position,
+                                                       {},
+                                                       {{"rate", 0x02, 1, 0, {1}},
+                                                        {"sColor", 0x02, 4, 0, {0, 0, 0, 0}},
+                                                        {"eColor", 0x02, 4, 0, {0, 0, 0, 0}}}};
 // The layouts' 2D primitive shaders: the material colour (float4), the mask and the vertex-colour
 // flags (ints) the primitives write, all read by the pixel program.
 inline const std::vector<DemoParameterRow> kDemoLayout2DParameters = {
