@@ -100,7 +100,7 @@ std::vector<uint8_t> shadowMapCharaShaderFile() {
 
 // The placed objects' shadow-map shader: the characters' words over the unskinned depth programs.
 std::vector<uint8_t> shadowMapObjectShaderFile() {
-    return shaderfile::writeShaderFile(depthShaderDesc(kMapObjectShadowMapShader, kDemoWriteDepthShader, 3));
+    return shaderfile::writeShaderFile(depthShaderDesc(kMapObjectShadowMapShader, kDemoShadowMapObjectShader, 3));
 }
 
 // A reflective-shadow-map shader: the shadow-map words (the alpha variant, the cascade's value, the
