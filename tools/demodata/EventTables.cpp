@@ -484,8 +484,9 @@ void writeEventTables(DemoDataSet& set) {
     wait.words.insert(wait.words.end(), {kOpenModeByType, kChapterTitleMode, kFirstChapter, kChapterStarts});
     // The opener ended on the conversation overlay's black-out, which is drawn over the cards (they
     // stand on lower layers): once the chapter card covers the field, the overlay is taken away.
+    // The card's second is the same in all.
     wait.words.insert(wait.words.end(), {kTimeWait, kCardCoversTheField, kContrastUnset, kContrastOwnerBalloon});
-    wait.words.insert(wait.words.end(), {kTimeWait, kOneSecond});
+    wait.words.insert(wait.words.end(), {kTimeWait, kOneSecond - kCardCoversTheField});
     wait.words.insert(wait.words.end(), {kOpenModeByType, kTimeZoneTitleMode, kMorning});
     wait.words.insert(wait.words.end(), {kTimeWait, kOneSecond / 2, kEnd});
     followUp.pages.push_back(wait);
