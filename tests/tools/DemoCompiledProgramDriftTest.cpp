@@ -486,7 +486,7 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
     const MaterialCase cases[] = {
         {"demo_write_depth.g1s", &demodata::kDemoWriteDepthShader, vxgl::CWriteDepthShader::getParameterDescription(), {}, {}},
         {"demo_shadow_map_chara.g1s", &demodata::kDemoShadowMapCharaShader, nullptr, {}, {}},
-        {"demo_shadow_map_object.g1s", &demodata::kDemoWriteDepthShader, nullptr, {}, {}},
+        {"demo_shadow_map_object.g1s", &demodata::kDemoShadowMapObjectShader, nullptr, {}, {}},
         {"demo_rsm_object.g1s", &demodata::kDemoRsmObjectShader, vxgl::CReflectiveShadowMapShader::getParameterDescription(), {}, {}},
         {"demo_rsm_chara.g1s", &demodata::kDemoRsmCharaShader, vxgl::CReflectiveShadowMapShader::getParameterDescription(), {}, {}},
         {"demo_noise.g1s", &demodata::kDemoNoiseShader, vxgl::CNoiseShader::getParameterDescription(), {}, {}},
@@ -569,6 +569,7 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
         // General shaders (the pictures and the layouts' 2D primitives): their rows come from the file.
         {"demo_picture.g1s", &demodata::kDemoPictureShader, nullptr, {}, {}},
         {"demo_picture_rate.g1s", &demodata::kDemoPictureRateShader, nullptr, {}, {}},
+        {"demo_contrast.g1s", &demodata::kDemoContrastShader, nullptr, {}, {}},
         {"demo_2d_tex.g1s", &demodata::kDemoLayout2DTextureShader, nullptr, {}, {}},
         {"demo_2d_color.g1s", &demodata::kDemoLayout2DColourShader, nullptr, {}, {}},
         // The toon files are general shaders: their rows are their accessories'.
@@ -663,6 +664,32 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
     rim->release();
     vxgl::stopShaderAccessories();
     vxgl::releaseShaderAccessoryGlobals();
+}
+
+// The shadow-map shaders' class has no rows of its own: every constant their programs read is a
+// row of the shader state manager's system blocks. A constant no row writes (the depth shader's
+// alpha threshold, once) holds what the program drawn before left at its place: the lighting's
+// values clipped every caster away and left the shadow maps empty.
+TEST(CompiledProgramDrift, TheDemoShadowMapProgramsReadOnlyTheSystemRows) {
+    const auto systemRow = [](const std::string& name) {
+        for (int block = 0; block < vxgl::CShaderStateManager::kSystemBlockCount; ++block)
+            for (const vxgl::S_PARAM_SET_DESC* d = vxgl::CShaderStateManager::getSystemDescription(block); d != nullptr;
+                 d = d->parent)
+                for (uint32_t k = 0; k < d->rowCount; ++k)
+                    if (name == d->rows[k].name)
+                        return true;
+        return false;
+    };
+    for (const demodata::DemoShaderPrograms* programs :
+         {&demodata::kDemoShadowMapCharaShader, &demodata::kDemoShadowMapObjectShader})
+        for (const char* program : {programs->vertex, programs->pixel, demodata::kDemoWriteDepthPlainPixel}) {
+            SCOPED_TRACE(program);
+            ProgramImage image;
+            ASSERT_TRUE(readCompiled(program, image));
+            for (const ProgramConstantBuffer& buffer : image.constantBuffers)
+                for (const ProgramVariable& variable : buffer.variables)
+                    EXPECT_TRUE(systemRow(variable.name)) << variable.name << " in " << buffer.name;
+        }
 }
 
 // The light propagation shaders look their inputs up in the binding table of the stage that reads

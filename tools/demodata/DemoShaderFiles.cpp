@@ -100,7 +100,7 @@ std::vector<uint8_t> shadowMapCharaShaderFile() {
 
 // The placed objects' shadow-map shader: the characters' words over the unskinned depth programs.
 std::vector<uint8_t> shadowMapObjectShaderFile() {
-    return shaderfile::writeShaderFile(depthShaderDesc(kMapObjectShadowMapShader, kDemoWriteDepthShader, 3));
+    return shaderfile::writeShaderFile(depthShaderDesc(kMapObjectShadowMapShader, kDemoShadowMapObjectShader, 3));
 }
 
 // A reflective-shadow-map shader: the shadow-map words (the alpha variant, the cascade's value, the
@@ -583,6 +583,9 @@ void writeDemoShaderFiles(DemoDataSet& set) {
                 shaderfile::writeShaderFile(compiledShaderDesc("Picture", kDemoPictureShader)));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_picture_rate.g1s",
                 shaderfile::writeShaderFile(compiledShaderDesc("PictureRate", kDemoPictureRateShader)));
+    // The screen contrast overlay, which the event system's fades draw over the whole screen.
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_contrast.g1s",
+                shaderfile::writeShaderFile(compiledShaderDesc("Contrast", kDemoContrastShader)));
     for (const auto& [name, textured] : {std::pair{"demo_2d_tex.g1s", true}, std::pair{"demo_2d_tex_hdr_off.g1s", true},
                                          std::pair{"demo_2d_color.g1s", false}})
         set.addFile(kShaderArchive, std::string("Data/x64/Shader/") + name,

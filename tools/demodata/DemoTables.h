@@ -566,10 +566,11 @@ inline const DemoShaderPrograms kDemoWriteDepthShader = {"demo_write_depth_verte
 inline constexpr uint64_t kDemoCascadeLookupRows = (uint64_t(1) << 31) | (uint64_t(1) << 32) | (uint64_t(1) << 33);
 // The characters' shadow-map shader: the depth programs with the vertex placed by its bones. The
 // row's reflective-shadow-map variant is the characters' reflective-shadow-map shader, which the
-// light propagation's pass draws in its place.
+// light propagation's pass draws in its place. The shadow-map shaders' alpha-tested pixel program
+// keeps a fixed threshold: their class writes no "atest" row.
 inline constexpr const char* kCharacterShadowMapShader = "ShadowMapChara";
 inline const DemoShaderPrograms kDemoShadowMapCharaShader = {"demo_write_depth_skinned_vertex",
-                                                             "demo_write_depth_alpha_pixel",
+                                                             "demo_shadow_map_alpha_pixel",
                                                              nullptr,
                                                              DemoVertexInputs::PositionBones,
                                                              {{1, 0, 0, 0, "sDiffuse"}}};
@@ -577,6 +578,11 @@ inline const DemoShaderPrograms kDemoShadowMapCharaShader = {"demo_write_depth_s
 // block, as the objects' material places it. The row's reflective-shadow-map variant is the placed
 // objects' reflective-shadow-map shader, which the light propagation's pass draws in its place.
 inline constexpr const char* kMapObjectShadowMapShader = "ShadowMapObject";
+inline const DemoShaderPrograms kDemoShadowMapObjectShader = {"demo_write_depth_vertex",
+                                                              "demo_shadow_map_alpha_pixel",
+                                                              nullptr,
+                                                              DemoVertexInputs::Position,
+                                                              {{1, 0, 0, 0, "sDiffuse"}}};
 // The reflective-shadow-map shaders of the placed objects and of the characters (placed by their
 // bones): the flux, the light-facing normal and the presence into the map's three colour targets,
 // the material's diffuse texture at t0 where it binds one.
@@ -872,6 +878,16 @@ inline const DemoShaderPrograms kDemoPictureRateShader = {"demo_picture_rate_ver
                                                            {"rate", 0x01, 1, 0, {1}},
                                                            {"widthRate", 0x01, 1, 0, {0}},
                                                            {"heightRate", 0x01, 1, 0, {0}}}};
+// The screen contrast overlay: the quad's corners stand in clip space (one float4 position a
+// vertex), and the pixel program mixes the start and the end colour by the rate the overlay writes.
+inline const DemoShaderPrograms kDemoContrastShader = {"demo_contrast_vertex",
+                                                       "demo_contrast_pixel",
+                                                       nullptr,
+                                                       DemoVertexInputs::Position,
+                                                       {},
+                                                       {{"rate", 0x02, 1, 0, {1}},
+                                                        {"sColor", 0x02, 4, 0, {0, 0, 0, 0}},
+                                                        {"eColor", 0x02, 4, 0, {0, 0, 0, 0}}}};
 // The layouts' 2D primitive shaders: the material colour (float4), the mask and the vertex-colour
 // flags (ints) the primitives write, all read by the pixel program.
 inline const std::vector<DemoParameterRow> kDemoLayout2DParameters = {

@@ -60,6 +60,7 @@ constexpr uint32_t kTimeWait = 0x70000001u;
 constexpr uint32_t kMessageRangeWait = 0x75000012u;
 constexpr uint32_t kChoice = 0x7500001au;
 constexpr uint32_t kEventContrastSetMix = 0x75000016u;
+constexpr uint32_t kContrastUnset = 0x75200002u;
 // The conversation's message panel (the portrait balloon's base): opened with its base shown and
 // closed, each over a fifth of a second, around the lines it carries.
 constexpr uint32_t kMessagePanelOpen = 0x74200011u;
@@ -84,6 +85,8 @@ constexpr uint32_t kCaptionModes = 4;
 constexpr uint32_t kCaptionShow = 0x75000037u;
 constexpr uint32_t kOpenerCaption = 5;
 constexpr uint32_t kOneSecond = 100;
+// A tenth of a second: the chapter card's mode has come in over the field by then.
+constexpr uint32_t kCardCoversTheField = 10;
 // The trigger condition "the event named by the operand has ended".
 constexpr int32_t kTriggerEventEnd = 0x700000a7;
 constexpr int32_t kOpenerEvent = 1;
@@ -481,7 +484,11 @@ void writeEventTables(DemoDataSet& set) {
     // The first chapter's start card over the field, then, once it has gone, the card of the part
     // of the day that begins (the last one still plays as free movement comes back).
     wait.words.insert(wait.words.end(), {kOpenModeByType, kChapterTitleMode, kFirstChapter, kChapterStarts});
-    wait.words.insert(wait.words.end(), {kTimeWait, kOneSecond});
+    // The opener ended on the conversation overlay's black-out, which is drawn over the cards (they
+    // stand on lower layers): once the chapter card covers the field, the overlay is taken away.
+    // The card's second is the same in all.
+    wait.words.insert(wait.words.end(), {kTimeWait, kCardCoversTheField, kContrastUnset, kContrastOwnerBalloon});
+    wait.words.insert(wait.words.end(), {kTimeWait, kOneSecond - kCardCoversTheField});
     wait.words.insert(wait.words.end(), {kOpenModeByType, kTimeZoneTitleMode, kMorning});
     wait.words.insert(wait.words.end(), {kTimeWait, kOneSecond / 2, kEnd});
     followUp.pages.push_back(wait);

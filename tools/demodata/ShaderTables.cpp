@@ -1,7 +1,7 @@
 // The shader tables of the demo set: the character shader parameters (encoded) and the shader
 // table (plain), which the first entry of the data-load table reads. The boot sequence shows its
 // logos once the shader table has loaded. Rows 24 and 25 are the full-screen picture shaders,
-// which pictures take by row.
+// which pictures take by row, and row 26 the screen contrast overlay, which the fades take by row.
 #include "DemoTables.h"
 
 namespace demodata {
@@ -53,6 +53,7 @@ void writeShaderTables(DemoDataSet& set) {
                  "  <Shader Type=\"7\" Id=\"-1\" String=\"Picture\" OutlineFlg=\"0\" File=\"demo_picture.g1s\"/>\n"
                  "  <Shader Type=\"7\" Id=\"-1\" String=\"PictureRate\" OutlineFlg=\"0\" "
                  "File=\"demo_picture_rate.g1s\"/>\n"
+                 "  <Shader Type=\"7\" Id=\"-1\" String=\"Contrast\" OutlineFlg=\"0\" File=\"demo_contrast.g1s\"/>\n"
                  "  <Shader Type=\"3\" Id=\"25\" String=\"CalmWater\" OutlineFlg=\"0\" File=\"demo_calm_water.g1s\"/>\n"
                  "  <Shader Type=\"4\" Id=\"26\" String=\"CalmWater2\" OutlineFlg=\"0\" File=\"demo_calm_water2.g1s\"/>\n"
                  "  <Shader Type=\"23\" Id=\"27\" String=\"NOISE\" OutlineFlg=\"0\" File=\"demo_noise.g1s\"/>\n"

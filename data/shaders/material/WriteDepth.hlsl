@@ -5,12 +5,18 @@
 // holds the casters' light depth (a depth-only pass has no colour target and keeps only the depth
 // buffer's). The
 // alpha-tested program (ALPHA_TESTED) first tests the diffuse texture's alpha against the "atest"
-// threshold the shader writes; a material without one is drawn whole.
+// threshold the shader writes; a material without one is drawn whole. The shadow-map shaders' class
+// writes no threshold (SHADOW_MAP): their alpha-tested program takes a fixed one, since a constant
+// no row writes holds what another program left in its place.
 #include "GBuffer.hlsli"
 
+#ifdef SHADOW_MAP
+static const float atest = 0.5;
+#else
 cbuffer WriteDepth : register(b1) {
     float atest;
 };
+#endif
 
 #ifdef ALPHA_TESTED
 Texture2D sDiffuse : register(t0);

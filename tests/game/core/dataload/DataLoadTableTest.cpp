@@ -22,6 +22,7 @@
 #include "core/dataload/DataLoadTable.h"
 #include "ambrix/resource/ShaderTableLookups.h"
 #include "data/battle/EnemyXml.h"
+#include "event/Contrast.h"
 #include "event/chara/CharaDataTable.h"
 #include "data/tags/TagTables.h"
 #include "data/screens/LayoutList.h"
@@ -60,9 +61,9 @@ TEST_F(DataLoadTableTest, TheDemoSetsShaderTablesLoadFromTheMountedLanguageArchi
     ASSERT_TRUE(DataLoadTable::loadAll());
     EXPECT_TRUE(isShaderTableLoaded());
     const ShaderManager* shaders = ShaderManager::getInstance();
-    ASSERT_EQ(shaders->getRows().size(), 47u);
+    ASSERT_EQ(shaders->getRows().size(), 48u);
     // Every row has its entry in the shader table, in file order, whether or not a shader was made.
-    ASSERT_EQ(ambrix::shaderTableEntries().size(), 47u);
+    ASSERT_EQ(ambrix::shaderTableEntries().size(), 48u);
     EXPECT_EQ(ambrix::shaderTableEntries()[1].name, "LAYOUT");
     EXPECT_EQ(ambrix::shaderTableEntries()[12].position, 12);
     EXPECT_EQ(ambrix::shaderTableEntries()[12].name, "CLC");
@@ -73,7 +74,12 @@ TEST_F(DataLoadTableTest, TheDemoSetsShaderTablesLoadFromTheMountedLanguageArchi
     // The full-screen pictures take their shaders by row.
     EXPECT_EQ(ambrix::shaderTableEntries()[24].name, "Picture");
     EXPECT_EQ(ambrix::shaderTableEntries()[25].name, "PictureRate");
-    EXPECT_EQ(ambrix::shaderTableEntries()[30].name, "S4");
+    // So does the screen contrast overlay of the fades: a row of another shader there (a water
+    // material) placed the overlay's clip-space corners through the screen camera, a dot at the
+    // screen's middle instead of the whole screen.
+    EXPECT_EQ(ambrix::shaderTableEntries()[Contrast::kShaderEntry].name, "Contrast");
+    EXPECT_EQ(shaders->findRow("Contrast")->file, "demo_contrast.g1s");
+    EXPECT_EQ(ambrix::shaderTableEntries()[31].name, "S4");
     ASSERT_NE(shaders->findRow("CharaToon"), nullptr);
     EXPECT_EQ(shaders->findRow("CharaToon")->file, "demo_chara_toon.g1s");
     EXPECT_EQ(shaders->findRow("None")->id, -1);

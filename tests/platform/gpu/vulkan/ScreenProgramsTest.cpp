@@ -309,6 +309,39 @@ TEST_F(ScreenProgramsTest, TheLayoutPrimitivesDrawTextureTimesVertexColourTimesT
     expectNoValidationErrors();
 }
 
+TEST_F(ScreenProgramsTest, TheContrastOverlayCoversTheWholeScreenInItsMixedColour) {
+    // The overlay's strip: its corners in clip space, four floats and four unused bytes a vertex.
+    struct ContrastVertex {
+        float x, y, z, w;
+        uint32_t unused;
+    };
+    static_assert(sizeof(ContrastVertex) == 20);
+    const ContrastVertex strip[4] = {{-1, -1, 0, 1, 0}, {-1, 1, 0, 1, 0}, {1, -1, 0, 1, 0}, {1, 1, 0, 1, 0}};
+    const std::vector<InputElementDesc> elements = {{"POSITION", 0, kFormatR32G32B32A32Float, 0, 0, kInputPerVertex, 0}};
+    const struct {
+        const char* what;
+        std::vector<float> start, end;
+        float rate;
+        Pixel expected;
+    } cases[] = {
+        {"a black-out halfway", {0, 0, 0, 0}, {0, 0, 0, 1}, 0.5f, {0, 0, 0, 128}},
+        {"a black-out at its end", {0, 0, 0, 0}, {0, 0, 0, 1}, 1.0f, {0, 0, 0, 255}},
+        {"a white-in at its start", {1, 1, 1, 1}, {1, 1, 1, 0}, 0.0f, {255, 255, 255, 255}},
+        {"the siren a quarter in", {0, 0, 0, 0}, {1, 0, 0, 0.4f}, 0.25f, {64, 0, 0, 26}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        bindConstants(4, "demo_contrast_pixel", {{"rate", {c.rate}}, {"sColor", c.start}, {"eColor", c.end}});
+        drawStrip(program(0, "demo_contrast_vertex"), program(4, "demo_contrast_pixel"), elements,
+                  "demo_contrast_vertex", strip, sizeof(ContrastVertex), nullptr);
+        // Every corner and the middle: the overlay is no dot at the screen's centre.
+        for (const auto& [x, y] : {std::pair{0u, 0u}, std::pair{kSize - 1, 0u}, std::pair{0u, kSize - 1},
+                                   std::pair{kSize - 1, kSize - 1}, std::pair{kSize / 2, kSize / 2}})
+            expectNear(pixel(x, y), c.expected, std::to_string(x) + ", " + std::to_string(y));
+    }
+    expectNoValidationErrors();
+}
+
 // The 2D batch's vertex: position (three floats), the colour word (red in bits 0-7), texture
 // coordinates.
 struct BatchVertex {
