@@ -15,6 +15,7 @@
 // each side's processor time a frame (the median over the rounds), this build's over the other's,
 // and how many bytes of the two whole targets differ:
 //   LP_NUM_THREADS=2 taskset -c 0,1 decal_draw_bench OTHER_BUILD/shaders
+// (LAY_TWO=1: the decal lays two of its textures, as the field's do).
 #include <benchmark/benchmark.h>
 
 #include "GpuBenchDevice.h"
@@ -26,6 +27,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <span>
@@ -175,8 +177,11 @@ std::string Frame::create(const std::string& otherFolder) {
     // Decal 0: the box x -1..1, y -1..1, z 0.1..0.3 of the identity camera; its first channel lays
     // texture 1 at strength 0.5, the others nothing. Its record: the world-to-box columns, the
     // texture indices, the strengths, then (0, 0, angle 0, pi) and (0.5, 0, 0, 0).
-    m_params = buffer({0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 5, -1, 1, -1, -1, -1, 0.5f, 0, 0, 0, 0, 0, 0,
-                       3.14159265f, 0.5f, 0, 0, 0});
+    // With LAY_TWO=1 in the environment its second channel lays texture 2 at strength 0.5 as well,
+    // as the field's decals each lay two (the cases' texel check then no longer holds).
+    const bool two = std::getenv("LAY_TWO") != nullptr && std::atoi(std::getenv("LAY_TWO")) != 0;
+    m_params = buffer({0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 5, -1, 1, two ? 2.0f : -1.0f, -1, -1, 0.5f, two ? 0.5f : 0.0f,
+                       0, 0, 0, 0, 0, 3.14159265f, 0.5f, 0, 0, 0});
     // Its draw box: the decal number and the eye in the box's unit space (before it along z, so its
     // near face is dropped), then the eight corners in clip space.
     std::vector<float> box = {0, 0, 0, -10};
