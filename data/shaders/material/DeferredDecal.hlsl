@@ -129,19 +129,6 @@ void layChannel(float index, float strength, float4 texel0, float4 texel1, float
     coverage = a + coverage * (1.0 - a);
 }
 
-// Which of the four textures some channel lays (layChannel's choice of texel and its test).
-bool4 texturesLaid(float4 textures, float4 strengths) {
-    bool4 laid = bool4(false, false, false, false);
-    [unroll] for (uint c = 0; c < 4; ++c) {
-        const float index = textures[c];
-        if (int(index) >= 0 && int(index) <= 3 && strengths[c] > 0.0) {
-            const uint which = index < 0.5 ? 0u : index < 1.5 ? 1u : index < 2.5 ? 2u : 3u;
-            laid[which] = true;
-        }
-    }
-    return laid;
-}
-
 #ifdef PER_PIXEL_RECORDS
 // The point in decal `decal`'s unit box (inside where every coordinate lies within a half).
 float3 boxPoint(uint decal, float3 world) {
@@ -179,11 +166,8 @@ DecalTargets pixelMain(DecalPixel input) {
     if (any(abs(box) > 0.5))
         discard;
 
-    // Each texture a channel lays is read once at the box's point, and each channel takes the one
-    // it names. The textures no channel lays are not read (a channel that does not lay its texel
-    // weighs it by nothing): every pixel of a box has the same record, so a block of its pixels
-    // takes the same way at each choice, and a device that runs a block's pixels together skips
-    // those reads whole (a decal lays one or two of the four).
+    // Each of the decal's textures read once at the box's point, and each channel takes the one
+    // it names.
 #ifdef PER_PIXEL_RECORDS
     const uint at = input.decal * kParamElements;
     const float4 textures = DecalParams[at + 3];
@@ -196,12 +180,10 @@ DecalTargets pixelMain(DecalPixel input) {
     const float c = input.turn.x, s = input.turn.y;
 #endif
     const float2 texelAt = float2(c * box.x - s * box.z, s * box.x + c * box.z) + 0.5;
-    const bool4 reads = texturesLaid(textures, strengths);
-    float4 t0 = float4(0.0, 0.0, 0.0, 0.0), t1 = t0, t2 = t0, t3 = t0;
-    [branch] if (reads.x) t0 = sDecal0.SampleLevel(sDecal0Sampler, texelAt, 0.0);
-    [branch] if (reads.y) t1 = sDecal1.SampleLevel(sDecal1Sampler, texelAt, 0.0);
-    [branch] if (reads.z) t2 = sDecal2.SampleLevel(sDecal2Sampler, texelAt, 0.0);
-    [branch] if (reads.w) t3 = sDecal3.SampleLevel(sDecal3Sampler, texelAt, 0.0);
+    const float4 t0 = sDecal0.SampleLevel(sDecal0Sampler, texelAt, 0.0);
+    const float4 t1 = sDecal1.SampleLevel(sDecal1Sampler, texelAt, 0.0);
+    const float4 t2 = sDecal2.SampleLevel(sDecal2Sampler, texelAt, 0.0);
+    const float4 t3 = sDecal3.SampleLevel(sDecal3Sampler, texelAt, 0.0);
     float3 colour = float3(0.0, 0.0, 0.0);
     float coverage = 0.0;
     layChannel(textures.x, strengths.x, t0, t1, t2, t3, colour, coverage);
