@@ -9,15 +9,25 @@
 // BM_DecalDraw/nothing is that frame without the draw.
 // Run on two cores as
 //   LP_NUM_THREADS=2 taskset -c 0,1 decal_draw_bench
+// Given another build's shader folder instead, it draws that build's pass program and this build's
+// in turn in one process (which goes first alternating by round; ROUNDS and FRAMES in the
+// environment set the rounds and the frames a round), the depth cleared each frame, and prints
+// each side's processor time a frame (the median over the rounds), this build's over the other's,
+// and how many bytes of the two whole targets differ:
+//   LP_NUM_THREADS=2 taskset -c 0,1 decal_draw_bench OTHER_BUILD/shaders
+// (LAY_TWO=1: the decal lays two of its textures, as the field's do).
 #include <benchmark/benchmark.h>
 
 #include "GpuBenchDevice.h"
+#include "GpuBenchRounds.h"
 
 #include "platform/gpu/GpuProgram.h"
 #include "shaderprograms/ShaderPrograms.h"
 #include "shaderprograms/TestShaderPrograms.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <span>
@@ -31,9 +41,11 @@ using namespace platform::gpu;
 // The pixel programs: the pass's as it was (the depth filtered, the decal's record read for each
 // pixel), with one of its two changes alone, and the pass's now (the depth read at its texel, the
 // record handed on by the vertex program as flat values).
-enum class Program { None, Previous, FilteredDepth, PerPixelRecords, Current, Count };
+// Other: another build's pass program, made only when its folder is given.
+enum class Program { None, Previous, FilteredDepth, PerPixelRecords, Current, Other, Count };
 const char* const kProgramNames[] = {nullptr, "decal_bench_previous_pixel", "decal_bench_filtered_depth_pixel",
-                                     "decal_bench_per_pixel_records_pixel", "demo_deferred_decal_pixel"};
+                                     "decal_bench_per_pixel_records_pixel", "demo_deferred_decal_pixel",
+                                     "demo_deferred_decal_pixel"};
 
 struct DecalCase {
     const char* name;
@@ -63,14 +75,18 @@ constexpr uint32_t kDecalTextureSize = 32;
 
 class Frame {
 public:
-    std::string create();
+    // Makes the other build's pass program from `otherFolder` as well, when one is given.
+    std::string create(const std::string& otherFolder = std::string());
     bool run(const DecalCase& c);
+    bool readTarget(std::vector<uint8_t>& picture) { return m_gpu.readTarget(picture); }
     uint8_t texel[4] = {};
 
 private:
     View* buffer(const std::vector<float>& values);
     Buffer* pixelConstants(std::span<const uint8_t> program, std::string& why);
 
+    // Before the device: the device keeps reading a program's bytes until it closes.
+    std::vector<uint8_t> m_otherBytes;
     benchgpu::GpuBenchDevice m_gpu;
     DeviceContext* m_context = nullptr;
     Shader* m_vertex = nullptr;
@@ -126,17 +142,27 @@ Buffer* Frame::pixelConstants(std::span<const uint8_t> program, std::string& why
     return nullptr;
 }
 
-std::string Frame::create() {
+std::string Frame::create(const std::string& otherFolder) {
     if (std::string why = m_gpu.open(); !why.empty())
         return why;
     m_context = m_gpu.context();
 
     m_vertex = m_gpu.program(0, shaderprograms::findProgram("demo_deferred_decal_vertex"));
     std::string why;
+    m_otherBytes =
+        otherFolder.empty() ? std::vector<uint8_t>() : benchgpu::otherBuildProgram(otherFolder, kProgramNames[4]);
+    const std::vector<uint8_t>& other = m_otherBytes;
+    if (!otherFolder.empty() && other.empty())
+        return "the other build's decal program could not be read from " + otherFolder;
     for (size_t p = 1; p < size_t(Program::Count); ++p) {
         std::span<const uint8_t> bytes = shaderprograms::findProgram(kProgramNames[p]);
-        if (bytes.empty())
+        if (p == size_t(Program::Other)) {
+            if (other.empty())
+                continue;
+            bytes = other;
+        } else if (bytes.empty()) {
             bytes = shaderprograms::test::findProgram(kProgramNames[p]);
+        }
         m_pixel[p] = m_gpu.program(4, bytes);
         m_constants[p] = m_gpu.keep(pixelConstants(bytes, why));
         ProgramImage image;
@@ -151,8 +177,11 @@ std::string Frame::create() {
     // Decal 0: the box x -1..1, y -1..1, z 0.1..0.3 of the identity camera; its first channel lays
     // texture 1 at strength 0.5, the others nothing. Its record: the world-to-box columns, the
     // texture indices, the strengths, then (0, 0, angle 0, pi) and (0.5, 0, 0, 0).
-    m_params = buffer({0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 5, -1, 1, -1, -1, -1, 0.5f, 0, 0, 0, 0, 0, 0,
-                       3.14159265f, 0.5f, 0, 0, 0});
+    // With LAY_TWO=1 in the environment its second channel lays texture 2 at strength 0.5 as well,
+    // as the field's decals each lay two (the cases' texel check then no longer holds).
+    const bool two = std::getenv("LAY_TWO") != nullptr && std::atoi(std::getenv("LAY_TWO")) != 0;
+    m_params = buffer({0.5f, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 5, -1, 1, two ? 2.0f : -1.0f, -1, -1, 0.5f, two ? 0.5f : 0.0f,
+                       0, 0, 0, 0, 0, 3.14159265f, 0.5f, 0, 0, 0});
     // Its draw box: the decal number and the eye in the box's unit space (before it along z, so its
     // near face is dropped), then the eight corners in clip space.
     std::vector<float> box = {0, 0, 0, -10};
@@ -262,5 +291,42 @@ const bool registered = [] {
     return true;
 }();
 
+// The other build's pass program against this build's, in turn in one process.
+int drawAgainstOther(const char* otherFolder) {
+    Frame frame;
+    if (const std::string why = frame.create(otherFolder); !why.empty()) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return 1;
+    }
+    const DecalCase sides[2] = {{"other", Program::Other, true}, {"this build", Program::Current, true}};
+    benchgpu::SideBySide drawn;
+    if (!benchgpu::drawSideBySide(
+            benchgpu::environmentCount("ROUNDS", 9, 2), benchgpu::environmentCount("FRAMES", 8, 1),
+            [&](int side) { return frame.run(sides[side]); },
+            [&] {
+                std::vector<uint8_t> picture;
+                return frame.readTarget(picture) ? picture : std::vector<uint8_t>();
+            },
+            drawn)) {
+        std::fprintf(stderr, "the texel could not be read back\n");
+        return 1;
+    }
+    const benchgpu::ByteDifference difference = benchgpu::compareBytes(drawn.bytes[0], drawn.bytes[1]);
+    const double median[2] = {drawn.median(0), drawn.median(1)};
+    std::printf("other %7.3f ms, this build %7.3f ms (min %7.3f / %7.3f): %.3f; bytes %zu, differing %zu (at most %d)%s\n",
+                median[0], median[1], drawn.least(0), drawn.least(1), median[1] / median[0], drawn.bytes[1].size(),
+                difference.differing, difference.widest,
+                !drawn.bytes[1].empty() && drawn.bytes[0].size() == drawn.bytes[1].size() ? "" : " SIZES DIFFER");
+    return 0;
+}
+
 } // namespace
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+    if (argc > 1 && argv[1][0] != '-')
+        return drawAgainstOther(argv[1]);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

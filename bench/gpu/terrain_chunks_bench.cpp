@@ -11,7 +11,9 @@
 // A frame is both passes and one texel read back. Prints the process's processor time a frame (the
 // median over the rounds) of each way, this build's over the other's, and how many bytes of the
 // three G-buffer targets differ and by how much at most. Run on two cores as
-//   LP_NUM_THREADS=2 taskset -c 4,5 terrain_chunks_bench [OTHER_BUILD/shaders]
+//   LP_NUM_THREADS=2 taskset -c 4,5 terrain_chunks_bench [OTHER_BUILD/shaders [pre-render]]
+// With "pre-render" after the other build's folder, both ways take this build's data and differ
+// only in the blended chunks' pre-render program: the other build's, then this build's.
 // (without the other build, the grass chunks' pre-render takes the blend, which at a weight of 0
 // writes the same bytes; ROUNDS, FRAMES and EYE_X in the environment set the rounds, the frames a
 // round and the camera's sideways place).
@@ -332,8 +334,17 @@ int main(int argc, char** argv) {
     const Program blend = bench.program(4, benchgpu::embeddedProgram(demodata::kDemoTerrainPreRenderPixelProgram));
     const Program preRendered = bench.program(4, benchgpu::embeddedProgram(demodata::kDemoTerrainPreRenderedPixelProgram));
     const Program oneLayer = bench.program(4, benchgpu::embeddedProgram(demodata::kDemoTerrainCoverPixelProgram));
+    const bool preRenderOnly = argc > 2 && std::strcmp(argv[2], "pre-render") == 0;
+    Program otherBlend;
+    if (preRenderOnly) {
+        otherBlend = bench.program(4, benchgpu::otherBuildProgram(argv[1], demodata::kDemoTerrainPreRenderPixelProgram));
+        if (otherBlend.shader == nullptr) {
+            std::fprintf(stderr, "the other build's pre-render could not be made from %s\n", argv[1]);
+            return 1;
+        }
+    }
     Program otherOneLayer;
-    if (argc > 1) {
+    if (argc > 1 && !preRenderOnly) {
         otherOneLayer = bench.program(4, benchgpu::otherBuildProgram(argv[1], "demo_terrain_pre_render_one_layer_pixel"));
         if (otherOneLayer.shader == nullptr) {
             std::fprintf(stderr, "the other build's one-layer pre-render could not be made from %s\n", argv[1]);
@@ -345,10 +356,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     const Way ways[2] = {
-        {&blend, otherOneLayer.shader != nullptr ? &otherOneLayer : &blend, &preRendered, &preRendered},
+        preRenderOnly ? Way{&otherBlend, nullptr, &preRendered, &oneLayer}
+                      : Way{&blend, otherOneLayer.shader != nullptr ? &otherOneLayer : &blend, &preRendered, &preRendered},
         {&blend, nullptr, &preRendered, &oneLayer},
     };
-    const char* names[2] = {"every chunk pre-rendered", "this build's"};
+    const char* names[2] = {preRenderOnly ? "the other's pre-render" : "every chunk pre-rendered", "this build's"};
     const int rounds = benchgpu::environmentCount("ROUNDS", 9, 2);
     const int frames = benchgpu::environmentCount("FRAMES", 2, 1);
     benchgpu::SideBySide sides;

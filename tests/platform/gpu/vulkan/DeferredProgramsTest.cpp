@@ -2275,6 +2275,63 @@ TEST_F(DeferredProgramsTest, BoxesDrawnOverOneAnotherLayTheirDecalsInTheOrderThe
     expectNoValidationErrors();
 }
 
+TEST_F(DeferredProgramsTest, OnlyTheChannelsThatLayATextureShowItWhicheverOfTheFourTheyName) {
+    // Two boxes over the lower half (z 0.1..0.3, every surface at 0.2), the left one decal 0 and the
+    // right one decal 1. The textures: 0 orange, 1 grey, 2 blue, 3 green. Decal 0's channels name
+    // 5 (no texture) at strength 1, 0 at 0.5, 2 at 0 and 3 at 0.5: only the orange and then the
+    // green lay. Decal 1's name 1 at 0.5, 1 at 0, -1 at 1 and 2 at 0: only the grey lays, once.
+    std::vector<uint8_t> depth(kSize * kSize * 4);
+    for (uint32_t i = 0; i < kSize * kSize; ++i) {
+        const float value = 0.2f;
+        std::memcpy(&depth[i * 4], &value, 4);
+    }
+    std::vector<float> params(2 * 28, 0.0f);
+    std::vector<float> boxes;
+    auto decal = [&](uint32_t n, bool right, std::array<float, 4> textures, std::array<float, 4> strengths) {
+        float record[28] = {1, 0, 0, right ? -0.5f : 0.5f, 0, 1, 0, 0.5f, 0, 0, 5, -1};
+        std::copy(textures.begin(), textures.end(), record + 12);
+        std::copy(strengths.begin(), strengths.end(), record + 16);
+        record[23] = 0.5f;
+        std::copy(std::begin(record), std::end(record), params.begin() + n * 28);
+        addBox(boxes, float(n), {0, 0, -10}, right ? std::array<float, 2>{0, 1} : std::array<float, 2>{-1, 0},
+               {-1, 0}, {0.1f, 0.3f});
+    };
+    decal(0, false, {5, 0, 2, 3}, {1, 0.5f, 0, 0.5f});
+    decal(1, true, {1, 1, -1, 2}, {0.5f, 0, 1, 0});
+    auto plain = [](uint8_t r, uint8_t g, uint8_t b) {
+        std::vector<uint8_t> texels(kSize * kSize * 4);
+        for (size_t i = 0; i < texels.size(); i += 4) {
+            texels[i] = r;
+            texels[i + 1] = g;
+            texels[i + 2] = b;
+            texels[i + 3] = 255;
+        }
+        return texels;
+    };
+    View* decalTextures[4] = {input(kFormatR8G8B8A8Unorm, 4, plain(200, 100, 50)),
+                              input(kFormatR8G8B8A8Unorm, 4, plain(100, 100, 100)),
+                              input(kFormatR8G8B8A8Unorm, 4, plain(0, 0, 200)),
+                              input(kFormatR8G8B8A8Unorm, 4, plain(0, 200, 0))};
+    Texture2D* gbuffer = nullptr;
+    ASSERT_NO_FATAL_FAILURE(gbuffer = drawDecals(depth, params, boxes, decalTextures));
+
+    // Left: green at 0.5 over orange at 0.5, coverage 0.75, laid by that coverage over black:
+    // (50, 125, 12.5). Right: grey at 0.5 laid by 0.5: (50, 50, 50). The upper half lies in no box.
+    struct Case {
+        uint32_t x, y;
+        std::array<int, 3> rgb;
+    };
+    const Case cases[] = {{4, 40, {50, 125, 12}}, {30, 63, {50, 125, 12}}, {33, 40, {50, 50, 50}},
+                          {60, 60, {50, 50, 50}},  {4, 10, {0, 0, 0}},       {60, 30, {0, 0, 0}}};
+    for (const Case& c : cases) {
+        const std::vector<uint8_t> got = texel(gbuffer, c.x, c.y);
+        ASSERT_EQ(got.size(), 4u);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(got[size_t(channel)], c.rgb[size_t(channel)], 1) << c.x << ", " << c.y << " channel " << channel;
+    }
+    expectNoValidationErrors();
+}
+
 TEST_F(DeferredProgramsTest, TheDecalsReadEachPixelsOwnDepthTexelAsTheFilteredReadAtItsCentreDid) {
     // One box over the whole tile (z 0.1..0.3, drawn once from its far face), its first channel
     // laying texture 1 at full strength. The texture's colour changes with its row, and its row is
