@@ -30,8 +30,11 @@ std::string tweetPaneName(const char* format, int32_t speaker) {
     return buffer;
 }
 
-// Comments wait while another field state than free movement is in front.
-bool isFreeMovementInFront() {
+// Comments wait while another field state than free movement is in front. This reads the front
+// state's id, as the comment feed asks, so a screen over the field that reports the free-movement
+// id (the school map) lets comments through; the run records' stricter test is
+// FMStateCore::isFreeMovementInFront.
+bool isFreeMovementIdInFront() {
     const FMStateCore* states = FMStateCore::getInstance();
     return states == nullptr || states->getCurrentStateId() == FM_STATE_NORMAL;
 }
@@ -118,7 +121,7 @@ void FMTweetLog::update(float dt) {
 }
 
 void FMTweetLog::startNext() {
-    if ((m_priority.empty() && m_normal.empty()) || !isFreeMovementInFront())
+    if ((m_priority.empty() && m_normal.empty()) || !isFreeMovementIdInFront())
         return;
     std::deque<int32_t>& queue = m_priority.empty() ? m_normal : m_priority;
     const int32_t id = queue.front();

@@ -1,8 +1,9 @@
 // The speaker table of the message windows: 482 entries that name and colour a speaker, and the
 // pairs that tie an entry to the character who speaks under it. The speech balloons, the message
 // log and the menus name a speaker through it; getCharaNameTextId asks it before the character
-// database. The game's data installs the table; until then every entry is unnamed and no
-// character has one.
+// database. The table a run starts with is built in: entry i is named by the cast's name text
+// 0x40001 + i (the names the costume screen shows, for the first 352 entries), the rest unnamed,
+// and no pair ties an entry to a character, so characters are named from the database.
 #pragma once
 
 #include <cstdint>
