@@ -564,15 +564,15 @@ inline const DemoShaderPrograms kDemoWriteDepthShader = {"demo_write_depth_verte
 // Bits of the shader state manager's general rows 31 to 33 ("vS2VZ", "vSMDF", "vSMOf"): the
 // cascade lookup a file receiving the cascaded shadows reads.
 inline constexpr uint64_t kDemoCascadeLookupRows = (uint64_t(1) << 31) | (uint64_t(1) << 32) | (uint64_t(1) << 33);
-// The characters' shadow-map shader: the depth programs with the vertex placed by its bones. The
-// row's reflective-shadow-map variant is the characters' reflective-shadow-map shader, which the
+// The characters' shadow-map shader: the depth programs with the vertex placed by its bones, its
+// texture coordinates taken for the alpha test. The row's reflective-shadow-map variant is the characters' reflective-shadow-map shader, which the
 // light propagation's pass draws in its place. The shadow-map shaders' alpha-tested pixel program
 // keeps a fixed threshold: their class writes no "atest" row.
 inline constexpr const char* kCharacterShadowMapShader = "ShadowMapChara";
 inline const DemoShaderPrograms kDemoShadowMapCharaShader = {"demo_write_depth_skinned_vertex",
                                                              "demo_shadow_map_alpha_pixel",
                                                              nullptr,
-                                                             DemoVertexInputs::PositionBones,
+                                                             DemoVertexInputs::PositionTextureBones,
                                                              {{1, 0, 0, 0, "sDiffuse"}}};
 // The placed objects' shadow-map shader: the depth programs with the vertex placed by the draw's
 // block, as the objects' material places it. The row's reflective-shadow-map variant is the placed

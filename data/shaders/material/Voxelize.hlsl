@@ -1,6 +1,8 @@
 // The voxelisation pass: the vertex program places the scene's triangles through the draw's
 // local-to-world (instance i's block: the voxeliser draws the casters of one mesh as one
-// instanced draw, each instance's block in rows 3i to 3i + 2, and a plain draw's is the first)
+// instanced draw, each instance's block in rows 3i to 3i + 2, and a plain draw's is the first;
+// the voxeliser cuts a model's own instanced draw to one instance, since only its first block is
+// written: placing instances by anything else needs that cut changed with it)
 // and the voxel camera; the pixel program finds the cell of each fragment's world
 // position (w2vox maps the grid's world box to cell coordinates 0..voxel_res) and marks it
 // occupied in the voxel buffer (u1, one word a cell, x fastest, then y, then z). Fragments outside

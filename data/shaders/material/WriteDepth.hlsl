@@ -24,8 +24,11 @@ SamplerState sDiffuseSampler : register(s0);
 #endif
 
 #ifdef SKINNED
+// A character's vertex carries its texture coordinates (as the toon programs read them), which the
+// alpha test samples the diffuse texture at.
 struct DepthVertex {
     float4 position : POSITION;
+    float2 uv : TEXCOORD0;
     uint4 bones : BLENDINDICES;
     float4 weights : BLENDWEIGHT;
 };
@@ -33,7 +36,7 @@ struct DepthVertex {
 MaterialPixel vertexMain(DepthVertex input) {
     MaterialPixel output;
     output.position = mul(float4(placeOnBones(input.position.xyz, input.bones, input.weights), 1.0), mW2P);
-    output.uv = input.position.xz;
+    output.uv = input.uv;
     return output;
 }
 #else

@@ -1450,6 +1450,18 @@ TEST_F(DeferredSequenceTest, TheFogPassWritesEveryPixelOfItsTargetBeforeTheCopyO
     EXPECT_EQ(drawsOf(fogPassCommands()), drawnThenBackgroundThenCopy) << "without a fog record";
     m_manager->setParallelLight(0, ScatteringParam{});
     EXPECT_EQ(drawsOf(fogPassCommands()), drawnThenBackgroundThenCopy) << "with the stage's fog record";
+    // A fog that fades in from its start leaves the nearer pixels undrawn, so the lit scene is first
+    // copied into the fog target for them; a fade-in that ends before it starts draws every pixel.
+    EnvDataHeightFog fadeIn = fog.getLayers();
+    fadeIn.layers[0].fadeInMode = 1;
+    fadeIn.layers[0].fadeInStart = 20.0f;
+    fadeIn.layers[0].fadeInEnd = 80.0f;
+    fog.setEnvironment(fadeIn);
+    const Lines copyThenFogThenCopy = {"copy", "fog 0xFF0005", "fog 0xFF0002", "copy"};
+    EXPECT_EQ(drawsOf(fogPassCommands()), copyThenFogThenCopy) << "fading in from the start";
+    fadeIn.layers[0].fadeInEnd = 10.0f;
+    fog.setEnvironment(fadeIn);
+    EXPECT_EQ(drawsOf(fogPassCommands()), drawnThenBackgroundThenCopy) << "a fade-in ending before its start";
     m_manager->setHeightFogRenderer(own);
 }
 

@@ -620,4 +620,77 @@ TEST_F(LightPropagationVolumeTest, VoxelDrawsOfOneMeshAndStateBecomeOneInstanced
     shader->release();
 }
 
+// Every part of what a gathered draw ran with keeps it apart from a draw that differs only there:
+// merged, one of them would be drawn with the other's buffers or ranges.
+TEST_F(LightPropagationVolumeTest, VoxelDrawsThatDifferInAnyPartOfTheirStateStayInGroupsOfTheirOwn) {
+    vxgl::CDX11VertexStream* points = m_device->createVertexStream(nullptr, 24 * 4, 0);
+    vxgl::CDX11VertexStream* others = m_device->createVertexStream(nullptr, 24 * 4, 0);
+    vxgl::CDX11IndexStream* mesh = m_device->createIndexStream(nullptr, 6 * 2, 1, 0);
+    vxgl::CDX11IndexStream* otherMesh = m_device->createIndexStream(nullptr, 6 * 2, 1, 0);
+    ASSERT_TRUE(points != nullptr && others != nullptr && mesh != nullptr && otherMesh != nullptr);
+    // Two declarations told apart by address alone: the gathering never reads them.
+    const int declarations[2] = {};
+    struct State {
+        vxgl::CDX11VertexStream* stream0;
+        vxgl::CDX11VertexStream* stream1;
+        uint32_t stride;
+        uint32_t offset;
+        const void* declaration;
+        vxgl::CDX11IndexStream* indices;
+        uint32_t cull;
+        uint32_t type;
+        uint32_t firstIndex;
+        uint32_t count;
+    };
+    const State base{points, nullptr, 12, 0, &declarations[0], mesh, 1, 4, 0, 2};
+    auto draw = [&](const State& state) {
+        m_manager->setMatrix(0, Matrix4::identity());
+        m_device->setCullMode(state.cull);
+        m_device->setVertexDeclaration(state.declaration);
+        m_device->setIndexStream(state.indices);
+        m_device->setVertexStream(0, state.stream0, state.stride, state.offset);
+        m_device->setVertexStream(1, state.stream1, state.stream1 != nullptr ? 12 : 0, 0);
+        m_device->drawIndexedPrimitive(state.type, state.firstIndex, state.count);
+    };
+    struct Row {
+        const char* name;
+        State second;
+        uint32_t groups;
+    };
+    auto with = [&](auto change) {
+        State s = base;
+        change(s);
+        return s;
+    };
+    const Row rows[] = {
+        {"the same state", base, 1},
+        {"vertex stream", with([&](State& s) { s.stream0 = others; }), 2},
+        {"second slot's stream", with([&](State& s) { s.stream1 = others; }), 2},
+        {"stride", with([](State& s) { s.stride = 24; }), 2},
+        {"offset", with([](State& s) { s.offset = 12; }), 2},
+        {"declaration", with([&](State& s) { s.declaration = &declarations[1]; }), 2},
+        {"first index", with([](State& s) { s.firstIndex = 3; }), 2},
+        {"index count", with([](State& s) { s.count = 1; }), 2},
+        {"primitive type", with([](State& s) { s.type = 5; }), 2},
+        {"cull mode", with([](State& s) { s.cull = 3; }), 2},
+        {"index stream", with([&](State& s) { s.indices = otherMesh; }), 2},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        vxgl::CVoxelDrawBatch batch;
+        batch.begin(m_device, m_manager);
+        draw(base);
+        draw(row.second);
+        EXPECT_EQ(batch.getGatheredDraws(), 2u);
+        EXPECT_EQ(batch.getGroupCount(), row.groups);
+        EXPECT_EQ(batch.end(nullptr), 0u);
+    }
+    m_device->setVertexStream(1, nullptr, 0, 0);
+    m_device->setVertexDeclaration(nullptr);
+    points->release();
+    others->release();
+    mesh->release();
+    otherMesh->release();
+}
+
 } // namespace lpv_test

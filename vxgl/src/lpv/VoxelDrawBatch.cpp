@@ -28,6 +28,7 @@ void CVoxelDrawBatch::begin(CDX11SynergisticGraphicsContext* context, CShaderSta
 
 uint32_t CVoxelDrawBatch::gatherIndexed(const CDX11SynergisticGraphicsContext& context, uint32_t type,
                                         uint32_t firstIndex, uint32_t count, uint32_t instances) {
+    // Instances past the first would read palette rows this draw never wrote (see the header).
     if (instances > 1)
         return 1;
     const float* block = m_manager != nullptr ? m_manager->getMatrixRegisters(0) : nullptr;

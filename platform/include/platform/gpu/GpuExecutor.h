@@ -63,6 +63,9 @@ struct ExecutorCounters {
     // Targets whose work ran in a frame outside NERITH_GPU_RENDER_FRAMES (they were not written
     // steadily before it), each counted once.
     uint64_t targetsCarried = 0;
+    // Render-pass instances at whose start the storage images an earlier pipeline pushed were
+    // pushed again as null descriptors.
+    uint64_t storageImageClears = 0;
 };
 ExecutorCounters executorCounters(const Device& device);
 

@@ -2790,7 +2790,8 @@ VkCommandBuffer VulkanExecutor::beginRendering(const DrawTargets& targets) {
     // Storage images an earlier pipeline pushed stay in the driver's state, which may hand them
     // to every later draw: one that is now a target would make each draw wait (clearStorageImages).
     if (m_heldStorageImages != GraphicsStageCounts{}) {
-        m_pipelines->clearStorageImages(commandBuffer, m_heldStorageImages);
+        if (m_pipelines->clearStorageImages(commandBuffer, m_heldStorageImages))
+            ++m_counters.storageImageClears;
         m_heldStorageImages = {};
     }
     return commandBuffer;

@@ -840,11 +840,9 @@ struct PipelineCache::Impl {
     std::unordered_map<uint32_t, bool> vertexFormatSupport;
     std::unordered_map<uint32_t, bool> blendSupport;
     // The layouts clearStorageImages pushes through, one a graphics stage (an array of storage
-    // images that stage alone sees), each made at its first use; their size.
+    // images that stage alone sees), each made at its first use.
     std::array<VkDescriptorSetLayout, kComputeStage> clearingSetLayouts{};
     std::array<VkPipelineLayout, kComputeStage> clearingLayouts{};
-    uint32_t clearingCount = 0;
-    std::vector<VkDescriptorImageInfo> nullImages;
 
     ~Impl() {
         VkDevice d = device.device;

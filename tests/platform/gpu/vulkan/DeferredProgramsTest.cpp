@@ -3071,15 +3071,35 @@ TEST_F(DeferredProgramsTest, TheDepthProgramsWriteTheDepthTheyLandAtIntoAFloatCo
     // screen right; bone 0 is the identity. The plain programs place it by the first block, the
     // skinned one by its bone: it covers pixels 24..39 across (skinned: 40..55) and 8..23 down. A
     // cascade kept in a float colour target takes the depth from the colour the program writes.
+    // The skinned vertex carries its texture coordinates: v runs from 0 at the square's top to 1
+    // at its bottom, where the position's x and z would give 0.3 all over.
     struct Vertex {
         float position[3];
         uint8_t bones[4];
         float weights[4];
+        float uv[2];
     };
-    const Vertex corners[4] = {{{-0.25f, 0.25f, 0.3f}, {1, 0, 0, 0}, {1, 0, 0, 0}},
-                               {{-0.25f, 0.75f, 0.3f}, {1, 0, 0, 0}, {1, 0, 0, 0}},
-                               {{0.25f, 0.25f, 0.3f}, {1, 0, 0, 0}, {1, 0, 0, 0}},
-                               {{0.25f, 0.75f, 0.3f}, {1, 0, 0, 0}, {1, 0, 0, 0}}};
+    const Vertex corners[4] = {{{-0.25f, 0.25f, 0.3f}, {1, 0, 0, 0}, {1, 0, 0, 0}, {0, 1}},
+                               {{-0.25f, 0.75f, 0.3f}, {1, 0, 0, 0}, {1, 0, 0, 0}, {0, 0}},
+                               {{0.25f, 0.25f, 0.3f}, {1, 0, 0, 0}, {1, 0, 0, 0}, {1, 1}},
+                               {{0.25f, 0.75f, 0.3f}, {1, 0, 0, 0}, {1, 0, 0, 0}, {1, 0}}};
+    // A diffuse texture whose upper texel is clear and lower one opaque.
+    const uint8_t cutOut[2][4] = {{255, 255, 255, 0}, {255, 255, 255, 255}};
+    Texture2DDesc cutOutDesc;
+    cutOutDesc.Width = 1;
+    cutOutDesc.Height = 2;
+    cutOutDesc.Format = kFormatR8G8B8A8Unorm;
+    cutOutDesc.BindFlags = kBindShaderResource;
+    SubresourceData cutOutData;
+    cutOutData.pSysMem = cutOut;
+    cutOutData.SysMemPitch = 4;
+    Texture2D* cutOutTexture = nullptr;
+    ASSERT_EQ(m_device->CreateTexture2D(&cutOutDesc, &cutOutData, &cutOutTexture), kOk);
+    own(cutOutTexture);
+    View* cutOutView = nullptr;
+    ASSERT_EQ(m_device->CreateShaderResourceView(cutOutTexture, nullptr, &cutOutView), kOk);
+    own(cutOutView);
+    const Values cutOutValues = {{"cDiff", {1, 1, 1, 1}}};
     const Values vertexValues = {{"mL2W", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 1, 0}},
                                  {"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}}};
     const Values alphaValues = {{"cDiff", {1, 1, 1, 1}}, {"atest", {0.9f}}};
@@ -3089,11 +3109,16 @@ TEST_F(DeferredProgramsTest, TheDepthProgramsWriteTheDepthTheyLandAtIntoAFloatCo
         const char* pixel;
         const Values* pixelValues;
         int left;
+        View* diffuse = nullptr;
     };
     // The alpha-tested program without a diffuse texture has no alpha to test: the square is whole.
-    for (const Case& c : {Case{"demo_write_depth_vertex", "demo_write_depth_pixel", &none, 24},
-                          Case{"demo_write_depth_skinned_vertex", "demo_write_depth_pixel", &none, 40},
-                          Case{"demo_write_depth_skinned_vertex", "demo_write_depth_alpha_pixel", &alphaValues, 40}}) {
+    // The shadow map's one with the cut-out texture keeps the square's lower half alone (its fixed
+    // threshold 0.5 clips the clear texel).
+    for (const Case& c :
+         {Case{"demo_write_depth_vertex", "demo_write_depth_pixel", &none, 24},
+          Case{"demo_write_depth_skinned_vertex", "demo_write_depth_pixel", &none, 40},
+          Case{"demo_write_depth_skinned_vertex", "demo_write_depth_alpha_pixel", &alphaValues, 40},
+          Case{"demo_write_depth_skinned_vertex", "demo_shadow_map_alpha_pixel", &cutOutValues, 40, cutOutView}}) {
         SCOPED_TRACE(std::string(c.vertex) + " with " + c.pixel);
         Texture2D* colour = target(kFormatR32Float);
         View* view = targetView(colour);
@@ -3105,12 +3130,13 @@ TEST_F(DeferredProgramsTest, TheDepthProgramsWriteTheDepthTheyLandAtIntoAFloatCo
         bindConstants(0, c.vertex, vertexValues);
         bindConstants(4, c.pixel, *c.pixelValues);
         const std::span<const uint8_t> code = shaderprograms::findProgram(c.vertex);
-        const InputElementDesc elements[3] = {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0},
+        const InputElementDesc elements[4] = {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0},
                                               {"BLENDINDICES", 0, kFormatR8G8B8A8Uint, 0, 12, 0, 0},
-                                              {"BLENDWEIGHT", 0, kFormatR32G32B32A32Float, 0, 16, 0, 0}};
+                                              {"BLENDWEIGHT", 0, kFormatR32G32B32A32Float, 0, 16, 0, 0},
+                                              {"TEXCOORD", 0, kFormatR32G32Float, 0, 32, 0, 0}};
         const bool skinned = std::string(c.vertex).find("skinned") != std::string::npos;
         InputLayout* layout = nullptr;
-        ASSERT_EQ(m_device->CreateInputLayout(elements, skinned ? 3 : 1, code.data(), code.size(), &layout), kOk);
+        ASSERT_EQ(m_device->CreateInputLayout(elements, skinned ? 4 : 1, code.data(), code.size(), &layout), kOk);
         own(layout);
         BufferDesc desc;
         desc.ByteWidth = sizeof corners;
@@ -3130,7 +3156,12 @@ TEST_F(DeferredProgramsTest, TheDepthProgramsWriteTheDepthTheyLandAtIntoAFloatCo
         m_context->IASetVertexBuffers(0, 1, &buffer, &stride, &offset);
         m_context->VSSetShader(vs);
         m_context->PSSetShader(ps);
+        View* diffuse = c.diffuse;
+        m_context->PSSetShaderResources(0, 1, &diffuse);
+        m_context->PSSetSamplers(0, 1, &m_sampler);
         m_context->Draw(4, 0);
+        View* unbound = nullptr;
+        m_context->PSSetShaderResources(0, 1, &unbound);
         const auto depthAt = [&](int x, int y) {
             const std::vector<uint8_t> bytes = texel(colour, uint32_t(x), uint32_t(y));
             float value = -1.0f;
@@ -3138,8 +3169,15 @@ TEST_F(DeferredProgramsTest, TheDepthProgramsWriteTheDepthTheyLandAtIntoAFloatCo
                 std::memcpy(&value, bytes.data(), 4);
             return value;
         };
-        for (const auto& [x, y] : {std::pair{c.left + 1, 9}, std::pair{c.left + 8, 16}, std::pair{c.left + 14, 22}})
-            EXPECT_NEAR(depthAt(x, y), 0.3f, 1e-4f) << x << ", " << y;
+        if (c.diffuse == nullptr) {
+            for (const auto& [x, y] : {std::pair{c.left + 1, 9}, std::pair{c.left + 8, 16}, std::pair{c.left + 14, 22}})
+                EXPECT_NEAR(depthAt(x, y), 0.3f, 1e-4f) << x << ", " << y;
+        } else {
+            for (const auto& [x, y] : {std::pair{c.left + 1, 17}, std::pair{c.left + 14, 22}})
+                EXPECT_NEAR(depthAt(x, y), 0.3f, 1e-4f) << x << ", " << y << " (opaque texel)";
+            for (const auto& [x, y] : {std::pair{c.left + 1, 9}, std::pair{c.left + 14, 14}})
+                EXPECT_EQ(depthAt(x, y), 1.0f) << x << ", " << y << " (clear texel)";
+        }
         for (const auto& [x, y] : {std::pair{c.left + 8, 30}, std::pair{c.left - 8, 16}, std::pair{c.left + 8, 2}})
             EXPECT_EQ(depthAt(x, y), 1.0f) << x << ", " << y;
         expectNoValidationErrors();

@@ -974,6 +974,7 @@ TEST_F(StreamedDrawTest, AnImageReadAsStorageThenDrawnIntoReadsItsNewPixelsWhenR
         gpu->context->PSSetShaderResources(0, 1, &read);
         gpu->context->Draw(6, 0);
     };
+    const uint64_t clearsBefore = gpu->counters().storageImageClears;
     readInto(0, 8);
     // The image as the target of its own draw, its shader view unbound.
     gpu->context->PSSetShaderResources(0, 1, &none);
@@ -984,6 +985,9 @@ TEST_F(StreamedDrawTest, AnImageReadAsStorageThenDrawnIntoReadsItsNewPixelsWhenR
     readInto(8, 16);
     readInto(16, 24);
     EXPECT_EQ(gpu->counters().drawsExecuted, 4u);
+    // Only the instance drawing into the image follows a pipeline that pushed storage images: the
+    // one after it follows the plain draw, whose pipeline pushed none.
+    EXPECT_EQ(gpu->counters().storageImageClears - clearsBefore, 1u);
     EXPECT_EQ(pixel(3, 8), (std::vector<uint8_t>{200, 20, 10, 255})) << "before it was drawn into";
     EXPECT_EQ(pixel(11, 8), (std::vector<uint8_t>{0, 255, 0, 255})) << "after it was drawn into";
     EXPECT_EQ(pixel(19, 8), (std::vector<uint8_t>{0, 255, 0, 255})) << "read again in the same instance";

@@ -29,9 +29,12 @@ public:
     // the group's state and instanced draw (a plain draw for one). Answers the draws recorded.
     uint32_t end(CShader* shader);
 
-    // A draw of several instances (an instanced model) is left to the context as one instance:
-    // the voxelise program places all of a draw's instances by the draw's block, so they cover the
-    // same cells.
+    // A draw of several instances (an instanced model) is left to the context as one instance.
+    // The voxelise program places instance i by the palette rows 3i to 3i + 2, and a draw that did
+    // not come through the batch wrote only its own block (rows 0 to 2): its further instances
+    // would be placed by whatever blocks an earlier draw left there and mark stray cells. Its one
+    // instance covers the draw's block; the model's other instances are not voxelised. Should the
+    // program come to place instances another way (an instance stream), this cut must change too.
     uint32_t gatherIndexed(const CDX11SynergisticGraphicsContext& context, uint32_t type, uint32_t firstIndex,
                            uint32_t count, uint32_t instances) override;
 
