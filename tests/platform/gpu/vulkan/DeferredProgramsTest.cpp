@@ -553,6 +553,37 @@ protected:
                    pixelValues, {occlusionView}, {depth, normals, noise});
         return occlusion;
     }
+    // A zeroed structured buffer of one 32-bit word a voxel cell, with its unordered-access view, as
+    // the voxelise program marks it (null when it could not be made).
+    std::pair<Buffer*, View*> zeroedVoxelBuffer(uint32_t cells) {
+        const std::vector<uint32_t> empty(cells, 0);
+        BufferDesc desc;
+        desc.ByteWidth = cells * 4;
+        desc.BindFlags = kBindUnorderedAccess;
+        desc.MiscFlags = kMiscBufferStructured;
+        desc.StructureByteStride = 4;
+        SubresourceData initial;
+        initial.pSysMem = empty.data();
+        Buffer* voxels = nullptr;
+        EXPECT_EQ(m_device->CreateBuffer(&desc, &initial, &voxels), kOk);
+        if (voxels == nullptr)
+            return {nullptr, nullptr};
+        own(voxels);
+        ViewDesc viewDesc;
+        viewDesc.Dimension = kViewBuffer;
+        viewDesc.NumElements = cells;
+        View* unordered = nullptr;
+        EXPECT_EQ(m_device->CreateUnorderedAccessView(voxels, &viewDesc, &unordered), kOk);
+        own(unordered);
+        return {voxels, unordered};
+    }
+    // The voxel buffer's words as the device left them.
+    std::vector<uint32_t> voxelWords(Buffer* voxels) {
+        const std::vector<uint8_t> bytes = GpuTest(m_device).subresourceBytes(voxels, 0);
+        std::vector<uint32_t> marked(bytes.size() / 4);
+        std::memcpy(marked.data(), bytes.data(), marked.size() * 4);
+        return marked;
+    }
     // A cleared target of the format and its view.
     std::pair<Texture2D*, View*> clearedTarget(uint32_t format, const std::array<float, 4>& clear = {0, 0, 0, 0}) {
         Texture2D* texture = target(format);
@@ -3967,32 +3998,15 @@ TEST_F(DeferredProgramsTest, TheVoxelisePassMarksTheCellsOfItsFragmentsWorldPosi
                                 {"voxel_res", {four, 0, 0, 0, four, 0, 0, 0, four}},
                                 {"w2vox", {8, 0, 0, 0, 0, 4, 0, 0, 0, 0, 4, 0, 0, 2, 0, 1}}};
     constexpr uint32_t kCells = 64;
-    const std::vector<uint32_t> empty(kCells, 0);
-    BufferDesc desc;
-    desc.ByteWidth = kCells * 4;
-    desc.BindFlags = kBindUnorderedAccess;
-    desc.MiscFlags = kMiscBufferStructured;
-    desc.StructureByteStride = 4;
-    SubresourceData initial;
-    initial.pSysMem = empty.data();
-    Buffer* voxels = nullptr;
-    ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &voxels), kOk);
-    own(voxels);
-    ViewDesc viewDesc;
-    viewDesc.Dimension = kViewBuffer;
-    viewDesc.NumElements = kCells;
-    View* unordered = nullptr;
-    ASSERT_EQ(m_device->CreateUnorderedAccessView(voxels, &viewDesc, &unordered), kOk);
-    own(unordered);
+    const auto [voxels, unordered] = zeroedVoxelBuffer(kCells);
+    ASSERT_NE(unordered, nullptr);
     auto [colour, view] = clearedTarget(kFormatR8G8B8A8Unorm);
     draw("demo_voxelize_vertex", "demo_voxelize_pixel", vertexValues, pixelValues,
          {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0}}, corners, 12, kTopologyTriangleStrip, {view}, {}, 1,
          {unordered});
 
-    const std::vector<uint8_t> bytes = GpuTest(m_device).subresourceBytes(voxels, 0);
-    ASSERT_EQ(bytes.size(), kCells * 4);
-    std::vector<uint32_t> cells(kCells);
-    std::memcpy(cells.data(), bytes.data(), bytes.size());
+    const std::vector<uint32_t> cells = voxelWords(voxels);
+    ASSERT_EQ(cells.size(), kCells);
     for (uint32_t z = 0; z < 4; ++z)
         for (uint32_t y = 0; y < 4; ++y)
             for (uint32_t x = 0; x < 4; ++x) {
@@ -4019,33 +4033,14 @@ TEST_F(DeferredProgramsTest, TheVoxelisePassMarksEveryCellItsFragmentsLandInWher
              {std::bit_cast<float>(int(cellsX)), 0, 0, 0, std::bit_cast<float>(int(cellsY)), 0, 0, 0,
               std::bit_cast<float>(1)}},
             {"w2vox", {scale, 0, 0, 0, 0, scale, 0, 0, 0, 0, 0, 0, shift, shift, 0.5f, 1}}};
-        const std::vector<uint32_t> empty(cells, 0);
-        BufferDesc desc;
-        desc.ByteWidth = cells * 4;
-        desc.BindFlags = kBindUnorderedAccess;
-        desc.MiscFlags = kMiscBufferStructured;
-        desc.StructureByteStride = 4;
-        SubresourceData initial;
-        initial.pSysMem = empty.data();
-        Buffer* voxels = nullptr;
-        EXPECT_EQ(m_device->CreateBuffer(&desc, &initial, &voxels), kOk);
+        const auto [voxels, unordered] = zeroedVoxelBuffer(cells);
         if (voxels == nullptr)
             return std::vector<uint32_t>{};
-        own(voxels);
-        ViewDesc viewDesc;
-        viewDesc.Dimension = kViewBuffer;
-        viewDesc.NumElements = cells;
-        View* unordered = nullptr;
-        EXPECT_EQ(m_device->CreateUnorderedAccessView(voxels, &viewDesc, &unordered), kOk);
-        own(unordered);
         auto [colour, view] = clearedTarget(kFormatR8G8B8A8Unorm);
         draw("demo_voxelize_vertex", "demo_voxelize_pixel", vertexValues, pixelValues,
              {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0}}, vertices, 12, topology, {view}, {}, 1,
              {unordered});
-        const std::vector<uint8_t> bytes = GpuTest(m_device).subresourceBytes(voxels, 0);
-        std::vector<uint32_t> marked(bytes.size() / 4);
-        std::memcpy(marked.data(), bytes.data(), marked.size() * 4);
-        return marked;
+        return voxelWords(voxels);
     };
 
     const std::vector<float> screen = {-1, -1, 0.5f, -1, 1, 0.5f, 1, -1, 0.5f, 1, 1, 0.5f};
@@ -4096,34 +4091,15 @@ TEST_F(DeferredProgramsTest, TheVoxelisePassMarksTheSameCellsForInstancesAsForTh
                                 {"w2vox", {4, 0, 0, 0, 0, 4, 0, 0, 0, 0, 4, 0, 4, 4, 2.1f, 1}}};
     constexpr uint32_t kCells = 512;
     const auto voxelise = [&](const std::vector<std::vector<float>>& draws, uint32_t instances) {
-        const std::vector<uint32_t> empty(kCells, 0);
-        BufferDesc desc;
-        desc.ByteWidth = kCells * 4;
-        desc.BindFlags = kBindUnorderedAccess;
-        desc.MiscFlags = kMiscBufferStructured;
-        desc.StructureByteStride = 4;
-        SubresourceData initial;
-        initial.pSysMem = empty.data();
-        Buffer* voxels = nullptr;
-        EXPECT_EQ(m_device->CreateBuffer(&desc, &initial, &voxels), kOk);
+        const auto [voxels, unordered] = zeroedVoxelBuffer(kCells);
         if (voxels == nullptr)
             return std::vector<uint32_t>{};
-        own(voxels);
-        ViewDesc viewDesc;
-        viewDesc.Dimension = kViewBuffer;
-        viewDesc.NumElements = kCells;
-        View* unordered = nullptr;
-        EXPECT_EQ(m_device->CreateUnorderedAccessView(voxels, &viewDesc, &unordered), kOk);
-        own(unordered);
         auto [colour, view] = clearedTarget(kFormatR8G8B8A8Unorm);
         for (const std::vector<float>& rows : draws)
             draw("demo_voxelize_vertex", "demo_voxelize_pixel", {{"mL2W", rows}, {"mW2P", camera}}, pixelValues,
                  {{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0}}, corners, 12, kTopologyTriangleStrip, {view},
                  {}, 1, {unordered}, instances);
-        const std::vector<uint8_t> bytes = GpuTest(m_device).subresourceBytes(voxels, 0);
-        std::vector<uint32_t> marked(bytes.size() / 4);
-        std::memcpy(marked.data(), bytes.data(), marked.size() * 4);
-        return marked;
+        return voxelWords(voxels);
     };
     std::vector<float> instanceRows;
     for (const std::vector<float>& block : blocks)
