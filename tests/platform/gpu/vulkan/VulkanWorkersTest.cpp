@@ -89,14 +89,19 @@ TEST(VulkanWorkersTest, OnTheSoftwareDeviceEachWorkerHasAProcessorOfItsOwn) {
             ++rasterizers;
         cpu_set_t set;
         CPU_ZERO(&set);
-        if (sched_getaffinity(thread, sizeof(set), &set) != 0 || CPU_COUNT(&set) != 1)
+        // A thread the system places keeps the process's whole set, which on one processor is
+        // one processor too: only a set narrower than the process's is a binding.
+        if (sched_getaffinity(thread, sizeof(set), &set) != 0 || CPU_COUNT(&set) != 1 ||
+            CPU_EQUAL(&set, &allowed))
             continue;
         ++bound;
         for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
             if (CPU_ISSET(cpu, &set))
                 boundTo.insert(cpu);
     }
-    ASSERT_GE(rasterizers, 1) << context->workerPlacement();
+    // On one processor the device may draw on the submitting thread and start no rasterizer.
+    if (processors >= 2)
+        ASSERT_GE(rasterizers, 1) << context->workerPlacement();
     if (processors < 2 || rasterizers < processors) {
         // A processor is left idle for each worker: the system places them.
         EXPECT_EQ(bound, 0) << context->workerPlacement();
