@@ -121,6 +121,7 @@ nerith_shader_program(demo_write_depth_vertex material/WriteDepth.hlsl vertex ve
 nerith_shader_program(demo_write_depth_pixel material/WriteDepth.hlsl fragment pixelMain)
 nerith_shader_program(demo_write_depth_alpha_pixel material/WriteDepth.hlsl fragment pixelMain DEFINES ALPHA_TESTED)
 nerith_shader_program(demo_write_depth_skinned_vertex material/WriteDepth.hlsl vertex vertexMain DEFINES SKINNED)
+nerith_shader_program(demo_write_depth_textured_vertex material/WriteDepth.hlsl vertex vertexMain DEFINES TEXTURED)
 nerith_shader_program(demo_shadow_map_alpha_pixel material/WriteDepth.hlsl fragment pixelMain DEFINES ALPHA_TESTED SHADOW_MAP)
 nerith_shader_program(demo_rsm_vertex material/ReflectiveShadowMap.hlsl vertex vertexMain)
 nerith_shader_program(demo_rsm_skinned_vertex material/ReflectiveShadowMap.hlsl vertex vertexMain DEFINES SKINNED)

@@ -258,6 +258,8 @@ std::vector<std::pair<std::string, uint32_t>> fedInputs(demodata::DemoVertexInpu
     switch (inputs) {
     case demodata::DemoVertexInputs::Position:
         return {{"POSITION", 0}};
+    case demodata::DemoVertexInputs::PositionTexture:
+        return {{"POSITION", 0}, {"TEXCOORD", 0}};
     case demodata::DemoVertexInputs::PositionBones:
         return {{"POSITION", 0}, {"BLENDINDICES", 0}, {"BLENDWEIGHT", 0}};
     case demodata::DemoVertexInputs::PositionTextureBones:

@@ -514,10 +514,11 @@ struct DemoTextureSlot {
 // coordinate pairs, colour and the instance index as a blend weight), the river's grid vertex
 // beside its segment record (the river's draw declaration), the cloud puff's quad vertex, the
 // position with the bone indices and weights of a skinned character mesh (with or without its
-// texture coordinates), or a mesh's position and
+// texture coordinates), a placed mesh's position and texture coordinates, or a mesh's position and
 // normal, with or without its bone indices.
 enum class DemoVertexInputs {
     Position,
+    PositionTexture,
     PositionBones,
     PositionTextureBones,
     PositionNormal,
@@ -575,13 +576,14 @@ inline const DemoShaderPrograms kDemoShadowMapCharaShader = {"demo_write_depth_s
                                                              DemoVertexInputs::PositionTextureBones,
                                                              {{1, 0, 0, 0, "sDiffuse"}}};
 // The placed objects' shadow-map shader: the depth programs with the vertex placed by the draw's
-// block, as the objects' material places it. The row's reflective-shadow-map variant is the placed
-// objects' reflective-shadow-map shader, which the light propagation's pass draws in its place.
+// block, as the objects' material places it, its texture coordinates taken for the alpha test. The
+// row's reflective-shadow-map variant is the placed objects' reflective-shadow-map shader, which
+// the light propagation's pass draws in its place.
 inline constexpr const char* kMapObjectShadowMapShader = "ShadowMapObject";
-inline const DemoShaderPrograms kDemoShadowMapObjectShader = {"demo_write_depth_vertex",
+inline const DemoShaderPrograms kDemoShadowMapObjectShader = {"demo_write_depth_textured_vertex",
                                                               "demo_shadow_map_alpha_pixel",
                                                               nullptr,
-                                                              DemoVertexInputs::Position,
+                                                              DemoVertexInputs::PositionTexture,
                                                               {{1, 0, 0, 0, "sDiffuse"}}};
 // The reflective-shadow-map shaders of the placed objects and of the characters (placed by their
 // bones): the flux, the light-facing normal and the presence into the map's three colour targets,

@@ -1,5 +1,6 @@
 // The depth pass of the casters: the position placed through the draw's local-to-world (SKINNED:
-// through its bones' rows of the palette, blended by its weights) and the pass's world-to-projection
+// through its bones' rows of the palette, blended by its weights; TEXTURED: with the vertex's own
+// texture coordinates) and the pass's world-to-projection
 // (the light's in a shadow pass). The pixel program writes the depth it lands at (with a slope
 // bias) into colour target 0 as well, so a shadow map kept in a single-channel float colour target
 // holds the casters' light depth (a depth-only pass has no colour target and keeps only the depth
@@ -36,6 +37,20 @@ struct DepthVertex {
 MaterialPixel vertexMain(DepthVertex input) {
     MaterialPixel output;
     output.position = mul(float4(placeOnBones(input.position.xyz, input.bones, input.weights), 1.0), mW2P);
+    output.uv = input.uv;
+    return output;
+}
+#elif defined(TEXTURED)
+// A placed object's vertex with its texture coordinates, which the alpha test samples the diffuse
+// texture at (its position's x and z are no coordinates on the texture).
+struct DepthVertex {
+    float4 position : POSITION;
+    float2 uv : TEXCOORD0;
+};
+
+MaterialPixel vertexMain(DepthVertex input) {
+    MaterialPixel output;
+    output.position = mul(float4(placeInWorld(input.position.xyz), 1.0), mW2P);
     output.uv = input.uv;
     return output;
 }

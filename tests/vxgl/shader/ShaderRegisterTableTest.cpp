@@ -183,6 +183,40 @@ TEST_F(RegisterTableTest, ConflictsMarkTheStage) {
     EXPECT_EQ(location(OB), 0u);
 }
 
+// A program with a second constant buffer: the own and shared tables' rows in slot 1, where their
+// offsets start at 0 again. Each entry keeps its slot beside the offset (the declared-count bits of
+// a binding's location are dropped), and a bound row is written into that slot.
+TEST_F(RegisterTableTest, RowsOfASecondConstantBufferKeepTheirSlot) {
+    constexpr uint32_t kSlot1 = 1u << 28;
+    Reflection r = vertexReflection();
+    r.set(OA, kSlot1 | 0x00, 0).set(OB, kSlot1 | 0x10010, 0).set(SA, kSlot1 | 0x00, 0).words[3 + 3 * OA] = 1;
+    ASSERT_TRUE(layOutVertex(r));
+    EXPECT_TRUE(m_table->isStageValid(0));
+    const struct {
+        uint32_t g, location;
+    } expected[] = {{MA, 0x10}, {VB, 0xD0}, {OA, kSlot1}, {OB, kSlot1 | 0x10}, {SA, kSlot1}};
+    for (const auto& e : expected)
+        EXPECT_EQ(location(e.g), e.location) << e.g;
+    // A later pass that puts a row in the other slot at the same offset disagrees with the entry.
+    Reflection moved = r;
+    moved.set(OB, 0x10, 0);
+    EXPECT_TRUE(layOutVertex(moved)) << "the own table's conflict does not fail the stage";
+    EXPECT_EQ(location(OB), kSlot1 | 0x10);
+    Reflection sharedMoved = r;
+    sharedMoved.set(SA, 2u << 28, 0);
+    EXPECT_FALSE(layOutVertex(sharedMoved));
+
+    // Bound from a valid layout, the own table's rows (from their running index on) take the slot.
+    vxgl::resetRegisterTable(m_table);
+    ASSERT_TRUE(layOutVertex(r));
+    uint32_t next[6] = {OA};
+    const bool force[6] = {};
+    m_own->bindRegisterTable(m_table, next, force);
+    EXPECT_EQ(m_own->row(0).registerLocation[vxgl::SHADER_STAGE_VERTEX], kSlot1);
+    EXPECT_EQ(m_own->row(1).registerLocation[vxgl::SHADER_STAGE_VERTEX], kSlot1 | 0x10);
+    EXPECT_EQ(next[0], uint32_t(SA));
+}
+
 TEST_F(RegisterTableTest, LaterPassesMustAgreeAndMayGrowIntoFreeRegisters) {
     Reflection first = vertexReflection();
     first.set(MA, 0x10, 2).set(VB, 0xD0, 0);

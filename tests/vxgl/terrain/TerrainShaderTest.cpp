@@ -3,6 +3,7 @@
 // the shadow-map shader's material and morph rows.
 #include "TerrainTestSupport.h"
 
+#include "platform/gpu/GpuProgram.h"
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/shader/ShaderParamBlock.h"
 #include "vxgl/shader/ShaderRegisterTable.h"
@@ -470,16 +471,15 @@ TEST_F(TerrainShaderTest, KeyBit15BindsTexturesToTheDomainStageByUsageKey) {
         texture->release();
 }
 
-// A shader whose parameter set i (key keys[i]) runs vertex program programs[i]; each program
-// declares the named constants in one buffer, 16 bytes apart from offset 0.
+// A shader whose parameter set i (key keys[i]) runs vertex program programs[i] of the given
+// compiled vertex programs.
 vxgl::CBlendMapTerrainShader* makeLaidOutShader(vxgl::CDX11GraphicsDevice* device, dx11test::CountingAllocator& allocator,
                                                 vxgl::CShaderStateManager* manager, const std::vector<uint32_t>& keys,
                                                 const std::vector<int16_t>& programs,
-                                                const std::vector<std::vector<std::string>>& constants) {
+                                                const std::vector<std::vector<uint8_t>>& vertexPrograms) {
     shaderfile::ShaderFileDesc desc;
     desc.name = "terrain";
-    for (const auto& names : constants)
-        desc.programs[0].push_back(shaderfile::programContainer(0, names));
+    desc.programs[0] = vertexPrograms;
     desc.programs[1].push_back(shaderfile::programContainer(1));
     desc.parameterSetSize = 16;
     for (size_t i = 0; i < keys.size(); ++i) {
@@ -493,6 +493,18 @@ vxgl::CBlendMapTerrainShader* makeLaidOutShader(vxgl::CDX11GraphicsDevice* devic
         return nullptr;
     return static_cast<vxgl::CBlendMapTerrainShader*>(vxgl::createShader<vxgl::CBlendMapTerrainShader>(
         device, file, 0, nullptr, &allocator, true, manager));
+}
+
+// The same where each program declares the named constants in one buffer, 16 bytes apart from
+// offset 0.
+vxgl::CBlendMapTerrainShader* makeLaidOutShader(vxgl::CDX11GraphicsDevice* device, dx11test::CountingAllocator& allocator,
+                                                vxgl::CShaderStateManager* manager, const std::vector<uint32_t>& keys,
+                                                const std::vector<int16_t>& programs,
+                                                const std::vector<std::vector<std::string>>& constants) {
+    std::vector<std::vector<uint8_t>> vertexPrograms;
+    for (const auto& names : constants)
+        vertexPrograms.push_back(shaderfile::programContainer(0, names));
+    return makeLaidOutShader(device, allocator, manager, keys, programs, vertexPrograms);
 }
 
 // The vertex-stage register offsets a table placed.
@@ -544,6 +556,37 @@ TEST_F(TerrainShaderTest, RegisterTablesTakeThePassKindsProgramsAndFollowThePass
     EXPECT_EQ(m_manager->getRegisterTable(), main);
     EXPECT_TRUE(main->isStageValid(0));
     m_manager->bindRegisterTable(nullptr);
+}
+
+TEST_F(TerrainShaderTest, RegisterTablesKeepTheConstantBufferSlotOfEachRow) {
+    // The world-to-clip matrix in buffer b0 at 0x10, the shader's own "scale" and "gMrpRng" in b1 at
+    // 0x00 and 0x10: the table places them in slot 1, and the pass binds them there.
+    platform::gpu::ProgramBuilder builder(0);
+    builder.constantBuffer("System", 0x50, 0).variable("x0", 0, 16).variable("mW2P", 0x10, 64);
+    builder.constantBuffer("Terrain", 0x20, 1).variable("scale", 0, 16).variable("gMrpRng", 0x10, 16);
+    builder.input("POSITION", 0, 0);
+    auto* shader = makeLaidOutShader(m_device, m_allocator, m_manager, {0x2001}, {0},
+                                     std::vector<std::vector<uint8_t>>{builder.build()});
+    ASSERT_NE(shader, nullptr);
+    constexpr uint32_t kSlot1 = 1u << 28;
+    vxgl::CShaderRegisterTable* main = shader->getRegisterTable(vxgl::CBlendMapTerrainShader::REGISTER_TABLE_MAIN);
+    ASSERT_NE(main, nullptr);
+    EXPECT_TRUE(main->isStageValid(0));
+    EXPECT_EQ(vertexLocations(main), (std::vector<uint32_t>{0x10, kSlot1, kSlot1 | 0x10}));
+
+    ASSERT_TRUE(shader->begin());
+    shader->beginPass(m_device, vxgl::TERRAIN_PASS_MAIN, 0);
+    ASSERT_EQ(m_manager->getRegisterTable(), main);
+    std::vector<uint32_t> own;
+    const vxgl::CShaderParamBlock* table = shader->getParameterTable();
+    ASSERT_NE(table, nullptr);
+    for (uint32_t n = 0; n < table->rowCount; ++n)
+        if (const uint32_t location = table->row(n).registerLocation[vxgl::SHADER_STAGE_VERTEX]; location != 0)
+            own.push_back(location);
+    std::sort(own.begin(), own.end());
+    EXPECT_EQ(own, (std::vector<uint32_t>{kSlot1, kSlot1 | 0x10}));
+    shader->end();
+    shader->release();
 }
 
 TEST_F(TerrainShaderTest, ARegisterConflictInAPassProgramFailsThePreparation) {

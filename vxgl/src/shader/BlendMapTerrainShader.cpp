@@ -177,8 +177,9 @@ bool CBlendMapTerrainShader::layOutTechnique(CShaderRegisterTable* table, const 
             const CStageProgramBinding* binding = getBinding(stage, uint32_t(programs[stage]));
             if (binding == nullptr)
                 return false;
-            // Each row the stage binds, in running order: whether the program declares it, its byte
-            // offset and its element count.
+            // Each row the stage binds, in running order: whether the program declares it, its
+            // register location (the constant buffer's slot and the byte offset, without the
+            // declared count the binding keeps beside them) and its element count.
             const uint32_t rows = context.stageRowCounts[stage];
             reflection.assign(3 + 3 * size_t(rows), 0);
             reflection[0] = rows;
@@ -187,7 +188,7 @@ bool CBlendMapTerrainShader::layOutTechnique(CShaderRegisterTable* table, const 
                 if (entry == nullptr || entry->location == 0)
                     continue;
                 reflection[3 + 3 * g] = 1;
-                reflection[4 + 3 * g] = entry->location & 0xFFFFu;
+                reflection[4 + 3 * g] = entry->location & 0xF000FFFFu;
                 reflection[5 + 3 * g] = entry->elementCount;
             }
             if (!layOutStage(stage, table, context, reflection.data(), reflection.size()))

@@ -18,6 +18,9 @@ constexpr uint64_t kTableRegisterBytes = 16;
 constexpr uint32_t kReflectionHeaderWords = 3;
 constexpr uint32_t kReflectionEntryWords = 3;
 constexpr uint64_t kTableHeadBytes = (sizeof(CShaderRegisterTable) + 15) & ~uint64_t(15);
+// A register location: the constant-buffer slot in bits 28-31, the byte offset in bits 0-15.
+constexpr uint32_t kLocationBits = 0xF000FFFFu;
+constexpr uint32_t kOffsetBits = 0xFFFFu;
 
 bool rowInStage(const S_PARAM_ROW& row, int k) {
     return row.stageIndex[k] >= 0;
@@ -77,33 +80,38 @@ public:
             return false;
         if (m_reflection[at] == 0)
             return true;
-        const uint32_t offset = m_reflection[at + 1];
+        // The register location: the constant buffer's slot and the byte offset in it. The bitmap
+        // counts registers by the offset alone; the entries' ranges compare whole locations, so
+        // rows in two slots at the same offsets do not meet.
+        const uint32_t location = m_reflection[at + 1] & kLocationBits;
+        const uint32_t offset = location & kOffsetBits;
         const uint32_t count = row.elementCount != 0 ? m_reflection[at + 2] : 0;
-        if (offset == 0 || count > 0xFFFF)
+        if (location == 0 || count > 0xFFFF)
             return false;
         S_REGISTER_TABLE_ENTRY* entry = m_table->entryAt(m_k, g);
         if (entry == nullptr)
             return false;
-        const uint64_t end = offset + entryBytes(row.type, count);
+        const uint64_t bytes = entryBytes(row.type, count);
         uint64_t first, last;
-        if (!registerSpan(offset, end, &first, &last))
+        if (!registerSpan(offset, offset + bytes, &first, &last))
             return false;
         if (entry->location != 0) {
-            if (entry->location != offset)
+            if (entry->location != location)
                 return false;
             if (count > entry->elementCount) {
                 // The program declares more elements than placed before: the added registers.
-                const uint64_t oldEnd = offset + entryBytes(row.type, entry->elementCount);
+                const uint64_t oldBytes = entryBytes(row.type, entry->elementCount);
                 uint64_t addedFirst, addedLast;
-                if (!registerSpan(oldEnd, end, &addedFirst, &addedLast) ||
-                    !registersFree(m_bitmap, addedFirst, addedLast) || overlapsOther(g, oldEnd, end))
+                if (!registerSpan(offset + oldBytes, offset + bytes, &addedFirst, &addedLast) ||
+                    !registersFree(m_bitmap, addedFirst, addedLast) ||
+                    overlapsOther(g, location + oldBytes, location + bytes))
                     return false;
                 entry->elementCount = uint16_t(count);
             }
         } else {
-            if (!registersFree(m_bitmap, first, last) || overlapsOther(g, offset, offset + 1))
+            if (!registersFree(m_bitmap, first, last) || overlapsOther(g, location, uint64_t(location) + 1))
                 return false;
-            entry->location = offset;
+            entry->location = location;
             entry->elementCount = uint16_t(count);
         }
         takeRegisters(m_bitmap, first, last);

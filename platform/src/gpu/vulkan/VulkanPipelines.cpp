@@ -1247,6 +1247,10 @@ bool PipelineCache::clearStorageImages(VkCommandBuffer commands, const GraphicsS
     if (!device.pushDescriptor || !device.nullDescriptor || device.maxPushDescriptors == 0)
         return false;
     const uint32_t size = std::min(device.maxPushDescriptors, kMaxClearedStorageImages);
+    // The software device keeps a stage's storage images and storage texel buffers in one range of
+    // image slots, numbered in the layout's binding order, so null images over the count of both
+    // cover every slot a pipeline left (a texel buffer is never a target, so it makes a draw wait
+    // only where the scene writes its buffer; no graphics program here reads one).
     // Null image infos enough for the largest push.
     static const std::vector<VkDescriptorImageInfo> nulls(
         kMaxClearedStorageImages, VkDescriptorImageInfo{VK_NULL_HANDLE, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_GENERAL});

@@ -3102,8 +3102,8 @@ TEST_F(DeferredProgramsTest, TheDepthProgramsWriteTheDepthTheyLandAtIntoAFloatCo
     // screen right; bone 0 is the identity. The plain programs place it by the first block, the
     // skinned one by its bone: it covers pixels 24..39 across (skinned: 40..55) and 8..23 down. A
     // cascade kept in a float colour target takes the depth from the colour the program writes.
-    // The skinned vertex carries its texture coordinates: v runs from 0 at the square's top to 1
-    // at its bottom, where the position's x and z would give 0.3 all over.
+    // The skinned and the textured vertex carry their texture coordinates: v runs from 0 at the
+    // square's top to 1 at its bottom, where the position's x and z would give 0.3 all over.
     struct Vertex {
         float position[3];
         uint8_t bones[4];
@@ -3144,12 +3144,14 @@ TEST_F(DeferredProgramsTest, TheDepthProgramsWriteTheDepthTheyLandAtIntoAFloatCo
     };
     // The alpha-tested program without a diffuse texture has no alpha to test: the square is whole.
     // The shadow map's one with the cut-out texture keeps the square's lower half alone (its fixed
-    // threshold 0.5 clips the clear texel).
+    // threshold 0.5 clips the clear texel), for the characters' casters and the placed ones alike.
     for (const Case& c :
          {Case{"demo_write_depth_vertex", "demo_write_depth_pixel", &none, 24},
+          Case{"demo_write_depth_textured_vertex", "demo_write_depth_pixel", &none, 24},
           Case{"demo_write_depth_skinned_vertex", "demo_write_depth_pixel", &none, 40},
           Case{"demo_write_depth_skinned_vertex", "demo_write_depth_alpha_pixel", &alphaValues, 40},
-          Case{"demo_write_depth_skinned_vertex", "demo_shadow_map_alpha_pixel", &cutOutValues, 40, cutOutView}}) {
+          Case{"demo_write_depth_skinned_vertex", "demo_shadow_map_alpha_pixel", &cutOutValues, 40, cutOutView},
+          Case{"demo_write_depth_textured_vertex", "demo_shadow_map_alpha_pixel", &cutOutValues, 24, cutOutView}}) {
         SCOPED_TRACE(std::string(c.vertex) + " with " + c.pixel);
         Texture2D* colour = target(kFormatR32Float);
         View* view = targetView(colour);
@@ -3165,9 +3167,16 @@ TEST_F(DeferredProgramsTest, TheDepthProgramsWriteTheDepthTheyLandAtIntoAFloatCo
                                               {"BLENDINDICES", 0, kFormatR8G8B8A8Uint, 0, 12, 0, 0},
                                               {"BLENDWEIGHT", 0, kFormatR32G32B32A32Float, 0, 16, 0, 0},
                                               {"TEXCOORD", 0, kFormatR32G32Float, 0, 32, 0, 0}};
-        const bool skinned = std::string(c.vertex).find("skinned") != std::string::npos;
+        // Each vertex program is fed what it reads: the position alone, with its texture
+        // coordinates, or with its bones as well.
+        std::vector<InputElementDesc> fed = {elements[0]};
+        if (std::string(c.vertex).find("skinned") != std::string::npos)
+            fed = {elements[0], elements[1], elements[2], elements[3]};
+        else if (std::string(c.vertex).find("textured") != std::string::npos)
+            fed = {elements[0], elements[3]};
         InputLayout* layout = nullptr;
-        ASSERT_EQ(m_device->CreateInputLayout(elements, skinned ? 4 : 1, code.data(), code.size(), &layout), kOk);
+        ASSERT_EQ(m_device->CreateInputLayout(fed.data(), uint32_t(fed.size()), code.data(), code.size(), &layout),
+                  kOk);
         own(layout);
         BufferDesc desc;
         desc.ByteWidth = sizeof corners;

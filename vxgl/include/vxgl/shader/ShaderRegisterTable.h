@@ -17,7 +17,8 @@ class CShader;
 class IMemoryAllocator;
 
 struct S_REGISTER_TABLE_ENTRY {
-    // Register byte offset in the stage's constant buffer; 0: not placed.
+    // Register location: the constant-buffer slot in bits 28-31 and the byte offset in it in bits
+    // 0-15, as the parameter upload writes it; 0: not placed.
     uint32_t location;
     // Elements the stage's program declares; 0 for a single value.
     uint16_t elementCount;
@@ -96,7 +97,9 @@ CShaderRegisterTable* createRegisterTable(const S_REGISTER_LAYOUT_CONTEXT& conte
 void resetRegisterTable(CShaderRegisterTable* table);
 
 // Lays out stage k of one pass's program. reflection holds reflectionWords 32-bit words: a header
-// of three, then per running row index {used (non-zero), register byte offset, element count}.
+// of three, then per running row index {used (non-zero), register location (slot in bits 28-31,
+// byte offset in bits 0-15; bits 16-27 are not read), element count}. A row keeps its slot in the
+// table's entry, so the upload writes it into that constant buffer.
 // False without changes when the table's count for the stage or its mask differs from the
 // context's. Otherwise places every source's rows, each source stopping at its first conflict; a
 // conflict in any source but the own table answers false and marks the stage invalid.
