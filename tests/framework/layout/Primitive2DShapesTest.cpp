@@ -324,8 +324,10 @@ protected:
             m_manager->release();
         PrimitiveShapesTest::TearDown();
     }
-    // The draw commands one primitive draw records.
+    // The draw commands one primitive draw records, from the start of the display list, so that
+    // a long run of bold passes is read whole.
     size_t draws(AXPrimBase2D& prim, int32_t* result = nullptr) {
+        device->resetDisplayList();
         const uint32_t* from = device->getCursor();
         const int32_t drawn = prim.draw(device.get());
         if (result != nullptr)
