@@ -340,9 +340,6 @@ void loadKeyBindings() {
 int32_t getPadBinding(int button) {
     return button >= 0 && button < kLogicalButtonCount ? g_input.padBindings[button] : -1;
 }
-int32_t getKeyBinding(int button) {
-    return button >= 0 && button < kLogicalButtonCount ? g_input.keyBindings[button] : -1;
-}
 
 void initInput() {
     shutdownInput();

@@ -746,19 +746,20 @@ bool AXLayoutSystem::loadExternalTexture(vxgl::scl::CLayout* layout, const char*
 
 namespace {
 
-bool cacheFile(std::map<std::string, std::vector<uint8_t>, std::less<>>& cache, const std::string& root,
-               const char* name, const char* extension) {
+enum class CacheRead { kFailed, kCached, kRead };
+
+// Opens the named file whole unless the cache already holds the name; the caller stores what
+// was read through the same entry as data handed in from memory.
+CacheRead readForCache(const std::map<std::string, std::vector<uint8_t>, std::less<>>& cache,
+                       const std::string& root, const char* name, const char* extension,
+                       AXBufferedFileInputStreamMemory& file) {
     if (name == nullptr)
-        return false;
+        return CacheRead::kFailed;
     if (cache.find(name) != cache.end())
-        return true;
-    AXBufferedFileInputStreamMemory file;
+        return CacheRead::kCached;
     file.setSizeLimit(kMaxLayoutFileBytes);
     file.setCopiedToDefaultHeap(true);
-    if (!file.open((root + name + extension).c_str()))
-        return false;
-    cache[name].assign(file.getData(), file.getData() + file.getSize());
-    return true;
+    return file.open((root + name + extension).c_str()) ? CacheRead::kRead : CacheRead::kFailed;
 }
 
 bool cacheData(std::map<std::string, std::vector<uint8_t>, std::less<>>& cache, const char* name, const void* data,
@@ -782,9 +783,17 @@ bool forget(std::map<std::string, std::vector<uint8_t>, std::less<>>& cache, con
 
 } // namespace
 
-bool AXLayoutSystem::cacheLayoutFile(const char* name) { return cacheFile(m_layoutFiles, m_rootFolder, name, ".vscl"); }
+bool AXLayoutSystem::cacheLayoutFile(const char* name) {
+    AXBufferedFileInputStreamMemory file;
+    const CacheRead read = readForCache(m_layoutFiles, m_rootFolder, name, ".vscl", file);
+    return read == CacheRead::kRead ? cacheLayoutFileData(name, file.getData(), size_t(file.getSize()))
+                                    : read == CacheRead::kCached;
+}
 bool AXLayoutSystem::cacheSpriteSheetFile(const char* name) {
-    return cacheFile(m_sheetFiles, m_rootFolder, name, ".vslt");
+    AXBufferedFileInputStreamMemory file;
+    const CacheRead read = readForCache(m_sheetFiles, m_rootFolder, name, ".vslt", file);
+    return read == CacheRead::kRead ? cacheSpriteSheetFileData(name, file.getData(), size_t(file.getSize()))
+                                    : read == CacheRead::kCached;
 }
 bool AXLayoutSystem::cacheLayoutFileData(const char* name, const void* data, size_t size) {
     return cacheData(m_layoutFiles, name, data, size);

@@ -168,12 +168,6 @@ void AXPrimBase2D::getBounds(Vector3* position, Vector2* size) const {
     *size = Vector2(maxX - minX, maxY - minY);
 }
 
-uint32_t AXPrimBase2D::boldPassCount(float size) {
-    uint32_t count = 0;
-    forEachBoldOffset(std::min(size, kMaxBoldSize), [&count](float, float, int32_t) { ++count; });
-    return count;
-}
-
 int32_t AXPrimBase2D::draw(vxgl::CDX11SynergisticGraphicsContext* context) {
     if (!m_visible || m_capacity == 0 || context == nullptr)
         return 0;

@@ -40,9 +40,6 @@ void MotionState::advance(float dt) {
 void setMotionLoader(MotionLoadFunction loader) {
     g_loader = loader;
 }
-MotionLoadFunction getMotionLoader() {
-    return g_loader;
-}
 
 void MotionEntry::startLoad() {
     if (resource != nullptr || g_loader == nullptr)

@@ -296,8 +296,5 @@ vxgl::CSoundInMemoryStreamPlayer* getInMemoryStreamPlayer() {
 const SoundListener& getSoundListener() {
     return g_sound.listener;
 }
-int32_t getReverbPreset() {
-    return g_sound.reverbPreset;
-}
 
 } // namespace ambrix

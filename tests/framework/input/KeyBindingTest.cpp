@@ -9,12 +9,48 @@ using inputtest::InputLayerTest;
 
 namespace {
 
-using KeyBindingTest = InputLayerTest;
+class KeyBindingTest : public InputLayerTest {
+protected:
+    // Whether the logical button shows as driven now, read as the game reads it: buttons 0..15 by
+    // isButtonInput (the key bound as CROSS drives decide, CIRCLE, and the other way round), the
+    // stick buttons by the direction of the stick they move.
+    static bool driven(int button) {
+        if (button < kQueryableButtonCount) {
+            const int shown = button == INPUT_CROSS ? INPUT_CIRCLE : button == INPUT_CIRCLE ? INPUT_CROSS : button;
+            return isButtonInput(shown, 0);
+        }
+        const int stick = (button - INPUT_MOVE_UP) / 4; // 0 left (move), 1 right (camera)
+        float x = 0.0f, y = 0.0f;
+        if (stick == 0)
+            getLeftStick(&x, &y, "", 0.0f);
+        else
+            getRightStick(&x, &y, "", 0.0f);
+        switch ((button - INPUT_MOVE_UP) % 4) {
+        case 0: return y > 0.0f;
+        case 1: return y < 0.0f;
+        case 2: return x < 0.0f;
+        default: return x > 0.0f;
+        }
+    }
+    // The code of the key that drives a logical button: every key of the name table held alone
+    // for one update; -1 when none does.
+    int keyDriving(int button) {
+        for (const platform::KeyName& name : platform::kKeyNames) {
+            key(name.code, true);
+            const bool on = driven(button);
+            key(name.code, false);
+            if (on)
+                return name.code;
+        }
+        return -1;
+    }
+    static int codeOf(const char* name) { return platform::kKeyNames[platform::findKeyName(name)].code; }
+};
 
 struct KeyCase {
     const char* button;
     const char* value;
-    int32_t expected; // key-name index, -1 unbound
+    int32_t expected; // key code, -1 unbound
 };
 
 struct PadCase {
@@ -25,37 +61,37 @@ struct PadCase {
 } // namespace
 
 TEST_F(KeyBindingTest, FreshProfileGetsPadIndicesAndKeyboardDefaults) {
-    loadKeyBindings(m_profile);
+    start();
     for (int i = 0; i < kLogicalButtonCount; ++i) {
         EXPECT_EQ(m_profile.getInt(kGamePadSection, kLogicalButtonNames[i], -99), i) << kLogicalButtonNames[i];
         EXPECT_STREQ(m_profile.getString(kInputSection, kLogicalButtonNames[i], "?"), kDefaultKeyBindings[i]);
         EXPECT_EQ(getPadBinding(i), i);
-        EXPECT_EQ(getKeyBinding(i), platform::findKeyName(kDefaultKeyBindings[i])) << kLogicalButtonNames[i];
-        EXPECT_GE(getKeyBinding(i), 0) << "every default names a key and none repeats";
+        ASSERT_GE(platform::findKeyName(kDefaultKeyBindings[i]), 0) << "every default names a key";
+        EXPECT_EQ(keyDriving(i), codeOf(kDefaultKeyBindings[i])) << kLogicalButtonNames[i] << ": and none repeats";
     }
 }
 
 TEST_F(KeyBindingTest, KeyNamesAreExactAndEarlierButtonsKeepSharedKeys) {
     const KeyCase cases[] = {
-        {"CROSS", "ENTER", platform::findKeyName("ENTER")},
-        {"CIRCLE", "ESC", platform::findKeyName("ESC")},
+        {"CROSS", "ENTER", codeOf("ENTER")},
+        {"CIRCLE", "ESC", codeOf("ESC")},
         {"SQUARE", "enter", -1},    // names are case-sensitive
         {"TRIANGLE", "NOPE", -1},   // unknown
         {"L1", "", -1},             // written empty: unbound, not defaulted
-        {"L2", "Q", platform::findKeyName("Q")},
+        {"L2", "Q", codeOf("Q")},
         {"R1", "Q", -1},            // same key as L2, a lower-numbered button
         {"MOVE_UP", "UP_ARROW", -1}, // UP (14) comes before MOVE_UP (16) and keeps the key
-        {"UP", "UP_ARROW", platform::findKeyName("UP_ARROW")},
+        {"UP", "UP_ARROW", codeOf("UP_ARROW")},
     };
     for (const KeyCase& c : cases)
         bindKey(c.button, c.value);
     platform::DebugOutputCapture log;
-    loadKeyBindings(m_profile);
+    start();
     for (const KeyCase& c : cases) {
         int button = 0;
         while (std::strcmp(kLogicalButtonNames[button], c.button) != 0)
             ++button;
-        EXPECT_EQ(getKeyBinding(button), c.expected) << c.button;
+        EXPECT_EQ(keyDriving(button), c.expected) << c.button;
     }
     // Names that are no key are said with the text written; empty ones and shared keys are not.
     const std::string text = log.text();

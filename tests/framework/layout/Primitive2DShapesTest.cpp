@@ -1,4 +1,4 @@
-// The 2D primitives over the vertex pool: the base's colours, alphas, bounds and bold pass counts;
+// The 2D primitives over the vertex pool: the base's colours, alphas, bounds and bold passes;
 // sprite, quad-list, line and fan vertex tables; nine-slice cells in wrap and stretch.
 #include <gtest/gtest.h>
 
@@ -100,7 +100,7 @@ TEST_F(PrimitiveShapesTest, SetColorAndSetAlphaSkipWhenVertexZeroAlreadyHasThem)
     EXPECT_EQ(empty.draw(device.get()), 0) << "no vertices: nothing drawn";
 }
 
-TEST_F(PrimitiveShapesTest, ColourConversionsAndBoldPassCounts) {
+TEST_F(PrimitiveShapesTest, ColourConversionsAndTheBoldSizeCap) {
     AXPrimBase2D prim;
     prim.setMaterialColorRGBA8(0x80FF4000u);
     EXPECT_FLOAT_EQ(prim.getMaterialColor()[0], 0.0f);
@@ -109,13 +109,6 @@ TEST_F(PrimitiveShapesTest, ColourConversionsAndBoldPassCounts) {
     EXPECT_EQ(prim.getMaterialColorRGBA8(), 0x80FF4000u);
     prim.setBoldColorRGBA8(0x01020304u);
     EXPECT_EQ(prim.getBoldColorRGBA8(), 0x01020304u);
-    struct Case {
-        float size;
-        uint32_t passes;
-    };
-    for (const Case& c : {Case{0.4f, 9}, Case{1.0f, 9}, Case{1.5f, 25}, Case{0.0f, 0}, Case{-1.0f, 0},
-                          Case{4.0f, 81}, Case{100.0f, 81}})
-        EXPECT_EQ(AXPrimBase2D::boldPassCount(c.size), c.passes) << c.size;
     prim.setBoldSize(100.0f);
     EXPECT_EQ(prim.getBoldSize(), AXPrimBase2D::kMaxBoldSize);
 }
@@ -331,8 +324,10 @@ protected:
             m_manager->release();
         PrimitiveShapesTest::TearDown();
     }
-    // The draw commands one primitive draw records.
+    // The draw commands one primitive draw records, from the start of the display list, so that
+    // a long run of bold passes is read whole.
     size_t draws(AXPrimBase2D& prim, int32_t* result = nullptr) {
+        device->resetDisplayList();
         const uint32_t* from = device->getCursor();
         const int32_t drawn = prim.draw(device.get());
         if (result != nullptr)
@@ -368,6 +363,20 @@ TEST_F(PrimitiveDrawTest, ShadowBoldAndMainPassesEachRecordOneDraw) {
     sprite.setShaderKind(0);
     sprite.setVisible(false);
     EXPECT_EQ(draws(sprite), 0u);
+}
+
+TEST_F(PrimitiveDrawTest, BoldPassesFollowTheSizeUpToItsCap) {
+    struct Case {
+        float size;
+        size_t passes;
+    };
+    AXPrimSprite2D sprite;
+    sprite.setRect(Vector3(0, 0, 0), Vector2(10, 10));
+    for (const Case& c : {Case{0.4f, 9}, Case{1.0f, 9}, Case{1.5f, 25}, Case{0.0f, 0}, Case{-1.0f, 0},
+                          Case{4.0f, 81}, Case{100.0f, 81}}) {
+        sprite.setBoldSize(c.size);
+        EXPECT_EQ(draws(sprite), c.passes + 1) << c.size << ": the bold passes, then the shape";
+    }
 }
 
 TEST_F(PrimitiveDrawTest, TheShadowDrawsFirstThreeUnitsAwayThenTheBoldCopiesThenTheShape) {

@@ -128,16 +128,43 @@ TEST_F(MotionLoaderTest, MissingFilesAndFailedReadersLeaveTheEntryWithoutMotion)
     EXPECT_EQ(controller.currentMotionId(), 3);
 }
 
-class MotionLoaderInstallTest : public packtest::FileSystemTest {};
+class MotionLoaderInstallTest : public packtest::FileSystemTest {
+protected:
+    void TearDown() override {
+        setResourceReaders(nullptr);
+        packtest::FileSystemTest::TearDown();
+    }
+    // Whether a preloaded entry of a new controller queues its file.
+    static bool preloadQueues() {
+        MotionController controller;
+        MotionEntry walk;
+        walk.id = 1;
+        walk.name = "Chr/walk.ambrix";
+        walk.preload = true;
+        controller.addMotion(walk);
+        return controller.findEntry(1, -1)->resource != nullptr;
+    }
+    MotionReaders motionReaders;
+};
 
 TEST_F(MotionLoaderInstallTest, TheFrameworkInstallsTheLoaderWithTheResourceLoader) {
+    std::vector<uint8_t> image;
+    std::string error;
+    ASSERT_TRUE(nerithcontainer::buildContainer({{"walk", bytesOf("walking")}}, 1, image, &error)) << error;
+    writeFile("Data/x64/Chr/walk.ambrix", image);
     setMotionLoader(nullptr);
     AXSubsystems subsystems;
     subsystems.startResourceLoader(vxgl::getSystem()->getAllocator(), AXSubsystems::kResourceLoaderBasePriority,
                                    AXSubsystems::kResourceLoaderValue);
-    EXPECT_EQ(getMotionLoader(), &loadMotionResource);
+    setResourceReaders(&motionReaders);
+    EXPECT_TRUE(preloadQueues()) << "the resource loader's start installs the motion loader";
     subsystems.endResourceLoader();
-    EXPECT_EQ(getMotionLoader(), nullptr);
+    // A resource loader started on its own afterwards gets no motion: the end took the loader away.
+    ASSERT_TRUE(initResourceLoader(vxgl::getSystem()->getAllocator(), 5, 64));
+    setResourceReaders(&motionReaders);
+    EXPECT_FALSE(preloadQueues());
+    terminateResourceLoader();
+    EXPECT_EQ(TestMotion::live.load(), 0);
 }
 
 } // namespace

@@ -37,7 +37,12 @@ TEST_F(SoundFrontEndTest, StartsWithTheDefaultListenerReverbAndMasterEffect) {
     EXPECT_FLOAT_EQ(listener.distanceScale, 0.01f);
     EXPECT_EQ(listener.dopplerFactor, 1.0f);
     EXPECT_EQ(listener.rolloffFactor, 1.0f);
-    EXPECT_EQ(ambrix::getReverbPreset(), 0);
+    S_I3DL2_PARAMS reverb;
+    float level = 0.0f;
+    ASSERT_EQ(vxslDeviceGetReverb(core(), &reverb, &level), 0);
+    EXPECT_EQ(reverb.room, -10000.0f) << "the default preset";
+    EXPECT_EQ(reverb.reverb, -10000.0f);
+    EXPECT_EQ(level, 1.0f);
     float v[6];
     ambrix::getMasterEffect(&v[5], &v[0], &v[1], &v[2], &v[3], &v[4]);
     const float expected[6] = {1.0f, -30.0f, 0.3f, 6.0f, 2.0f, 1.0f};
@@ -62,7 +67,13 @@ TEST_F(SoundFrontEndTest, ReverbPresetsOutsideTheFiveAreIgnoredSilently) {
     ambrix::setReverbPreset(5);
     ambrix::setReverbPreset(-1);
     EXPECT_EQ(capture.text(), "");
-    EXPECT_EQ(ambrix::getReverbPreset(), 3);
+    params = S_I3DL2_PARAMS{};
+    level = 0.0f;
+    vxslDeviceGetReverb(core(), &params, &level);
+    EXPECT_EQ(params.room, -1000.0f) << "the bathroom stays";
+    EXPECT_EQ(params.density, 60.0f);
+    EXPECT_EQ(params.roomHF, -1200.0f);
+    EXPECT_EQ(level, 1.0f);
 }
 
 TEST_F(SoundFrontEndTest, MasterEffectKeepsValuesOutsideTheirRanges) {

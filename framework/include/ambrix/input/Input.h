@@ -94,7 +94,6 @@ void setInputProfile(IAppProfile* profile);
 void loadKeyBindings(IAppProfile& profile);
 void loadKeyBindings();
 int32_t getPadBinding(int button);
-int32_t getKeyBinding(int button);
 
 // Index in the key-name table, or -1 (empty or unknown, case-sensitive).
 int findKeyByName(const char* name);

@@ -102,9 +102,6 @@ public:
     bool areVerticesDirty() const { return m_dirty; }
     void markDirty() { m_dirty = true; }
 
-    // How many offset copies a bold outline of this half-width draws ((n + 1)^2, n = ceil(w) x 2).
-    static uint32_t boldPassCount(float size);
-
 protected:
     // One draw of the vertices with the chosen shader: answers 1 when recorded, 0 otherwise.
     int32_t drawPass(vxgl::CDX11SynergisticGraphicsContext* context);

@@ -48,7 +48,6 @@ public:
 // queued.
 using MotionLoadFunction = MotionResource* (*)(const char* name);
 void setMotionLoader(MotionLoadFunction loader);
-MotionLoadFunction getMotionLoader();
 // The resource loader's motion loader: queues the name as a motion set and answers the loaded
 // motion (the set's resource when it is a motion, else its first section's); installed while the
 // resource loader runs.

@@ -79,6 +79,5 @@ vxgl::IMemoryAllocator* getSoundHeap();
 BgmStreamPlayer* getBgmStreamPlayer();
 vxgl::CSoundInMemoryStreamPlayer* getInMemoryStreamPlayer();
 const SoundListener& getSoundListener();
-int32_t getReverbPreset();
 
 } // namespace ambrix

@@ -50,11 +50,12 @@ protected:
         JukeboxDataTable::getInstance()->setRecords(rows);
         return *BgmListMgr::get();
     }
-    // Holds the keys bound to these logical buttons for one frame, then lets go.
+    // Holds the keys the default bindings give these logical buttons for one frame, then lets go.
     void pressButtons(std::initializer_list<int> buttons) {
         hold({});
         for (int button : buttons)
-            platform::setScriptedKey(platform::kKeyNames[ambrix::getKeyBinding(button)].code, true);
+            platform::setScriptedKey(platform::kKeyNames[platform::findKeyName(ambrix::kDefaultKeyBindings[button])].code,
+                                     true);
         frame();
         hold({});
         frame();
