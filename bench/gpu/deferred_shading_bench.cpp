@@ -7,14 +7,22 @@
 // 20 x 12 x 16 clusters over a pool of 64 lights. The program is the field's (two cascades) or the
 // one reading all four, with its clusters listing 0.3 or 3 lights on average, and the field's
 // program with the occlusion read through the sampler as it was.
+// With OTHER_SHADERS naming another build's shader folder, BM_DeferredShadingAgainstOther draws
+// that build's field program and this build's in turn in one process (ROUNDS rounds of FRAMES
+// frames, which goes first alternating), and gives each side's processor time a frame (the median
+// of the rounds), their ratio and how many bytes of the two whole targets differ.
 // Every item is one frame: the target's clear, the draw, then one texel copied back and waited
 // for; BM_DeferredShading/nothing is that frame without the draw.
 // Run on two cores as
 //   LP_NUM_THREADS=2 taskset -c 0,1 deferred_shading_bench
+// and against another build as
+//   OTHER_SHADERS=OTHER_BUILD/shaders LP_NUM_THREADS=2 taskset -c 0,1
+//       deferred_shading_bench --benchmark_filter=AgainstOther
 #include <benchmark/benchmark.h>
 
 #include "GpuBenchDevice.h"
 #include "GpuBenchInputs.h"
+#include "GpuBenchRounds.h"
 
 #include "shaderprograms/ShaderPrograms.h"
 #include "shaderprograms/TestShaderPrograms.h"
@@ -22,6 +30,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <span>
 #include <string>
@@ -32,9 +41,10 @@ namespace {
 using namespace platform::gpu;
 using benchgpu::halfBits;
 
-enum class Program { None, Field, FieldSampledOcclusion, FourCascades, Count };
+enum class Program { None, Field, FieldSampledOcclusion, FourCascades, OtherField, Count };
 const char* const kProgramNames[] = {nullptr, "demo_deferred_shading_pixel_cascades_2",
-                                     "deferred_bench_sampled_occlusion_pixel", "demo_deferred_shading_pixel"};
+                                     "deferred_bench_sampled_occlusion_pixel", "demo_deferred_shading_pixel",
+                                     "demo_deferred_shading_pixel_cascades_2"};
 
 struct ShadingCase {
     const char* name;
@@ -70,6 +80,7 @@ class Frame {
 public:
     std::string create();
     bool run(const ShadingCase& c);
+    bool picture(std::vector<uint8_t>& bytes) { return m_gpu.readTarget(bytes); }
     uint8_t texel[4] = {};
     // What the field's program gives at the checked texel with each light count.
     uint8_t reference[2][4] = {};
@@ -112,8 +123,15 @@ std::string Frame::create() {
         return why;
     m_context = m_gpu.context();
     m_vertex = m_gpu.program(0, programBytes("demo_deferred_shading_vertex"));
-    for (size_t p = 1; p < size_t(Program::Count); ++p)
+    for (size_t p = 1; p < size_t(Program::OtherField); ++p)
         m_pixel[p] = m_gpu.program(4, programBytes(kProgramNames[p]));
+    // The other build's field program, where one is named (else null, and its draws fail).
+    if (const char* other = std::getenv("OTHER_SHADERS"); other != nullptr) {
+        const std::vector<uint8_t> bytes = benchgpu::otherBuildProgram(other, kProgramNames[size_t(Program::OtherField)]);
+        if (bytes.empty())
+            return std::string("no field program in ") + other;
+        m_pixel[size_t(Program::OtherField)] = m_gpu.program(4, bytes);
+    }
 
     // A ground seen from above, its depth rising down the screen, with nearer boxes.
     const benchgpu::GroundScene ground = benchgpu::groundScene();
@@ -280,8 +298,49 @@ void BM_DeferredShading(benchmark::State& state, const ShadingCase& c) {
         state.SkipWithError("the four-cascade program left the texel black");
 }
 
+// The other build's field program (side 0) and this build's (side 1) in turn.
+void BM_DeferredShadingAgainstOther(benchmark::State& state, bool manyLights) {
+    if (std::getenv("OTHER_SHADERS") == nullptr) {
+        state.SkipWithError("OTHER_SHADERS names no other build's shader folder");
+        return;
+    }
+    if (const std::string& error = benchgpu::sharedFrameError<Frame>(); !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Frame& frame = benchgpu::sharedFrame<Frame>();
+    const Program sides[2] = {Program::OtherField, Program::Field};
+    benchgpu::SideBySide measured;
+    bool drawn = true;
+    for (auto _ : state)
+        drawn = benchgpu::drawSideBySide(
+            benchgpu::environmentCount("ROUNDS", 9, 2), benchgpu::environmentCount("FRAMES", 4, 1),
+            [&](int side) { return frame.run({"side", sides[side], manyLights}); },
+            [&] {
+                std::vector<uint8_t> picture;
+                return frame.picture(picture) ? picture : std::vector<uint8_t>();
+            },
+            measured);
+    if (!drawn || measured.bytes[0].empty() || measured.bytes[0].size() != measured.bytes[1].size()) {
+        state.SkipWithError("a frame could not be drawn or read back");
+        return;
+    }
+    const double other = measured.median(0);
+    const double mine = measured.median(1);
+    state.counters["other_ms"] = other;
+    state.counters["this_ms"] = mine;
+    state.counters["ratio"] = other > 0.0 ? mine / other : 0.0;
+    state.counters["bytes_differing"] = double(benchgpu::compareBytes(measured.bytes[0], measured.bytes[1]).differing);
+}
+
 const bool registered = [] {
     benchgpu::registerCases("BM_DeferredShading", BM_DeferredShading, kCases);
+    benchmark::RegisterBenchmark("BM_DeferredShadingAgainstOther/0.3_lights", BM_DeferredShadingAgainstOther, false)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_DeferredShadingAgainstOther/3_lights", BM_DeferredShadingAgainstOther, true)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     return true;
 }();
 
