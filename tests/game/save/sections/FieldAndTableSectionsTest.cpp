@@ -118,7 +118,12 @@ TEST_F(SectionTest, VisibilityWordsAreStoredMostSignificantFirst) {
     saveServices().mapControlDefaultVisibility = [](int32_t) { return 0; };
     ASSERT_TRUE(readSection(section, buffer));
     EXPECT_TRUE(UserDataFMapEffect::isVisible(0));
-    EXPECT_EQ(UserDataFMapEffect::getVisibleRecord(0)->value, 7);
+    // The record's value word survives the read: written back, it is stored most significant first.
+    ByteBuffer again;
+    writeSection(section, again);
+    const std::vector<uint8_t> written = fieldBytes(again, "fieldmap_effect", "m_visibleData");
+    ASSERT_EQ(written.size(), 4u + 2880u);
+    EXPECT_EQ(std::vector<uint8_t>(written.begin() + 4, written.begin() + 12), (std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 0, 7}));
     EXPECT_FALSE(UserDataFMapEffect::isVisible(1)); // beyond the stored records: the default
     UserDataFMapEffect::setVisible(360, true);
     EXPECT_FALSE(UserDataFMapEffect::isVisible(360));
