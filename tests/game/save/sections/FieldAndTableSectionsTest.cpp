@@ -448,7 +448,7 @@ TEST_F(SectionTest, InfoTextsAreWordReversedAndAlwaysTerminated) {
     });
     ASSERT_TRUE(readSection(section, buffer));
     EXPECT_EQ(std::strlen(UserDataInfo::getTitle()), UserDataInfo::kTextBytes - 1);
-    EXPECT_EQ(std::strlen(UserDataInfo::getDateText()), UserDataInfo::kTextBytes - 1);
+    EXPECT_EQ(writtenInfoText(2), std::string(UserDataInfo::kTextBytes - 1, 'x')) << "the date, written back";
 
     // A short record (the title's 1,024 bytes only) leaves the rest of the block 0.
     UserDataInfo::setChapterTextId(77);
@@ -460,7 +460,7 @@ TEST_F(SectionTest, InfoTextsAreWordReversedAndAlwaysTerminated) {
     });
     ASSERT_TRUE(readSection(section, buffer));
     EXPECT_STREQ(UserDataInfo::getTitle(), "ABCD");
-    EXPECT_STREQ(UserDataInfo::getDateText(), "");
+    EXPECT_EQ(writtenInfoText(2), "") << "the date, written back";
     EXPECT_EQ(UserDataInfo::getChapterTextId(), 0);
     EXPECT_FALSE(UserDataInfo::isClearData());
 
