@@ -215,12 +215,6 @@ const BalloonMessageRecord* Balloon::getMessage(int32_t i) const {
     return i >= 0 && i < getMessageCount() ? &m_messages[size_t(i)] : nullptr;
 }
 
-const std::string& Balloon::getShownText() const {
-    static const std::string kNone;
-    const BalloonMessageRecord* message = getCurrentMessage();
-    return message != nullptr ? message->text : kNone;
-}
-
 void Balloon::setMessageKinds(int32_t from, int32_t to, int32_t kind) {
     for (int32_t i = std::max(from, 0); i < getMessageCount() && i <= to; ++i) {
         BalloonMessageRecord& message = m_messages[size_t(i)];

@@ -18,6 +18,7 @@
 #include "core/gamemode/GameModeFactory.h"
 #include "core/gamemode/GameModeManager.h"
 #include "core/gamemode/GameObjectHeap.h"
+#include "event/Balloon.h"
 #include "vxgl/shader/ShaderStateManager.h"
 
 namespace modetest {
@@ -143,6 +144,12 @@ private:
     FakeSpec m_spec;
     std::vector<std::string>* m_log;
 };
+
+// The text of the message a balloon shows (its current message record), "" when none.
+inline std::string shownText(const Balloon& balloon) {
+    const BalloonMessageRecord* message = balloon.getCurrentMessage();
+    return message != nullptr ? message->text : std::string();
+}
 
 inline std::vector<std::string>* g_log = nullptr;
 

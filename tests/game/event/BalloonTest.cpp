@@ -14,6 +14,12 @@
 
 namespace {
 
+// The text of the message the balloon shows (its current message record), "" when none.
+std::string shownText(const Balloon& balloon) {
+    const BalloonMessageRecord* message = balloon.getCurrentMessage();
+    return message != nullptr ? message->text : std::string();
+}
+
 constexpr float kDt = 1.0f / 60.0f;
 constexpr uint32_t kShowRange = 0x75000010;
 
@@ -88,20 +94,20 @@ TEST_F(BalloonTest, AConversationFadesInPagesOnDecideAndClosesAfterItsLastLine) 
     EXPECT_GT(more, 0);
     EXPECT_LE(12 + more, 20);
     EXPECT_EQ(balloon.getState(), Balloon::STATE_WAITING_NEXT);
-    EXPECT_EQ(balloon.getShownText(), "Hello.");
+    EXPECT_EQ(shownText(balloon), "Hello.");
 
     // A press requests the next line; the following update shows it in the same frame (same kind
     // and speaker: the frame is reused, no fade).
     const BalloonFrame* first = balloon.getFrame();
     frame(balloon, {"ENTER"});
-    EXPECT_EQ(balloon.getShownText(), "How are you?");
+    EXPECT_EQ(shownText(balloon), "How are you?");
     EXPECT_EQ(balloon.getFrame(), first);
     frame(balloon);
     EXPECT_EQ(balloon.getState(), Balloon::STATE_WAITING_NEXT);
 
     // A change of kind rebuilds the frame without a fade.
     frame(balloon, {"ENTER"});
-    EXPECT_EQ(balloon.getShownText(), "Bye.");
+    EXPECT_EQ(shownText(balloon), "Bye.");
     EXPECT_NE(balloon.getFrame(), first);
     EXPECT_EQ(untilWaiting(balloon), 2) << "a new frame opens, then the line settles";
     EXPECT_EQ(balloon.getState(), Balloon::STATE_WAITING_CLOSE);
@@ -227,7 +233,7 @@ TEST_F(BalloonTest, AutoForwardWaitsATenthOfASecondPerByteOfALineWithoutVoice) {
     ASSERT_GT(untilWaiting(balloon), 0);
     EXPECT_NEAR(balloon.getAutoTime(), 3.0f, 0.05f);
     int frames = 0;
-    while (balloon.getShownText() != "next" && frames < 400) {
+    while (shownText(balloon) != "next" && frames < 400) {
         frame(balloon);
         ++frames;
     }
@@ -298,7 +304,7 @@ TEST_F(BalloonTest, MotionOnlyLinesAreNeverWaitedOn) {
     balloon.setMessages({line("", BALLOON_MODE_MOTION_ONLY), line("spoken"), line("", BALLOON_MODE_MOTION_ONLY)});
     balloon.showRange(0, 1, true);
     frame(balloon);
-    EXPECT_EQ(balloon.getShownText(), "spoken");
+    EXPECT_EQ(shownText(balloon), "spoken");
     balloon.showRange(2, 2, true);
     frame(balloon);
     EXPECT_EQ(balloon.getState(), Balloon::STATE_CLOSING) << "a motion-only last line closes the balloon";

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "data/files/ByteBuffer.h"
@@ -18,6 +19,7 @@
 #include "save/archive/SaveArchive.h"
 #include "save/archive/SaveSectionServices.h"
 #include "save/archive/UserDataBase.h"
+#include "save/sections/UserDataInfo.h"
 
 namespace savetest {
 
@@ -117,6 +119,23 @@ inline std::vector<uint8_t> fieldBytes(ByteBuffer& buffer, const char* sectionNa
     const uint32_t length = in.getRecordLength() - kRecordLengthBytes - uint32_t(std::strlen(fieldName)) - 1;
     bytes.assign(buffer.data() + in.position(), buffer.data() + in.position() + length);
     return bytes;
+}
+
+// Text field n (0 the title, 1 the play time, 2 the date) of the info block as the written "Info"
+// record holds it: the block goes out in 4-byte words, each byte-reversed; the text ends at its 0.
+inline std::string writtenInfoText(size_t field) {
+    UserDataInfo section;
+    ByteBuffer buffer;
+    writeSection(section, buffer);
+    UserDataBase in;
+    in.attach(&buffer, kSaveArchiveHeaderBytes);
+    if (!in.findRecord("Info") || buffer.size() < in.position() + UserDataInfo::kBlockBytes)
+        return "<no info record>";
+    const uint8_t* text = buffer.data() + in.position() + field * UserDataInfo::kTextBytes;
+    std::string out;
+    for (size_t i = 0; i < UserDataInfo::kTextBytes && text[i ^ 3] != 0; ++i)
+        out.push_back(char(text[i ^ 3]));
+    return out;
 }
 
 } // namespace savetest

@@ -201,7 +201,7 @@ TEST_F(SlotInfoTest, ASavedSlotDescribesTheRunningGameAfterTheListReadAnotherFil
         char date[80];
         std::snprintf(date, sizeof date, "%02d/%02d/%04d %02d:%02d:%02d", local.tm_mon + 1, local.tm_mday,
                       local.tm_year + 1900, local.tm_hour, local.tm_min, local.tm_sec);
-        EXPECT_STREQ(UserDataInfo::getDateText(), date);
+        EXPECT_EQ(savetest::writtenInfoText(2), date) << "the date text the Info record holds";
     }
 }
 

@@ -74,8 +74,6 @@ const char* SupportMember::getFullName(int32_t index) {
     return isValid(index) ? getTableText(getData(index).fullNameTextId) : "";
 }
 
-int32_t SupportMember::getUnlockEvent(int32_t index) { return isValid(index) ? kSupportMembers[index].unlockEvent : -1; }
-
 bool SupportMember::isUnlocked(int32_t index) {
     return isValid(index) && isEventExecuted(kSupportMembers[index].unlockEvent);
 }

@@ -177,8 +177,6 @@ public:
     const BalloonMessageRecord* getCurrentMessage() const { return getMessage(m_current); }
     const BalloonMessageRecord* getNextMessage() const { return getMessage(m_current + 1); }
     const std::vector<int32_t>& getHistory() const { return m_history; }
-    // The text of the message shown, "" when none.
-    const std::string& getShownText() const;
     BalloonFrame* getFrame() const { return m_frame.get(); }
     uint32_t getDrawCount() const { return m_drawCount; }
 

@@ -525,20 +525,10 @@ void Chara::updateTransform() {
 void Chara::setNodeVisible(int32_t node, bool visible) {
     if (node < 0)
         return;
-    if (size_t(node) >= m_hiddenNodes.size()) {
-        if (visible)
-            return;
-        m_hiddenNodes.resize(size_t(node) + 1, 0);
-    }
-    m_hiddenNodes[size_t(node)] = visible ? 0 : 1;
     // The drawing leaves the meshes of a hidden node out; the weapon switch sends every node again
     // each frame, so a model built anew takes the state on its first frame.
     if (ambrix::AXClothModelObject* object = getCurrentModelObject())
         object->setNodeHidden(node, !visible);
-}
-
-bool Chara::isNodeVisible(int32_t node) const {
-    return node < 0 || size_t(node) >= m_hiddenNodes.size() || m_hiddenNodes[size_t(node)] == 0;
 }
 
 // ---- placement and curves ----

@@ -33,10 +33,6 @@ const char* const kTownDebugLabels[TownMapDebug::kPointRows] = {
 
 } // namespace
 
-const char* TownMapDebug::getRowLabel(int32_t row) {
-    return row >= 0 && row < kPointRows ? kTownDebugLabels[row] : nullptr;
-}
-
 TownMapDebug::TownMapDebug(GameModeManager* manager) : GameModeBase(manager, GAME_MODE_TYPE_DEBUG_TOWN_MAP) {
     m_scene.reset(true);
     m_modes.addMode(&TownMapDebug::enterList, &TownMapDebug::updateList, nullptr);

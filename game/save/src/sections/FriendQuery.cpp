@@ -47,13 +47,8 @@ int32_t FriendQuery::getReactionRank(float points) const {
 float FriendQuery::getPresentPoints(int32_t friendId, int32_t itemId) const {
     const ItemDataRecord* item = ItemStatusData::find(itemId);
     const int32_t category = item != nullptr ? item->kind : -1;
-    FriendData* data = FriendData::getInstance();
-    for (const SpecialPresentEntry& entry : data->getSpecialPresents(friendId))
-        if (entry.item == itemId)
-            return entry.points;
-    if (category < 0 || category >= kWorthlessCategory)
-        return 0.0f;
-    return data->getPresentBase(friendId).points[category];
+    // Category 4 (and an unknown item) is worth nothing unless the friend's special list names the item.
+    return FriendData::getInstance()->findPresentPoints(friendId, itemId, category < kWorthlessCategory ? category : -1);
 }
 
 int32_t FriendQuery::getPresentReaction(int32_t friendId, int32_t itemId) const {

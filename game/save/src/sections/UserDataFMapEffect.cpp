@@ -37,9 +37,6 @@ void UserDataFMapEffect::setVisible(int32_t index, bool value) {
 bool UserDataFMapEffect::isVisible(int32_t index) {
     return index >= 0 && index < kVisibleCount && g_visible[index].visible != 0;
 }
-const UserDataFMapEffect::VisibleRecord* UserDataFMapEffect::getVisibleRecord(int32_t index) {
-    return index >= 0 && index < kVisibleCount ? &g_visible[index] : nullptr;
-}
 
 void UserDataFMapEffect::reset() {
     for (int32_t i = 0; i < kVisibleCount; ++i) {

@@ -53,7 +53,6 @@ void UserDataInfo::setPlayTimeSeconds(int32_t seconds) {
                   int(seconds / 60 % 60), int(seconds % 60));
 }
 
-const char* UserDataInfo::getDateText() { return g_infoBlock.dateText; }
 void UserDataInfo::setChapterTextId(int32_t id) { g_infoBlock.chapterTextId = id; }
 int32_t UserDataInfo::getChapterTextId() { return g_infoBlock.chapterTextId; }
 void UserDataInfo::setClearData(bool clear) { g_infoBlock.isClearData = clear ? 1 : 0; }

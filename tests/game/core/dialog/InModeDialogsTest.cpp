@@ -87,7 +87,7 @@ TEST_F(InModeDialogsTest, BalloonPagesThroughItsMessagesThenTellsItsParent) {
         step(stack); // the first line opens, is shown, settles and then waits for decide
     std::vector<std::string> shown;
     for (int press = 0; press < 3; ++press) {
-        shown.push_back(dialog->getBalloon()->getShownText());
+        shown.push_back(shownText(*dialog->getBalloon()));
         EXPECT_TRUE(step(stack, {"ENTER"}));
         step(stack);
     }

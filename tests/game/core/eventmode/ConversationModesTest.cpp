@@ -24,6 +24,7 @@
 #include "ui/widgets/CommonDialogWindow.h"
 
 using namespace eventtest;
+using modetest::shownText;
 
 namespace {
 
@@ -130,9 +131,9 @@ TEST_F(ConversationModesTest, AnEventShowsItsLinesAsksAChoiceAndFades) {
     std::vector<std::string> seen;
     for (int frame = 0; frame < 300 && !choice()->isSelecting(); ++frame) {
         Balloon& balloon = conversation()->getBalloon();
-        if (seen.empty() || seen.back() != balloon.getShownText())
-            if (!balloon.getShownText().empty())
-                seen.push_back(balloon.getShownText());
+        if (seen.empty() || seen.back() != shownText(balloon))
+            if (!shownText(balloon).empty())
+                seen.push_back(shownText(balloon));
         step(balloon.isWaitingForInput() ? std::initializer_list<const char*>{"ENTER"}
                                          : std::initializer_list<const char*>{});
     }

@@ -83,7 +83,7 @@ TEST_F(SaveMessagesTest, MessageIsDoneThreeUpdatesAfterClosingUnlessItSkipsThePo
         record.text = "hello";
         message.showRecord(record);
         EXPECT_EQ(message.balloon().getVoiceBase(), 0);
-        EXPECT_EQ(message.balloon().getShownText(), "hello");
+        EXPECT_EQ(shownText(message.balloon()), "hello");
         EXPECT_FALSE(message.step(0.1f));
         message.balloon().setState(Balloon::STATE_CLOSING);
         int updates = 1;

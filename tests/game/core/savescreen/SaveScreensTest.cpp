@@ -325,7 +325,7 @@ TEST_F(SaveScreensTest, TheHeadingSaysSaveOrLoadAtTheTopOfTheScreen) {
         StdSaveLoad* files = waitForScreen();
         ASSERT_NE(files, nullptr);
         ASSERT_NE(files->getHeading(), nullptr);
-        EXPECT_EQ(files->getHeading()->balloon().getShownText(), load ? "Load" : "Save");
+        EXPECT_EQ(shownText(files->getHeading()->balloon()), load ? "Load" : "Save");
         press("DOWN_ARROW");
         const BalloonFrame* heading = files->getHeading()->balloon().getFrame();
         ASSERT_NE(heading, nullptr);
@@ -394,7 +394,7 @@ TEST_F(SaveScreensTest, FailedSaveIsReportedAndTheOldSaveStaysListed) {
     // The screen stays, says so, and still lists slot 4 with its old contents on disk.
     ASSERT_EQ(screen(), files);
     EXPECT_EQ(files->getConfirmKind(), StdSaveLoad::CONFIRM_SAVE_FAILED);
-    EXPECT_EQ(files->getConfirmMessage()->balloon().getShownText(), StdSaveLoad::kSaveFailedText);
+    EXPECT_EQ(shownText(files->getConfirmMessage()->balloon()), StdSaveLoad::kSaveFailedText);
     EXPECT_EQ(files->getConfirmMenu()->getEntryCount(), 0u) << "the report asks nothing: no yes/no rows under it";
     EXPECT_EQ(files->getSlots(), (std::vector<int32_t>{0, 4}));
     EXPECT_EQ(fileBytes(4), old);
@@ -467,7 +467,7 @@ TEST_F(SaveScreensTest, ASlotAnotherGameWroteAfterTheListingIsNotSavedOver) {
         const std::string said = testing::internal::GetCapturedStderr();
         ASSERT_EQ(screen(), files) << "the screen stays: " << said;
         EXPECT_EQ(files->getConfirmKind(), StdSaveLoad::CONFIRM_SLOT_CHANGED);
-        EXPECT_EQ(files->getConfirmMessage()->balloon().getShownText(), StdSaveLoad::kSlotChangedText);
+        EXPECT_EQ(shownText(files->getConfirmMessage()->balloon()), StdSaveLoad::kSlotChangedText);
         EXPECT_EQ(fileBytes(slot), theirs) << "their file is kept";
         EXPECT_NE(said.find(std::string("GAMEDATA0") + char('0' + slot) + ".pcsave was made or written by another game"),
                   std::string::npos)

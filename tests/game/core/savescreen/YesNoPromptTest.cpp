@@ -109,7 +109,7 @@ TEST_F(YesNoPromptTest, AnswersComeFromChoiceGroupZeroAndTheQuestionFromItsText)
     ASSERT_NE(YesNoPrompt::getMenu(), nullptr);
     EXPECT_EQ(YesNoPrompt::getMenu()->getEntryCount(), 2u) << "up to the first missing entry";
     ASSERT_NE(YesNoPrompt::getMessage(), nullptr);
-    EXPECT_EQ(YesNoPrompt::getMessage()->balloon().getShownText(), "Line one\nLine two");
+    EXPECT_EQ(shownText(YesNoPrompt::getMessage()->balloon()), "Line one\nLine two");
     EXPECT_EQ(YesNoPrompt::getMessage()->getState(), 0);
 
     EXPECT_EQ(YesNoPrompt::withLineFeeds("a<CR>b<CR><CR>c<CR>"), "a\nb\n\nc\n");

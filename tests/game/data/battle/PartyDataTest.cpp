@@ -93,15 +93,19 @@ TEST_F(PartyDataTest, DemoTablesLoadAndSupportLookupsAnswerThem) {
     EXPECT_EQ(SupportMember::getStatusEntries(5)[1][1], 31);
     EXPECT_EQ(SupportMember::getStatusEntries(5)[2][0], -1);
 
-    // Members 4 and 5 unlock with the same event.
-    EXPECT_EQ(SupportMember::getUnlockEvent(4), SupportMember::getUnlockEvent(5));
+    // Each event unlocks exactly the members whose unlock event it is; members 4 and 5 share 194.
     EXPECT_FALSE(SupportMember::isUnlocked(4));
     g_executedEvents.insert(194);
     EXPECT_FALSE(SupportMember::isUnlocked(4));  // no save data answers yet
     setEventExecutedQuery(eventHasRun);
-    EXPECT_TRUE(SupportMember::isUnlocked(4));
-    EXPECT_TRUE(SupportMember::isUnlocked(5));
-    EXPECT_FALSE(SupportMember::isUnlocked(0));
+    const int32_t unlockEvents[12] = {32, 202, 7, 164, 194, 194, 183, 21, 54, 72, 172, 104};
+    for (int32_t event : unlockEvents) {
+        g_executedEvents = {event};
+        for (int32_t m = 0; m < 12; ++m)
+            EXPECT_EQ(SupportMember::isUnlocked(m), unlockEvents[m] == event) << "event " << event << ", member " << m;
+    }
+    for (int32_t outside : {-1, 12})
+        EXPECT_FALSE(SupportMember::isUnlocked(outside));
 }
 
 TEST_F(PartyDataTest, ParameterTablesHoldMinusOneWhereTheFileEnds) {

@@ -44,11 +44,14 @@ protected:
         chara = buildOnModel(0, 4, namedNodeModel({"W_A", "W_B", "W_C", "W_D", "W_E"}));
         ASSERT_TRUE(chara->isModelBuilt());
     }
-    // Visibility of nodes A to E.
+    // Visibility of nodes A to E in the model object the character draws.
     std::string shown() const {
+        const ambrix::AXClothModelObject* object = chara->getCurrentModelObject();
+        if (object == nullptr)
+            return "no model object";
         std::string flags;
         for (int32_t node = 1; node <= 5; ++node)
-            flags += chara->isNodeVisible(node) ? '1' : '0';
+            flags += object->isNodeHidden(node) ? '0' : '1';
         return flags;
     }
 

@@ -197,9 +197,10 @@ TEST_F(TownMapTest, ArgumentsWithoutASlotAreRefusedAndTheModeLeaves) {
 
 TEST_F(TownMapDebugTest, ChoosingARowOpensTheTownMapForItsPoint) {
     ASSERT_NE(debug->getMenu(), nullptr);
-    EXPECT_EQ(debug->getMenu()->getEntryCount(), size_t(TownMapDebug::kPointRows));
-    EXPECT_EQ(std::string(TownMapDebug::getRowLabel(15)).substr(0, 4), "99. ");
-    EXPECT_EQ(std::string(TownMapDebug::getRowLabel(3)).substr(0, 4), "03. ");
+    ASSERT_EQ(debug->getMenu()->getEntryCount(), size_t(TownMapDebug::kPointRows));
+    const std::vector<std::string>& rows = debug->getMenu()->getEntries();
+    EXPECT_EQ(rows[15].substr(0, 4), "99. ");
+    EXPECT_EQ(rows[3].substr(0, 4), "03. ");
     for (int i = 0; i < 15; ++i)
         press("DOWN_ARROW");
     ASSERT_EQ(debug->getMenu()->getCursor(), 15);

@@ -197,10 +197,13 @@ protected:
                    {"29_grw_skill_atk", "29_grw_skill_def", "29_grw_skill_spt", "29_grw_skill_tec"});
     }
 
-    // Makes the members available through their unlock events.
+    // Makes the members available through their unlock events (the fixed member table's).
     static void unlock(const std::vector<int32_t>& members) {
-        for (int32_t m : members)
-            UserDataEvent::setExecuted(SupportMember::getUnlockEvent(m), true, 0);
+        static constexpr int32_t kUnlockEvents[12] = {32, 202, 7, 164, 194, 194, 183, 21, 54, 72, 172, 104};
+        for (int32_t m : members) {
+            UserDataEvent::setExecuted(kUnlockEvents[m], true, 0);
+            ASSERT_TRUE(SupportMember::isUnlocked(m)) << m;
+        }
     }
     static void storeTeams(const support_team::Teams& teams) {
         for (int32_t n = 0; n < 3; ++n)

@@ -118,7 +118,12 @@ TEST_F(SectionTest, VisibilityWordsAreStoredMostSignificantFirst) {
     saveServices().mapControlDefaultVisibility = [](int32_t) { return 0; };
     ASSERT_TRUE(readSection(section, buffer));
     EXPECT_TRUE(UserDataFMapEffect::isVisible(0));
-    EXPECT_EQ(UserDataFMapEffect::getVisibleRecord(0)->value, 7);
+    // The record's value word survives the read: written back, it is stored most significant first.
+    ByteBuffer again;
+    writeSection(section, again);
+    const std::vector<uint8_t> written = fieldBytes(again, "fieldmap_effect", "m_visibleData");
+    ASSERT_EQ(written.size(), 4u + 2880u);
+    EXPECT_EQ(std::vector<uint8_t>(written.begin() + 4, written.begin() + 12), (std::vector<uint8_t>{1, 0, 0, 0, 0, 0, 0, 7}));
     EXPECT_FALSE(UserDataFMapEffect::isVisible(1)); // beyond the stored records: the default
     UserDataFMapEffect::setVisible(360, true);
     EXPECT_FALSE(UserDataFMapEffect::isVisible(360));
@@ -443,7 +448,7 @@ TEST_F(SectionTest, InfoTextsAreWordReversedAndAlwaysTerminated) {
     });
     ASSERT_TRUE(readSection(section, buffer));
     EXPECT_EQ(std::strlen(UserDataInfo::getTitle()), UserDataInfo::kTextBytes - 1);
-    EXPECT_EQ(std::strlen(UserDataInfo::getDateText()), UserDataInfo::kTextBytes - 1);
+    EXPECT_EQ(writtenInfoText(2), std::string(UserDataInfo::kTextBytes - 1, 'x')) << "the date, written back";
 
     // A short record (the title's 1,024 bytes only) leaves the rest of the block 0.
     UserDataInfo::setChapterTextId(77);
@@ -455,7 +460,7 @@ TEST_F(SectionTest, InfoTextsAreWordReversedAndAlwaysTerminated) {
     });
     ASSERT_TRUE(readSection(section, buffer));
     EXPECT_STREQ(UserDataInfo::getTitle(), "ABCD");
-    EXPECT_STREQ(UserDataInfo::getDateText(), "");
+    EXPECT_EQ(writtenInfoText(2), "") << "the date, written back";
     EXPECT_EQ(UserDataInfo::getChapterTextId(), 0);
     EXPECT_FALSE(UserDataInfo::isClearData());
 

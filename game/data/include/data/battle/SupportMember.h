@@ -28,7 +28,6 @@ public:
     static int32_t getStatusId(int32_t index);
     // The text of the member's full name; the empty text outside the table.
     static const char* getFullName(int32_t index);
-    static int32_t getUnlockEvent(int32_t index);
     // True when the index is valid and its unlock event has run.
     static bool isUnlocked(int32_t index);
 };

@@ -309,7 +309,6 @@ public:
     CharaWeaponSwitch& getWeaponSwitch() { return m_weaponSwitch; }
     // Per-node visibility of the model (the weapon nodes); every node is shown until hidden.
     void setNodeVisible(int32_t node, bool visible);
-    bool isNodeVisible(int32_t node) const;
     vxgl::CScene* getScene() const { return m_scene; }
     // The switch is the model's view exclusion, which the visibility pass reads: on keeps the
     // character out of the main view (the field's characters set it while they fade out), off
@@ -728,7 +727,6 @@ private:
     std::unique_ptr<EventExecChara> m_eventExec2;
     int32_t m_loadQueue = 0;
     CharaWeaponSwitch m_weaponSwitch;
-    std::vector<uint8_t> m_hiddenNodes;
     // The effect package this character holds a reference on; -1 for none.
     int32_t m_postEffectPackage = -1;
     CharaActionTimeline m_timeline{this};

@@ -23,9 +23,6 @@ public:
     bool update(float dt) override;
     bool render() override;
 
-    // The row's label (Shift-JIS): its number (99 for the school) and the place.
-    static const char* getRowLabel(int32_t row);
-
     SimpleMenuCtrl* getMenu() const { return m_pMenu; }
     int32_t getMode() const { return m_modes.currentMode(); }
     int32_t getChosenRow() const { return m_row; }

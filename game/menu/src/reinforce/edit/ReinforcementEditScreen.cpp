@@ -17,10 +17,6 @@ void ReinforcementEditScreen::destroy(ReinforcementEditScreen*& screen) {
     screen = nullptr;
 }
 
-RFIdleWindow* ReinforcementEditScreen::getIdleWindow() const {
-    return static_cast<RFIdleWindow*>(m_holder.getPart(kIdlePart));
-}
-
 RFMainEquipWindow* ReinforcementEditScreen::getEditWindow() const {
     return static_cast<RFMainEquipWindow*>(m_holder.getPart(kEditPart));
 }

@@ -30,7 +30,6 @@ public:
 
     static void setVisible(int32_t index, bool value);
     static bool isVisible(int32_t index);
-    static const VisibleRecord* getVisibleRecord(int32_t index);
     static void reset();
 };
 static_assert(sizeof(UserDataFMapEffect::VisibleRecord) == 8);

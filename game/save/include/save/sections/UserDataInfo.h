@@ -30,7 +30,6 @@ public:
     static const char* getPlayTimeText();
     // Formats "%03d:%02d:%02d" of hours, minutes and seconds.
     static void setPlayTimeSeconds(int32_t seconds);
-    static const char* getDateText();
     static void setChapterTextId(int32_t id);
     static int32_t getChapterTextId();
     static void setClearData(bool clear);

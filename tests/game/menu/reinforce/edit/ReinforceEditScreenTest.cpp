@@ -105,6 +105,8 @@ protected:
     Ctrl* top() const {
         return dynamic_cast<Ctrl*>(m_screen->getTopController());
     }
+    // The screen keeps its idle window as part 0 of the menu holder.
+    RFIdleWindow* idle() const { return static_cast<RFIdleWindow*>(m_screen->getHolder().getPart(0)); }
     RFMainEquipWindow* edit() const { return m_screen->getEditWindow(); }
     RFSelectFragmentWindow* select() const { return m_screen->getSelectWindow(); }
 
@@ -137,11 +139,11 @@ protected:
 
 TEST_F(ReinforceEditScreenTest, InitialisationBuildsTheWindowsOnTheSceneAndLendsTheEditWindowToThePanelSelection) {
     open(mainScene());
-    ASSERT_NE(m_screen->getIdleWindow(), nullptr);
+    ASSERT_NE(idle(), nullptr);
     ASSERT_NE(edit(), nullptr);
     ASSERT_NE(select(), nullptr);
-    EXPECT_EQ(m_screen->getIdleWindow()->getRoot()->getName(), "win_idle");
-    EXPECT_EQ(m_screen->getIdleWindow()->getOwnedScene(), nullptr) << "windows on the screen's nodes own no scene";
+    EXPECT_EQ(idle()->getRoot()->getName(), "win_idle");
+    EXPECT_EQ(idle()->getOwnedScene(), nullptr) << "windows on the screen's nodes own no scene";
     EXPECT_EQ(edit()->getOwnedScene(), nullptr);
     EXPECT_NE(ReinforcementBoardData::findInstance(), nullptr) << "the load hook creates the board data";
 
@@ -202,7 +204,8 @@ TEST_F(ReinforceEditScreenTest, TheScreenKeepsItsWindowsAndControllersInTheMenuH
     open(mainScene());
     const ReinforceMenuHolder& holder = m_screen->getHolder();
     EXPECT_EQ(holder.getScene(), m_screen->getScene());
-    EXPECT_EQ(holder.getPart(0), m_screen->getIdleWindow());
+    ASSERT_NE(holder.getPart(0), nullptr);
+    EXPECT_EQ(static_cast<RFIdleWindow*>(holder.getPart(0))->getRoot()->getName(), "win_idle");
     EXPECT_EQ(holder.getPart(1), edit());
     EXPECT_EQ(holder.getPart(2), select());
     settle();

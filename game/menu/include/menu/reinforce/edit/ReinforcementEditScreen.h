@@ -82,7 +82,6 @@ public:
     RFSelectFragmentWindow* attachSelectWindow(RFWindowCtrlBase* controller);
 
     UIDataBase* getScene() const { return m_holder.getScene(); }
-    RFIdleWindow* getIdleWindow() const;
     RFMainEquipWindow* getEditWindow() const;
     RFSelectFragmentWindow* getSelectWindow() const;
     size_t getControllerCount() const { return m_holder.getList().size(); }
