@@ -350,18 +350,6 @@ bool GetClassInfoExA(InstanceHandle, const char* className, WindowClassEx* windo
     return true;
 }
 
-bool UnregisterClassA(const char* className, InstanceHandle) {
-    std::lock_guard lock(g_windowLock);
-    ClassSlot* slot = findClass(className);
-    if (slot == nullptr)
-        return false;
-    for (const WindowSlot& window : g_windows)
-        if (window.used && window.proc == slot->record.windowProc)
-            return false; // a window of the class still exists
-    *slot = ClassSlot{};
-    return true;
-}
-
 uint32_t getClassRegistrationCount() {
     std::lock_guard lock(g_windowLock);
     return g_classRegistrations;

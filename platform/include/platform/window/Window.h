@@ -201,7 +201,6 @@ int32_t getCursorDisplayCount();
 uint16_t RegisterClassExA(const WindowClassEx* windowClass);
 // Fills `windowClass` (className keeps the caller's pointer) and answers true when the class exists.
 bool GetClassInfoExA(InstanceHandle instance, const char* className, WindowClassEx* windowClass);
-bool UnregisterClassA(const char* className, InstanceHandle instance);
 // How many times RegisterClassExA succeeded since the start.
 uint32_t getClassRegistrationCount();
 
