@@ -17,18 +17,30 @@
 
 namespace effectfixture {
 
-// `containers` containers of one demo particle effect each; the end time applies to all (negative:
-// each runs until its effect ends).
-inline std::vector<uint8_t> demoEffectFile(uint32_t containers = 1, float endTime = -1.0f, uint16_t flags = 0) {
+// The clock a container record carries: its start delay and its end time (negative: the container
+// runs until its effect ends).
+struct ContainerClock {
+    float startDelay = 0.0f;
+    float endTime = -1.0f;
+};
+
+// One container of one demo particle effect for each clock given.
+inline std::vector<uint8_t> demoEffectFile(const std::vector<ContainerClock>& clocks, uint16_t flags = 0) {
     effectfile::EffectFile file;
     file.flags = flags;
-    for (uint32_t i = 0; i < containers; ++i) {
+    for (const ContainerClock& clock : clocks) {
         effectfile::EffectContainer container;
-        std::memcpy(&container.clock[2], &endTime, 4);
+        std::memcpy(&container.clock[1], &clock.startDelay, 4);
+        std::memcpy(&container.clock[2], &clock.endTime, 4);
         container.records.push_back(particlefile::buildParticleRecord(particlefile::demoParticleBlock()));
         file.containers.push_back(container);
     }
     return effectfile::buildEffectFile(file);
+}
+
+// `containers` containers of one demo particle effect each; the end time applies to all.
+inline std::vector<uint8_t> demoEffectFile(uint32_t containers = 1, float endTime = -1.0f, uint16_t flags = 0) {
+    return demoEffectFile(std::vector<ContainerClock>(containers, ContainerClock{0.0f, endTime}), flags);
 }
 
 // One container that ends at endTime, holding a particle record of a single node of the given kind

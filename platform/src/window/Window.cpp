@@ -350,18 +350,6 @@ bool GetClassInfoExA(InstanceHandle, const char* className, WindowClassEx* windo
     return true;
 }
 
-bool UnregisterClassA(const char* className, InstanceHandle) {
-    std::lock_guard lock(g_windowLock);
-    ClassSlot* slot = findClass(className);
-    if (slot == nullptr)
-        return false;
-    for (const WindowSlot& window : g_windows)
-        if (window.used && window.proc == slot->record.windowProc)
-            return false; // a window of the class still exists
-    *slot = ClassSlot{};
-    return true;
-}
-
 uint32_t getClassRegistrationCount() {
     std::lock_guard lock(g_windowLock);
     return g_classRegistrations;
@@ -538,13 +526,6 @@ bool SetWindowPos(WindowHandle window, WindowHandle, int32_t x, int32_t y, int32
     return true;
 }
 
-bool AdjustWindowRectEx(Rect* rect, uint32_t style, bool, uint32_t exStyle) {
-    if (rect == nullptr)
-        return false;
-    growByFrame(rect, style, exStyle);
-    return true;
-}
-
 intptr_t SetWindowLongPtrA(WindowHandle window, int32_t index, intptr_t value) {
     std::unique_lock lock(g_windowLock);
     const int slot = windowSlot(window);
@@ -602,15 +583,6 @@ intptr_t GetWindowLongPtrA(WindowHandle window, int32_t index) {
 
 LResult CallWindowProcA(WindowProc procedure, WindowHandle window, uint32_t message, WParam wParam, LParam lParam) {
     return procedure != nullptr ? procedure(window, message, wParam, lParam) : 0;
-}
-
-int32_t GetWindowTextA(WindowHandle window, char* buffer, int32_t size) {
-    std::lock_guard lock(g_windowLock);
-    const int slot = windowSlot(window);
-    if (slot < 0 || buffer == nullptr || size <= 0)
-        return 0;
-    std::snprintf(buffer, size_t(size), "%s", g_windows[slot].title);
-    return int32_t(std::strlen(buffer));
 }
 
 // ---- system menu ----
@@ -724,11 +696,6 @@ bool PostMessageA(WindowHandle window, uint32_t message, WParam wParam, LParam l
     if (slot < 0)
         return false;
     return pushMessage(findQueue(g_windows[slot].threadId), Msg{window, message, wParam, lParam});
-}
-
-bool PostThreadMessageA(uint32_t threadId, uint32_t message, WParam wParam, LParam lParam) {
-    std::lock_guard lock(g_windowLock);
-    return pushMessage(findQueue(threadId), Msg{nullptr, message, wParam, lParam});
 }
 
 void PostQuitMessage(int32_t exitCode) {

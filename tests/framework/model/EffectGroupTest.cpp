@@ -29,7 +29,11 @@ protected:
             data->release();
     }
     vxgl::CEffectObject* make(uint32_t containers) {
-        vxgl::CEffectData* data = effectfixture::readEffectData(effectfixture::demoEffectFile(containers), &m_heap);
+        return make(std::vector<effectfixture::ContainerClock>(containers));
+    }
+
+    vxgl::CEffectObject* make(const std::vector<effectfixture::ContainerClock>& clocks) {
+        vxgl::CEffectData* data = effectfixture::readEffectData(effectfixture::demoEffectFile(clocks), &m_heap);
         EXPECT_NE(data, nullptr);
         if (data == nullptr)
             return nullptr;
@@ -55,9 +59,8 @@ protected:
 // Container 0 waits half a second; container 1 starts at once; container 2 is disabled after it
 // started: its time and its effects stay where they are.
 TEST_F(EffectGroupTest, AdvanceStartsEachEnabledContainerAtItsDelayAndLeavesDisabledOnesAlone) {
-    vxgl::CEffectObject* group = make(3);
+    vxgl::CEffectObject* group = make({{0.5f, -1.0f}, {}, {}});
     ASSERT_NE(group, nullptr);
-    group->getContainer(0)->setStartDelay(0.5f);
     advanceEffectGroup(group, 0.25f);
     EXPECT_FALSE(group->getContainer(0)->isStarted()) << "before its delay";
     EXPECT_EQ(liveParticles(group, 0), 0) << "its effects wait";

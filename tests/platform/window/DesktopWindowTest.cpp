@@ -155,10 +155,9 @@ protected:
                                    kCwUseDefault, kCwUseDefault, nullptr, nullptr, nullptr, nullptr);
         if (m_window == nullptr)
             return nullptr;
-        Rect outer{0, 0, clientWidth, clientHeight};
-        AdjustWindowRectEx(&outer, kStyle, false, kExStyle);
-        const int32_t width = outer.right - outer.left;
-        const int32_t height = outer.bottom - outer.top;
+        const Rect frame = frameOf(m_window);
+        const int32_t width = clientWidth + frame.right - frame.left;
+        const int32_t height = clientHeight + frame.bottom - frame.top;
         SetWindowPos(m_window, nullptr, (GetSystemMetrics(kSmCxScreen) - width) / 2,
                      (GetSystemMetrics(kSmCyScreen) - height) / 2, width, height, kSwpNoZOrder);
         ShowWindow(m_window, kSwShowNormal);
@@ -180,14 +179,23 @@ protected:
         }
         return false;
     }
+    // The frame around a window's client area as edges from it (left and top negative): outer
+    // minus client, the same edge on the left, right and bottom and the caption's height on top.
+    static Rect frameOf(WindowHandle window) {
+        Rect outer;
+        Rect client;
+        GetWindowRect(window, &outer);
+        GetClientRect(window, &client);
+        const int32_t edge = (outer.right - outer.left - client.right) / 2;
+        return Rect{-edge, -(outer.bottom - outer.top - client.bottom - edge), edge, edge};
+    }
     // The client area of the record on the screen.
     Rect recordClient() const {
         Rect outer;
         Rect client;
         GetWindowRect(m_window, &outer);
         GetClientRect(m_window, &client);
-        Rect frame{0, 0, 0, 0};
-        AdjustWindowRectEx(&frame, kStyle, false, kExStyle);
+        const Rect frame = frameOf(m_window);
         return Rect{outer.left - frame.left, outer.top - frame.top, outer.left - frame.left + client.right,
                     outer.top - frame.top + client.bottom};
     }
@@ -236,8 +244,7 @@ TEST_F(DesktopWindowTest, TheWindowIsAnSdlWindowOfItsClientAreaOnTheDisplaysScre
 
 TEST_F(DesktopWindowTest, SetWindowPosAndShowWindowAreCarriedOutOnTheDesktop) {
     ASSERT_NE(make(320, 240), nullptr);
-    Rect frame{0, 0, 0, 0};
-    AdjustWindowRectEx(&frame, kStyle, false, kExStyle);
+    const Rect frame = frameOf(m_window);
     const int32_t frameWidth = frame.right - frame.left;
     const int32_t frameHeight = frame.bottom - frame.top;
     SetWindowPos(m_window, nullptr, 40, 50, 500 + frameWidth, 300 + frameHeight, kSwpNoZOrder);

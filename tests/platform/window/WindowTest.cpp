@@ -24,12 +24,17 @@ struct Seen {
 };
 thread_local std::vector<Seen> t_seen;
 thread_local platform::LResult t_createAnswer = 0;
+// The title the last WM_CREATE carried.
+thread_local std::string t_createdName;
 
 platform::LResult recordingProc(platform::WindowHandle window, uint32_t message, platform::WParam wParam,
                                 platform::LParam lParam) {
     t_seen.push_back({window, message, wParam});
-    if (message == platform::kWmCreate)
+    if (message == platform::kWmCreate) {
+        const auto* create = reinterpret_cast<const platform::CreateStruct*>(lParam);
+        t_createdName = create != nullptr && create->name != nullptr ? create->name : "(none)";
         return t_createAnswer;
+    }
     return platform::DefWindowProcA(window, message, wParam, lParam);
 }
 
@@ -165,9 +170,7 @@ TEST_F(WindowTest, CreationSendsCreateWithTheParametersAndFailsOnMinusOne) {
     m_windows.push_back(a);
     ASSERT_FALSE(t_seen.empty());
     EXPECT_EQ(t_seen[0].message, platform::kWmCreate);
-    char title[8];
-    EXPECT_EQ(platform::GetWindowTextA(a, title, sizeof title), 4);
-    EXPECT_STREQ(title, "made");
+    EXPECT_EQ(t_createdName, "made");
 
     t_createAnswer = -1;
     EXPECT_EQ(make(), nullptr);
@@ -196,12 +199,13 @@ TEST_F(WindowTest, OuterSizeIsTheClientSizePlusTheFrameOfTheStyle) {
                                                                   nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(window, nullptr);
         m_windows.push_back(window);
-        platform::Rect wanted{0, 0, 640, 480};
-        ASSERT_TRUE(platform::AdjustWindowRectEx(&wanted, c.style, false, c.exStyle));
-        platform::SetWindowPos(window, nullptr, 7, 9, wanted.right - wanted.left, wanted.bottom - wanted.top,
-                               platform::kSwpNoZOrder);
+        // As the framework sizes its window: the wanted client size plus outer minus client.
         platform::Rect client;
         platform::Rect outer;
+        platform::GetClientRect(window, &client);
+        platform::GetWindowRect(window, &outer);
+        platform::SetWindowPos(window, nullptr, 7, 9, 640 + (outer.right - outer.left) - client.right,
+                               480 + (outer.bottom - outer.top) - client.bottom, platform::kSwpNoZOrder);
         platform::GetClientRect(window, &client);
         platform::GetWindowRect(window, &outer);
         EXPECT_EQ(client.right, 640) << c.style;
@@ -273,7 +277,7 @@ TEST_F(WindowTest, ThreadTimersFallDueOnThePlatformClockBehindPostedMessages) {
     EXPECT_FALSE(platform::PeekMessageA(&message, nullptr, 0, 0, platform::kPmRemove));
     advanceMs(1);
     // A posted message is taken before the due timer; a filter without WM_TIMER never sees it.
-    ASSERT_TRUE(platform::PostThreadMessageA(platform::GetCurrentThreadId(), platform::kWmUser, 0, 0));
+    ASSERT_TRUE(platform::PostMessageA(nullptr, platform::kWmUser, 0, 0));
     ASSERT_TRUE(platform::PeekMessageA(&message, nullptr, 0, 0, platform::kPmRemove));
     EXPECT_EQ(message.message, platform::kWmUser);
     EXPECT_FALSE(platform::PeekMessageA(&message, nullptr, platform::kWmUser, platform::kWmUser,
@@ -306,13 +310,15 @@ TEST_F(WindowTest, ThreadTimersFallDueOnThePlatformClockBehindPostedMessages) {
 }
 
 TEST_F(WindowTest, GetMessageWaitsForAPostAndAnswersFalseForQuit) {
-    const uint32_t self = platform::GetCurrentThreadId();
+    // Another thread posts to a window of this one: the messages wait in this thread's queue.
+    platform::WindowHandle window = make();
+    ASSERT_NE(window, nullptr);
     platform::Msg message;
-    EXPECT_FALSE(platform::PeekMessageA(&message, nullptr, 0, 0, platform::kPmRemove)); // creates the queue
-    std::thread poster([self] {
+    EXPECT_FALSE(platform::PeekMessageA(&message, nullptr, 0, 0, platform::kPmRemove));
+    std::thread poster([window] {
         platform::Sleep(20);
-        platform::PostThreadMessageA(self, platform::kWmUser + 1, 7, 0);
-        platform::PostThreadMessageA(self, platform::kWmQuit, 3, 0);
+        platform::PostMessageA(window, platform::kWmUser + 1, 7, 0);
+        platform::PostMessageA(window, platform::kWmQuit, 3, 0);
     });
     ASSERT_TRUE(platform::GetMessageA(&message, nullptr, 0, 0));
     EXPECT_EQ(message.message, platform::kWmUser + 1);

@@ -445,7 +445,9 @@ TEST_F(GraphicsDeviceTest, ReplacedWindowProcedureRestoresFullScreenOnActivation
     platform::WindowClassEx windowClass;
     windowClass.windowProc = &countActivation;
     windowClass.className = "DeviceProcTest";
-    ASSERT_NE(platform::RegisterClassExA(&windowClass), 0);
+    // Registered once per process, as the framework registers its class: a repeated run finds it.
+    if (!platform::GetClassInfoExA(nullptr, windowClass.className, nullptr))
+        ASSERT_NE(platform::RegisterClassExA(&windowClass), 0);
     platform::WindowHandle window = platform::CreateWindowExA(0, "DeviceProcTest", "device", 0, 0, 0, 64, 32,
                                                               nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
@@ -469,7 +471,6 @@ TEST_F(GraphicsDeviceTest, ReplacedWindowProcedureRestoresFullScreenOnActivation
     m_device = nullptr;
     EXPECT_EQ(platform::GetWindowLongPtrA(window, platform::kGwlpWndProc), reinterpret_cast<intptr_t>(&countActivation));
     platform::DestroyWindow(window);
-    platform::UnregisterClassA("DeviceProcTest", nullptr);
 }
 
 } // namespace

@@ -131,12 +131,11 @@ TEST_F(EffectObjectTest, TimeStepRingMergesTheOldestStepsWhenFullAndHandsCommitt
 }
 
 TEST_F(EffectObjectTest, ContainersFinishByEndTimeByTheirEffectsOrAtOnceWhenStopped) {
-    CEffectObject* object = make(effectfixture::demoEffectFile(3));
+    // The first container's record starts it after half a second and ends it at 2 s.
+    CEffectObject* object = make(effectfixture::demoEffectFile({{0.5f, 2.0f}, {}, {}}));
     ASSERT_NE(object, nullptr);
     // An end time finishes regardless of the (still emitting) effects.
     CEffectContainer& timed = *object->getContainer(0);
-    timed.setEndTime(2.0f);
-    timed.setStartDelay(0.5f);
     timed.update(0.25f);
     EXPECT_FALSE(timed.isStarted()) << "before the start delay";
     EXPECT_EQ(timed.getEffect(0)->getTime(), 0.0f) << "effects wait for the start";

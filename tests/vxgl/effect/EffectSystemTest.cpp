@@ -300,15 +300,13 @@ TEST_F(EffectSystemTest, ADemoEffectPlaysThroughTheSevenListsAndNothingOutlivesS
 TEST_F(EffectSystemTest, TheSecondSwitchDrawsTheGraphicsObjectsBetweenTheMarkers) {
     CEffectSystem* system = make(0x10000, false);
     ASSERT_NE(system, nullptr);
-    vxgl::CEffectData* data = effectfixture::readEffectData(effectfixture::demoEffectFile(), &m_heap);
+    // Nothing has spawned yet: the container runs until its end time rather than while busy.
+    vxgl::CEffectData* data = effectfixture::readEffectData(effectfixture::demoEffectFile(1, 10.0f), &m_heap);
     ASSERT_NE(data, nullptr);
     vxgl::CEffectObject* object = system->createEffectObject(data, nullptr, &m_heap);
     ASSERT_NE(object, nullptr);
     vxgl::CDX11EffectDisplayList* list = system->createDisplayList(64, 16, 2, &m_heap, 0);
     ASSERT_NE(list, nullptr);
-    // Nothing has spawned yet: the containers run until their end time rather than while busy.
-    for (uint32_t i = 0; i < object->getContainerCount(); ++i)
-        object->getContainer(i)->setEndTime(10.0f);
     vxgl::CCamera camera;
     camera.setLookAt(Vector4(0.0f, 0.0f, 10.0f, 1.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f,
                      0.785398f, 1.0f, 100.0f, 1.0f, 1.0f);

@@ -478,8 +478,6 @@ int32_t CEffectContainer::getEndState() const {
 float CEffectContainer::getTime() const { return std::bit_cast<float>(m_clock[0]); }
 float CEffectContainer::getStartDelay() const { return std::bit_cast<float>(m_clock[1]); }
 float CEffectContainer::getEndTime() const { return std::bit_cast<float>(m_clock[2]); }
-void CEffectContainer::setStartDelay(float seconds) { m_clock[1] = std::bit_cast<uint32_t>(seconds); }
-void CEffectContainer::setEndTime(float seconds) { m_clock[2] = std::bit_cast<uint32_t>(seconds); }
 
 void CEffectContainer::setDrawMaskWord(uint32_t value) { std::memcpy(m_stages, &value, 4); }
 

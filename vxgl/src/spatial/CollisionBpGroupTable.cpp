@@ -120,10 +120,6 @@ bool CCollisionBpGroupTable::removeSideBit(uint32_t slot, uint32_t bit) {
     return inA != inB;
 }
 
-uint64_t CCollisionBpGroupTable::sideMask(uint32_t slot, uint32_t side) const {
-    return slot < kGroupCount && side < 2 ? m_slots[slot].sideMasks[side] : 0;
-}
-
 bool CCollisionBpGroupTable::joinUnlocked(uint32_t slot, CCollisionObject* object, uint32_t side, bool sameSide,
                                           bool exclusive) {
     uint32_t* words = groupChannels(object);

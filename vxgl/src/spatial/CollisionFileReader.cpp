@@ -101,9 +101,8 @@ CCollisionObjectList* CCollisionEngine::loadCollisionFile(IInputStream* stream, 
     auto* block = static_cast<uint8_t*>(loadCollisionFileImage(stream, allocator, 0, error));
     if (block == nullptr)
         return nullptr;
-    S_COLLISION_FILE_LAYOUT layout;
-    checkCollisionFileImage(block, readEmbeddedImageSize(block), &layout, nullptr);
-    CCollisionObjectList* list = buildCollisionObjectList(*this, block, layout, m_computePlanes, error);
+    // The file read whole, it takes the same parse as an image in memory.
+    CCollisionObjectList* list = parseCollisionFile(block, readEmbeddedImageSize(block), error);
     allocator->free(block);
     return list;
 }

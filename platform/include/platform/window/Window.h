@@ -201,7 +201,6 @@ int32_t getCursorDisplayCount();
 uint16_t RegisterClassExA(const WindowClassEx* windowClass);
 // Fills `windowClass` (className keeps the caller's pointer) and answers true when the class exists.
 bool GetClassInfoExA(InstanceHandle instance, const char* className, WindowClassEx* windowClass);
-bool UnregisterClassA(const char* className, InstanceHandle instance);
 // How many times RegisterClassExA succeeded since the start.
 uint32_t getClassRegistrationCount();
 
@@ -227,15 +226,11 @@ bool GetWindowRect(WindowHandle window, Rect* rect);
 bool GetClientRect(WindowHandle window, Rect* rect);
 bool SetWindowPos(WindowHandle window, WindowHandle insertAfter, int32_t x, int32_t y, int32_t width,
                   int32_t height, uint32_t flags);
-// Grows a client rectangle into the outer rectangle of a window of that style.
-bool AdjustWindowRectEx(Rect* rect, uint32_t style, bool hasMenu, uint32_t exStyle);
 // User data, style and extended style; SetWindowLongPtrA answers the previous value.
 intptr_t SetWindowLongPtrA(WindowHandle window, int32_t index, intptr_t value);
 intptr_t GetWindowLongPtrA(WindowHandle window, int32_t index);
 // Passes a message to a window procedure saved from a replaced one; 0 for a null procedure.
 LResult CallWindowProcA(WindowProc procedure, WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
-// Copies the title (cut to the buffer); answers its length.
-int32_t GetWindowTextA(WindowHandle window, char* buffer, int32_t size);
 
 // ---- system menu ----
 // The window's system menu; null for a window without kWsSysMenu. `revert` is ignored.
@@ -264,7 +259,6 @@ LResult SendMessageA(WindowHandle window, uint32_t message, WParam wParam, LPara
 // Queues a message for the window's thread; window null queues it for the calling thread. False
 // when the window does not exist, its thread has no queue any more or the queue is full.
 bool PostMessageA(WindowHandle window, uint32_t message, WParam wParam, LParam lParam);
-bool PostThreadMessageA(uint32_t threadId, uint32_t message, WParam wParam, LParam lParam);
 // Queues WM_QUIT with the exit code for the calling thread.
 void PostQuitMessage(int32_t exitCode);
 // Looks at the calling thread's queue (creating it on first use): the oldest message for the

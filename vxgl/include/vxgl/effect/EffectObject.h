@@ -183,8 +183,6 @@ public:
     float getTime() const;
     float getStartDelay() const;
     float getEndTime() const;
-    void setStartDelay(float seconds);
-    void setEndTime(float seconds);
     const uint32_t* clock() const { return m_clock; }
 
     // ---- draw masks: stage 0 written by the game thread, 1 at registration, 2 at GPU collection ----

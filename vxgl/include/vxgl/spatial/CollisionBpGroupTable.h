@@ -71,7 +71,6 @@ public:
 
     bool addSideBit(uint32_t slot, uint32_t bit, uint32_t side);
     bool removeSideBit(uint32_t slot, uint32_t bit);
-    uint64_t sideMask(uint32_t slot, uint32_t side) const;
 
     bool registerObject(CCollisionObject* object);
     bool registerObjectInGroup(uint32_t slot, CCollisionObject* object, uint32_t side, bool sameSide, bool exclusive);
