@@ -427,6 +427,12 @@ terrainfile::TerrainDesc demoGroundTerrainDesc(bool cover) {
     const uint8_t dirt[3] = {138, 112, 80};
     layers.textures.push_back(demoGroundTexture(grass, 18, 1));
     layers.textures.push_back(demoGroundTexture(dirt, 12, 2));
+    // The field's pre-render reads the second layer through sampler stage 1's filter (linear, the
+    // nearest mip), the first through its own word (linear, level 0). The main pass that blends the
+    // layers reads both through their own words, so the dirt's word carries that filter: the
+    // ground's pixels are those the pre-render gave.
+    texfile::Texture& dirtLayer = layers.textures.back();
+    dirtLayer.samplerWord = (dirtLayer.samplerWord & ~(3u << 20)) | 1u << 20;
     desc.textureSet1 = texfile::writeTextureFile(layers);
     if (!cover) {
         texfile::File blend;
