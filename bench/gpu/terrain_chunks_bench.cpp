@@ -7,7 +7,8 @@
 //   pixel, the others reading their one layer;
 // - this build's data: the chunks whose pre-render flag is set are pre-rendered and load that
 //   colour; the other blended chunks' main pass blends the layers itself.
-// The layers are 64 x 64 sRGB with mips, read trilinear and wrapped; the blend map is the demo's.
+// The layers are 64 x 64 sRGB with mips, wrapped, read linearly within a level: the grass at its
+// first level, the dirt at its nearest mip (the field's sampler words); the blend map is the demo's.
 // A frame is both passes and one texel read back. Prints the process's processor time a frame (the
 // median over the rounds) of each way, this build's over the other's, and how many bytes of the
 // three G-buffer targets differ and by how much at most. Run on two cores as
@@ -39,6 +40,8 @@ namespace {
 constexpr uint32_t kWidth = 1280;
 constexpr uint32_t kHeight = 720;
 constexpr uint32_t kLayerSize = 64;
+// Minification and magnification linear, the nearest mip.
+constexpr uint32_t kLinearNearestMip = 0x14;
 
 using Rows = benchgpu::ConstantRows;
 using Matrix = std::array<float, 16>;
@@ -94,10 +97,15 @@ public:
         DepthStencilDesc depth;
         depth.DepthFunc = kComparisonLess;
         m_depthState = m_gpu.depthStencilState(depth);
+        // The layers as the field reads them (their sampler words): linear within a level, the
+        // grass at its first level alone, the dirt at its nearest mip.
         SamplerDesc wrap;
-        wrap.Filter = kFilterMinMagMipLinear;
+        wrap.Filter = kLinearNearestMip;
         wrap.AddressU = wrap.AddressV = wrap.AddressW = kAddressWrap;
+        wrap.MaxLOD = 0.0f;
         m_layerSampler = m_gpu.samplerState(wrap);
+        wrap.MaxLOD = 3.402823466e+38f;
+        m_secondLayerSampler = m_gpu.samplerState(wrap);
         SamplerDesc clamp;
         clamp.Filter = kFilterMinMagMipLinear;
         clamp.AddressU = clamp.AddressV = clamp.AddressW = kAddressClamp;
@@ -308,7 +316,7 @@ private:
         context->IASetVertexBuffers(0, 1, &m_vertices, &stride, &offset);
         bind(0, m_vertex);
         context->VSSetShader(m_vertex.shader);
-        SamplerState* samplers[4] = {m_layerSampler, m_layerSampler, m_clampSampler, m_clampSampler};
+        SamplerState* samplers[4] = {m_layerSampler, m_secondLayerSampler, m_clampSampler, m_clampSampler};
         context->PSSetSamplers(0, 4, samplers);
     }
 
@@ -327,6 +335,7 @@ private:
     RasterizerState* m_rasterizer = nullptr;
     DepthStencilState* m_depthState = nullptr;
     SamplerState* m_layerSampler = nullptr;
+    SamplerState* m_secondLayerSampler = nullptr;
     SamplerState* m_clampSampler = nullptr;
     Program m_vertex;
     Texture2D* m_readBack = nullptr;
