@@ -1,22 +1,21 @@
 // The field's terrain pre-render and main pass on the seam's Vulkan executor: the demo floor's
 // 16 x 16 chunks (the blend-map terrain's own batches, vertices and blend map) seen from a field
 // camera, drawn two ways in turn in one process (which goes first alternating by round):
-// - every chunk pre-rendered: the pre-render draws each chunk into a 1280 x 720 8-bit colour
-//   target with its depth (the chunks wholly on the grass with the other build's one-layer
-//   pre-render program, the others with the blend of both layers), then the main pass draws each
-//   chunk into three G-buffer targets and a depth, loading the pre-rendered colour at its pixel;
-// - this build's data: only the chunks whose pre-render flag is set are pre-rendered; the main
-//   pass draws the others with the program that reads their one layer itself.
-// The layers are 64 x 64 sRGB with mips, read trilinear and wrapped; the blend map is the demo's.
+// - the blended chunks pre-rendered (the chunks the blend map reaches): the pre-render draws each
+//   into a 1280 x 720 8-bit colour target with its depth, then the main pass draws each chunk into
+//   three G-buffer targets and a depth, the blended ones loading the pre-rendered colour at their
+//   pixel, the others reading their one layer;
+// - this build's data: the chunks whose pre-render flag is set are pre-rendered and load that
+//   colour; the other blended chunks' main pass blends the layers itself.
+// The layers are 64 x 64 sRGB with mips, wrapped, read linearly within a level: the grass at its
+// first level, the dirt at its nearest mip (the field's sampler words); the blend map is the demo's.
 // A frame is both passes and one texel read back. Prints the process's processor time a frame (the
 // median over the rounds) of each way, this build's over the other's, and how many bytes of the
 // three G-buffer targets differ and by how much at most. Run on two cores as
-//   LP_NUM_THREADS=2 taskset -c 4,5 terrain_chunks_bench [OTHER_BUILD/shaders [pre-render]]
-// With "pre-render" after the other build's folder, both ways take this build's data and differ
-// only in the blended chunks' pre-render program: the other build's, then this build's.
-// (without the other build, the grass chunks' pre-render takes the blend, which at a weight of 0
-// writes the same bytes; ROUNDS, FRAMES and EYE_X in the environment set the rounds, the frames a
-// round and the camera's sideways place).
+//   LP_NUM_THREADS=2 taskset -c 4,5 terrain_chunks_bench [OTHER_BUILD/shaders pre-render]
+// With "pre-render" after another build's folder, both ways pre-render the blended chunks and
+// differ only in the pre-render program: the other build's, then this build's. (ROUNDS, FRAMES and
+// EYE_X in the environment set the rounds, the frames a round and the camera's sideways place.)
 #include "DemoTables.h"
 #include "GpuBenchDevice.h"
 #include "GpuBenchRounds.h"
@@ -41,6 +40,8 @@ namespace {
 constexpr uint32_t kWidth = 1280;
 constexpr uint32_t kHeight = 720;
 constexpr uint32_t kLayerSize = 64;
+// Minification and magnification linear, the nearest mip.
+constexpr uint32_t kLinearNearestMip = 0x14;
 
 using Rows = benchgpu::ConstantRows;
 using Matrix = std::array<float, 16>;
@@ -57,20 +58,29 @@ Matrix multiply(const Matrix& a, const Matrix& b) {
 using Program = benchgpu::BenchProgram;
 using Surface = benchgpu::BenchSurface;
 
-// One chunk of the floor: its first vertex in the bench's vertex buffer and whether the terrain
-// pre-renders it.
+// One chunk of the floor: its first vertex in the bench's vertex buffer, whether the blend map
+// reaches it (its main batches blend two layers) and whether the terrain pre-renders it.
 struct Chunk {
     uint32_t firstVertex;
+    bool blended;
     bool preRendered;
 };
 
-// The programs of one way of drawing: the pre-render's for the blended chunks and for the others
-// (null: those are not pre-rendered), the main pass's for each.
+// The programs of one way of drawing: the pre-render's (for the blended chunks the way
+// pre-renders: all of them, or those of the data), the main pass's for the pre-rendered chunks,
+// the other blended ones and the one-layer ones.
 struct Way {
+    bool preRenderEveryBlended;
     const Program* preBlended;
-    const Program* preOneLayer;
+    const Program* mainPreRendered;
     const Program* mainBlended;
     const Program* mainOneLayer;
+    bool preRenders(const Chunk& chunk) const {
+        return chunk.blended && (preRenderEveryBlended || chunk.preRendered);
+    }
+    const Program& main(const Chunk& chunk) const {
+        return preRenders(chunk) ? *mainPreRendered : chunk.blended ? *mainBlended : *mainOneLayer;
+    }
 };
 
 class Bench {
@@ -87,10 +97,15 @@ public:
         DepthStencilDesc depth;
         depth.DepthFunc = kComparisonLess;
         m_depthState = m_gpu.depthStencilState(depth);
+        // The layers as the field reads them (their sampler words): linear within a level, the
+        // grass at its first level alone, the dirt at its nearest mip.
         SamplerDesc wrap;
-        wrap.Filter = kFilterMinMagMipLinear;
+        wrap.Filter = kLinearNearestMip;
         wrap.AddressU = wrap.AddressV = wrap.AddressW = kAddressWrap;
+        wrap.MaxLOD = 0.0f;
         m_layerSampler = m_gpu.samplerState(wrap);
+        wrap.MaxLOD = 3.402823466e+38f;
+        m_secondLayerSampler = m_gpu.samplerState(wrap);
         SamplerDesc clamp;
         clamp.Filter = kFilterMinMagMipLinear;
         clamp.AddressU = clamp.AddressV = clamp.AddressW = kAddressClamp;
@@ -115,6 +130,9 @@ public:
     size_t preRenderedCount() const {
         return size_t(std::count_if(m_chunks.begin(), m_chunks.end(), [](const Chunk& c) { return c.preRendered; }));
     }
+    size_t blendedCount() const {
+        return size_t(std::count_if(m_chunks.begin(), m_chunks.end(), [](const Chunk& c) { return c.blended; }));
+    }
 
     // One frame: the pre-render, the main pass, one texel read back.
     bool frame(const Way& way) {
@@ -127,11 +145,9 @@ public:
         context->OMSetRenderTargets(1, &m_preColour.target, m_preDepth.target);
         View* layers[3] = {m_layer0.read, m_layer1.read, m_blendMap.read};
         context->PSSetShaderResources(0, 3, layers);
-        for (const Chunk& chunk : m_chunks) {
-            const Program* p = chunk.preRendered ? way.preBlended : way.preOneLayer;
-            if (p != nullptr)
-                draw(*p, chunk);
-        }
+        for (const Chunk& chunk : m_chunks)
+            if (way.preRenders(chunk))
+                draw(*way.preBlended, chunk);
         context->PSSetShaderResources(0, 4, none);
         for (const Surface& s : m_gBuffer)
             context->ClearRenderTargetView(s.target, black);
@@ -141,7 +157,7 @@ public:
         View* inputs[4] = {m_layer0.read, m_layer1.read, m_blendMap.read, m_preColour.read};
         context->PSSetShaderResources(0, 4, inputs);
         for (const Chunk& chunk : m_chunks)
-            draw(chunk.preRendered ? *way.mainBlended : *way.mainOneLayer, chunk);
+            draw(way.main(chunk), chunk);
         context->OMSetRenderTargets(0, nullptr, nullptr);
         context->PSSetShaderResources(0, 4, none);
         const Box corner{0, 0, 0, 1, 1, 1};
@@ -239,7 +255,10 @@ private:
             const size_t first = corners.size();
             corners.resize(first + 12);
             std::memcpy(&corners[first], &desc.vertexData[chunk.vertexOffset], 48);
-            m_chunks.push_back({uint32_t(first / 3), (chunk.flags & vxgl::S_TERRAIN_CHUNK::kPreRenderBatches) != 0});
+            // A chunk's main batches name its layers: two where it blends them.
+            const bool blended = chunk.split[0] < desc.batches.size() - chunk.firstBatch &&
+                                 desc.batches[chunk.firstBatch + chunk.split[0]].layerCount == 2;
+            m_chunks.push_back({uint32_t(first / 3), blended, (chunk.flags & vxgl::S_TERRAIN_CHUNK::kPreRenderBatches) != 0});
         }
         m_vertices = m_gpu.immutableBuffer(kBindVertexBuffer, corners.data(), uint32_t(corners.size() * sizeof(float)));
         const texfile::Texture map = demodata::demoBlendMap();
@@ -297,7 +316,7 @@ private:
         context->IASetVertexBuffers(0, 1, &m_vertices, &stride, &offset);
         bind(0, m_vertex);
         context->VSSetShader(m_vertex.shader);
-        SamplerState* samplers[4] = {m_layerSampler, m_layerSampler, m_clampSampler, m_clampSampler};
+        SamplerState* samplers[4] = {m_layerSampler, m_secondLayerSampler, m_clampSampler, m_clampSampler};
         context->PSSetSamplers(0, 4, samplers);
     }
 
@@ -316,6 +335,7 @@ private:
     RasterizerState* m_rasterizer = nullptr;
     DepthStencilState* m_depthState = nullptr;
     SamplerState* m_layerSampler = nullptr;
+    SamplerState* m_secondLayerSampler = nullptr;
     SamplerState* m_clampSampler = nullptr;
     Program m_vertex;
     Texture2D* m_readBack = nullptr;
@@ -333,6 +353,7 @@ int main(int argc, char** argv) {
     }
     const Program blend = bench.program(4, benchgpu::embeddedProgram(demodata::kDemoTerrainPreRenderPixelProgram));
     const Program preRendered = bench.program(4, benchgpu::embeddedProgram(demodata::kDemoTerrainPreRenderedPixelProgram));
+    const Program mainBlend = bench.program(4, benchgpu::embeddedProgram(demodata::kDemoTerrainPixelProgram));
     const Program oneLayer = bench.program(4, benchgpu::embeddedProgram(demodata::kDemoTerrainCoverPixelProgram));
     const bool preRenderOnly = argc > 2 && std::strcmp(argv[2], "pre-render") == 0;
     Program otherBlend;
@@ -343,24 +364,17 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    Program otherOneLayer;
-    if (argc > 1 && !preRenderOnly) {
-        otherOneLayer = bench.program(4, benchgpu::otherBuildProgram(argv[1], "demo_terrain_pre_render_one_layer_pixel"));
-        if (otherOneLayer.shader == nullptr) {
-            std::fprintf(stderr, "the other build's one-layer pre-render could not be made from %s\n", argv[1]);
-            return 1;
-        }
-    }
-    if (blend.shader == nullptr || preRendered.shader == nullptr || oneLayer.shader == nullptr) {
+    if (blend.shader == nullptr || preRendered.shader == nullptr || mainBlend.shader == nullptr ||
+        oneLayer.shader == nullptr) {
         std::fprintf(stderr, "a program of this build could not be made\n");
         return 1;
     }
     const Way ways[2] = {
-        preRenderOnly ? Way{&otherBlend, nullptr, &preRendered, &oneLayer}
-                      : Way{&blend, otherOneLayer.shader != nullptr ? &otherOneLayer : &blend, &preRendered, &preRendered},
-        {&blend, nullptr, &preRendered, &oneLayer},
+        {true, preRenderOnly ? &otherBlend : &blend, &preRendered, &mainBlend, &oneLayer},
+        {preRenderOnly, &blend, &preRendered, &mainBlend, &oneLayer},
     };
-    const char* names[2] = {preRenderOnly ? "the other's pre-render" : "every chunk pre-rendered", "this build's"};
+    const char* names[2] = {preRenderOnly ? "the other's pre-render" : "the blended chunks pre-rendered",
+                            "this build's"};
     const int rounds = benchgpu::environmentCount("ROUNDS", 9, 2);
     const int frames = benchgpu::environmentCount("FRAMES", 2, 1);
     benchgpu::SideBySide sides;
@@ -374,11 +388,12 @@ int main(int argc, char** argv) {
     double median[2];
     for (int w = 0; w < 2; ++w) {
         median[w] = sides.median(w);
-        std::printf("%-26s %7.3f ms a frame (min %7.3f)\n", names[w], median[w], sides.least(w));
+        std::printf("%-32s %7.3f ms a frame (min %7.3f)\n", names[w], median[w], sides.least(w));
     }
-    std::printf("%zu chunks, %zu pre-rendered in this build's data; this build's / the other: %.3f; "
+    std::printf("%zu chunks, %zu blended, %zu pre-rendered in this build's data; this build's / the other: %.3f; "
                 "G-buffer bytes %zu, differing %zu (at most %d)%s\n",
-                bench.chunkCount(), bench.preRenderedCount(), median[1] / median[0], sides.bytes[1].size(),
+                bench.chunkCount(), bench.blendedCount(), bench.preRenderedCount(), median[1] / median[0],
+                sides.bytes[1].size(),
                 difference.differing, difference.widest,
                 sides.bytes[0].size() == sides.bytes[1].size() ? "" : " SIZES DIFFER");
     return 0;

@@ -47,10 +47,11 @@ TEST(DemoGroundTerrain, EachColourPassLaysAChunksCellOnce) {
     }
 }
 
-// The blend-map terrain's chunks on the grass far from the dirt are not pre-rendered: their main
-// batches read the grass layer alone. Those under the dirt square around the origin pre-render the
-// blend of both layers by the map, and their main batches read that pre-rendered colour.
-TEST(DemoGroundTerrain, OnlyChunksWhollyOnTheGrassSkipThePreRenderAndReadTheirOneLayer) {
+// No chunk of the blend-map terrain is pre-rendered. Those on the grass far from the dirt draw
+// main batches that read the grass layer alone; those the map reaches (the dirt square around the
+// origin and its path) blend both layers by the map in their main batches, under a key of their
+// own, and load no pre-rendered colour.
+TEST(DemoGroundTerrain, ChunksBlendInTheirMainBatchesWhereTheMapReachesAndReadOneLayerElsewhere) {
     const terrainfile::TerrainDesc desc = demodata::demoGroundTerrainDesc(false);
     // The blend map as a bilinear read with clamped edges gives it at a point of the floor, placed
     // as the vertex program places it: uv = xz x parameter A's scale + its offset.
@@ -99,39 +100,42 @@ TEST(DemoGroundTerrain, OnlyChunksWhollyOnTheGrassSkipThePreRenderAndReadTheirOn
         const bool atCorner = std::abs(node.center[0]) + node.halfExtent[0] >= 4999.0f &&
                               std::abs(node.center[2]) + node.halfExtent[2] >= 4999.0f;
         SCOPED_TRACE("chunk " + std::to_string(node.chunk));
+        EXPECT_EQ(chunk.flags & vxgl::S_TERRAIN_CHUNK::kPreRenderBatches, 0);
         // Grass alone exactly where the map is 0 over the whole square.
-        const bool preRendered = (chunk.flags & vxgl::S_TERRAIN_CHUNK::kPreRenderBatches) != 0;
-        EXPECT_EQ(!preRendered, largestOver(node) == 0.0f) << "the map reaches " << largestOver(node);
+        const bool blends = largestOver(node) > 0.0f;
         // The main pass draws the same batches either way (its flag bits are untouched).
         EXPECT_EQ(chunk.flags & (vxgl::S_TERRAIN_CHUNK::kFullDetail | vxgl::S_TERRAIN_CHUNK::kReduced),
                   vxgl::S_TERRAIN_CHUNK::kFullDetail | vxgl::S_TERRAIN_CHUNK::kReduced);
         for (uint32_t b = chunk.split[0]; b < chunk.endBound; ++b) {
             const vxgl::S_TERRAIN_BATCH& main = desc.batches[chunk.firstBatch + b];
             SCOPED_TRACE("main batch " + std::to_string(b));
-            if (!preRendered) {
+            EXPECT_EQ(main.flags & vxgl::S_TERRAIN_BATCH::kExternalTexture0, 0);
+            if (!blends) {
                 EXPECT_EQ(main.layerCount, 1);
                 EXPECT_EQ(main.layers[0], 0);
-                EXPECT_EQ(main.flags & (vxgl::S_TERRAIN_BATCH::kSet2Texture | vxgl::S_TERRAIN_BATCH::kExternalTexture0), 0);
+                EXPECT_EQ(main.flags & vxgl::S_TERRAIN_BATCH::kSet2Texture, 0);
                 oneLayerKeys.insert(main.key);
             } else {
                 EXPECT_EQ(main.layerCount, 2);
-                EXPECT_NE(main.flags & vxgl::S_TERRAIN_BATCH::kExternalTexture0, 0);
+                EXPECT_EQ(main.layers[0], 0);
+                EXPECT_EQ(main.layers[1], 1);
+                // The blend map is set 2's texture.
+                EXPECT_NE(main.flags & vxgl::S_TERRAIN_BATCH::kSet2Texture, 0);
                 EXPECT_NE(pre.key, main.key);
                 blendedKeys.insert(main.key);
             }
         }
-        if (!preRendered) {
+        if (!blends) {
             ++oneLayer;
             EXPECT_FALSE(overOrigin);
         } else {
             ++blended;
-            EXPECT_EQ(pre.layerCount, 2);
-            EXPECT_NE(pre.flags & vxgl::S_TERRAIN_BATCH::kSet2Texture, 0);
             EXPECT_FALSE(atCorner);
         }
     }
     for (const uint16_t key : oneLayerKeys)
         EXPECT_EQ(blendedKeys.count(key), 0u) << key;
+    EXPECT_EQ(blendedKeys.size(), 1u);
     EXPECT_GT(oneLayer, 0u);
     EXPECT_GT(blended, 0u);
 }

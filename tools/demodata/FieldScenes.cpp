@@ -70,6 +70,8 @@ constexpr uint32_t kMainBatchKey = 0x2001;
 // The main batch of a chunk that shows its first layer alone and has no pre-render batch (see
 // demoGroundTerrainDesc).
 constexpr uint32_t kMainOneLayerBatchKey = 0x2002;
+// The main batch of a chunk that blends its two layers itself, with no pre-render batch drawn.
+constexpr uint32_t kMainBlendBatchKey = 0x2003;
 constexpr uint32_t kGroundTextureSize = 64;
 constexpr uint32_t kFloorMeshSection = 5;
 // The placed objects' textures, one set for every model of the map.
@@ -193,10 +195,11 @@ std::map<uint32_t, std::vector<uint8_t>> demoObjectSections() {
 // main and depth pre-pass states and its batches' keys, for the cover terrain its cover main,
 // main and depth pre-pass states. The states of key class 0x1000 (the pre-render pass's batches)
 // draw the pre-render pass's two targets, the others the G-buffer: those of key class 0x2000 (the
-// blend-map terrain's main batches, drawn after its pre-render) from the pre-rendered colour, the
-// rest from the two layer textures and the blend map, each at the slot of its usage kind (the
-// one-layer main key's state reads its batch's first layer alone, as the cover terrain's main
-// state does). The cover terrain's file takes the program that reads its first layer alone in
+// blend-map terrain's main batches) from the pre-rendered colour, but for the one-layer main key's,
+// which reads its batch's first layer alone as the cover terrain's main state does, and the
+// blending main key's; those and the rest from the two layer textures and the blend map, each at
+// the slot of its usage kind. (The demo's chunks draw no pre-render batch: the pre-render and
+// pre-rendered states are the file's for a terrain whose chunks draw them.) The cover terrain's file takes the program that reads its first layer alone in
 // place of the blend.
 std::vector<uint8_t> demoTerrainShaderFile(std::initializer_list<uint32_t> keys, bool cover) {
     shaderfile::ShaderFileDesc desc;
@@ -220,6 +223,7 @@ std::vector<uint8_t> demoTerrainShaderFile(std::initializer_list<uint32_t> keys,
         desc.parameterSets.push_back(set);
         const uint32_t keyClass = key <= 0xFFFFu ? key & 0xF000u : 0;
         const int16_t pixel = key == kMainOneLayerBatchKey   ? 3
+                              : key == kMainBlendBatchKey     ? 0
                               : keyClass == 0x1000u           ? 1
                               : keyClass == 0x2000u           ? 2
                                                               : 0;
@@ -368,12 +372,14 @@ terrainfile::TerrainDesc demoGroundTerrainDesc(bool cover) {
             putFloat(kFloorHeight);
             putFloat(corner[1]);
         }
+        // No chunk draws a pre-render batch (every chunk flag is clear): with two layers and one
+        // blend, a chunk's one main batch reads what the pre-render would, once, so pre-rendering
+        // would only lay the same pixels twice (the pre-render, then the main pass's load of it).
         // A chunk whose ground lies wholly where the blend map is 0 shows the grass alone, which is
-        // what the blend gives there. It has no pre-render batch (its chunk flag is clear): its
-        // main batches name that one layer and read it themselves, so the pre-render neither draws
-        // it nor reads the dirt and the map there, and its main pass loads no pre-rendered colour.
+        // what the blend gives there: its main batches name that one layer and read it alone. The
+        // others' main batches blend the two layers by the map themselves.
         const bool grassAlone = !cover && blendIsZeroOver(weights, x0, z0, x1, z1);
-        if (grassAlone)
+        if (!cover)
             desc.chunks[c].flags &= uint8_t(~vxgl::S_TERRAIN_CHUNK::kPreRenderBatches);
         const uint32_t batches = desc.chunks[c].endBound;
         for (uint32_t b = 0; b < batches; ++b) {
@@ -390,11 +396,9 @@ terrainfile::TerrainDesc demoGroundTerrainDesc(bool cover) {
                 batch.key = uint16_t(kMainOneLayerBatchKey);
                 batch.layerCount = 1;
             } else if (!cover) {
-                batch.key = uint16_t(b == 0 ? 0 : b == 1 ? kPreRenderBatchKey : kMainBatchKey);
+                // The pre-render batch keeps its state, undrawn under the cleared flag.
+                batch.key = uint16_t(b == 0 ? 0 : b == 1 ? kPreRenderBatchKey : kMainBlendBatchKey);
                 batch.flags = vxgl::S_TERRAIN_BATCH::kSet2Texture;
-                // The main batch reads the pre-render pass's colour (external texture 0).
-                if (b >= 2)
-                    batch.flags |= vxgl::S_TERRAIN_BATCH::kExternalTexture0;
             }
         }
         // Every batch of a chunk strips the same cell. The cover terrain's main pass draws the
@@ -423,6 +427,12 @@ terrainfile::TerrainDesc demoGroundTerrainDesc(bool cover) {
     const uint8_t dirt[3] = {138, 112, 80};
     layers.textures.push_back(demoGroundTexture(grass, 18, 1));
     layers.textures.push_back(demoGroundTexture(dirt, 12, 2));
+    // The field's pre-render reads the second layer through sampler stage 1's filter (linear, the
+    // nearest mip), the first through its own word (linear, level 0). The main pass that blends the
+    // layers reads both through their own words, so the dirt's word carries that filter: the
+    // ground's pixels are those the pre-render gave.
+    texfile::Texture& dirtLayer = layers.textures.back();
+    dirtLayer.samplerWord = (dirtLayer.samplerWord & ~(3u << 20)) | 1u << 20;
     desc.textureSet1 = texfile::writeTextureFile(layers);
     if (!cover) {
         texfile::File blend;
@@ -653,7 +663,9 @@ void writeFieldScenes(DemoDataSet& set) {
         sections[kTerrainSection] = demoGroundTerrain(!first);
         sections[kTerrainShaderSection] =
             first ? demoTerrainShaderFile(
-                        {0x10000000u, 0x30000000u, kPreRenderBatchKey, kMainBatchKey, kMainOneLayerBatchKey}, false)
+                        {0x10000000u, 0x30000000u, kPreRenderBatchKey, kMainBatchKey, kMainOneLayerBatchKey,
+                         kMainBlendBatchKey},
+                        false)
                   : demoTerrainShaderFile({0x70000000u, 0x10000000u, 0x30000000u}, true);
         if (map < 2) {
             sections[kGrassSection] =

@@ -1965,6 +1965,49 @@ TEST_F(TerrainProgramsTest, TheOneLayerMainPassWritesWhatThePreRenderedBlendGive
     expectNoValidationErrors();
 }
 
+// A blended chunk draws no pre-render either: its main pass blends the layers itself. That writes
+// the G-buffer the pre-render's blend and the main pass's load of it would write, byte for byte,
+// at every weight of the map (a grain in both layers, every weight from 0 to 255 in the map).
+TEST_F(TerrainProgramsTest, TheBlendingMainPassWritesWhatThePreRenderedBlendGives) {
+    std::vector<uint8_t> grain0(kSize * kSize * 4), grain1(kSize * kSize * 4), weights(kSize * kSize * 4);
+    for (uint32_t i = 0; i < kSize * kSize; ++i) {
+        const uint8_t g0[4] = {uint8_t(i * 37 % 251), uint8_t(i * 11 % 241), uint8_t(i * 7 % 239), 255};
+        const uint8_t g1[4] = {uint8_t(i * 5 % 233), uint8_t(i * 29 % 229), uint8_t(i * 13 % 227), 255};
+        const uint8_t w[4] = {uint8_t(i * 97 % 256), 0, 0, 255};
+        std::memcpy(&grain0[4 * i], g0, 4);
+        std::memcpy(&grain1[4 * i], g1, 4);
+        std::memcpy(&weights[4 * i], w, 4);
+    }
+    View* textures[3] = {input(kFormatR8G8B8A8Unorm, 4, grain0), input(kFormatR8G8B8A8Unorm, 4, grain1),
+                         input(kFormatR8G8B8A8Unorm, 4, weights)};
+    Texture2D* preTargets[5];
+    ASSERT_NO_FATAL_FAILURE(drawTerrainSquare("demo_terrain_pre_render_pixel", textures, preTargets));
+    const std::vector<uint8_t> preRendered = GpuTest(m_device).subresourceBytes(preTargets[0], 0);
+    ASSERT_EQ(preRendered.size(), size_t(kSize) * kSize * 4);
+    View* afterPreRender[4] = {textures[0], textures[1], textures[2], input(kFormatR8G8B8A8Unorm, 4, preRendered)};
+    Texture2D* expectedTargets[5];
+    ASSERT_NO_FATAL_FAILURE(drawTerrainSquare("demo_terrain_pre_rendered_pixel", afterPreRender, expectedTargets));
+    Texture2D* blendingTargets[5];
+    ASSERT_NO_FATAL_FAILURE(drawTerrainSquare("demo_terrain_pixel", textures, blendingTargets));
+    for (int t = 0; t < 3; ++t) {
+        SCOPED_TRACE("target " + std::to_string(t));
+        const std::vector<uint8_t> expected = GpuTest(m_device).subresourceBytes(expectedTargets[t], 0);
+        const std::vector<uint8_t> actual = GpuTest(m_device).subresourceBytes(blendingTargets[t], 0);
+        ASSERT_EQ(actual.size(), expected.size());
+        ASSERT_FALSE(actual.empty());
+        EXPECT_TRUE(actual == expected);
+    }
+    // The square was drawn, and the map's weights reach it: its albedo is not layer 0's alone.
+    const std::vector<uint8_t> middle = texel(blendingTargets[0], 40, 32);
+    ASSERT_EQ(middle.size(), 4u);
+    EXPECT_EQ(middle[3], 255);
+    Texture2D* firstLayerTargets[5];
+    ASSERT_NO_FATAL_FAILURE(drawTerrainSquare("demo_terrain_cover_pixel", textures, firstLayerTargets));
+    EXPECT_FALSE(GpuTest(m_device).subresourceBytes(firstLayerTargets[0], 0) ==
+                 GpuTest(m_device).subresourceBytes(blendingTargets[0], 0));
+    expectNoValidationErrors();
+}
+
 TEST_F(TerrainProgramsTest, TheTerrainsNormalFacesTheEyeOnEitherSideOfTheGround) {
     const std::array<View*, 3> layers = terrainLayers();
     for (const char* pixel : {"demo_terrain_pixel", "demo_terrain_cover_pixel"})
