@@ -237,6 +237,9 @@ nerith_shader_program(demo_toon_gbuffer_pixel material/Toon.hlsl fragment pixelM
 nerith_shader_program(demo_toon_refraction_pixel material/Toon.hlsl fragment pixelMain DEFINES REFRACTION)
 nerith_shader_program(demo_river_surface_vertex material/RiverSurface.hlsl vertex vertexMain)
 nerith_shader_program(demo_river_surface_pixel material/RiverSurface.hlsl fragment pixelMain)
+# The same surface without the reflection's look-up, for a river whose reflection row is zero.
+nerith_shader_program(demo_river_surface_unreflected_pixel material/RiverSurface.hlsl fragment pixelMain
+                      DEFINES UNREFLECTED)
 nerith_shader_program(demo_layout_vertex material/Layout.hlsl vertex vertexMain)
 nerith_shader_program(demo_layout_pixel material/Layout.hlsl fragment pixelMain)
 nerith_shader_program(demo_layout_single_vertex material/Layout.hlsl vertex vertexMain DEFINES SINGLE_MATRIX)

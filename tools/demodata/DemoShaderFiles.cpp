@@ -87,6 +87,20 @@ shaderfile::ShaderFileDesc depthShaderDesc(const std::string& name, const DemoSh
     return desc;
 }
 
+// The rivers' G-buffer shader: parameter set 0 (word 0 zero) draws with the full surface program,
+// set 1 with its form without the reflection's look-up, which the water shader chooses while its
+// reflection row's scale is not above zero.
+std::vector<uint8_t> riverSurfaceShaderFile() {
+    shaderfile::ShaderFileDesc desc = compiledShaderDesc("RiverPBS-Gb", kDemoRiverSurfaceShader);
+    desc.programs[1].push_back(shaderfile::compiledProgram(kDemoRiverSurfaceUnreflectedPixel));
+    desc.parameterSetSize = 4;
+    desc.parameterSets = {shaderfile::wordRecord({0}), shaderfile::wordRecord({1})};
+    shaderfile::PassRecord unreflected = desc.techniques.front();
+    unreflected.pixel = 1;
+    desc.techniques = {desc.techniques.front(), unreflected};
+    return shaderfile::writeShaderFile(desc);
+}
+
 // The depth-only shader: word 0 names the plain (0) or the alpha-tested (1) variant.
 std::vector<uint8_t> writeDepthShaderFile() {
     return shaderfile::writeShaderFile(depthShaderDesc("WriteDepth", kDemoWriteDepthShader, 1));
@@ -614,8 +628,7 @@ void writeDemoShaderFiles(DemoDataSet& set) {
         set.addFile(kShaderArchive, std::string("Data/x64/Shader/") + file,
                     shaderfile::writeShaderFile(compiledShaderDesc(name, *programs)));
     // The rivers' G-buffer shader: the wave normal map, the scene and depth copies, the surface.
-    set.addFile(kShaderArchive, "Data/x64/Shader/demo_river_gb.g1s",
-                shaderfile::writeShaderFile(compiledShaderDesc("RiverPBS-Gb", kDemoRiverSurfaceShader)));
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_river_gb.g1s", riverSurfaceShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_multi_brdf.g1s", multiBrdfShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_material_scene.bin", materialSceneFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_effect_anim.g1s", animatedEffectShaderFile());

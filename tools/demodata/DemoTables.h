@@ -938,6 +938,9 @@ inline const DemoShaderPrograms kDemoRiverSurfaceShader = {"demo_river_surface_v
                                                             {2, 0, 1, 1, "sReflection"},
                                                             {3, 0, 2, 2, "sRefraction"},
                                                             {5, 0, 7, 7, "sSurface"}}};
+// The rivers' G-buffer pixel program without the reflection's look-up (the shader's second
+// parameter set).
+inline constexpr const char* kDemoRiverSurfaceUnreflectedPixel = "demo_river_surface_unreflected_pixel";
 // The layout shader: the instanced vertex program and the pixel program with the shader
 // parameters; the file's other parameter sets use the single-matrix vertex program and the plain
 // pixel program named below. The renderer binds stage n's texture at slot n.

@@ -12,7 +12,8 @@
 // reflection rows put the surface point, moved by the tilt of the normal, and shown by the
 // Fresnel term of the reflection row (vRlParam: exponent, reflectance facing the eye, scale) as
 // glow, which the lighting adds unlit, while the body gives up that share; the row stays zero
-// while the shader has no reflection copy, so nothing is reflected then. The refraction copy (t2)
+// while the shader has no reflection copy, so nothing is reflected then, and the shader then draws
+// the program's UNREFLECTED form, which leaves the look-up and the term out. The refraction copy (t2)
 // is the river's shading passes' to read; the water's first further texture (t3) holds the
 // river's depth copy, which no program reads.
 #include "GBuffer.hlsli"
@@ -129,6 +130,13 @@ GBufferOutput pixelMain(RiverPixel input) {
     // The reflection rows are the first three columns of the reflection camera's world-to-texture
     // transform (u w, v w and the clip depth); the clip depth stands in for w, from which it
     // differs by the near plane over the distance.
+#ifdef UNREFLECTED
+    // The form the shader draws with while its reflection row's scale (vRlParam.z) is not above
+    // zero: the Fresnel term is then nothing whatever the look-up gives, so the body keeps its whole
+    // colour and no glow is added, as the full form computes them.
+    const float3 reflection = 0.0;
+    const float fresnel = 0.0;
+#else
     const float4 world = float4(input.world, 1.0);
     const float3 mirrored = float3(dot(mRlW2T[0], world), dot(mRlW2T[1], world), dot(mRlW2T[2], world));
     const float2 at = (abs(mirrored.z) > 1e-6 ? mirrored.xy / mirrored.z : mirrored.xy) +
@@ -136,6 +144,7 @@ GBufferOutput pixelMain(RiverPixel input) {
     const float3 reflection = sReflection.Sample(sReflectionSampler, at).rgb;
     const float fresnel =
         saturate(vRlParam.z * (vRlParam.y + (1.0 - vRlParam.y) * pow(1.0 - facing, max(vRlParam.x, 1e-6))));
+#endif
     GBufferOutput output =
         packGBuffer(float4(albedo * (1.0 - fresnel), 1.0 - saturate(fRrTransparency)), vReflectance.rgb, normal);
     output.target3 = float4(reflection * fresnel, 0.0);

@@ -281,6 +281,40 @@ TEST_F(OceanShaderTest, TargetsSetTheirCamerasAndTerms) {
     ocean->release();
 }
 
+TEST_F(OceanShaderTest, AFileWithAnUnreflectedProgramDrawsItWhileTheReflectionRowIsNotAboveZero) {
+    Ocean* ocean = makeWaterShader<Ocean>(-1, true);
+    ASSERT_NE(ocean, nullptr);
+    vxgl::S_WATER_SURFACE& w = m_water.water;
+    w.reflectionTermB = 0.7f;
+    // The row keeps what was last written: with no reflection copy it is not written at all.
+    const struct {
+        bool reflectionCopy;
+        float termA;
+        uint32_t set;
+        const char* what;
+    } cases[] = {{false, 0.3f, Ocean::kUnreflectedSet, "no copy: the row as it starts, zero"},
+                 {true, 0.3f, 0, "a copy and a scale: the full program"},
+                 {true, 0.0f, Ocean::kUnreflectedSet, "a copy at scale zero reflects nothing"},
+                 {true, -0.5f, Ocean::kUnreflectedSet, "nor below zero"},
+                 {true, 0.3f, 0, "the scale back"},
+                 {false, 0.0f, 0, "the copy gone: the row keeps its scale, so the full program"}};
+    for (const auto& c : cases) {
+        w.reflectionTarget = c.reflectionCopy ? target() : nullptr;
+        w.reflectionTermA = c.termA;
+        ASSERT_TRUE(ocean->setupWater(m_water, m_view)) << c.what;
+        EXPECT_EQ(ocean->getSelection(6), int32_t(c.set)) << c.what;
+    }
+    ocean->release();
+
+    // A file of one parameter set keeps it whatever the row holds.
+    Ocean* single = makeWaterShader<Ocean>();
+    ASSERT_NE(single, nullptr);
+    w.reflectionTarget = nullptr;
+    ASSERT_TRUE(single->setupWater(m_water, m_view));
+    EXPECT_EQ(single->getSelection(6), 0);
+    single->release();
+}
+
 TEST_F(OceanShaderTest, ApplyBindsTheFrameTargetsAndHeightMask) {
     TextureList frames(8);
     TextureList masks(2);

@@ -69,7 +69,9 @@ class WaterShaderTest : public materialoverrides::MaterialShaderOverridesTest {
 protected:
     // One pass whose slot block puts the shoaling kind on pixel slot 12; shoaling: the file's
     // "OcWave" block with its switch (absent when negative).
-    template <class T> T* makeWaterShader(int32_t shoaling = -1) {
+    // A water shader over a file of one pass; unreflected adds the file's second parameter set,
+    // drawn with a second pixel program (the surface without the reflection's look-up).
+    template <class T> T* makeWaterShader(int32_t shoaling = -1, bool unreflected = false) {
         shaderfile::ShaderFileDesc desc;
         desc.programs[0].push_back(shaderfile::programContainer(0));
         desc.programs[1].push_back(shaderfile::programContainer(1));
@@ -77,6 +79,12 @@ protected:
         block.entries = {{int16_t(vxgl::COceanShader::kShoalingTextureKind), 0, 12, 8, "sShoaling"}};
         desc.blocks.push_back(block);
         desc.techniques.push_back({0, 0, -1, -1, -1, -1, 0});
+        if (unreflected) {
+            desc.programs[1].push_back(shaderfile::programContainer(1));
+            desc.parameterSetSize = 4;
+            desc.parameterSets = {shaderfile::wordRecord({0}), shaderfile::wordRecord({1})};
+            desc.techniques.push_back({0, 1, -1, -1, -1, -1, 0});
+        }
         if (shoaling >= 0)
             desc.accessories.push_back(
                 {"OcWave", 0, {{int32_t(vxgl::hashShaderName("Shoaling")), shoaling}}});

@@ -416,6 +416,15 @@ bool COceanShader::setWaterFormat(const IWaterSurface& water) {
     std::memcpy(m_extraValues, w.extraValues, sizeof m_extraValues);
     static constexpr float kNoColours[4][4] = {};
     selectFormatVariant(kWaterFormatMask, kNoColours);
+    // A file with a second parameter set holds the surface's program without the reflection's
+    // look-up: while the reflection row's scale is not above zero the Fresnel term is nothing, so
+    // that program writes what the full one would, for less work a pixel.
+    if (m_file != nullptr && m_file->getParameterSetCount() >= 2) {
+        // Without a row of its own the shader keeps the full program.
+        float reflection[3] = {1.0f, 1.0f, 1.0f};
+        getParam(PARAM_REFLECTION, reflection, 3);
+        setParameterSet(reflection[2] <= 0.0f ? kUnreflectedSet : 0);
+    }
     return true;
 }
 

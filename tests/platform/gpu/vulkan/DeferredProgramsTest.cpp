@@ -630,9 +630,10 @@ protected:
     // The river's G-buffer programs draw one straight segment into the five G-buffer targets (the
     // returned textures), with the given constants and the textures at t0 to t2 (the normal map,
     // the reflection copy, the refraction copy) and the surface texture at t7, where the river's
-    // class binds it.
+    // class binds it. The pixel program may be given (the full surface program else).
     std::array<Texture2D*, 5> drawRiverSegment(const Values& vertexValues, const Values& pixelValues,
-                                               View* const (&textures)[4]) {
+                                               View* const (&textures)[4],
+                                               const char* pixelName = "demo_river_surface_pixel") {
         std::array<Texture2D*, 5> targets{};
         View* views[5];
         for (int i = 0; i < 5; ++i) {
@@ -664,7 +665,6 @@ protected:
         record[19] = 0.2f;
         record[20] = 0.6f;
         const char* vertexName = "demo_river_surface_vertex";
-        const char* pixelName = "demo_river_surface_pixel";
         Shader* vs = program(0, vertexName);
         Shader* ps = program(4, pixelName);
         EXPECT_TRUE(vs != nullptr && ps != nullptr);
@@ -1497,6 +1497,50 @@ TEST_F(DeferredProgramsTest, TheRiverSurfaceLiesAlongItsSegmentAndWritesTheWater
     ASSERT_NE(covered[0], nullptr);
     const std::vector<uint8_t> surface = texel(covered[0], 32, 24);
     EXPECT_EQ(std::vector<uint8_t>(surface.begin(), surface.begin() + 3), (std::vector<uint8_t>{255, 0, 0}));
+    expectNoValidationErrors();
+}
+
+TEST_F(DeferredProgramsTest, TheRiverSurfaceWithoutItsReflectionWritesTheFullProgramsBytesWhileTheRowIsZero) {
+    // A bumpy normal map, a surface texture half covering the body and a reflection copy of its
+    // own bound; the reflection row left zero, as the water shader leaves it without a copy.
+    std::vector<uint8_t> bumps(kSize * kSize * 4), cover(kSize * kSize * 4), copy(kSize * kSize * 4);
+    for (uint32_t i = 0; i < kSize * kSize; ++i) {
+        const uint8_t bump[4] = {uint8_t(96 + i % 61), uint8_t(100 + i % 37), uint8_t(220 + i % 23), 255};
+        const uint8_t covering[4] = {uint8_t(i % 251), uint8_t(i % 199), 40, uint8_t(i % 255)};
+        const uint8_t sky[4] = {51, 153, 255, 255};
+        std::memcpy(&bumps[4 * i], bump, 4);
+        std::memcpy(&cover[4 * i], covering, 4);
+        std::memcpy(&copy[4 * i], sky, 4);
+    }
+    const Values vertexValues = {{"mW2P", {1, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0.5f, 1}},
+                                 {"vCameraDirXZ", {1, 0, 0, 0.25f}},
+                                 {"vCameraPos", {0.3f, 10, -2}},
+                                 {"vTileSizeXZ", {0.25f, 0.25f}},
+                                 {"vSurfaceUVScale", {1, 1, 0, 0}},
+                                 {"vSurfaceNormalUVScale", {2, 2, 0, 0}}};
+    const Values pixelValues = {{"clOceanColorV", {0.2f, 0.4f, 0.6f}},
+                                {"clOceanColorH", {0.1f, 0.3f, 0.35f}},
+                                {"clOceanDiffuse", {0.2f, 0.4f, 0.5f}},
+                                {"vAlbedoColor", {0.5f, 0.5f, 0.4f, 1}},
+                                {"vReflectance", {0.5f, 0.5f, 0.5f, 0}},
+                                {"fRrTransparency", {0.25f}},
+                                {"vCameraPos", {0.3f, 10, -2}},
+                                {"vWaveParam", {1, 0}},
+                                {"vSurfaceColorScale", {1, 1, 1, 1}},
+                                {"mRlW2T", {0.5f, 0, 0, 0.45f, 0, 0, 0, 0.5f, 0, 0, 0, 1}}};
+    View* textures[4] = {input(kFormatR8G8B8A8Unorm, 4, bumps), input(kFormatR8G8B8A8Unorm, 4, copy),
+                         input(kFormatR8G8B8A8Unorm, 4, copy), input(kFormatR8G8B8A8Unorm, 4, cover)};
+    const std::array<Texture2D*, 5> full = drawRiverSegment(vertexValues, pixelValues, textures);
+    const std::array<Texture2D*, 5> unreflected =
+        drawRiverSegment(vertexValues, pixelValues, textures, "demo_river_surface_unreflected_pixel");
+    for (size_t i = 0; i < full.size(); ++i) {
+        ASSERT_TRUE(full[i] != nullptr && unreflected[i] != nullptr) << "target " << i;
+        const std::vector<uint8_t> a = GpuTest(m_device).subresourceBytes(full[i], 0);
+        const std::vector<uint8_t> b = GpuTest(m_device).subresourceBytes(unreflected[i], 0);
+        ASSERT_FALSE(a.empty()) << "target " << i;
+        EXPECT_TRUE(a == b) << "target " << i;
+    }
+    EXPECT_NE(texel(full[0], 32, 24)[3], 0) << "the water was drawn";
     expectNoValidationErrors();
 }
 

@@ -113,6 +113,9 @@ public:
     static constexpr uint32_t kShoalingTextureKind = 134;
     // The smallest magnitude a divisor taken from water values keeps.
     static constexpr float kMinDivisor = 1.0e-6f;
+    // The parameter set of a file's surface program without the reflection's look-up (set 0 holds
+    // the full program), drawn while the reflection row's scale is not above zero.
+    static constexpr uint32_t kUnreflectedSet = 1;
 
     static const S_PARAM_SET_DESC* getParameterDescription();
 
@@ -130,6 +133,8 @@ public:
     virtual bool setCameraMatrices(const IWaterSurface& water, const S_CAMERA& camera);
     virtual bool setWaterParameters(const IWaterSurface& water, const S_CAMERA& camera);
     virtual bool setWaterTextures(const IWaterSurface& water);
+    // The skinning and format variants; with a file that holds a surface program without the
+    // reflection, that program's parameter set while the reflection row's scale is not above zero.
     virtual bool setWaterFormat(const IWaterSurface& water);
     // Textures, camera matrices, parameters, format, in this order; false at the first failure.
     bool setupWater(const IWaterSurface& water, const S_CAMERA& camera);
