@@ -4,10 +4,19 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "DemoDataSet.h"
 #include "DemoTables.h"
 #include "LayoutDescription.h"
+#include "screenlayout/Fontset.h"
+#include "screenlayout/TextAttributes.h"
+#include "screenlayout/TextConverter.h"
+#include "screenlayout/TextFormat.h"
+#include "vxgl/memory/MemoryAllocator.h"
 
 namespace {
 
@@ -308,4 +317,61 @@ TEST(DemoScreenLayoutTest, TheGrowthChartsUpperNumberStandsClearUnderTheLastStat
         ASSERT_NE(lower, nullptr) << name;
         EXPECT_GE(bottomOf(*lower), bottomOf(*panel)) << name;
     }
+}
+
+// Every item's explanation stands whole in each box that shows it under the item's name: the item
+// screen's detail, the library's item page and the craft screen's recipe detail. Each box wraps
+// its text at its width and cuts what lies below its height, so a box one line high showed only
+// the top of a wrapped explanation's second line ("Water so clear the light passes straight
+// through." on the craft screen). The lines are laid out as the box lays them out, by the demo
+// font set's converter with the box's text settings.
+TEST(DemoScreenLayoutTest, EveryItemsExplanationStandsWholeInEachBoxThatShowsIt) {
+    demodata::DemoDataSet set;
+    demodata::writeDemoFontsets(set);
+    ASSERT_FALSE(set.entries().empty());
+    const std::vector<uint8_t>& font = set.entries()[0].input.data;
+    vxgl::CFontset* fontset = vxgl::CFontset::create(font.data(), font.size());
+    ASSERT_NE(fontset, nullptr);
+    std::vector<uint64_t> memory(1 << 20);
+    vxgl::CMemoryAllocator heap;
+    heap.init(memory.data(), memory.size() * 8, 4, 4, 8);
+    vxgl::scl::CTextConverter* converter = vxgl::scl::CTextConverter::create(&heap);
+    ASSERT_NE(converter, nullptr);
+    converter->initialize(&heap, fontset);
+
+    using Layouts = std::vector<std::pair<std::string, layoutfile::LayoutDescription>>;
+    const std::pair<const Layouts*, const char*> boxes[] = {
+        {&demodata::itemScreenLayoutDescriptions(), "Txt_det_itemexp"},
+        {&demodata::libraryLayoutDescriptions(), "txt_itm_exp"},
+        {&demodata::craftLayoutDescriptions(), "Txt_crt_dtl_item_detail"},
+    };
+    ASSERT_FALSE(demodata::demoItemNotes().empty());
+    for (const auto& [layouts, name] : boxes) {
+        SCOPED_TRACE(name);
+        const layoutfile::LayoutPaneDescription* box = nullptr;
+        for (const auto& [layout, description] : *layouts)
+            if (box == nullptr)
+                box = findPane(description, name);
+        ASSERT_NE(box, nullptr);
+        vxgl::scl::S_TEXT_ATTRIBUTES attributes;
+        attributes.initialize();
+        attributes.scaleX = attributes.scaleY = box->textScale;
+        attributes.fontIndex = box->fontIndex;
+        attributes.lineSpacing = box->lineSpacing;
+        attributes.alignment = box->textAlignment;
+        const vxgl::scl::S_TEXT_FORMAT format = vxgl::scl::textFormatOf(attributes.toStyle());
+        int32_t mostLines = 0;
+        for (const auto& [item, note] : demodata::demoItemNotes()) {
+            const std::string ascii = note;
+            const std::u16string text(ascii.begin(), ascii.end());
+            vxgl::scl::S_TEXT_EXTENT extent;
+            ASSERT_TRUE(converter->measureText(&extent, text.c_str(), format, box->width, box->height)) << note;
+            EXPECT_LE(extent.height, box->height) << "item " << item << ": \"" << note << "\" in "
+                                                  << extent.lineCount << " lines";
+            mostLines = std::max(mostLines, extent.lineCount);
+        }
+        EXPECT_EQ(mostLines, 2) << "the longest explanations wrap once in each box";
+    }
+    converter->release();
+    fontset->release();
 }

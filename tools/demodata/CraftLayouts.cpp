@@ -72,12 +72,17 @@ void placeCraftDetail(layoutfile::LayoutDescription& d) {
         {"Num_itemstock", 128, 40, 300.0f, 240.0f},
         {"Tex_crt_dtl_num_bk_00", 40, 40, 360.0f, 300.0f},
         {"Tex_crt_dtl_num_bk_0", 40, 40, 404.0f, 300.0f},
-        {"Txt_crt_dtl_item_detail", 760, 40, 20.0f, 170.0f},
+        // Two lines under the name, from the top of the one-line box it was: the explanations wrap at
+        // the box's width, and a box one line high cut the second line off.
+        {"Txt_crt_dtl_item_detail", 760, 2 * kDemoTextBoxHeight, 20.0f, 190.0f - kDemoTextBoxHeight},
     };
     for (const auto& [pane, width, height, x, y] : detail) {
         placeDemoPane(d, pane, width, height, x, y);
         hangPane(d, pane, "Null_crt_mkg_right");
     }
+    for (layoutfile::LayoutPaneDescription& pane : d.panes)
+        if (pane.name == "Txt_crt_dtl_item_detail")
+            pane.textAlignment = 0x10;
     d.panes.push_back(demoLabel("Txt_crt_dtl_held", u"Held", 128, 160.0f, 240.0f, 0x21));
     hangPane(d, "Txt_crt_dtl_held", "Null_crt_mkg_right");
     d.panes.push_back(demoLabel("Txt_crt_dtl_materials", u"Materials  held / needed", 760, 20.0f, 90.0f));

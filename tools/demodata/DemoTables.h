@@ -183,6 +183,9 @@ void writeCoreTables(DemoDataSet& set);
 void writeCurveTables(DemoDataSet& set);
 // The text table ("Text/strCombineAll.xml").
 void writeTextTables(DemoDataSet& set);
+// The explanations of the named items by item number, their library notes, which the item screen's
+// detail, the library's item page and the craft screen's recipe detail show under the item's name.
+const std::vector<std::pair<int, const char*>>& demoItemNotes();
 // The goal definitions and their rewards; the first battle won grants the victory reward below.
 inline constexpr int32_t kDemoFirstVictoryExp = 40;
 inline constexpr int32_t kDemoFirstVictoryGrowthPoints = 1;

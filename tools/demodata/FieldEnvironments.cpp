@@ -89,17 +89,19 @@ ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
     }
     // A low white ground fog (kind 1) and, thicker in bad weather, a haze band raised with the
     // camera for the materials (mode 5). Both fade in with distance (layer 0's fade-in serves the
-    // screen's fog for both): the field about the player stays clear, the far ground lies in mist.
+    // screen's fog for both): the field about the player stays clear, and the mist thickens towards
+    // the maps' far edges, some 50 m out, until the ground there is nearly the pale grey of the
+    // sky's horizon, so the land fades into the sky rather than ending in a grey-green strip under it.
     ambrix::EnvDataHeightFogLayer& ground = block.heightFog.layers[0];
     ground.mode = 1;
     ground.start = 60.0f;
-    ground.end = -20.0f;
+    ground.end = 0.0f;
     ground.fadeInMode = 1;
     ground.fadeInStart = 1500.0f;
-    ground.fadeInEnd = 6000.0f;
+    ground.fadeInEnd = 5000.0f;
     for (float& c : ground.color)
         c = 0.9f * dim;
-    ground.color[3] = 0.6f;
+    ground.color[3] = 0.9f;
     ground.flucScaler = 1.0f;
     ground.flucs[0] = {2.0f, 0.01f, 0.2f, 0.01f, 0.1f};
     ambrix::EnvDataHeightFogLayer& haze = block.heightFog.layers[1];

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "DemoDataTables.h"
 #include "FieldDataTables.h"
@@ -14,6 +15,40 @@
 #include "data/text/TextTable.h"
 
 namespace demodata {
+
+const std::vector<std::pair<int, const char*>>& demoItemNotes() {
+    static const std::vector<std::pair<int, const char*>> notes = {
+        {0, "A pale grass that glows faintly at night. Used in crafting."},
+        {1, "A blue grass with a cool smell that eases small wounds."},
+        {2, "A small oil lantern for dark places."},
+        {3, "A silver charm that wards off bad luck."},
+        {4, "An old key. Nobody remembers what it opens."},
+        {5, "A coil of thin copper wire."},
+        {6, "A sweet that clears the head."},
+        {7, "A length of strong rope."},
+        {8, "A red ribbon said to bring good luck."},
+        {9, "A sealed letter addressed to someone at school."},
+        {10, "A long clear crystal that hums in the hand."},
+        {11, "Soft bread with honey on top."},
+        {47, "A salve that closes cuts and bruises."},
+        {48, "A tonic that lifts the spirits."},
+        {49, "A ball that bursts into thick smoke."},
+        {50, "A charm of iron that steadies its wearer."},
+        {51, "A cup of warm tea for a cold day."},
+        {52, "A powder that crackles with sparks."},
+        {53, "An amulet that turns aside blows."},
+        {54, "Water so clear the light passes straight through."},
+        {55, "A drop that restores a little strength of mind."},
+        {56, "Bread baked in the morning sun."},
+        {57, "A coin that always lands face up."},
+        {58, "A charm that carries the wind."},
+        {73, "A scrap of cloth, good for mending and crafting."},
+        {74, "A small glass bead."},
+        {75, "A chip of hard wood."},
+        {76, "Fine dust ground from stone."},
+    };
+    return notes;
+}
 
 void writeTextTables(DemoDataSet& set) {
     static const std::pair<int, const char*> kTexts[] = {
@@ -214,39 +249,8 @@ void writeTextTables(DemoDataSet& set) {
     };
     for (const auto& [name, words] : kNamedTexts)
         text += "<t String_No=\"" + std::to_string(TextTable::nameToId(name)) + "\" Text=\"" + words + "\"/>";
-    // The explanations of the named items, their library notes, which the item screen's detail
-    // and the library's item page show under the name.
-    static const std::pair<int, const char*> kItemNotes[] = {
-        {0, "A pale grass that glows faintly at night. Used in crafting."},
-        {1, "A blue grass with a cool smell that eases small wounds."},
-        {2, "A small oil lantern for dark places."},
-        {3, "A silver charm that wards off bad luck."},
-        {4, "An old key. Nobody remembers what it opens."},
-        {5, "A coil of thin copper wire."},
-        {6, "A sweet that clears the head."},
-        {7, "A length of strong rope."},
-        {8, "A red ribbon said to bring good luck."},
-        {9, "A sealed letter addressed to someone at school."},
-        {10, "A long clear crystal that hums in the hand."},
-        {11, "Soft bread with honey on top."},
-        {47, "A salve that closes cuts and bruises."},
-        {48, "A tonic that lifts the spirits."},
-        {49, "A ball that bursts into thick smoke."},
-        {50, "A charm of iron that steadies its wearer."},
-        {51, "A cup of warm tea for a cold day."},
-        {52, "A powder that crackles with sparks."},
-        {53, "An amulet that turns aside blows."},
-        {54, "Water so clear the light passes straight through."},
-        {55, "A drop that restores a little strength of mind."},
-        {56, "Bread baked in the morning sun."},
-        {57, "A coin that always lands face up."},
-        {58, "A charm that carries the wind."},
-        {73, "A scrap of cloth, good for mending and crafting."},
-        {74, "A small glass bead."},
-        {75, "A chip of hard wood."},
-        {76, "Fine dust ground from stone."},
-    };
-    for (const auto& [item, words] : kItemNotes)
+    // The explanations of the named items, their library notes.
+    for (const auto& [item, words] : demoItemNotes())
         text += "<t String_No=\"" + std::to_string(TextTable::nameToId(demoLibraryNoteName(kDemoLibraryItemKind, item).c_str())) +
                 "\" Text=\"" + words + "\"/>";
     // The library's glossary words and help topics a new game lists, each named, with its two

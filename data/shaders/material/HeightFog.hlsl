@@ -103,6 +103,13 @@ float4 pixelMain(FogPixel input) : SV_Target0 {
     const float viewZ = input.depthAndFade.y / (-input.depthAndFade.x - depth);
     const float worldHeight = input.rayHeight * viewZ + input.eyeHeight;
     const float4 scene = SCENE_AT(texel);
+    // A pixel at either end of the depth range is one no surface was drawn over: the sky, which
+    // lies at no distance the fog could rebuild a height from (at the far plane a ray below the
+    // horizon would reach far under the ground and take every layer's full strength, a flat band
+    // between the horizon and the land's far edge). It keeps its colour: the sky program already
+    // lays its own scattering mist along the horizon, which the far ground's mist fades into.
+    if (depth <= 0.0 || depth >= 1.0)
+        return scene;
     const float fade = saturate(viewZ * input.depthAndFade.z + input.depthAndFade.w);
     float3 colour = fogLayer(scene.rgb, worldHeight, fade, input.layerHeights.xy, input.layerColour0);
     colour = fogLayer(colour, worldHeight, fade, input.layerHeights.zw, input.layerColour1);

@@ -2588,10 +2588,13 @@ TEST_F(DeferredProgramsTest, TheHeightFogRebuildsEachPixelsWorldHeightFromTheDep
     const float leftColour[3] = {0.75f, 0.375f, 0.0f}, rightColour[3] = {0.0f, 0.375f, 0.75f};
     const uint32_t leftBits = (14u << 6 | 32u) | (13u << 6 | 32u) << 11;
     const uint32_t rightBits = (13u << 6 | 32u) << 11 | (14u << 5 | 16u) << 22;
+    // The bottom eight rows are the sky below the horizon: no surface was drawn there, so their
+    // depth is the cleared far end of the range (1), whose rays reach far under the fog's layer.
+    constexpr uint32_t kSkyFromRow = kSize - 8;
     std::vector<uint8_t> depth(kSize * kSize * 4), scene(kSize * kSize * 4);
     for (uint32_t y = 0; y < kSize; ++y)
         for (uint32_t x = 0; x < kSize; ++x) {
-            const float value = depthAt(x < kSize / 2 ? 10.0f : 2.0f);
+            const float value = y >= kSkyFromRow ? 1.0f : depthAt(x < kSize / 2 ? 10.0f : 2.0f);
             std::memcpy(&depth[(y * kSize + x) * 4], &value, 4);
             std::memcpy(&scene[(y * kSize + x) * 4], x < kSize / 2 ? &leftBits : &rightBits, 4);
         }
@@ -2681,16 +2684,18 @@ TEST_F(DeferredProgramsTest, TheHeightFogRebuildsEachPixelsWorldHeightFromTheDep
         // A pixel's surface lies at height h = 3 + y x d (y its clip height, d the distance of the
         // texel it reads): its fog is saturate(1.5 - 0.5 h) x saturate(the fade-in at d) at half
         // strength over that texel's colour. Pixel (10, 48) reads column 26 when shifted, in the
-        // near half only if the depth took the offset once.
-        for (const auto& [x, y] :
-             {std::pair{10u, 48u}, std::pair{40u, 34u}, std::pair{46u, 60u}, std::pair{20u, 10u}}) {
+        // near half only if the depth took the offset once. The sky's pixels keep their colour: at
+        // the far plane they once took the layer's full strength, a flat band under the horizon.
+        for (const auto& [x, y] : {std::pair{10u, 48u}, std::pair{40u, 34u}, std::pair{46u, 52u}, std::pair{20u, 10u},
+                                   std::pair{10u, 60u}, std::pair{46u, 60u}}) {
             const uint32_t read = x + uint32_t(shift * float(kSize));
             const float clipY = 1.0f - (float(y) + 0.5f) / 32.0f;
             const float distance = read < kSize / 2 ? 10.0f : 2.0f;
             const float* colour = read < kSize / 2 ? leftColour : rightColour;
             const float height = 3.0f + clipY * distance;
             const float fade = std::clamp(distance * fog.fadeIn[0] + fog.fadeIn[1], 0.0f, 1.0f);
-            const float density = std::clamp(1.5f - 0.5f * height, 0.0f, 1.0f) * fade * 0.5f;
+            const float density =
+                y >= kSkyFromRow ? 0.0f : std::clamp(1.5f - 0.5f * height, 0.0f, 1.0f) * fade * 0.5f;
             const float want[3] = {255.0f * colour[0] * (1.0f - density), 255.0f * colour[1] * (1.0f - density),
                                    255.0f * (colour[2] * (1.0f - density) + density)};
             const std::vector<uint8_t> got = texel(fogged, x, y);
