@@ -590,15 +590,16 @@ inline const DemoShaderPrograms kDemoShadowMapObjectShader = {"demo_write_depth_
                                                               {{1, 0, 0, 0, "sDiffuse"}}};
 // The reflective-shadow-map shaders of the placed objects and of the characters (placed by their
 // bones): the flux, the light-facing normal and the presence into the map's three colour targets,
-// the material's diffuse texture at t0 where it binds one.
+// the material's diffuse texture at t0 where it binds one, sampled at the vertex's texture
+// coordinates.
 inline constexpr const char* kMapObjectRsmShader = "RsmObject";
 inline const DemoShaderPrograms kDemoRsmObjectShader = {
-    "demo_rsm_vertex", "demo_rsm_pixel", nullptr, DemoVertexInputs::Position, {{1, 0, 0, 0, "sDiffuse"}}};
+    "demo_rsm_vertex", "demo_rsm_pixel", nullptr, DemoVertexInputs::PositionTexture, {{1, 0, 0, 0, "sDiffuse"}}};
 inline constexpr const char* kCharacterRsmShader = "RsmChara";
 inline const DemoShaderPrograms kDemoRsmCharaShader = {"demo_rsm_skinned_vertex",
                                                        "demo_rsm_pixel",
                                                        nullptr,
-                                                       DemoVertexInputs::PositionBones,
+                                                       DemoVertexInputs::PositionTextureBones,
                                                        {{1, 0, 0, 0, "sDiffuse"}}};
 // The pixel program of the depth shaders' plain variant, which samples nothing.
 inline constexpr const char* kDemoWriteDepthPlainPixel = "demo_write_depth_pixel";

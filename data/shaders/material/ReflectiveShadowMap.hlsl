@@ -30,7 +30,7 @@ struct RsmTargets {
     float4 presence : SV_Target2;
 };
 
-// The world position through the light's view; the texture coordinate from the local x and z.
+// The world position through the light's view, with the vertex's texture coordinates.
 RsmPixel placeThroughLight(float3 world, float2 uv) {
     RsmPixel output;
     output.position = mul(float4(world, 1.0), mW2P);
@@ -39,19 +39,27 @@ RsmPixel placeThroughLight(float3 world, float2 uv) {
     return output;
 }
 
+// Both vertices carry their texture coordinates, which the albedo samples the diffuse texture at
+// (a position's x and z are no coordinates on the texture).
 #ifdef SKINNED
 struct RsmVertex {
     float4 position : POSITION;
+    float2 uv : TEXCOORD0;
     uint4 bones : BLENDINDICES;
     float4 weights : BLENDWEIGHT;
 };
 
 RsmPixel vertexMain(RsmVertex input) {
-    return placeThroughLight(placeOnBones(input.position.xyz, input.bones, input.weights), input.position.xz);
+    return placeThroughLight(placeOnBones(input.position.xyz, input.bones, input.weights), input.uv);
 }
 #else
-RsmPixel vertexMain(MaterialVertex input) {
-    return placeThroughLight(placeInWorld(input.position.xyz), input.position.xz);
+struct RsmVertex {
+    float4 position : POSITION;
+    float2 uv : TEXCOORD0;
+};
+
+RsmPixel vertexMain(RsmVertex input) {
+    return placeThroughLight(placeInWorld(input.position.xyz), input.uv);
 }
 #endif
 

@@ -26,6 +26,7 @@
 #include <numbers>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -4958,7 +4959,11 @@ TEST_F(DeferredProgramsTest,
     // the identity light view: it covers pixels 40..55 across and 24..39 down. The eye stands on
     // the +z side; the light travels along +z or -z, and the normal is the face's side the light
     // sees, whichever side the eye is on. The flux is the material colour times the model colour
-    // (times the diffuse texel where a texture is bound) times the light's colour.
+    // (times the diffuse texel where a texture is bound) times the light's colour. The vertices
+    // carry their texture coordinates: v runs from 0 at the square's top to 1 at its bottom, and
+    // the texture's upper half is orange, its lower half green, so the square's top row takes the
+    // orange and its middle and bottom the green (the position's x and z would give v 0.5, the
+    // green, all over).
     struct Case {
         const char* what;
         const char* vertex;
@@ -4967,42 +4972,66 @@ TEST_F(DeferredProgramsTest,
         std::array<float, 3> modelColour;
         float normalZ;
         std::array<float, 3> flux;
+        // The flux where the texture's lower half is sampled (untextured: the same as above).
+        std::array<float, 3> lowerFlux;
     };
     const std::vector<float> moved = {1, 0, 0, 0.5f, 0, 1, 0, 0, 0, 0, 1, 0};
     std::vector<float> palette = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0};
     palette.insert(palette.end(), moved.begin(), moved.end());
     // The texture is bound by the last case only: the others draw with no texture at t0.
+    const std::array<float, 3> orange = {0.4f, 0.4f * 128 / 255, 0.05f * 64 / 255};
+    const std::array<float, 3> green = {0.4f * 64 / 255, 0.4f, 0.05f * 128 / 255};
     const Case cases[] = {
-        {"lit from the side away from the eye", "demo_rsm_vertex", 1.0f, false, {1, 1, 1}, 0.0f, {1.6f, 0.4f, 0.1f}},
+        {"lit from the side away from the eye",
+         "demo_rsm_vertex",
+         1.0f,
+         false,
+         {1, 1, 1},
+         0.0f,
+         {1.6f, 0.4f, 0.1f},
+         {1.6f, 0.4f, 0.1f}},
         {"lit from the eye's side, in a model colour",
          "demo_rsm_vertex",
          -1.0f,
          false,
          {0.5f, 0.25f, 1.0f},
          1.0f,
+         {0.8f, 0.1f, 0.1f},
          {0.8f, 0.1f, 0.1f}},
+        {"placed, with a diffuse texture, in a model colour",
+         "demo_rsm_vertex",
+         1.0f,
+         true,
+         {0.25f, 1.0f, 0.5f},
+         0.0f,
+         orange,
+         green},
         {"skinned, with a diffuse texture, in a model colour",
          "demo_rsm_skinned_vertex",
          1.0f,
          true,
          {0.25f, 1.0f, 0.5f},
          0.0f,
-         {0.4f, 0.4f * 128 / 255, 0.05f * 64 / 255}},
+         orange,
+         green},
     };
     const uint32_t onBone1 = 1;
     std::vector<float> vertices;
-    for (const auto& [x, y] : {std::pair{-0.25f, -0.25f}, std::pair{-0.25f, 0.25f}, std::pair{0.25f, -0.25f},
-                               std::pair{0.25f, 0.25f}})
-        vertices.insert(vertices.end(), {x, y, 0.5f, std::bit_cast<float>(onBone1), 1, 0, 0, 0});
+    for (const auto& [x, y, v] : {std::tuple{-0.25f, -0.25f, 1.0f}, std::tuple{-0.25f, 0.25f, 0.0f},
+                                  std::tuple{0.25f, -0.25f, 1.0f}, std::tuple{0.25f, 0.25f, 0.0f}})
+        vertices.insert(vertices.end(), {x, y, 0.5f, std::bit_cast<float>(onBone1), 1, 0, 0, 0, 0.5f, v});
     const std::vector<InputElementDesc> skinnedElements = {
         {"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0},
+        {"TEXCOORD", 0, kFormatR32G32Float, 0, 32, 0, 0},
         {"BLENDINDICES", 0, kFormatR8G8B8A8Uint, 0, 12, 0, 0},
         {"BLENDWEIGHT", 0, kFormatR32G32B32A32Float, 0, 16, 0, 0}};
+    const std::vector<InputElementDesc> placedElements = {skinnedElements[0], skinnedElements[1]};
     const std::vector<uint8_t> texels = [] {
         std::vector<uint8_t> all(size_t(kSize) * kSize * 4);
         for (size_t i = 0; i < all.size(); i += 4) {
-            const uint8_t rgba[4] = {255, 128, 64, 255};
-            std::memcpy(&all[i], rgba, 4);
+            const bool upper = i / 4 / kSize < kSize / 2;
+            const uint8_t orangeTexel[4] = {255, 128, 64, 255}, greenTexel[4] = {64, 255, 128, 255};
+            std::memcpy(&all[i], upper ? orangeTexel : greenTexel, 4);
         }
         return all;
     }();
@@ -5025,13 +5054,14 @@ TEST_F(DeferredProgramsTest,
              {"litCol", litCol},
              {"litDir", litDir},
              {"vEye", {0.5f, 0, 10, 1}}},
-            skinned ? skinnedElements : std::vector<InputElementDesc>{skinnedElements.front()}, vertices, 32,
-            kTopologyTriangleStrip, {fluxView, normalView, presenceView}, inputs);
+            skinned ? skinnedElements : placedElements, vertices, 40, kTopologyTriangleStrip,
+            {fluxView, normalView, presenceView}, inputs);
         for (const auto& [x, y] : {std::pair{41, 25}, std::pair{48, 32}, std::pair{54, 38}}) {
             SCOPED_TRACE(std::to_string(x) + ", " + std::to_string(y));
             const std::vector<uint8_t> f = texel(flux, x, y), n = texel(normal, x, y);
+            const std::array<float, 3>& expected = y < 32 ? c.flux : c.lowerFlux;
             for (int k = 0; k < 3; ++k)
-                EXPECT_NEAR(channelHalf(f, k), c.flux[k], 0.005f) << "flux channel " << k;
+                EXPECT_NEAR(channelHalf(f, k), expected[k], 0.005f) << "flux channel " << k;
             EXPECT_NEAR(channelHalf(n, 0), 0.5f, 0.002f);
             EXPECT_NEAR(channelHalf(n, 1), 0.5f, 0.002f);
             EXPECT_NEAR(channelHalf(n, 2), c.normalZ, 0.002f);
