@@ -1,6 +1,7 @@
 // What the framework's tests read of its private state and the game never asks: a bone's curve of
 // the bone curve table, the layout system's draw lists and shared textures, a facial channel's loop
-// flag, the voice player's series slots and open series, and the job manager's worker threads.
+// flag, the voice player's series slots and open series, the job manager's worker threads, the render
+// manager's shadow-face coordinators and side threads, and the render worker pool's job states.
 #pragma once
 
 #include <cstddef>
@@ -9,6 +10,8 @@
 #include "ambrix/curve/BoneCurveTable.h"
 #include "ambrix/layout/AXLayoutSystem.h"
 #include "ambrix/model/FacialPlayer.h"
+#include "ambrix/render/RenderManager.h"
+#include "ambrix/render/RenderWorkerPool.h"
 #include "ambrix/sound/AXVoicePlayer.h"
 #include "ambrix/task/JobManager.h"
 
@@ -53,6 +56,22 @@ struct FrameworkProbe {
         if (index < 0 || static_cast<size_t>(index) >= jobs.m_workerThreads.size())
             return nullptr;
         return jobs.m_workerThreads[static_cast<size_t>(index)];
+    }
+    // Shadow face 0 .. 3's coordinator (null outside, or before initialize).
+    static ambrix::AXSceneCoordinator* shadowFaceCoordinator(const ambrix::RenderManager& manager, int32_t face) {
+        return face >= 0 && face < ambrix::RenderManager::kShadowFaces ? manager.m_faceCoordinators[size_t(face)].get()
+                                                                        : nullptr;
+    }
+    // Side thread 0 or 1 (null before initialize, or when the engine system cannot make one).
+    static vxgl::CDX11SimpleThread* sideThread(const ambrix::RenderManager& manager, int32_t index) {
+        return index >= 0 && index < ambrix::RenderManager::kSideThreads ? manager.m_sideThreads[size_t(index)] : nullptr;
+    }
+    // The state of the job of that id (-1 when there is none).
+    static int32_t jobState(const ambrix::RenderWorkerPool& pool, int32_t id) {
+        for (const ambrix::RenderWorkerPool::JobList& list : pool.m_lists)
+            if (const ambrix::RenderWorkerPool::Job* job = ambrix::RenderWorkerPool::findJob(list, id))
+                return job->state.load(std::memory_order_acquire);
+        return -1;
     }
     // "" outside the open series.
     static const char* openSeriesPath(const ambrix::AXVoicePlayer& player, int32_t index) {
