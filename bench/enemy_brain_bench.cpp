@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "field/FieldProbe.h"
 #include "ScriptHostBenchSupport.h"
 #include "ambrix/file/PackArchive.h"
 #include "ambrix/file/PathAlias.h"
@@ -119,8 +120,8 @@ struct EnemyField {
             brain.bind(Vector3(float(i) * 100.0f, 0.0f, 0.0f), Vector3(0.0f), Vector3(1.0f), 0);
             brain.setState(1);
             brain.setTimer(1.0e9f);
-            enemy.setBrain(&brain);
-            core.addEnemy(&enemy);
+            FieldProbe::setBrain(enemy, &brain);
+            FieldProbe::addEnemy(core, &enemy);
         }
         FMGlobal::setCharacterCore(&core);
     }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "field/FieldProbe.h"
 #include "ScriptHostBenchSupport.h"
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
@@ -52,11 +53,11 @@ private:
 
 struct Field {
     Field() : enemy(5, 70), player(1, 0) {
-        enemy.setBrain(&brain);
+        FieldProbe::setBrain(enemy, &brain);
         enemy.setModel(&model);
         enemy.setActiveScript(true);
         core.setPlayer(&player);
-        core.addEnemy(&enemy);
+        FieldProbe::addEnemy(core, &enemy);
         FMGlobal::setCharacterCore(&core);
     }
     ~Field() { FMGlobal::clear(); }

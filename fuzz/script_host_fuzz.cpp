@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "field/FieldProbe.h"
 #include "ambrix/memory/Heap.h"
 #include "ambrix/memory/Memory.h"
 #include "field/brain/FMBrainBase.h"
@@ -51,15 +52,15 @@ struct World {
         core = std::make_unique<nspSQ::ScriptCore>();
         core->open();
         live = std::make_unique<FMICharacter>(5, 50);
-        live->setBrain(&brain);
+        FieldProbe::setBrain(*live, &brain);
         live->setModel(&model);
         live->setActiveScript(true);
         player = std::make_unique<FMICharacter>(1, 0);
         characters.setPlayer(player.get());
-        characters.addEnemy(live.get());
+        FieldProbe::addEnemy(characters, live.get());
         FMGlobal::setCharacterCore(&characters);
         auto gone = std::make_unique<FMICharacter>(9, 90);
-        characters.addNpc(gone.get());
+        FieldProbe::addNpc(characters, gone.get());
         gone->setActiveScript(true);
         ready = core->runScriptSource(
                     "__live <- SQ.getActiveChara(); __live.setState(0);"

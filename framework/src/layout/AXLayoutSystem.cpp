@@ -489,13 +489,6 @@ bool AXLayoutSystem::drawLayouts(AXLayout* const* layouts, int32_t count, int32_
     return true;
 }
 
-AXLayout* AXLayoutSystem::getDrawListEntry(int32_t list, size_t index) const {
-    if (list < 0 || list >= kDrawListCount)
-        return nullptr;
-    SpinLockGuard guard(&m_lock);
-    return index < m_drawLists[list].size() ? m_drawLists[list][index] : nullptr;
-}
-
 const std::vector<uint8_t>* AXLayoutSystem::fileBytes(
     const std::map<std::string, std::vector<uint8_t>, std::less<>>& cache, const char* name, const char* extension,
     std::vector<uint8_t>& held) const {

@@ -494,10 +494,6 @@ AXSceneCoordinator* RenderManager::getGroupCoordinator(int32_t index) const {
     return index >= 0 && index < kGroupCoordinators ? m_groupCoordinators[size_t(index)].get() : nullptr;
 }
 
-AXSceneCoordinator* RenderManager::getShadowFaceCoordinator(int32_t face) const {
-    return face >= 0 && face < kShadowFaces ? m_faceCoordinators[size_t(face)].get() : nullptr;
-}
-
 void RenderManager::setShadowMapper(vxgl::CShadowMapper* mapper) {
     if (mapper != nullptr)
         mapper->addRef();
@@ -585,10 +581,6 @@ void RenderManager::stopSideThreads() {
         waitSnapshotAsync();
     for (int32_t i = 0; i < kSideThreads; ++i)
         stopSideThread(i);
-}
-
-vxgl::CDX11SimpleThread* RenderManager::getSideThread(int32_t index) const {
-    return index >= 0 && index < kSideThreads ? m_sideThreads[size_t(index)] : nullptr;
 }
 
 void RenderManager::waitSideJob(int32_t index) {

@@ -203,13 +203,6 @@ void RenderWorkerPool::runPass(WorkerContext& context) {
     }
 }
 
-int32_t RenderWorkerPool::getJobState(int32_t id) const {
-    for (const JobList& list : m_lists)
-        if (const Job* job = findJob(list, id))
-            return job->state.load(std::memory_order_acquire);
-    return -1;
-}
-
 uint32_t RenderWorkerPool::getPassCount(int32_t thread) const {
     return thread >= 0 && thread < kThreadCount ? m_contexts[size_t(thread)].passes.load(std::memory_order_relaxed)
                                                 : 0;

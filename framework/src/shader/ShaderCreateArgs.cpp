@@ -52,8 +52,6 @@ vxgl::IMemoryAllocator* ShaderCreateArgs::getAllocator() const {
 
 void* ShaderCreateArgs::getAttached() const { return pointerAt<void>(getSlot(field(S_SHADER_ARGUMENTS::kFirstOptionShift))); }
 
-void* ShaderCreateArgs::getSetupExtra() const { return pointerAt<void>(getSlot(field(S_SHADER_ARGUMENTS::kSecondOptionShift))); }
-
 // The tables are the last items packed: from the first table's slot to the end of the block.
 uint32_t ShaderCreateArgs::getTableCount() const {
     const uint32_t first = field(S_SHADER_ARGUMENTS::kListShift);

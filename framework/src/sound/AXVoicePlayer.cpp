@@ -188,15 +188,6 @@ void AXVoicePlayer::registerSeries(int32_t slot, const char* seriesPath, const c
         m_seriesLists[slot].clear();
 }
 
-const char* AXVoicePlayer::getSeriesPath(int32_t slot) const {
-    return slot >= 0 && slot < kSeriesCount ? m_seriesPaths[slot] : "";
-}
-
-const std::vector<VoiceListEntry>* AXVoicePlayer::getSeriesList(int32_t slot) const {
-    return slot >= 0 && slot < kSeriesCount ? &m_seriesLists[slot] : nullptr;
-}
-
-
 void AXVoicePlayer::closeSeries(OpenSeries& series) {
     if (series.handle != 0)
         if (vxgl::CFileDevice* device = voiceFileDevice())

@@ -71,12 +71,6 @@ JobManager::~JobManager() {
     m_sections.clear();
 }
 
-vxgl::CDX11SimpleThread* JobManager::getWorkerThread(int32_t index) const {
-    if (index < 0 || static_cast<size_t>(index) >= m_workerThreads.size())
-        return nullptr;
-    return m_workerThreads[static_cast<size_t>(index)];
-}
-
 IJobSection* JobManager::findSection(const char* name) {
     if (name == nullptr)
         return nullptr;

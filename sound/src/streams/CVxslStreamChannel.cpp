@@ -135,11 +135,6 @@ int32_t CVxslStreamChannel::setMute(bool mute) {
     return m_player.setMute(mute);
 }
 
-S_STREAM_COMMAND CVxslStreamChannel::stagedCommand() {
-    ChannelLockScope channel(&m_lock);
-    return m_staged;
-}
-
 int32_t CVxslStreamChannel::play(CVxslStrFile* file, uint64_t offset, const S_STREAM_PLAY& p) {
     if (file == nullptr || offset > 0xFFFFFFFFu)
         return VXSL_E_ARGUMENT;

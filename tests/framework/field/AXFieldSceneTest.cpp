@@ -15,6 +15,7 @@
 #include <mutex>
 #include <vector>
 
+#include "framework/FrameworkProbe.h"
 #include "CollisionHeapSupport.h"
 #include "FrameworkTestSupport.h"
 #include "CollisionImageWriter.h"
@@ -445,9 +446,9 @@ TEST_F(FieldSceneTest, ALoadRegistersTwelveJobsOnceAndEachFrameStepsEveryObjectO
     ASSERT_NE(m_field->getJobManager(), nullptr);
     EXPECT_EQ(m_field->getJobManager()->getWorkerCount(), 7);
     auto* workers = static_cast<JobManager*>(m_field->getJobManager());
-    ASSERT_NE(workers->getWorkerThread(6), nullptr);
-    EXPECT_STREQ(workers->getWorkerThread(0)->getName(), "AXField_JobWorker[0]");
-    EXPECT_STREQ(workers->getWorkerThread(6)->getName(), "AXField_JobWorker[6]");
+    ASSERT_NE(FrameworkProbe::workerThread(*workers, 6), nullptr);
+    EXPECT_STREQ(FrameworkProbe::workerThread(*workers, 0)->getName(), "AXField_JobWorker[0]");
+    EXPECT_STREQ(FrameworkProbe::workerThread(*workers, 6)->getName(), "AXField_JobWorker[6]");
     EXPECT_EQ(m_field->getJobCount(), 0) << "constructed: no jobs";
     m_field->update(0.1f);  // not loaded: nothing runs
 

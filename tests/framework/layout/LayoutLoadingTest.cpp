@@ -481,8 +481,8 @@ TEST_F(LayoutLoadingTest, AManagerDrawsItsHandlesInCreationOrderOnItsList) {
     manager->draw();
     EXPECT_TRUE(impl->isPrepared());
     ASSERT_EQ(FrameworkProbe::drawListSize(*m_system, 2), 2u);
-    EXPECT_EQ(m_system->getDrawListEntry(2, 0), a);
-    EXPECT_EQ(m_system->getDrawListEntry(2, 1), b);
+    EXPECT_EQ(FrameworkProbe::drawListEntry(*m_system, 2, 0), a);
+    EXPECT_EQ(FrameworkProbe::drawListEntry(*m_system, 2, 1), b);
     EXPECT_EQ(FrameworkProbe::drawListSize(*m_system, 0), 0u);
     m_system->render(0);
     EXPECT_EQ(a->getDrawCount(), 1u);
@@ -496,7 +496,7 @@ TEST_F(LayoutLoadingTest, AManagerDrawsItsHandlesInCreationOrderOnItsList) {
     manager->update(1.0f / 60.0f);
     manager->draw();
     ASSERT_EQ(FrameworkProbe::drawListSize(*m_system, 2), 1u);
-    EXPECT_EQ(m_system->getDrawListEntry(2, 0), b);
+    EXPECT_EQ(FrameworkProbe::drawListEntry(*m_system, 2, 0), b);
     m_system->render(0);
     EXPECT_EQ(b->getDrawCount(), 2u);
 

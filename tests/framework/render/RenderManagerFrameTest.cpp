@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/FrameworkProbe.h"
 #include "ModelTestSupport.h"
 #include "ambrix/model/AXEffectManager.h"
 #include "ambrix/model/AXModelBase.h"
@@ -523,12 +524,12 @@ TEST_F(RenderFrameTest, ShadowCastersComeFromTheBoxTowardTheLight) {
     EXPECT_EQ(manager.getSnapshot(),
               (std::vector<AXModelBase*>{nullptr, nullptr, nullptr, &flat, &far, nullptr}))
         << "only what is drawn stays in the snapshot";
-    EXPECT_EQ(entryModels(manager.getShadowFaceCoordinator(0)),
+    EXPECT_EQ(entryModels(FrameworkProbe::shadowFaceCoordinator(manager, 0)),
               (std::vector<const void*>{flat.getCurrentModelObject(), above.getCurrentModelObject()}))
         << "the near face, near to far";
-    EXPECT_EQ(entryModels(manager.getShadowFaceCoordinator(1)), std::vector<const void*>{far.getCurrentModelObject()})
+    EXPECT_EQ(entryModels(FrameworkProbe::shadowFaceCoordinator(manager, 1)), std::vector<const void*>{far.getCurrentModelObject()})
         << "each caster goes only to the faces its box reaches";
-    EXPECT_EQ(entryModels(manager.getShadowFaceCoordinator(2)), std::vector<const void*>{}) << "the mapper has two faces";
+    EXPECT_EQ(entryModels(FrameworkProbe::shadowFaceCoordinator(manager, 2)), std::vector<const void*>{}) << "the mapper has two faces";
     // The faces record on the main recording context, the device.
     const Lines events = recorded->eventTexts();
     recorded.reset();
@@ -539,7 +540,7 @@ TEST_F(RenderFrameTest, ShadowCastersComeFromTheBoxTowardTheLight) {
     // Beyond the shadow distance nothing casts (the flat box is 100 away, the one above 3000).
     manager.setShadowDistance(500.0f);
     manager.render(context);
-    EXPECT_EQ(entryModels(manager.getShadowFaceCoordinator(0)), std::vector<const void*>{flat.getCurrentModelObject()});
+    EXPECT_EQ(entryModels(FrameworkProbe::shadowFaceCoordinator(manager, 0)), std::vector<const void*>{flat.getCurrentModelObject()});
 }
 
 // Light bounces off what the camera does not see: the light propagation picks its casters from
@@ -596,7 +597,7 @@ TEST_F(RenderFrameTest, ShadowRangeBeforeTheLaterCascadesSkipsTheirFaces) {
         environment.shadowMap.cascade3Start = c.cascade3Start;
         manager.render(context);
         for (int32_t face = 0; face < 4; ++face)
-            EXPECT_EQ(!entryModels(manager.getShadowFaceCoordinator(face)).empty(), c.filled[size_t(face)])
+            EXPECT_EQ(!entryModels(FrameworkProbe::shadowFaceCoordinator(manager, face)).empty(), c.filled[size_t(face)])
                 << "face " << face << " with starts " << c.cascade2Start << ", " << c.cascade3Start;
     }
 }
@@ -774,9 +775,9 @@ public:
 };
 
 TEST_F(RenderFrameTest, VisibilityHandsEachModelToExactlyOneOfThreeThreads) {
-    ASSERT_NE(manager.getSideThread(0), nullptr);
-    ASSERT_NE(manager.getSideThread(1), nullptr);
-    EXPECT_STREQ(manager.getSideThread(0)->getName(), "RegisterModelInit");
+    ASSERT_NE(FrameworkProbe::sideThread(manager, 0), nullptr);
+    ASSERT_NE(FrameworkProbe::sideThread(manager, 1), nullptr);
+    EXPECT_STREQ(FrameworkProbe::sideThread(manager, 0)->getName(), "RegisterModelInit");
     std::deque<CountedModel> models;
     for (int i = 0; i < 300; ++i)
         place(models.emplace_back(), "counted" + std::to_string(i) + ".g1m", float(i % 20) - 10.0f, 0.0f,
@@ -1480,15 +1481,15 @@ TEST_F(RenderFrameTest, ShadowBoundsAreTheDataBoxScaledAndAdjustedByTheModel) {
         EXPECT_FLOAT_EQ(caster.seen[0].minimum[i], low[i]) << i;
         EXPECT_FLOAT_EQ(caster.seen[0].maximum[i], high[i]) << i;
     }
-    EXPECT_EQ(entryModels(manager.getShadowFaceCoordinator(0)),
+    EXPECT_EQ(entryModels(FrameworkProbe::shadowFaceCoordinator(manager, 0)),
               std::vector<const void*>{caster.getCurrentModelObject()});
 
     // The box the model moves far behind the view reaches no face, though its culling box is in view.
     caster.shift = Vector3(0.0f, 0.0f, 100000.0f);
     manager.render(context);
     EXPECT_TRUE(caster.m_visibleThisFrame);
-    EXPECT_TRUE(entryModels(manager.getShadowFaceCoordinator(0)).empty());
-    EXPECT_TRUE(entryModels(manager.getShadowFaceCoordinator(1)).empty());
+    EXPECT_TRUE(entryModels(FrameworkProbe::shadowFaceCoordinator(manager, 0)).empty());
+    EXPECT_TRUE(entryModels(FrameworkProbe::shadowFaceCoordinator(manager, 1)).empty());
 }
 
 // One colour mesh group and, when asked, one shadow mesh group (row 1), each of one opaque entry.
@@ -1540,7 +1541,7 @@ TEST_F(RenderFrameTest, SubModelsCastOnlyWhenTheirDataHasShadowSetsAndACharacter
         SCOPED_TRACE(c.common);
         chara.common = c.common;
         manager.render(context);
-        const AXSceneCoordinator* face = manager.getShadowFaceCoordinator(0);
+        const AXSceneCoordinator* face = FrameworkProbe::shadowFaceCoordinator(manager, 0);
         EXPECT_EQ(entryModels(face), (std::vector<const void*>{&parts[0], &parts[2]}))
             << "the sub-models with shadow sets, not the model's own object";
         const ambrix::AXDrawRecord* first = recordOf(face, &parts[0]);
@@ -1569,7 +1570,7 @@ TEST_F(RenderFrameTest, AModelThatIsNotActiveIsNeitherDrawnNorCastsAShadow) {
     EXPECT_EQ(manager.getSnapshot(), (std::vector<AXModelBase*>{&ready, nullptr}));
     EXPECT_FALSE(waiting.m_visibleThisFrame);
     EXPECT_EQ(entryModels(manager.getGroupCoordinator(0)), std::vector<const void*>{ready.getCurrentModelObject()});
-    EXPECT_EQ(entryModels(manager.getShadowFaceCoordinator(0)),
+    EXPECT_EQ(entryModels(FrameworkProbe::shadowFaceCoordinator(manager, 0)),
               std::vector<const void*>{ready.getCurrentModelObject()});
 }
 

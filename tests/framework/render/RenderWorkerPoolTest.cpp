@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "framework/FrameworkProbe.h"
 #include "HeapTestSupport.h"
 #include "ambrix/render/RenderWorkerPool.h"
 #include "vxgl/system/SimpleThread.h"
@@ -66,8 +67,8 @@ void recordingWork(void* owner, int32_t id) {
         if (spec.id != id)
             continue;
         for (const int32_t dependency : spec.dependencies)
-            if (recorder.pool->getJobState(dependency) >= 0 &&
-                recorder.pool->getJobState(dependency) != RenderWorkerPool::JOB_DONE)
+            if (FrameworkProbe::jobState(*recorder.pool, dependency) >= 0 &&
+                FrameworkProbe::jobState(*recorder.pool, dependency) != RenderWorkerPool::JOB_DONE)
                 recorder.earlyStarts.fetch_add(1);
         if (spec.render) {
             std::thread::id expected{};
@@ -161,7 +162,7 @@ TEST_F(RenderWorkerPoolTest, UnknownDependenciesCountAsDoneAndThePassWaitsForThe
     EXPECT_EQ(recorder.runs[0].load(), 1);
     EXPECT_EQ(recorder.runs[1].load(), 1);
     EXPECT_TRUE(recorder.finished[2].load()) << "runWorkers returned before the render worker's pass ended";
-    EXPECT_EQ(pool.getJobState(2), RenderWorkerPool::JOB_DONE);
+    EXPECT_EQ(FrameworkProbe::jobState(pool, 2), RenderWorkerPool::JOB_DONE);
 }
 
 TEST_F(RenderWorkerPoolTest, RegistrationIsRefusedForBadJobsAndOnceTheWorkersRun) {

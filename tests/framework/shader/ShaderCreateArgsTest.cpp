@@ -54,7 +54,9 @@ TEST(ShaderCreateArgsTest, SlotsFollowTheFillOrderAndTheHeaderNamesThem) {
         EXPECT_EQ(args.getDevice(), c.withDevice ? device : nullptr);
         EXPECT_EQ(args.getAttached(), c.withAttached ? attached : nullptr);
         EXPECT_EQ(args.getAllocator(), c.withAllocator ? allocator : nullptr);
-        EXPECT_EQ(args.getSetupExtra(), c.withExtra ? extra : nullptr);
+        // The setup extra sits in the slot the header's second option field names (0: none).
+        EXPECT_EQ(args.getSlot((args.getHeader() >> S_SHADER_ARGUMENTS::kSecondOptionShift) & 7u),
+                  c.withExtra ? uint64_t(uintptr_t(extra)) : 0u);
         ASSERT_EQ(args.getTableCount(), c.tables);
         for (uint32_t i = 0; i < c.tables; ++i)
             EXPECT_EQ(args.getTable(i), tables[i]);

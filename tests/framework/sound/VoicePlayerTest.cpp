@@ -145,22 +145,22 @@ protected:
 } // namespace
 
 TEST_F(VoicePlayerTest, SeriesListsAreReadAndMalformedOnesLeaveTheSlotEmpty) {
-    ASSERT_EQ(m_player.getSeriesList(1)->size(), 4u);
-    EXPECT_EQ((*m_player.getSeriesList(1))[2].offset, 460900u);
-    EXPECT_STREQ(m_player.getSeriesPath(1), "ROOT:/s1.fp");
+    ASSERT_EQ(FrameworkProbe::seriesList(m_player, 1)->size(), 4u);
+    EXPECT_EQ((*FrameworkProbe::seriesList(m_player, 1))[2].offset, 460900u);
+    EXPECT_STREQ(FrameworkProbe::seriesPath(m_player, 1), "ROOT:/s1.fp");
 
     writeFile("short.fpl", seriesList({{10, 0}}, 2)); // claims two entries, holds one
     m_player.registerSeries(2, "ROOT:/s2.fp", "ROOT:/short.fpl");
-    EXPECT_TRUE(m_player.getSeriesList(2)->empty());
+    EXPECT_TRUE(FrameworkProbe::seriesList(m_player, 2)->empty());
     m_player.registerSeries(3, "ROOT:/s3.fp", "ROOT:/missing.fpl");
-    EXPECT_TRUE(m_player.getSeriesList(3)->empty());
-    EXPECT_STREQ(m_player.getSeriesPath(3), "ROOT:/s3.fp");
+    EXPECT_TRUE(FrameworkProbe::seriesList(m_player, 3)->empty());
+    EXPECT_STREQ(FrameworkProbe::seriesPath(m_player, 3), "ROOT:/s3.fp");
     m_player.registerSeries(40, "ROOT:/x.fp", "ROOT:/s1.fpl");
-    EXPECT_EQ(m_player.getSeriesList(40), nullptr);
+    EXPECT_EQ(FrameworkProbe::seriesList(m_player, 40), nullptr);
     // A path longer than the slot keeps its first 127 bytes.
     const std::string longPath(200, 'p');
     m_player.registerSeries(4, longPath.c_str(), nullptr);
-    EXPECT_EQ(std::string(m_player.getSeriesPath(4)), longPath.substr(0, 127));
+    EXPECT_EQ(std::string(FrameworkProbe::seriesPath(m_player, 4)), longPath.substr(0, 127));
 
     std::vector<VoiceListEntry> out;
     const std::vector<uint8_t> huge = seriesList({}, 0xFFFFFFFFu);
@@ -390,11 +390,11 @@ TEST_F(VoicePlayerTest, ReleaseGivesEverythingBackAndAnUninitialisedPlayerDoesNo
     m_player.release();
     EXPECT_FALSE(m_player.isInitialized());
     EXPECT_EQ(m_player.getOpenSeriesCount(), 0);
-    EXPECT_EQ(m_player.getSeriesList(2)->capacity(), 0u);
-    EXPECT_STREQ(m_player.getSeriesPath(2), "");
+    EXPECT_EQ(FrameworkProbe::seriesList(m_player, 2)->capacity(), 0u);
+    EXPECT_STREQ(FrameworkProbe::seriesPath(m_player, 2), "");
     EXPECT_EQ(m_heap.liveBlocks(), 2u); // the device and its track player
     m_player.registerSeries(2, "ROOT:/n2.fp", "ROOT:/n2.fpl");
-    EXPECT_STREQ(m_player.getSeriesPath(2), "");
+    EXPECT_STREQ(FrameworkProbe::seriesPath(m_player, 2), "");
     EXPECT_EQ(m_player.play2D(voice(2000)), -1);
     m_player.update(0.0f);
     EXPECT_FALSE(m_player.isAnyPlaying());
@@ -427,5 +427,5 @@ TEST_F(VoicePlayerTest, TheSoundFrontEndSetsUpStepsAndReleasesTheProcessPlayer) 
     ambrix::terminateSound();
     EXPECT_FALSE(player.isInitialized());
     EXPECT_EQ(player.getVoice(0), -1);
-    EXPECT_EQ(player.getSeriesList(1)->capacity(), 0u);
+    EXPECT_EQ(FrameworkProbe::seriesList(player, 1)->capacity(), 0u);
 }

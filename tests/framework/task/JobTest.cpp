@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/FrameworkProbe.h"
 #include "HeapTestSupport.h"
 #include "ambrix/task/Job.h"
 #include "ambrix/task/JobHelper.h"
@@ -135,15 +136,15 @@ TEST_F(JobSystem, ManagersSideBySideNameTheirSevenWorkersByPrefix) {
     for (size_t m = 0; m < managers.size(); ++m) {
         for (int32_t i = 0; i < 7; ++i) {
             const std::string expected = std::string(prefixes[m]) + "JobWorker[" + std::to_string(i) + "]";
-            vxgl::CDX11SimpleThread* thread = managers[m]->getWorkerThread(i);
+            vxgl::CDX11SimpleThread* thread = FrameworkProbe::workerThread(*managers[m], i);
             ASSERT_NE(thread, nullptr);
             EXPECT_STREQ(thread->getName(), expected.c_str());
             EXPECT_EQ(platform::GetThreadName(thread->getThreadId()), expected);
             EXPECT_EQ(platform::GetThreadPriority(thread->getThreadHandle()), platform::kThreadPriorityBelowNormal);
             threadIds.insert(thread->getThreadId());
         }
-        EXPECT_EQ(managers[m]->getWorkerThread(7), nullptr);
-        EXPECT_EQ(managers[m]->getWorkerThread(-1), nullptr);
+        EXPECT_EQ(FrameworkProbe::workerThread(*managers[m], 7), nullptr);
+        EXPECT_EQ(FrameworkProbe::workerThread(*managers[m], -1), nullptr);
     }
     EXPECT_EQ(threadIds.size(), 21u) << "every manager has threads of its own";
 }
@@ -159,10 +160,10 @@ TEST_F(JobSystem, WorkerCountAndLongPrefixes) {
     // 28 characters of prefix leave room for "Job" only: the name is cut to 31 characters.
     ManagerPtr longName = makeManager(1, "ABCDEFGHIJKLMNOPQRSTUVWXYZ01");
     ASSERT_NE(longName, nullptr);
-    EXPECT_STREQ(longName->getWorkerThread(0)->getName(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ01Job");
+    EXPECT_STREQ(FrameworkProbe::workerThread(*longName, 0)->getName(), "ABCDEFGHIJKLMNOPQRSTUVWXYZ01Job");
     ManagerPtr noPrefix = makeManager(1, nullptr);
     ASSERT_NE(noPrefix, nullptr);
-    EXPECT_STREQ(noPrefix->getWorkerThread(0)->getName(), "JobWorker[0]");
+    EXPECT_STREQ(FrameworkProbe::workerThread(*noPrefix, 0)->getName(), "JobWorker[0]");
 }
 
 TEST_F(JobSystem, ShutDownEndsWorkersThatWereNeverWoken) {

@@ -1,6 +1,7 @@
 // The field's boot and map changes: the state queue as a stack, the field mode's start on a new
 // and a loaded game, battle pauses, event flag 5's extra pass, the stage's map numbers, the
 // camera's yaw behind a placed player and the wake-ups of collision objects near a moving body.
+#include "framework/FrameworkProbe.h"
 #include "../core/GameModeTestSupport.h"
 #include "FieldCollisionSupport.h"
 #include "FieldModeFixture.h"
@@ -660,8 +661,8 @@ TEST_F(FieldBootTest, ARealWorldHasSevenWorkersNamedAfterIt) {
     ASSERT_TRUE(world.isValid());
     auto* jobs = static_cast<ambrix::JobManager*>(world.getJobManager());
     EXPECT_EQ(jobs->getWorkerCount(), 7);
-    ASSERT_NE(jobs->getWorkerThread(6), nullptr);
-    EXPECT_EQ(jobs->getWorkerThread(7), nullptr);
+    ASSERT_NE(FrameworkProbe::workerThread(*jobs, 6), nullptr);
+    EXPECT_EQ(FrameworkProbe::workerThread(*jobs, 7), nullptr);
 }
 
 // ---- the notices and the world's executor ----

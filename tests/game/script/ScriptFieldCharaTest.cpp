@@ -1,5 +1,6 @@
 // The FMChara class as scripts use it: brain values, motions, turning, the field queries, and the
 // refusals for characters that are gone or have no brain.
+#include "field/FieldProbe.h"
 #include "ScriptFieldSupport.h"
 #include "ScriptTestSupport.h"
 
@@ -99,7 +100,7 @@ TEST_F(ScriptFieldCharaTest, AloneTheCharacterAnswersNeutralValues) {
     FieldActor& npc = m_field->addNpc(3, 60);
     FMBrainBase plainBrain;
     npc.character->setModel(nullptr);
-    npc.character->setBrain(&plainBrain);
+    FieldProbe::setBrain(*npc.character, &plainBrain);
     npc.character->setActiveScript(true);
     m_enemy->character->setActiveScript(false);
     ASSERT_EQ(run("npc <- SQ.getActiveChara(); npc.setAlpha(0.5, 1.0, 0);"), 0);

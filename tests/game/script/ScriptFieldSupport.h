@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "field/FieldProbe.h"
 #include "FieldCharacterFrame.h"
 #include "event/chara/Chara.h"
 #include "field/brain/FMBrainBase.h"
@@ -88,7 +89,7 @@ struct FieldActor {
         : character(std::make_unique<FMICharacter>(tag, charaId)) {
         character->setModel(&model);
         if (withBrain)
-            character->setBrain(&brain);
+            FieldProbe::setBrain(*character, &brain);
         character->setInView(true);
     }
     void update(float dt) { runCharacterFrame(*character, dt); }
@@ -108,12 +109,12 @@ public:
     ~FieldScene() { FMGlobal::clear(); }
     FieldActor& addEnemy(int32_t tag, int32_t charaId) {
         enemies.push_back(std::make_unique<FieldActor>(tag, charaId));
-        core.addEnemy(enemies.back()->character.get());
+        FieldProbe::addEnemy(core, enemies.back()->character.get());
         return *enemies.back();
     }
     FieldActor& addNpc(int32_t tag, int32_t charaId) {
         npcs.push_back(std::make_unique<FieldActor>(tag, charaId));
-        core.addNpc(npcs.back()->character.get());
+        FieldProbe::addNpc(core, npcs.back()->character.get());
         return *npcs.back();
     }
 

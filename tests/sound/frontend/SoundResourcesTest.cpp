@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "sound/SoundProbe.h"
 #include "../SoundTestSupport.h"
 #include "../StreamTestSupport.h"
 #include "WaveBankWriter.h"
@@ -296,10 +297,10 @@ TEST_F(SoundResourcesTest, FadeAndCutoffLimitsChangeNothingWhenExceeded) {
     EXPECT_EQ(vxslStreamChannelSetPitch(channel, 0.5f, 30001), VXSL_E_ARGUMENT);
     EXPECT_EQ(vxslStreamChannelSetHighPass(channel, 24001), VXSL_E_ARGUMENT);
     EXPECT_EQ(vxslStreamChannelResume(channel, 30001), VXSL_E_ARGUMENT);
-    EXPECT_EQ(channel->stagedCommand().commandFlags, 0u);
+    EXPECT_EQ(SoundProbe::stagedCommand(*channel).commandFlags, 0u);
     EXPECT_EQ(vxslStreamChannelSetPitch(channel, 0.5f, 30000), 0);
     EXPECT_EQ(vxslStreamChannelSetHighPass(channel, 24000), 0);
-    EXPECT_EQ(channel->stagedCommand().filters[1].frequency, 20000.0f);
+    EXPECT_EQ(SoundProbe::stagedCommand(*channel).filters[1].frequency, 20000.0f);
     stream->release();
 }
 

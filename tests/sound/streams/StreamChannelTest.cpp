@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "sound/SoundProbe.h"
 #include "../StreamTestSupport.h"
 #include "vxsl/streams/CVxslStreamChannel.h"
 #include "vxsl/calls/SoundCalls.h"
@@ -39,7 +40,7 @@ protected:
         StreamFixture::TearDown();
     }
 
-    S_STREAM_COMMAND staged() { return m_channel->stagedCommand(); }
+    S_STREAM_COMMAND staged() { return SoundProbe::stagedCommand(*m_channel); }
     bool playing() { return (vxslStreamChannelGetState(m_channel) & VXSL_STREAM_PLAYING) != 0; }
 
     std::vector<uint8_t> m_bytes;

@@ -1,6 +1,6 @@
 // What the game core's tests read and the game never asks: the requests a game-mode manager still
 // holds for a layer, the last deadline the playthrough tracker has open, and whether a row of the
-// save list shows.
+// save list shows; and the index table an event manager prepares with.
 #pragma once
 
 #include <cstddef>
@@ -8,6 +8,8 @@
 
 #include "ambrix/layout/AXLayout.h"
 #include "core/devtools/PlaythroughTracker.h"
+#include "core/event/EventManager.h"
+#include "event/VariIndexTable.h"
 #include "core/gamemode/GameModeManager.h"
 #include "core/savescreen/SaveLoadSelectListLayout.h"
 #include "screenlayout/PaneBase.h"
@@ -30,5 +32,10 @@ struct CoreProbe {
         const ambrix::AXLayout* layout = list.getRowLayout(row);
         const vxgl::scl::CPaneBase* root = layout != nullptr ? layout->getPane(0) : nullptr;
         return root != nullptr && root->isVisible();
+    }
+    // Replaces the manager's index table (taken over; null keeps the current one).
+    static void setIndexTable(EventManager& events, VariIndexTable* table) {
+        if (table != nullptr)
+            events.m_indexTable.reset(table);
     }
 };

@@ -182,8 +182,6 @@ public:
     // Appends a handle to draw list 0..4 (other lists are refused).
     bool draw(AXLayout* layout, int32_t list);
     bool drawLayouts(AXLayout* const* layouts, int32_t count, int32_t list);
-    // Handles waiting on a draw list (0 outside 0..4), and the one at a place of it (null outside).
-    AXLayout* getDrawListEntry(int32_t list, size_t index) const;
 
     // ---- loading ----
     // Builds the named layout for the handle (count 1, the handle's) from the cached file of that

@@ -34,6 +34,8 @@
 #include "vxgl/model/Scene.h"
 #include "vxgl/math/Vector.h"
 
+struct FrameworkProbe;
+
 namespace vxgl {
 class CDX11SimpleThread;
 class CDX11SynergisticGraphicsContext;
@@ -233,8 +235,6 @@ public:
     // Stops both side threads: the visibility pass and the snapshot then run on the calling
     // thread alone (initialize starts them again).
     void stopSideThreads();
-    // Side thread 0 or 1 (null before initialize, or when the engine system cannot make one).
-    vxgl::CDX11SimpleThread* getSideThread(int32_t index) const;
     // The scene slot a mesh entry whose shader name the scene cannot find draws with, when the
     // name marks it as one of the standard physically based materials.
     static constexpr uint32_t kStandardMaterialSlot = 8;
@@ -402,9 +402,8 @@ public:
     void resetForwardStates(vxgl::CDX11SynergisticGraphicsContext& context);
     void finalComposite(vxgl::CDX11SynergisticGraphicsContext& context);
 
-    // Coordinator 0 .. 6 (null outside, or before initialize); shadow face 0 .. 3.
+    // Coordinator 0 .. 6 (null outside, or before initialize).
     AXSceneCoordinator* getGroupCoordinator(int32_t index) const;
-    AXSceneCoordinator* getShadowFaceCoordinator(int32_t face) const;
     // The frame's snapshot of the draw list; entries culled or removed during the frame are null.
     const std::vector<AXModelBase*>& getSnapshot() const { return m_snapshot; }
     bool isSnapshotTaken() const { return m_snapshotTaken; }
@@ -606,6 +605,9 @@ public:
     AXPostEffectManager* postEffectManager = nullptr;
 
 private:
+    // The tests' reader of the private state (tests/support/framework): the shadow faces'
+    // coordinators and the side threads.
+    friend struct ::FrameworkProbe;
     void handOverEnvironment();
     void createPassObjects();
     void runVisibility(const VisibilityView& view, const OrientedBox* shadowBox);

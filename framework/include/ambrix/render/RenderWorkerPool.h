@@ -20,6 +20,8 @@
 
 #include "vxgl/system/SpinLock.h"
 
+struct FrameworkProbe;
+
 namespace vxgl {
 class CDX11CriticalSection;
 class CDX11SimpleThread;
@@ -81,14 +83,14 @@ public:
     int32_t getSpinLimit() const { return m_spinLimit.load(std::memory_order_relaxed); }
 
     int32_t getJobCount(int32_t list) const { return m_lists[list & 1].count; }
-    // The state of the job of that id (-1 when there is none).
-    int32_t getJobState(int32_t id) const;
     // Passes every thread has run since the workers started (the render worker's at index 5).
     uint32_t getPassCount(int32_t thread) const;
     // The thread object of worker 0 .. 4, or of the render worker at index 5; null when stopped.
     vxgl::CDX11SimpleThread* getThread(int32_t index) const;
 
 private:
+    // The tests' reader of the private state (tests/support/framework): a job's state.
+    friend struct ::FrameworkProbe;
     struct JobList {
         std::array<Job, kMaxJobsPerList> jobs;
         int32_t count = 0;

@@ -40,7 +40,6 @@ public:
     vxgl::CDX11SynergisticGraphicsContext* getDevice() const;
     vxgl::IMemoryAllocator* getAllocator() const;
     void* getAttached() const;
-    void* getSetupExtra() const;
     uint32_t getTableCount() const;
     // Table i (below getTableCount), else null.
     vxgl::CShaderParamBlock* getTable(uint32_t i) const;

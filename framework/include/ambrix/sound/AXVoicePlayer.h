@@ -123,8 +123,6 @@ public:
     // Slot 0..39: stores the series path (cut to 127 bytes) and, when the list file exists and is
     // well formed, its entries; a missing or malformed list leaves the slot without entries.
     void registerSeries(int32_t slot, const char* seriesPath, const char* listPath);
-    const char* getSeriesPath(int32_t slot) const;
-    const std::vector<VoiceListEntry>* getSeriesList(int32_t slot) const;
     // The series files open now, oldest first (at most two).
     int32_t getOpenSeriesCount() const { return m_openSeriesCount; }
 

@@ -11,6 +11,8 @@
 #include "vxgl/system/CriticalSection.h"
 #include "vxgl/system/SimpleThread.h"
 
+struct FrameworkProbe;
+
 namespace ambrix {
 
 class IJobManager {
@@ -73,10 +75,10 @@ public:
     int32_t getWorkerCount() override { return static_cast<int32_t>(m_workerThreads.size()); }
 
     bool isValid() const { return m_valid; }
-    // Worker thread i (null outside 0 .. count - 1); lets callers see its id and name.
-    vxgl::CDX11SimpleThread* getWorkerThread(int32_t index) const;
 
 private:
+    // The tests' reader of the private state (tests/support/framework): the workers' ids and names.
+    friend struct ::FrameworkProbe;
     static uint32_t workerMain(vxgl::CDX11SimpleThread* thread, void* argument);
 
     bool m_traceRequested = false;

@@ -362,8 +362,3 @@ void EventManager::closeEventGameModes() {
 }
 
 void EventManager::setAnalyzer(EventAnalyzer* analyzer) { m_analyzer.reset(analyzer); }
-
-void EventManager::setIndexTable(VariIndexTable* table) {
-    if (table != nullptr)
-        m_indexTable.reset(table);
-}

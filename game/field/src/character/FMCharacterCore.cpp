@@ -220,20 +220,6 @@ void FMCharacterCore::setPlayer(FMICharacter* player) {
         FMGlobal::unsetPlayer();
 }
 
-void FMCharacterCore::addEnemy(FMICharacter* enemy) {
-    if (enemy == nullptr)
-        return;
-    m_borrowed.push_back(enemy);
-    m_enemies.push_back(enemy);
-}
-
-void FMCharacterCore::addNpc(FMICharacter* npc) {
-    if (npc == nullptr)
-        return;
-    m_borrowed.push_back(npc);
-    m_npcs.push_back(npc);
-}
-
 void FMCharacterCore::remove(FMICharacter* character) {
     if (m_player == character) {
         m_player = nullptr;

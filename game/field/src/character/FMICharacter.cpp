@@ -192,12 +192,6 @@ void FMICharacter::setModel(Chara* model) {
     m_modelReady = true;
 }
 
-void FMICharacter::setBrain(FMBrainBase* brain) {
-    if (m_ownedBrain != nullptr && m_ownedBrain.get() != brain)
-        m_ownedBrain.reset();
-    m_brain = brain;
-}
-
 // ---- life and frame ----
 
 void FMICharacter::initialize() { m_motionQueue.clear(); }

@@ -38,11 +38,6 @@ void FMColorFadeCore::restoreColors(float seconds, const std::vector<FMColorFade
             restoreModelColor(character.model, seconds);
 }
 
-void FMColorFadeCore::addGroupObject(int32_t group, FMColorFadeGroupObject* object) {
-    if (object != nullptr)
-        m_groups[group].push_back(object);
-}
-
 const std::vector<FMColorFadeGroupObject*>* FMColorFadeCore::getGroup(int32_t group) const {
     const auto found = m_groups.find(group);
     return found != m_groups.end() ? &found->second : nullptr;

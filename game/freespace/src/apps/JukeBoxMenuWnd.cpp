@@ -158,13 +158,6 @@ void JukeBoxMenuWnd::term() {
     m_music = nullptr;
 }
 
-std::vector<int32_t> JukeBoxMenuWnd::getShownEntries() const {
-    std::vector<int32_t> entries;
-    for (const BgmListEntry* entry : m_shown)
-        entries.push_back(entry->getIndex());
-    return entries;
-}
-
 int32_t JukeBoxMenuWnd::findSlotOfItem(int32_t item) const {
     if (m_list == nullptr || item < 0)
         return -1;

@@ -12,6 +12,8 @@
 #include "vxsl/streams/CVxslStrPlayer.h"
 #include "vxsl/device/VxslTypes.h"
 
+struct SoundProbe;
+
 class CVxslDeviceCore;
 
 class CVxslStreamChannel {
@@ -52,12 +54,12 @@ public:
     int32_t setHighPass(uint32_t hz);
     int32_t setOutputMatrix(uint32_t sources, uint32_t destinations, const float* levels);
 
-    // For tests and tools: what is staged for the next step.
-    S_STREAM_COMMAND stagedCommand();
     uint32_t suspendCount() const { return m_suspendCount; }
     CVxslStrPlayer* player() { return &m_player; }
 
 private:
+    // The tests' reader of the private state (tests/support/sound): the staged command block.
+    friend struct ::SoundProbe;
     void emptyStaged();
     bool playStaged() const { return (m_staged.commandFlags & VXSL_CMD_PLAY) != 0; }
     uint32_t stagedPlayBits() const;

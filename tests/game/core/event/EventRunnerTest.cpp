@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "../EventTestSupport.h"
+#include "core/CoreProbe.h"
 #include "core/gamemode/CurrentModeShortcuts.h"
 #include "ambrix/model/MotionController.h"
 #include "ambrix/render/EventDisplayFlags.h"
@@ -389,7 +390,7 @@ public:
 
 TEST_F(RunnerTest, PreparationFollowsEachCallOfPageZeroIntoTheNextSubPage) {
     auto* table = new RecordingIndexTable();
-    events->setIndexTable(table);
+    CoreProbe::setIndexTable(*events, table);
     Event* event = createGameObject<Event>(EventStartRecord{}, events);
     // Page 0 calls pages 9, 9 and 5; the preparation walks pages 1, 2 and 3 in call order.
     event->setPageSequence(0, Words{kA, 0x77000001u, 9, kB, 0x77000004u, 9, kC, 0x77000001u, 5, ECT_END});

@@ -1,5 +1,6 @@
 // Sound-effect requests by id against the framework's effect pool, and the sound start-up.
 #include "../SoundRequestTestSupport.h"
+#include "framework/FrameworkProbe.h"
 #include "ambrix/core/Framework.h"
 #include "vxgl/frontend/SoundBank.h"
 #include "vxsl/calls/SoundCalls.h"
@@ -38,8 +39,8 @@ TEST_F(SeRequestTest, StartUpLoadsThreeBanksRegistersSixteenVoiceBanksOnce) {
     for (int32_t kind = 3; kind < SoundUtil::kSeKindCount; ++kind)
         EXPECT_EQ(SoundUtil::getSeBankSlot(kind), -1) << kind;
     for (int32_t k = 0; k < SoundUtil::kVoiceBankCount; ++k) {
-        EXPECT_STREQ(voices().getSeriesPath(k), SoundUtil::getVoiceBankPath(k));
-        EXPECT_EQ(voices().getSeriesList(k)->size(), 4u) << k;
+        EXPECT_STREQ(FrameworkProbe::seriesPath(voices(), k), SoundUtil::getVoiceBankPath(k));
+        EXPECT_EQ(FrameworkProbe::seriesList(voices(), k)->size(), 4u) << k;
     }
     EXPECT_FALSE(SoundUtil::initSound());
     EXPECT_EQ(SoundUtil::getSeRunStart(4), 784);
@@ -179,5 +180,5 @@ TEST_F(SeStartUpTest, TheStartUpGivesUpWhileTheFrameworkQuits) {
     EXPECT_FALSE(SoundUtil::initSound());
     EXPECT_FALSE(SoundUtil::isSoundReady());
     EXPECT_EQ(SoundUtil::getSeBankSlot(0), -1);
-    EXPECT_STREQ(voices().getSeriesPath(0), "");
+    EXPECT_STREQ(FrameworkProbe::seriesPath(voices(), 0), "");
 }

@@ -1,6 +1,7 @@
 // Voice requests by id against the framework's voice player, set up by the sound front end over
 // sound device 0.
 #include "../SoundRequestTestSupport.h"
+#include "framework/FrameworkProbe.h"
 
 #include <cmath>
 #include <string>
@@ -131,10 +132,10 @@ TEST_F(DemoVoiceSeriesTest, VoicesOfTheDemoSeriesPlayFromTheArchive) {
     ASSERT_TRUE(ambrix::mountArchive(0, "ROOT:/Data/PACK00_01.PAK"));
     ASSERT_TRUE(SoundUtil::loadVoiceBanks());
     for (int32_t series : {0, 1, 8, 10, 14})
-        ASSERT_EQ(voices().getSeriesList(series)->size(), 1000u) << series;
+        ASSERT_EQ(FrameworkProbe::seriesList(voices(), series)->size(), 1000u) << series;
     for (int32_t series : {2, 9, 15})
-        EXPECT_TRUE(voices().getSeriesList(series)->empty()) << series;
-    const std::vector<ambrix::VoiceListEntry>& list = *voices().getSeriesList(1);
+        EXPECT_TRUE(FrameworkProbe::seriesList(voices(), series)->empty()) << series;
+    const std::vector<ambrix::VoiceListEntry>& list = *FrameworkProbe::seriesList(voices(), 1);
     EXPECT_EQ(list[148].offset, list[0].offset);
     EXPECT_EQ(list[999].offset, list[3].offset);
     EXPECT_NE(list[1].offset, list[0].offset);
@@ -153,5 +154,5 @@ TEST_F(DemoVoiceSeriesTest, VoicesOfTheDemoSeriesPlayFromTheArchive) {
     SoundUtil::playVoice(14379, 3);
     ASSERT_EQ(SoundUtil::getVoiceOnChannel(3), 14379);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(voices().getChannel(3)->buffer), 4), "RIFF");
-    EXPECT_EQ(uint32_t(voices().getChannel(3)->loadedSize), (*voices().getSeriesList(14))[379].size);
+    EXPECT_EQ(uint32_t(voices().getChannel(3)->loadedSize), (*FrameworkProbe::seriesList(voices(), 14))[379].size);
 }

@@ -6,6 +6,7 @@
 #include <bit>
 #include <vector>
 
+#include "field/FieldProbe.h"
 #include "../../core/GameModeTestSupport.h"
 #include "battle/flow/setup/BtlReturn.h"
 #include "battle/flow/setup/BtlSetupData.h"
@@ -95,7 +96,7 @@ protected:
         g_scriptedBattle = &battle;
         FMGlobal::setCharacterCore(&characters);
         enemy.setModel(&enemyModel);
-        characters.addEnemy(&enemy);
+        FieldProbe::addEnemy(characters, &enemy);
         FieldTransition::setPendingAction(-1, 0);
         UserDataEvent::setFlagValue(5, 0);
     }
@@ -222,7 +223,7 @@ TEST_F(FieldBattleTest, TheResultDecidesTheEnemyTheGraceAndTheLostBattlesReturn)
     };
     for (const Case& c : cases) {
         if (characters.getEnemyCount() == 0)
-            characters.addEnemy(&enemy);
+            FieldProbe::addEnemy(characters, &enemy);
         FieldTransition::setPendingAction(-1, 0);
         battle = ScriptedBattle{};
         battle.result = c.result;
@@ -268,7 +269,7 @@ TEST_F(FieldBattleTest, AForcedEncounterCountsAnEscapeAsAWinAndPutsADrawBackInPl
     };
     for (const Case c : {Case{1, true, true}, Case{3, false, false}}) {
         if (characters.getEnemyCount() == 0)
-            characters.addEnemy(&enemy);
+            FieldProbe::addEnemy(characters, &enemy);
         enemy.setPosition(Vector3(10.0f, 0.0f, 10.0f));
         player.setPosition(Vector3(0.0f));
         battle = ScriptedBattle{};

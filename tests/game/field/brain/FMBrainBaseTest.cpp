@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "field/FieldProbe.h"
 #include "../FieldBrains.h"
 #include "camera/Movers.h"
 #include "event/EventCmdArgList.h"
@@ -213,7 +214,7 @@ TEST(FMBrainChangeTest, TheSubStateReachesThePlayersNextBrainWhereAWandActionCan
     FMBrainEvent eventBrain(&player, 1);
     eventBrain.setKind(BRAIN_MODE_EVENT);
     eventBrain.setPrevKind(BRAIN_MODE_USER);
-    player.setBrain(&eventBrain);
+    FieldProbe::setBrain(player, &eventBrain);
     ASSERT_TRUE(player.setBrainMode(BRAIN_MODE_DEFAULT, false));
     ASSERT_EQ(player.getBrainMode(), BRAIN_MODE_USER);
     EXPECT_EQ(player.getBrain()->getSubState(), 0);

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "field/FieldProbe.h"
 #include "field/character/FMCharacterCore.h"
 #include "field/data/FMDataEnemy.h"
 #include "field/mode/FMGlobal.h"
@@ -193,7 +194,7 @@ TEST_F(FMBrainEnemyTest, ThinkStatesRunTheirScriptsAndTheJoinEndsWhenItsScriptSa
 
 TEST_F(FMBrainEnemyTest, AMoverStepOfMoreThanAMetreInOneFrameIsDropped) {
     FMBrainEnemy& b = makeBrain();
-    owner.setBrain(&b);
+    FieldProbe::setBrain(owner, &b);
     owner.setPosition(Vector3(1000.0f, 0.0f, 2000.0f));
     owner.movePosition(Vector3(1000.0f, 0.0f, 2600.0f), 1.0f); // 600 units a second
     b.update(0.1f); // 60 units
@@ -203,7 +204,7 @@ TEST_F(FMBrainEnemyTest, AMoverStepOfMoreThanAMetreInOneFrameIsDropped) {
     EXPECT_NEAR(b.getPosition().getZ(), 2060.0f, 0.01f);
     EXPECT_EQ(b.getMoveDelta().getZ(), 0.0f);
     EXPECT_FALSE(b.isMoving());
-    owner.setBrain(nullptr);
+    FieldProbe::setBrain(owner, nullptr);
 }
 
 TEST_F(FMBrainEnemyTest, PointsStayInTheTerritoryAndMoveAwayFromThePlayer) {

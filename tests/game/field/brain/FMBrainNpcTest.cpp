@@ -1,6 +1,7 @@
 // The NPC brain's notice balloon.
 #include <gtest/gtest.h>
 
+#include "field/FieldProbe.h"
 #include "event/chara/Chara.h"
 #include "field/character/FMCharacterCore.h"
 #include "field/data/FMDataNpcTables.h"
@@ -78,14 +79,14 @@ TEST_F(FMBrainNpcTest, ABalloonPageStaysThreeSecondsAndANpcWithoutLoopTalksOnce)
 TEST_F(FMBrainNpcTest, ATalkStopsEveryChatterOfTheCoreAndTheTalkedToNpcStartsItsPageAfresh) {
     const int32_t fieldId = FMCharacterCore::fieldIdOf(&npc);
     player.setPosition(Vector3(0.0f, 0.0f, 300.0f));
-    characters.addNpc(&npc);
+    FieldProbe::addNpc(characters, &npc);
     enum class Stop { WholeCore, ForTalk, AllBalloons };
     for (const Stop stop : {Stop::WholeCore, Stop::ForTalk, Stop::AllBalloons}) {
         const int way = int(stop);
         characters.closeAllNpcBalloons();
         characters.removeBalloonCharacter(&npc);
         FMBrainNpc& b = bindBrain();
-        npc.setBrain(&b);
+        FieldProbe::setBrain(npc, &b);
         b.update(0.1f);
         b.update(0.1f);
         ASSERT_TRUE(b.isTalking());
@@ -107,7 +108,7 @@ TEST_F(FMBrainNpcTest, ATalkStopsEveryChatterOfTheCoreAndTheTalkedToNpcStartsIts
             b.update(0.1f);
             EXPECT_NE(characters.getBalloon(fieldId), nullptr) << "the NPC still sees the player and speaks again";
         }
-        npc.setBrain(nullptr);
+        FieldProbe::setBrain(npc, nullptr);
     }
     characters.remove(&npc);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "field/FieldProbe.h"
 #include "../FieldSyncJobs.h"
 #include "HeapTestSupport.h"
 #include "ambrix/task/JobManager.h"
@@ -222,8 +223,8 @@ TEST_F(FMCharacterCoreTest, NpcsThatBrokeAwayGoOutOfViewOrOnceFaded) {
     CoreTestBrain awayBrain, seenBrain;
     awayBrain.think = THINK_STATE_BREAK_AWAY;
     seenBrain.think = THINK_STATE_BREAK_AWAY;
-    away->setBrain(&awayBrain);
-    seen->setBrain(&seenBrain);
+    FieldProbe::setBrain(*away, &awayBrain);
+    FieldProbe::setBrain(*seen, &seenBrain);
     Chara seenModel(-1, 0);
     seen->setModel(&seenModel);
     seen->setInView(true);
@@ -273,13 +274,13 @@ protected:
     // The player and enemy 510 of placement 0 on the fixture's brains, the enemy's model ready.
     FMICharacter* placePlayerAndEnemy() {
         FMICharacter* player = core().createPlayer(0);
-        player->setBrain(&playerBrain);
+        FieldProbe::setBrain(*player, &playerBrain);
         FMEnemyPlacement row;
         row.placementId = 0;
         if (!core().createEnemy(510, 0, &row, 0))
             return nullptr;
         FMICharacter* enemy = core().getEnemyAt(0);
-        enemy->setBrain(&enemyBrain);
+        FieldProbe::setBrain(*enemy, &enemyBrain);
         enemy->setModel(&enemyModel);
         return enemy;
     }
@@ -681,7 +682,7 @@ TEST_F(FMCharacterCoreTest, NpcsStandAtTheirMarkersAndLateComersSkipTakenPlaceme
             c->setNpcMarker(FMDataNpcMgr::getInstance()->getMarker(map, placement->markerId));
             c->setNpcPeople(FMDataNpcMgr::getInstance()->getNpcData(map, placement->peopleId));
         }
-        c->setBrain(new CoreTestBrain); // released below
+        FieldProbe::setBrain(*c, new CoreTestBrain); // released below
         return c;
     };
     FMCharacterCore::setFactory(factory);
@@ -751,7 +752,7 @@ TEST_F(FMCharacterCoreTest, WhenTheClockMovesOnTheStandingNpcsAreReboundNotMadeA
         CoreTestChara* c = madeChara(id);
         if (placement != nullptr)
             c->setNpcEntry(*placement);
-        c->setBrain(new CoreTestBrain); // released below
+        FieldProbe::setBrain(*c, new CoreTestBrain); // released below
         return c;
     };
     FMCharacterCore::setFactory(factory);

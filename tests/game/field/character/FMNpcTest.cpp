@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "field/FieldProbe.h"
 #include "../FieldBrains.h"
 #include "../../event/chara/CharaTestSupport.h"
 #include "MountedRootSupport.h"
@@ -107,7 +108,7 @@ protected:
     FMNpc& makeNpc(const FMDataNpcOutput* entry) {
         m_npc = std::make_unique<FMNpc>(kWalkerId, 47, BRAIN_MODE_NPC, kNpcTestMap, -1, -1, entry, false);
         m_npc->setModel(&m_model);
-        m_npc->setBrain(&m_brain);
+        FieldProbe::setBrain(*m_npc, &m_brain);
         m_npc->setInView(true);
         return *m_npc;
     }
@@ -157,7 +158,7 @@ TEST_F(NpcTest, TheResetCommandPutsTheNpcBackAtItsMarker) {
     FMNpc& npc = makeNpc(&m_entry);
     FMCharacterCore core;
     FMGlobal::setCharacterCore(&core);
-    core.addNpc(&npc);
+    FieldProbe::addNpc(core, &npc);
     npc.setPosition(Vector3(0.0f, 0.0f, 0.0f));
     FMElementEvent executor;
     const EventCmdArgList other({ECT_FIELDMAP_NPC_CHARA_RESET, uint32_t(kWalkerId + 1)});
@@ -341,7 +342,7 @@ TEST_F(NpcTest, TheTalkIconShowsWhileTheTalkMessageHasText) {
     FMDataNpcXml::getInstance()->getMessageData(kNpcTestMap)[3].firstMessage = -1;
     ASSERT_TRUE(m_mgr->setFieldMap(kNpcTestMap));
     FMCharacterCore core;
-    core.addNpc(&npc);
+    FieldProbe::addNpc(core, &npc);
     core.refreshTalkIcons();
     EXPECT_EQ(icon->getTarget(), &npc) << "it closes over the NPC, which stays";
     EXPECT_TRUE(icon->isFinished()) << "closed, with no layout animation left to play";
@@ -438,7 +439,7 @@ TEST_F(NpcResourceTest, AnOverlayResetsTheModelAndTheReloadDressesItAgain) {
         FMNpc npc(kWalkerId, -1, BRAIN_MODE_NPC, kNpcTestMap, -1, -1, &entry, false);
         WalkerBrain brain;
         npc.setModel(model);
-        npc.setBrain(&brain);
+        FieldProbe::setBrain(npc, &brain);
         npc.attachToScene(true);
         npc.onModelLoaded();
         ASSERT_EQ(model->getChildCharas().size(), 1u);

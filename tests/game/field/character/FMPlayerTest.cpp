@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "field/FieldProbe.h"
 #include "../FieldBrains.h"
 #include "GameModeTestSupport.h"
 #include "ambrix/model/AXClothModelObject.h"
@@ -288,7 +289,7 @@ TEST_F(PlayerTest, TheOtherWorldSlowsTheUserBrainsAnimation) {
     FMBrainUser awakened(&player, FMBrainUser::kModeAwakened, 0, 0);
     awakened.setKind(BRAIN_MODE_USER);
     awakened.setPrevKind(BRAIN_MODE_USER);
-    player.setBrain(&awakened);
+    FieldProbe::setBrain(player, &awakened);
     runCharacterFrame(player, 0.25f);
     EXPECT_FLOAT_EQ(m_model.m_motion.current().frame, 0.5f + 0.25f * FMPlayer::kOtherWorldAnimationRate);
     player.setBrainMode(BRAIN_MODE_EVENT, false);
@@ -301,7 +302,7 @@ TEST_F(PlayerTest, TheOtherWorldSlowsTheUserBrainsAnimation) {
 TEST_F(PlayerTest, InputReachAndActionFlags) {
     FMPlayer& player = makePlayer();
     InputBrain brain;
-    player.setBrain(&brain);
+    FieldProbe::setBrain(player, &brain);
     brain.moved = true;
     EXPECT_TRUE(player.runInput(0.016f, 1.5f));
     EXPECT_EQ(brain.lastYaw, 1.5f);
@@ -336,7 +337,7 @@ TEST_F(PlayerTest, InputReachAndActionFlags) {
     EXPECT_FALSE(player.isActionFlag(-1));
     player.setActionFlag(0, false);
     EXPECT_FALSE(player.isActionFlag(0));
-    player.setBrain(nullptr);
+    FieldProbe::setBrain(player, nullptr);
     EXPECT_TRUE(player.runInput(0.016f, 0.0f)) << "no brain";
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <thread>
 
+#include "field/FieldProbe.h"
 #include "../FieldBrains.h"
 #include "../FieldCollisionSupport.h"
 #include "ambrix/core/Framework.h"
@@ -63,7 +64,7 @@ protected:
         Kind& made = *character;
         m_character = std::move(character);
         m_character->setModel(&m_model);
-        m_character->setBrain(&m_brain);
+        FieldProbe::setBrain(*m_character, &m_brain);
         m_character->setPosition(feet);
         m_character->createCollisionBodyWith(radius, 180.0f, slope, kCharacterBodyGroup);
         m_world.scene->step();
@@ -169,7 +170,7 @@ TEST_F(WalkingCharacterTest, AnEventWalkOfACollidingCharacterArrives) {
     ASSERT_NE(floor, nullptr);
     FMICharacter& character = place(Vector3(0.0f, 0.0f, 0.0f), 20.0f);
     FMBrainEvent walker(&character, 0);
-    character.setBrain(&walker);
+    FieldProbe::setBrain(character, &walker);
     walker.bind(Vector3(0.0f, 0.0f, 0.0f), Vector3(0.0f, 0.0f, 0.0f), Vector3(1.0f, 1.0f, 1.0f));
     for (int i = 0; i < 5; ++i)
         runCharacterFrame(character, kFrame);
@@ -193,7 +194,7 @@ TEST_F(WalkingCharacterTest, AnEventWalkOfACollidingCharacterArrives) {
     EXPECT_NEAR(at.getY(), 0.0f, 1e-2f);
     EXPECT_EQ(walker.getMoveDelta().getX(), 0.0f) << "no move after the walk";
     EXPECT_EQ(walker.getMoveDelta().getZ(), 0.0f);
-    character.setBrain(&m_brain);
+    FieldProbe::setBrain(character, &m_brain);
     m_character.reset();
     m_world.scene->removeObject(floor);
 }
@@ -257,7 +258,7 @@ protected:
         if (definition != nullptr) {
             m_brain = std::make_unique<FMBrainEnemy>(*m_enemy, definition);
             m_brain->setEncountData(&m_row);
-            m_enemy->setBrain(m_brain.get());
+            FieldProbe::setBrain(*m_enemy, m_brain.get());
         }
         m_enemy->setThinkState(THINK_STATE_NORMAL);
         m_enemy->setModel(&m_model);
@@ -453,7 +454,7 @@ TEST_F(WalkingCharacterTest, ThreeSecondsWithoutGroundRaiseTheFellOutFlag) {
 TEST_F(WalkingCharacterTest, AJumpFollowsItsArcUnderGravity) {
     FMICharacter& character = place(Vector3(0.0f, 100.0f, 0.0f));
     JumpingBrain jump;
-    character.setBrain(&jump);
+    FieldProbe::setBrain(character, &jump);
     character.setPosition(Vector3(0.0f, 100.0f, 0.0f));
     character.setFallVelocity(Vector3(0.0f, 2.0f, 0.0f));  // metres per second, upwards
     runCharacterFrame(character, 0.1f);
@@ -495,7 +496,7 @@ TEST(FieldCharacterFadeTest, FarCharactersFadeOutAndComeBackInsideTheHysteresis)
     Chara model(-1, 0);
     FMBrainBase brain;
     character.setModel(&model);
-    character.setBrain(&brain);
+    FieldProbe::setBrain(character, &brain);
     const float farSquared = 1000000.0f;
     const auto at = [&](float distance) {
         character.setPosition(Vector3(distance, 0.0f, 0.0f));
@@ -543,7 +544,7 @@ TEST(FieldCharacterFadeTest, FarCharactersFadeOutAndComeBackInsideTheHysteresis)
 TEST(FieldCharacterTurnTest, RotationsTakeTheShortWay) {
     FMICharacter character(5, 5);
     FMBrainBase brain;
-    character.setBrain(&brain);
+    FieldProbe::setBrain(character, &brain);
     character.setRotation(Vector3(0.0f, 3.0f, 0.0f));
     character.moveRotation(Vector3(0.0f, -3.0f, 0.0f), 1.0f);
     brain.getTimedRotation().update(0.5f);
@@ -601,7 +602,7 @@ TEST(FieldCharacterBrainTest, BrainModesAreReplacedOnlyWhenTheyChangeOrAreForced
 TEST(FieldCharacterFrameOrderTest, AFrameNeedsAReadyModelAndTheQueuePlaysInTurn) {
     FMICharacter character(5, 5);
     FMBrainBase brain;
-    character.setBrain(&brain);
+    FieldProbe::setBrain(character, &brain);
     EXPECT_FALSE(character.preUpdate(kFrame)) << "no model";
     EXPECT_FALSE(character.isUpdating());
     Chara model(-1, 0);

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "field/FieldProbe.h"
 #include "DemoDataSet.h"
 #include "DemoTables.h"
 #include "FieldInfoTables.h"
@@ -106,7 +107,7 @@ TEST(FieldCharacterTest, TheModelPlaysTheMotionsAtTheCharactersSpeedAndTakesItsL
     character.setModel(&model);
     character.setInView(true);
     FMBrainBase brain;
-    character.setBrain(&brain);
+    FieldProbe::setBrain(character, &brain);
     character.setMotionNo(3, -1, 0.0f, 2.0f, false, true);
     EXPECT_FALSE(character.isEndMotin());
     runCharacterFrame(character, 0.25f);
@@ -163,7 +164,7 @@ TEST(FieldCharacterTest, ThePlaySpeedChangesTheModelsSpeedWithoutRestartingItsMo
 TEST(FieldCharacterTest, TheRotationAndTheMotionSpeedAreTheModels) {
     FMICharacter character(1, 10);
     FMBrainBase brain;
-    character.setBrain(&brain);
+    FieldProbe::setBrain(character, &brain);
     character.setRotation(Vector3(0.0f, 0.5f, 0.0f));
     EXPECT_FLOAT_EQ(character.getRotation().getY(), 0.5f) << "no model yet";
     character.setPlaySpeed(1.5f);
@@ -195,7 +196,7 @@ TEST(FieldCharacterTest, TheRotationAndTheMotionSpeedAreTheModels) {
     character.playMotionIfChanged(4, -1, 0.0f, true);
     EXPECT_FLOAT_EQ(model.getMotionSpeed(), 0.5f) << "a new motion keeps the speed last asked for";
     character.setModel(nullptr);
-    character.setBrain(nullptr);
+    FieldProbe::setBrain(character, nullptr);
 }
 
 TEST(FieldCharacterTest, MotionRecordsPlayOverTheirTimePairAndDropTheQueue) {
@@ -467,10 +468,10 @@ TEST_F(FieldVariationTest, TouchingAnEnemyIsMeasuredFromThePlayersFeet) {
     Chara playerModel(0, 7), enemyModel(-1, 0);
     player.setModel(&playerModel);
     enemy.setModel(&enemyModel);
-    player.setBrain(&playerBrain);
-    enemy.setBrain(&enemyBrain);
+    FieldProbe::setBrain(player, &playerBrain);
+    FieldProbe::setBrain(enemy, &enemyBrain);
     core.setPlayer(&player);
-    core.addEnemy(&enemy);
+    FieldProbe::addEnemy(core, &enemy);
     player.setPosition(Vector3(0.0f, 0.0f, 0.0f));
     // Neither has a capsule: the enemy's top is its bottom, the player's top its feet.
     for (const auto& [height, met] : std::vector<std::pair<float, bool>>{{5.0f, false}, {15.0f, true}}) {
@@ -479,8 +480,8 @@ TEST_F(FieldVariationTest, TouchingAnEnemyIsMeasuredFromThePlayersFeet) {
     }
     core.remove(&enemy);
     core.setPlayer(nullptr);
-    player.setBrain(nullptr);
-    enemy.setBrain(nullptr);
+    FieldProbe::setBrain(player, nullptr);
+    FieldProbe::setBrain(enemy, nullptr);
 }
 
 // A model hung on a parent fades by the distance of where its world matrix puts it, not of the
@@ -547,10 +548,10 @@ TEST(FieldCharacterTest, TheViewTestForNewCharactersTakesTheNearRadiusAndTheLimi
     struct AlwaysSeenBrain final : FMBrainBase {
         bool isAlwaysMove() const override { return true; }
     } brain;
-    character.setBrain(&brain);
+    FieldProbe::setBrain(character, &brain);
     character.setPosition(Vector3(1.0e6f, 0.0f, 0.0f));
     EXPECT_TRUE(character.updateInView(10.0f));
-    character.setBrain(nullptr);
+    FieldProbe::setBrain(character, nullptr);
     FMGlobal::clear();
     camera.destroy();
 }
@@ -565,7 +566,7 @@ TEST(FieldCharacterTest, TheCollisionLineFollowsTheRunningPositionMoveRaised) {
     FMBrainBase brain;
     character.movePosition(Vector3(0.0f, 0.0f, 200.0f), 1.0f);
     EXPECT_FALSE(character.isHitCollision()) << "no brain";
-    character.setBrain(&brain);
+    FieldProbe::setBrain(character, &brain);
     EXPECT_FALSE(character.isHitCollision()) << "no move";
     character.movePosition(Vector3(0.0f, -50.0f, 200.0f), 1.0f);
     EXPECT_TRUE(character.isHitCollision()) << "the far end raised to 10 meets the wall";
@@ -592,8 +593,8 @@ TEST(FieldCharacterTest, TheCoreListsAndFindsByCharaId) {
     FMCharacterCore core;
     FMICharacter player(1, 7), enemy(2, 8), npc(3, 8);
     core.setPlayer(&player);
-    core.addEnemy(&enemy);
-    core.addNpc(&npc);
+    FieldProbe::addEnemy(core, &enemy);
+    FieldProbe::addNpc(core, &npc);
     EXPECT_EQ(core.findByCharaId(7), &player);
     EXPECT_EQ(core.findByCharaId(8), &enemy) << "enemies before NPCs";
     EXPECT_EQ(core.findByCharaId(9), nullptr);

@@ -5,6 +5,7 @@
 #include <set>
 #include <vector>
 
+#include "field/FieldProbe.h"
 #include "field/brain/FMBrainBase.h"
 #include "field/data/FMDataNpcMgr.h"
 #include "field/data/FMDataNpcXml.h"
@@ -326,9 +327,9 @@ TEST_F(FMDataNpcMgrTest, RebindingKeepsNearbyNpcsAndSendsTheRestAway) {
 
     RecordingNpcBrain stayBrain, moveBrain, goneBrain;
     FMICharacter stay(1, 200), move(2, 201), gone(3, 209);
-    stay.setBrain(&stayBrain);
-    move.setBrain(&moveBrain);
-    gone.setBrain(&goneBrain);
+    FieldProbe::setBrain(stay, &stayBrain);
+    FieldProbe::setBrain(move, &moveBrain);
+    FieldProbe::setBrain(gone, &goneBrain);
     stay.setNpcEntry(npcEntry(0, 0));
     move.setNpcEntry(npcEntry(3, 1));
     gone.setNpcEntry(npcEntry(9, 9));

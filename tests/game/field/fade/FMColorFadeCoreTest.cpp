@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "field/FieldProbe.h"
 #include "MountedRootSupport.h"
 #include "ambrix/model/AXModelBase.h"
 #include "field/fade/FMColorFadeCore.h"
@@ -68,9 +69,9 @@ struct RecordingGroupObject final : FMColorFadeGroupObject {
 TEST(FMColorFadeGroupTest, GroupsSwitchLooksOnObjectsWithAPartAndReapplyTurnsState1Into2) {
     FMColorFadeCore core;
     RecordingGroupObject a(true, true, {}), noPart(false, true, {}), b(true, true, {}), loose(true, true, {});
-    core.addGroupObject(3, &a);
-    core.addGroupObject(3, &noPart);
-    core.addGroupObject(7, &b);
+    FieldProbe::addGroupObject(core, 3, &a);
+    FieldProbe::addGroupObject(core, 3, &noPart);
+    FieldProbe::addGroupObject(core, 7, &b);
     EXPECT_EQ(core.getGroup(5), nullptr);
     ASSERT_NE(core.getGroup(3), nullptr);
     EXPECT_EQ(core.getGroup(3)->size(), 2u);

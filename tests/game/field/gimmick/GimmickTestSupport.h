@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "field/FieldProbe.h"
 #include "field/brain/FMBrainBase.h"
 #include "field/mode/FMGlobal.h"
 #include "field/character/FMICharacter.h"
@@ -78,7 +79,7 @@ protected:
     FMICharacter& player(const Vector3& position) {
         if (!m_player) {
             m_player = std::make_unique<FMICharacter>(1, -1, 0, 0);
-            m_player->setBrain(&m_brain);
+            FieldProbe::setBrain(*m_player, &m_brain);
             FMGlobal::setPlayer(m_player.get());
         }
         m_player->setPosition(position);

@@ -1,5 +1,6 @@
 // The gimmick action states on a running field: the jump's launch velocity and its motions over
 // the flight, the message state's portrait wait, and the container state's wait for the menu.
+#include "field/FieldProbe.h"
 #include "../FieldStateFixture.h"
 
 #include "core/savescreen/SaveMessageBalloon.h"
@@ -185,7 +186,7 @@ TEST_F(FieldGimmickActionTest, TheGimmicksSeeThePlayersBrainWhileTheFieldRuns) {
     ASSERT_TRUE(sign.canAccess()) << "standing idle";
 
     FMBrainUser swinging(player(), FMBrainUser::kModeAwakened, 0, 1);
-    player()->setBrain(&swinging);
+    FieldProbe::setBrain(*player(), &swinging);
     EXPECT_FALSE(sign.canAccess()) << "during the wand action";
     EXPECT_TRUE(FMGimmickPlayer::queries().isUserBrain(*player()));
     player()->setBrainMode(BRAIN_MODE_USER, true);

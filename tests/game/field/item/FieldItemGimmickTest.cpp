@@ -3,6 +3,7 @@
 // emptiness and respawn day (also through a save file read back and the field's gimmick resets),
 // a gather point counts the collect, goes and starts the event its
 // item starts; doors, event gimmicks and forced encounters request their states.
+#include "field/FieldProbe.h"
 #include "../FieldStateFixture.h"
 
 #include <algorithm>
@@ -465,7 +466,7 @@ TEST_F(FieldItemGimmickTest, AForcedEncounterAreaExistsOnlyWithItsEnemy) {
     EXPECT_FALSE(states().isStateQueued(FM_STATE_GIMMICK_FORCE_ENCOUNT));
 
     FMICharacter enemy(55, 55);
-    FMGlobal::getCharacterCore()->addEnemy(&enemy);
+    FieldProbe::addEnemy(*FMGlobal::getCharacterCore(), &enemy);
     area->update(0.016f);
     EXPECT_TRUE(area->isEnabled());
     area->execute();

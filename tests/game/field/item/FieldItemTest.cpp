@@ -1,6 +1,7 @@
 // The item states: items go to the stock, which clamps, while the caller's obtained list keeps the
 // counts asked for; the item log shows the obtained list; prizes are registered only once the
 // hand-over reports them obtained; a selection with nothing to offer shows its message and ends.
+#include "field/FieldProbe.h"
 #include "../../core/GameModeTestSupport.h"
 
 #include <vector>
@@ -167,8 +168,8 @@ TEST_F(FieldItemTest, ASelectionSilencesTheChatterOfEveryCharacter) {
     FMICharacter npcs[2] = {FMICharacter{5, 300}, FMICharacter{6, 301}};
     ChatterBrain brains[2];
     for (int i = 0; i < 2; ++i) {
-        npcs[i].setBrain(&brains[i]);
-        characters.addNpc(&npcs[i]);
+        FieldProbe::setBrain(npcs[i], &brains[i]);
+        FieldProbe::addNpc(characters, &npcs[i]);
     }
     std::vector<int32_t> result;
     ASSERT_TRUE(states->requestSelectItem(&result, FMSelectItemRequest{}));
@@ -177,7 +178,7 @@ TEST_F(FieldItemTest, ASelectionSilencesTheChatterOfEveryCharacter) {
     states.reset();
     for (FMICharacter& npc : npcs) {
         characters.remove(&npc);
-        npc.setBrain(nullptr);
+        FieldProbe::setBrain(npc, nullptr);
     }
     FMGlobal::setCharacterCore(nullptr);
 }

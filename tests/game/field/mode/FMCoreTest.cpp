@@ -1,5 +1,6 @@
 // The field-map mode while it lives: dialogs and selection lists pause their input while the
 // message log is open over the field.
+#include "field/FieldProbe.h"
 #include "../../core/GameModeTestSupport.h"
 #include "field/mode/FMCore.h"
 #include "camera/Camera.h"
@@ -172,11 +173,11 @@ TEST_F(FMCoreTest, TheFieldServesItsCameraAndAnswersPositionAndYawQueries) {
         EXPECT_FLOAT_EQ(getFieldCameraServices().getPlayerYaw(), 1.25f);
         // The brain's in-air answer tells the camera to follow the ground under a jump.
         AirborneBrain brain;
-        player.setBrain(&brain);
+        FieldProbe::setBrain(player, &brain);
         ASSERT_TRUE(getFieldCameraServices().getCharacter(0, seen));
         EXPECT_TRUE(seen.hasBrain);
         EXPECT_TRUE(seen.isInAir);
-        player.setBrain(nullptr);
+        FieldProbe::setBrain(player, nullptr);
 
         EventQueryResult result;
         ASSERT_TRUE(field.queryEventCommand(fieldQuery(kQueryFieldCharacterPosition, 0), result));
@@ -312,7 +313,7 @@ using FieldOverlayTest = fieldstate::FieldStateTest;
 TEST_F(FieldOverlayTest, TheOverlayLayersFirstModeAndItsEmptyingReachTheFieldsCharactersOnce) {
     startField();
     ModelKeepingNpc npc;
-    FMGlobal::getCharacterCore()->addNpc(&npc);
+    FieldProbe::addNpc(*FMGlobal::getCharacterCore(), &npc);
     constexpr int32_t kOverlayLayer = 1;
     frames(2);
     EXPECT_TRUE(npc.calls.empty()) << "nothing over the field yet";

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "field/FieldProbe.h"
 #include "../FieldCollisionSupport.h"
 #include "../FieldTestSingletons.h"
 #include "HeapTestSupport.h"
@@ -80,7 +81,7 @@ protected:
         brain = std::make_unique<FMBrainUser>(&owner, mode, 0, 0);
         brain->setKind(BRAIN_MODE_USER);
         brain->setPrevKind(BRAIN_MODE_USER);
-        owner.setBrain(brain.get());
+        FieldProbe::setBrain(owner, brain.get());
         return *brain;
     }
     // One frame as free movement runs it: input, the control step, the owner's brain update.
@@ -509,7 +510,7 @@ TEST_F(FMBrainUserTest, TheRealWorldModeTakesThePlayersGroupAndTheFieldCamera) {
     EXPECT_TRUE(controller->isFollowEnabled());
     setFieldCameraServices(nullptr);
 
-    owner.setBrain(nullptr);
+    FieldProbe::setBrain(owner, nullptr);
     brain.reset();
     owner.releaseCollisionBody();
     FMGlobal::unsetFieldCamera();

@@ -1,6 +1,7 @@
 // The field's path-tracker set (slots, release after the request finished, clearing, binding) and
 // the NPC walker stepping a character along a path; the NPC brain asks for routes only from the
 // path map's ground.
+#include "field/FieldProbe.h"
 #include "PackArchiveTestSupport.h"
 #include "ambrix/resource/ResourceLoader.h"
 #include "../FieldCollisionSupport.h"
@@ -142,7 +143,7 @@ TEST_F(FMPathTrackerSetTest, TheWalkerStepsItsCharacterAlongThePath) {
     ASSERT_TRUE(model.load(nullptr));
     model.setScale(Vector3(2.0f, 2.0f, 2.0f));
     FMICharacter npc(1, 1);
-    npc.setBrain(&brain);
+    FieldProbe::setBrain(npc, &brain);
     npc.setModel(&model);
     npc.setPosition(Vector3(50, 0, 50));
     TrackingBase* walker = set.add(0, &npc, true);
@@ -195,7 +196,7 @@ TEST_F(FMPathTrackerSetTest, WithoutAPathTheWalkerStepsStraightAlongItsFacing) {
     set.bind(&map);
     WalkingBrain brain;
     FMICharacter npc(1, 1);
-    npc.setBrain(&brain);
+    FieldProbe::setBrain(npc, &brain);
     npc.setPosition(Vector3(50, 5, 50));
     TrackingBase* walker = set.add(0, &npc, true);
     ASSERT_NE(walker, nullptr);
@@ -231,7 +232,7 @@ TEST_F(FMPathTrackerSetTest, AWalkerWithoutAModelKeepsItsAgentRadius) {
     set.bind(&map);
     WalkingBrain brain;
     FMICharacter npc(1, 1);
-    npc.setBrain(&brain);
+    FieldProbe::setBrain(npc, &brain);
     npc.setPosition(Vector3(50, 0, 50));
     TrackingBase* walker = set.add(0, &npc, true);
     walker->getPathTracker().setRadius(30.0f);
@@ -321,7 +322,7 @@ TEST_F(FMPathTrackerSetTest, AnNpcRoutesOnlyFromThePathMapsGround) {
         npc.setNpcEntry(output);
         npc.setNpcPeople(&people);
         FMBrainNpc brain(npc);
-        npc.setBrain(&brain);
+        FieldProbe::setBrain(npc, &brain);
         npc.setPosition(c.start);
         brain.bind(c.start, Vector3(0.0f), Vector3(1.0f), 0);
         ASSERT_NE(brain.getPathTracker(), nullptr);
@@ -335,7 +336,7 @@ TEST_F(FMPathTrackerSetTest, AnNpcRoutesOnlyFromThePathMapsGround) {
             EXPECT_FLOAT_EQ(brain.getPosition().getX(), c.start.getX()) << "stays where it is";
         }
         brain.release();
-        npc.setBrain(nullptr);
+        FieldProbe::setBrain(npc, nullptr);
     }
 }
 
@@ -358,7 +359,7 @@ TEST_F(FMPathTrackerSetTest, AnNpcStartsItsQueuedRouteOncePlannedAndWalksItToThe
     npc.setNpcPeople(&people);
     npc.setNpcMarker(&marker);
     FMBrainNpc brain(npc);
-    npc.setBrain(&brain);
+    FieldProbe::setBrain(npc, &brain);
     const Vector3 start(50, 0, 50);
     npc.setPosition(start);
     brain.bind(start, Vector3(0.0f), Vector3(1.0f), 0);
@@ -397,5 +398,5 @@ TEST_F(FMPathTrackerSetTest, AnNpcStartsItsQueuedRouteOncePlannedAndWalksItToThe
     EXPECT_NEAR(brain.getPosition().getZ(), 150.0f, 1e-3f);
     EXPECT_LT(frames, 100);
     brain.release();
-    npc.setBrain(nullptr);
+    FieldProbe::setBrain(npc, nullptr);
 }

@@ -1,5 +1,6 @@
 // Free movement: the order of its triggers and what ends the check, the buttons it polls and when
 // it polls them, the frame after another state, the busy contrast and a numbered event.
+#include "field/FieldProbe.h"
 #include "GameModeTestSupport.h"
 #include "../FieldSyncJobs.h"
 #include "../FieldTestSingletons.h"
@@ -84,12 +85,12 @@ protected:
         states().setReturned(false);
         // Without a body the player stands on the ground whatever the test map holds.
         FMGlobal::getCharacterCore()->getPlayer()->releaseCollisionBody();
-        FMGlobal::getCharacterCore()->getPlayer()->setBrain(&brain);
+        FieldProbe::setBrain(*FMGlobal::getCharacterCore()->getPlayer(), &brain);
         brain.setKind(BRAIN_MODE_USER);
     }
     void TearDown() override {
         if (FMICharacter* player = FMGlobal::getCharacterCore()->getPlayer())
-            player->setBrain(nullptr);
+            FieldProbe::setBrain(*player, nullptr);
         field.reset();
         fieldtest::releaseFirstUseSingletons();
         ambrix::shutdownInput();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "field/FieldProbe.h"
 #include "../FieldIconLayout.h"
 #include "MountedRootSupport.h"
 #include "field/brain/FMBrainBase.h"
@@ -429,7 +430,7 @@ TEST_F(FMAdvertiseCoreTest, TheWalkUpTalkTakesDownTheNearIconWhenNoNpcCanBeTalke
     FMICharacter player{0, 0};
     FMICharacter npc{2, 30};
     ApproachBrain brain;
-    player.setBrain(&brain);
+    FieldProbe::setBrain(player, &brain);
     player.setCollisionEnabled(false); // counts as landed
     characters.setPlayer(&player);
     struct Case {
@@ -453,14 +454,14 @@ TEST_F(FMAdvertiseCoreTest, TheWalkUpTalkTakesDownTheNearIconWhenNoNpcCanBeTalke
         ASSERT_EQ(core->getAccessOwner(), c.owner) << c.name;
         brain.inAir = c.inAir;
         if (c.npc)
-            characters.addNpc(&npc);
+            FieldProbe::addNpc(characters, &npc);
         EXPECT_FALSE(characters.checkNpcApproach()) << c.name;
         EXPECT_EQ(core->getAccessOwner(), c.ownerAfter) << c.name;
         characters.remove(&npc);
     }
     core->hideAccessIcon(true);
     characters.setPlayer(nullptr);
-    player.setBrain(nullptr);
+    FieldProbe::setBrain(player, nullptr);
 }
 
 TEST_F(FMAdvertiseCoreTest, TheMissionSaveCopiesTheWaitingItemsAndAdvancedGoalsQueueOnce) {

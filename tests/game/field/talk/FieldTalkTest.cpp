@@ -2,6 +2,7 @@
 // hold on the player, the message state's canned commands, and talks with an NPC from the request
 // to the end (turns, balloon, before and after events, variants, shops), with the command lists
 // the field mode receives recorded word for word.
+#include "field/FieldProbe.h"
 #include "data/items/BonusData.h"
 #include "data/screens/LayoutList.h"
 #include "data/story/MissionXml.h"
@@ -140,7 +141,7 @@ protected:
         m_npc->setNpcEntry(entry);
         m_npc->setNpcPeople(&FMDataNpcXml::getInstance()->getPeopleData(kTalkMap)[1]);
         m_npc->setPosition(Vector3(0.0f, 0.0f, 0.0f));
-        FMGlobal::getCharacterCore()->addNpc(m_npc.get());
+        FieldProbe::addNpc(*FMGlobal::getCharacterCore(), m_npc.get());
         const float a = playerDegrees * std::numbers::pi_v<float> / 180.0f;
         player()->setPosition(Vector3(200.0f * std::sin(a), 0.0f, 200.0f * std::cos(a)));
         return m_npc.get();
@@ -245,7 +246,7 @@ TEST_F(FieldTalkTest, AnEventHidesThePlayerForItsTimeAndLeavesItHiddenButRaisesT
     Chara model(0);
     FMBrainBase brain;
     player()->setModel(&model);
-    player()->setBrain(&brain);
+    FieldProbe::setBrain(*player(), &brain);
     player()->getBrain()->setMoveDelta(Vector3(5.0f, 0.0f, 0.0f));
     ASSERT_TRUE(states().requestEvent(40, false, 0, false));
     EXPECT_EQ(states().getCurrentStateId(), FM_STATE_EVENT);
@@ -256,7 +257,7 @@ TEST_F(FieldTalkTest, AnEventHidesThePlayerForItsTimeAndLeavesItHiddenButRaisesT
     EXPECT_FALSE(model.isShown()) << "not restored by the event state";
     EXPECT_EQ(UserDataKnowledge::getFieldMapLevel(kTalkMap), FMStateEvent::kMapKnowledgeAfterEvent);
     player()->setModel(nullptr);
-    player()->setBrain(nullptr);
+    FieldProbe::setBrain(*player(), nullptr);
 }
 
 TEST_F(FieldTalkTest, AMessageSendsItsCannedCommandsAndEndsWhenTheBalloonCloses) {

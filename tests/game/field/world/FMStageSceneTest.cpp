@@ -1,5 +1,6 @@
 // A map's scene load through the stage: the terrain and collision meshes join the collision scene,
 // and the placed objects are sorted into the fade lists and the clustered lights' target lists.
+#include "field/FieldProbe.h"
 #include "ambrix/resource/ResourceLoader.h"
 #include "vxgl/spatial/CollisionObjectList.h"
 #include "ambrix/resource/AXResourceData.h"
@@ -633,7 +634,7 @@ TEST_F(FMStageSceneTest, TheDemoMapsEdgeAndBanksStopAWalkEveryWay) {
             SteadyMoveBrain brain;
             FMICharacter walker(0, 0, 0, 0);
             walker.setModel(&model);
-            walker.setBrain(&brain);
+            FieldProbe::setBrain(walker, &brain);
             walker.setPosition(Vector3(0.0f, 0.0f, 0.0f));
             walker.createCollisionBodyWith(30.0f, 170.0f, 45.0f, kPlayerBodyGroup);
             ASSERT_NE(walker.getCollisionBody(), nullptr);

@@ -3,6 +3,7 @@
 // (choosing it again does nothing), the cursor makes new tracks known, SQUARE edits the playlist
 // (not between the two story events), and closing resumes the track that played at opening or
 // hands the music back to the field.
+#include "freespace/FreeSpaceProbe.h"
 #include "AppTestSupport.h"
 
 #include "data/sound/JukeboxDataTable.h"
@@ -108,7 +109,7 @@ TEST_F(JukeboxAppTest, OpeningListsUnlockedTracksPlaysTheChosenOneAndClosingResu
     EXPECT_EQ(app->getResumeIndex(), 1);
     EXPECT_EQ(music.getCurrentIndex(), -1) << "opening stops the music list at once";
     EXPECT_TRUE(phone()->areMusicKeysSuspended());
-    EXPECT_EQ(app->getShownEntries(), (std::vector<int32_t>{0, 1, 3})) << "track 2's event has not run";
+    EXPECT_EQ(FreeSpaceProbe::shownEntries(*app), (std::vector<int32_t>{0, 1, 3})) << "track 2's event has not run";
     EXPECT_EQ(music.getEntry(0)->getState(), BgmListEntry::kNew);
     EXPECT_EQ(music.getEntry(3)->getState(), BgmListEntry::kKnown);
     EXPECT_TRUE(shown(app, 0, "17_text_new"));
@@ -189,7 +190,7 @@ TEST_F(JukeboxAppTest, TheClearFlagListsEveryTrackAndAnEmptyListOnlyCloses) {
     tracks({50, 51}, {0, 0});
     JukeBoxMenuWnd* app = openApp();
     ASSERT_NE(app, nullptr);
-    EXPECT_EQ(app->getShownEntries(), (std::vector<int32_t>{0, 1})) << "no event has run";
+    EXPECT_EQ(FreeSpaceProbe::shownEntries(*app), (std::vector<int32_t>{0, 1})) << "no event has run";
     press({kCancel});
     ASSERT_TRUE(runUntil([&] { return phone()->getTop() == top(); }));
     press({kCancel});
@@ -199,7 +200,7 @@ TEST_F(JukeboxAppTest, TheClearFlagListsEveryTrackAndAnEmptyListOnlyCloses) {
     BgmListMgr& music = tracks({50}, {0});
     app = openApp();
     ASSERT_NE(app, nullptr);
-    EXPECT_TRUE(app->getShownEntries().empty());
+    EXPECT_TRUE(FreeSpaceProbe::shownEntries(*app).empty());
     press({kDecide});
     press({"SPACE"});
     EXPECT_EQ(music.getCurrentIndex(), -1);

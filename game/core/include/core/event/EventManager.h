@@ -100,8 +100,6 @@ public:
     void clearAnalyzer() { setAnalyzer(nullptr); }
     EventAnalyzer* getAnalyzer() const { return m_analyzer.get(); }
     VariIndexTable* getIndexTable() const { return m_indexTable.get(); }
-    // Replaces the index table (taken over; null keeps the current one).
-    void setIndexTable(VariIndexTable* table);
 
     // Resolves the variable character ids of the script before it runs: page 0 in order, each
     // sub-page call of page 0 followed once into pages 1, 2, 3 ... in the order of the calls.
@@ -140,6 +138,8 @@ public:
     static int32_t variableIdOfSlot(int32_t slot);
 
 private:
+    // The tests' window into the private state (tests/support/core): the index table.
+    friend struct CoreProbe;
     void prepareAndAnalyze(Event& event);
 
     GameModeManager* m_modeManager;

@@ -210,11 +210,9 @@ public:
     // The script host's lookup: the player by its id, then the enemies, then the NPCs.
     FMICharacter* findByCharaId(int32_t charaId) const;
 
-    // ---- characters a host owns itself (script host and tools): listed and stepped, never
+    // ---- a character a host owns itself (script host and tools): listed and stepped, never
     // destroyed by the core ----
     void setPlayer(FMICharacter* player);
-    void addEnemy(FMICharacter* enemy);
-    void addNpc(FMICharacter* npc);
     // Takes a character out of every list without destroying it.
     void remove(FMICharacter* character);
 
@@ -222,6 +220,8 @@ public:
     static int32_t fieldIdOf(const FMICharacter* character);
 
 private:
+    // The tests' window into the private state (tests/support/field): enemies and NPCs their hosts own.
+    friend struct FieldProbe;
     // Takes the withdrawn enemies off the map once their fade has run (in the list pass).
     void finishWithdrawal(float dt);
 

@@ -134,8 +134,6 @@ public:
     void setModel(Chara* model);
     Chara* getModel() const { return m_model; }
     Chara* getChara() const { return m_model; }
-    // An outside brain (not owned); replaces an owned one.
-    void setBrain(FMBrainBase* brain);
     FMBrainBase* getBrain() const { return m_brain; }
     ambrix::AXCollisionBody* getCollisionBody() const { return m_collisionBody; }
     // The collision scene of the current field stage; null outside the field.
@@ -402,6 +400,8 @@ protected:
     int32_t getFieldVariation() const;
 
 private:
+    // The tests' window into the private state (tests/support/field): an outside brain.
+    friend struct FieldProbe;
     void initFields();
     FMBrainBase* makeBrain(int32_t mode, int32_t subState);
 

@@ -71,8 +71,6 @@ public:
     const std::vector<ambrix::AXModelBase*>& getFadeObjects() const { return m_fadeObjects; }
 
     // ---- groups ----
-    // Puts an object (not owned) in a group, creating the group.
-    void addGroupObject(int32_t group, FMColorFadeGroupObject* object);
     // Null for a group that does not exist.
     const std::vector<FMColorFadeGroupObject*>* getGroup(int32_t group) const;
     // -1 when the object is in no group.
@@ -95,6 +93,8 @@ public:
     FMColorFadeGroupObject* findNearestFlat(const Vector3& position) const;
 
 private:
+    // The tests' window into the private state (tests/support/field): objects put in a group.
+    friend struct FieldProbe;
     std::map<int32_t, std::vector<FMColorFadeGroupObject*>> m_groups;
     std::map<int32_t, int32_t> m_groupStates;
     std::vector<FMColorFadeGroupObject*> m_nearObjects;

@@ -11,6 +11,7 @@
 #include "core/gamemode/LocalGameMode.h"
 #include "freespace/phone/FreeSpaceApps.h"
 
+struct FreeSpaceProbe;
 class BgmListEntry;
 class BgmListMgr;
 
@@ -79,8 +80,6 @@ public:
     int32_t getBackgroundState() const { return m_backgroundState; }
     int32_t getCursor() const { return m_cursor; }
     int32_t getResumeIndex() const { return m_resumeIndex; }
-    // The entry indexes of the listed tracks, in list order.
-    std::vector<int32_t> getShownEntries() const;
     ambrix::AXLayoutList* getItemList() const { return m_list; }
     ambrix::AXLayout* getBackgroundLayout() const { return m_background; }
     FSPadConStrID* getPad() const { return m_pad; }
@@ -88,6 +87,8 @@ public:
     int32_t getBackgroundPicture() const { return m_backgroundPicture; }
 
 private:
+    // The tests' window into the private state (tests/support/freespace): the listed tracks.
+    friend struct ::FreeSpaceProbe;
     void input(float dt);
     void refreshSlots(int32_t previousTop);
     void followViewRoot();
