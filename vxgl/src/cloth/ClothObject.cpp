@@ -589,16 +589,8 @@ void CClothObject::stepOnce(Vector4* normals, const ClothPoseSnapshot* snapshot,
 }
 
 void CClothObject::resetCloth(Vector4* normals, const ClothPoseSnapshot* snapshot, bool scaledPreroll, float dt) {
-    if ((m_flags & kResetting) != 0)
+    if (!startLockedReset(snapshot))
         return;
-    beginReset();
-    captureRoot(snapshot);
-    if ((m_flags & kResetPending) != 0) {
-        lock();
-        refreshColliderMatrices();
-        setFlag(kResetPending, false);
-        unlock();
-    }
     skinPinnedPoints(m_positions, normals, snapshot);
     const Vector4* rest = restPositions();
     std::fill(m_velocities, m_velocities + m_count, Vector4(0.0f, 0.0f, 0.0f, 0.0f));
