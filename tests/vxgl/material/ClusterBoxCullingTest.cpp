@@ -1,6 +1,6 @@
 // Cluster box culling: box records, the buffers of the passes, and the shader's grid, header
 // count and per-pass bindings recorded on a graphics device.
-#include "ShaderDeviceFixture.h"
+#include "../shader/ShaderDeviceFixture.h"
 #include "DisplayListText.h"
 #include "../dx11/Dx11TestSupport.h"
 #include "../shader/ShaderTestSupport.h"

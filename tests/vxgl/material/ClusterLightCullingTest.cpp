@@ -1,7 +1,7 @@
 // Cluster light culling: the slice distances, the buffer layout and the process's cluster-light
 // state, and the culling shader's grid, pass parameters, bindings and camera checks recorded on a
 // graphics device.
-#include "ShaderDeviceFixture.h"
+#include "../shader/ShaderDeviceFixture.h"
 #include "../dx11/Dx11TestSupport.h"
 #include "../shader/ShaderTestSupport.h"
 

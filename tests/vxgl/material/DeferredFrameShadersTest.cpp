@@ -1,6 +1,6 @@
 // Screen-space reflection, light propagation, G-buffer edit and decal, and the deferred pass
 // shaders: their values, pass plans and bindings recorded on a graphics device.
-#include "ShaderDeviceFixture.h"
+#include "../shader/ShaderDeviceFixture.h"
 #include "DisplayListText.h"
 #include "../dx11/Dx11TestSupport.h"
 #include "../shader/ShaderTestSupport.h"

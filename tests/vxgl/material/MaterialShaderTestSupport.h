@@ -2,7 +2,7 @@
 // shaders made from small shader files, and readers of rows and parameter-set words.
 #pragma once
 
-#include "ShaderDeviceFixture.h"
+#include "../shader/ShaderDeviceFixture.h"
 #include "../dx11/Dx11TestSupport.h"
 #include "../shader/ShaderTestSupport.h"
 

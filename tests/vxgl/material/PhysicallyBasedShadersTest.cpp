@@ -1,7 +1,7 @@
 // The physically based family on a graphics device: the shared parameter block and its rows, the
 // texture arrays the ambient maps come from, the ambient maps and weights of the standard shader,
 // its parameter-set words, and the deferred shading shader's inputs and matrices.
-#include "ShaderDeviceFixture.h"
+#include "../shader/ShaderDeviceFixture.h"
 #include "../dx11/Dx11TestSupport.h"
 #include "../shader/ShaderTestSupport.h"
 

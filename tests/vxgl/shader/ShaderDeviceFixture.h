@@ -1,9 +1,9 @@
-// The device fixture the material shader tests share: a graphics device on the recording
+// The device fixture the shader tests share: a graphics device on the recording
 // display, a state manager, and a state table handing the shaders one camera. Every GPU object
 // and allocator block made in a test is checked gone at its end.
 #pragma once
 
-#include "../dx11/Dx11TestSupport.h"
+#include "../dx11/TestDevice.h"
 
 #include "vxgl/camera/ViewBlock.h"
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -20,12 +20,7 @@ namespace materialtest {
 class ShaderDeviceFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::gpu::resetDisplayControls();
-        platform::gpu::displayControls().noPacing = true;
-        m_baseline = platform::gpu::liveObjectsTotal();
-        m_device = vxgl::createGraphicsDevice(nullptr, &m_allocator);
-        ASSERT_NE(m_device, nullptr);
-        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+        ASSERT_TRUE(dx11test::openTestDevice(&m_allocator, &m_device, &m_baseline));
         m_manager = vxgl::CShaderStateManager::create(m_device, &m_allocator);
         ASSERT_NE(m_manager, nullptr);
         placeCamera();
@@ -36,10 +31,7 @@ protected:
         m_manager->setStateTable(nullptr);
         m_manager->release();
         m_device->release();
-        vxgl::setGraphicsDevice(nullptr);
-        EXPECT_EQ(platform::gpu::liveObjectsTotal(), m_baseline) << "GPU objects left alive";
-        EXPECT_EQ(m_allocator.liveBlocks(), 0u);
-        platform::gpu::resetDisplayControls();
+        dx11test::expectDeviceClosed(m_allocator, m_baseline);
     }
     // Fills m_camera before the state table is installed.
     virtual void placeCamera() = 0;
