@@ -1,32 +1,20 @@
 // The recording context the shader benchmarks draw on: a GPU seam device with its immediate
 // context and test controls (logging off), the device services, a synergistic graphics context
-// with its resources, and a shader state manager, all on a heap of aligned blocks. `ready` is
-// false when any part could not be made.
+// with its resources, and (unless asked not to) a shader state manager, all on a heap of padded
+// aligned blocks. `ready` is false when any part could not be made.
 #pragma once
 
-#include <cstdint>
-#include <cstdlib>
 #include <memory>
 
+#include "BenchAlignedHeap.h"
 #include "vxgl/dx11/DeviceServices.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
-#include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/shader/ShaderStateManager.h"
 
 #include "platform/gpu/Gpu.h"
 #include "platform/gpu/GpuTest.h"
 
 namespace benchsupport {
-
-// Every block aligned (16 bytes at least) and padded by one alignment past its rounded size.
-class PaddedAlignedHeap final : public vxgl::IMemoryAllocator {
-public:
-    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
-    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
-        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment + alignment);
-    }
-    void free(void* pointer) override { std::free(pointer); }
-};
 
 struct RecordingScene {
     PaddedAlignedHeap heap;
@@ -38,7 +26,7 @@ struct RecordingScene {
     vxgl::CShaderStateManager* manager = nullptr;
     bool ready = false;
 
-    RecordingScene() {
+    explicit RecordingScene(bool withManager = true) {
         platform::gpu::CreateDevice(&device);
         device->GetImmediateContext(&gpu);
         test = std::make_unique<platform::gpu::GpuTest>(device);
@@ -50,6 +38,8 @@ struct RecordingScene {
         vxgl::S_CONTEXT_RESOURCE_CONFIG config{};
         ready = recorder->initialize(vxgl::S_CONTEXT_CONFIG{}, &heap, nullptr) &&
                 recorder->createResources(config, services.get(), 3);
+        if (!withManager)
+            return;
         manager = ready ? vxgl::CShaderStateManager::create(recorder, &heap) : nullptr;
         ready = ready && manager != nullptr;
     }

@@ -8,6 +8,7 @@
 // cache's lookup against std::map over the same 100 sampler keys.
 #include <benchmark/benchmark.h>
 
+#include "BenchAlignedHeap.h"
 #include "vxgl/dx11/DeviceServices.h"
 #include "vxgl/dx11/GraphicsContext.h"
 #include "vxgl/dx11/InputLayoutSet.h"
@@ -32,19 +33,10 @@ namespace {
 
 constexpr int kDrawsPerFrame = 1000;
 
-class BenchGpuHeap final : public vxgl::IMemoryAllocator {
-public:
-    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
-    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
-        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment + alignment);
-    }
-    void free(void* pointer) override { std::free(pointer); }
-};
-
 // A device with a render target, two textures, one vertex and one pixel program and a vertex
 // stream, shared by the three variants.
 struct BenchScene {
-    BenchGpuHeap heap;
+    benchsupport::PaddedAlignedHeap heap;
     platform::gpu::Device* device = nullptr;
     platform::gpu::DeviceContext* gpu = nullptr;
     std::unique_ptr<platform::gpu::GpuTest> test;
