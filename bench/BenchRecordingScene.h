@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "BenchAlignedHeap.h"
+#include "BenchSeamDevice.h"
 #include "vxgl/dx11/DeviceServices.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/shader/ShaderStateManager.h"
@@ -27,12 +28,7 @@ struct RecordingScene {
     bool ready = false;
 
     explicit RecordingScene(bool withManager = true) {
-        platform::gpu::CreateDevice(&device);
-        device->GetImmediateContext(&gpu);
-        test = std::make_unique<platform::gpu::GpuTest>(device);
-        test->setLogging(false);
-        services = std::make_unique<vxgl::CDX11DeviceServices>(&heap, device);
-        gpu->AddRef();
+        openSeamDevice(&heap, &device, &gpu, &test, &services);
         recorder = new vxgl::CDX11SynergisticGraphicsContext(gpu);
         recorder->addRef();
         vxgl::S_CONTEXT_RESOURCE_CONFIG config{};

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 
 #include "BenchAlignedHeap.h"
+#include "BenchSeamDevice.h"
 #include "vxgl/dx11/DeviceServices.h"
 #include "vxgl/dx11/GraphicsContext.h"
 #include "vxgl/dx11/InputLayoutSet.h"
@@ -53,12 +54,7 @@ struct BenchScene {
     float matrix[16] = {};
 
     BenchScene() {
-        platform::gpu::CreateDevice(&device);
-        device->GetImmediateContext(&gpu);
-        test = std::make_unique<platform::gpu::GpuTest>(device);
-        test->setLogging(false);
-        services = std::make_unique<vxgl::CDX11DeviceServices>(&heap, device);
-        gpu->AddRef();
+        benchsupport::openSeamDevice(&heap, &device, &gpu, &test, &services);
         context = new vxgl::CDX11GraphicsContext(gpu);
         context->addRef();
         context->initialize(vxgl::S_CONTEXT_CONFIG{}, &heap, nullptr);
