@@ -29,14 +29,6 @@ constexpr uint32_t kVerletRest = 0x78;
 constexpr uint32_t kVerletNeighbours = 0x80;
 constexpr uint32_t kVerletPins = 0x88;
 
-float unitClamp(float v) {
-    return std::clamp(v, 0.0f, 1.0f);
-}
-
-Vector4 verletPoint(const Vector4& v) {
-    return Vector4(v[0], v[1], v[2], 1.0f);
-}
-
 } // namespace
 
 CVerletClothObject::CVerletClothObject(uint32_t blockSize, uint32_t headSize, ClothObjectSet* set,
@@ -55,7 +47,7 @@ CVerletClothObject::CVerletClothObject(uint32_t blockSize, uint32_t headSize, Cl
     m_outputPositions = doubleBuffered ? cursor + 2 * m_count : m_positions;
     const Vector4* rest = restPositions();
     for (uint32_t i = 0; i < m_count; ++i) {
-        m_positions[i] = verletPoint(rest[i]);
+        m_positions[i] = asPoint(rest[i]);
         m_previousPositions[i] = m_positions[i];
         m_outputPositions[i] = m_positions[i];
     }
@@ -270,7 +262,7 @@ void CVerletClothObject::resetVerletCloth(Vector4* normals, const ClothPoseSnaps
     std::copy(m_positions, m_positions + m_pinned, m_previousPositions);
     const Vector4* rest = restPositions();
     for (uint32_t i = m_pinned; i < m_count; ++i) {
-        m_positions[i] = verletPoint(rest[i]);
+        m_positions[i] = asPoint(rest[i]);
         m_previousPositions[i] = m_positions[i];
     }
     computeParticleNormals(m_pinned, m_count, normals, m_positions, neighbours(), uint32_t(sizeof(S_CLOTH_NEIGHBOR)));
