@@ -6,6 +6,8 @@
 // Each iteration clears the seam's draw records inside the timing, in every variant alike.
 #include <benchmark/benchmark.h>
 
+#include "BenchAlignedHeap.h"
+#include "BenchSeamDevice.h"
 #include "vxgl/dx11/DeviceServices.h"
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/GraphicsContext.h"
@@ -28,15 +30,6 @@ namespace {
 constexpr int kGroups = 1000;
 constexpr int kRectangles = 10000;
 
-class ListBenchHeap final : public vxgl::IMemoryAllocator {
-public:
-    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
-    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
-        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment + alignment);
-    }
-    void free(void* pointer) override { std::free(pointer); }
-};
-
 uint32_t listBenchFloat(float value) {
     uint32_t bits;
     std::memcpy(&bits, &value, 4);
@@ -46,7 +39,7 @@ uint32_t listBenchFloat(float value) {
 // A device, a context drawing into one 64x64 target, a vertex and a pixel program, a declaration
 // and a vertex stream.
 struct ListBenchScene {
-    ListBenchHeap heap;
+    benchsupport::PaddedAlignedHeap heap;
     platform::gpu::Device* device = nullptr;
     platform::gpu::DeviceContext* gpu = nullptr;
     std::unique_ptr<platform::gpu::GpuTest> test;
@@ -60,12 +53,7 @@ struct ListBenchScene {
     std::vector<uint32_t> segment;
 
     ListBenchScene() {
-        platform::gpu::CreateDevice(&device);
-        device->GetImmediateContext(&gpu);
-        test = std::make_unique<platform::gpu::GpuTest>(device);
-        test->setLogging(false);
-        services = std::make_unique<vxgl::CDX11DeviceServices>(&heap, device);
-        gpu->AddRef();
+        benchsupport::openSeamDevice(&heap, &device, &gpu, &test, &services);
         context = new vxgl::CDX11GraphicsContext(gpu);
         context->addRef();
         context->initialize(vxgl::S_CONTEXT_CONFIG{}, &heap, nullptr);

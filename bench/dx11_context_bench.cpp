@@ -8,6 +8,8 @@
 // cache's lookup against std::map over the same 100 sampler keys.
 #include <benchmark/benchmark.h>
 
+#include "BenchAlignedHeap.h"
+#include "BenchSeamDevice.h"
 #include "vxgl/dx11/DeviceServices.h"
 #include "vxgl/dx11/GraphicsContext.h"
 #include "vxgl/dx11/InputLayoutSet.h"
@@ -32,19 +34,10 @@ namespace {
 
 constexpr int kDrawsPerFrame = 1000;
 
-class BenchGpuHeap final : public vxgl::IMemoryAllocator {
-public:
-    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
-    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
-        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment + alignment);
-    }
-    void free(void* pointer) override { std::free(pointer); }
-};
-
 // A device with a render target, two textures, one vertex and one pixel program and a vertex
 // stream, shared by the three variants.
 struct BenchScene {
-    BenchGpuHeap heap;
+    benchsupport::PaddedAlignedHeap heap;
     platform::gpu::Device* device = nullptr;
     platform::gpu::DeviceContext* gpu = nullptr;
     std::unique_ptr<platform::gpu::GpuTest> test;
@@ -61,12 +54,7 @@ struct BenchScene {
     float matrix[16] = {};
 
     BenchScene() {
-        platform::gpu::CreateDevice(&device);
-        device->GetImmediateContext(&gpu);
-        test = std::make_unique<platform::gpu::GpuTest>(device);
-        test->setLogging(false);
-        services = std::make_unique<vxgl::CDX11DeviceServices>(&heap, device);
-        gpu->AddRef();
+        benchsupport::openSeamDevice(&heap, &device, &gpu, &test, &services);
         context = new vxgl::CDX11GraphicsContext(gpu);
         context->addRef();
         context->initialize(vxgl::S_CONTEXT_CONFIG{}, &heap, nullptr);

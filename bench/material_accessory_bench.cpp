@@ -4,6 +4,7 @@
 // recording context over the GPU seam. The ratio of the two is the accessories' cost per draw.
 #include <benchmark/benchmark.h>
 
+#include "BenchRecordingScene.h"
 #include "ShaderFileWriter.h"
 
 #include "vxgl/accessory/GBufferAccessory.h"
@@ -30,15 +31,6 @@ namespace {
 
 constexpr int kMaterialApplies = 1000;
 
-class MaterialBenchHeap final : public vxgl::IMemoryAllocator {
-public:
-    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
-    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
-        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment + alignment);
-    }
-    void free(void* pointer) override { std::free(pointer); }
-};
-
 int32_t optionHash(const char* key) { return int32_t(vxgl::hashShaderName(key)); }
 
 std::vector<uint8_t> materialBenchFile(bool accessories) {
@@ -54,32 +46,13 @@ std::vector<uint8_t> materialBenchFile(bool accessories) {
     return shaderfile::writeShaderFile(desc);
 }
 
-struct MaterialBenchScene {
-    MaterialBenchHeap heap;
-    platform::gpu::Device* device = nullptr;
-    platform::gpu::DeviceContext* gpu = nullptr;
-    std::unique_ptr<platform::gpu::GpuTest> test;
-    std::unique_ptr<vxgl::CDX11DeviceServices> services;
-    vxgl::CDX11SynergisticGraphicsContext* recorder = nullptr;
-    vxgl::CShaderStateManager* manager = nullptr;
+// The recording scene with a camera in its state table, the accessories started and the
+// G-buffer options reserved.
+struct MaterialBenchScene : benchsupport::RecordingScene {
     vxgl::S_CAMERA camera{};
     vxgl::S_SHADER_STATE_TABLE state{};
-    bool ready = false;
 
     MaterialBenchScene() {
-        platform::gpu::CreateDevice(&device);
-        device->GetImmediateContext(&gpu);
-        test = std::make_unique<platform::gpu::GpuTest>(device);
-        test->setLogging(false);
-        services = std::make_unique<vxgl::CDX11DeviceServices>(&heap, device);
-        gpu->AddRef();
-        recorder = new vxgl::CDX11SynergisticGraphicsContext(gpu);
-        recorder->addRef();
-        vxgl::S_CONTEXT_RESOURCE_CONFIG config{};
-        ready = recorder->initialize(vxgl::S_CONTEXT_CONFIG{}, &heap, nullptr) &&
-                recorder->createResources(config, services.get(), 3);
-        manager = ready ? vxgl::CShaderStateManager::create(recorder, &heap) : nullptr;
-        ready = ready && manager != nullptr;
         if (!ready)
             return;
         camera.eye = Vector4(3.0f, 2.0f, 10.0f, 1.0f);
@@ -98,16 +71,8 @@ struct MaterialBenchScene {
     ~MaterialBenchScene() {
         vxgl::stopShaderAccessories();
         vxgl::releaseShaderAccessoryGlobals();
-        if (manager != nullptr) {
-            manager->bindShader(nullptr);
+        if (manager != nullptr)
             manager->setStateTable(nullptr);
-            manager->release();
-        }
-        recorder->release();
-        services.reset();
-        gpu->Release();
-        test.reset();
-        device->Release();
     }
 };
 

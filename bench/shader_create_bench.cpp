@@ -5,6 +5,7 @@
 //   file, on the recording context over the GPU seam.
 #include <benchmark/benchmark.h>
 
+#include "BenchRecordingScene.h"
 #include "ShaderFileWriter.h"
 
 #include "vxgl/dx11/DeviceServices.h"
@@ -26,15 +27,6 @@
 namespace {
 
 constexpr int kCreateApplies = 1000;
-
-class CreateBenchHeap final : public vxgl::IMemoryAllocator {
-public:
-    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
-    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
-        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment + alignment);
-    }
-    void free(void* pointer) override { std::free(pointer); }
-};
 
 // An accessory that counts its texture applications, like a small real one.
 class CountingBenchAccessory final : public vxgl::CShaderAccessory {
@@ -78,7 +70,7 @@ vxgl::CShaderFile* loadBenchFile(const std::vector<uint8_t>& bytes, vxgl::IMemor
 }
 
 void createBench(benchmark::State& state, bool accessories) {
-    CreateBenchHeap heap;
+    benchsupport::PaddedAlignedHeap heap;
     vxgl::CShaderStateManager* manager = vxgl::CShaderStateManager::create(nullptr, &heap);
     vxgl::CShaderFile* file = loadBenchFile(createBenchFile(accessories), &heap);
     if (manager == nullptr || file == nullptr) {
@@ -111,7 +103,7 @@ void BM_CreateWithoutAccessories(benchmark::State& state) {
 BENCHMARK(BM_CreateWithoutAccessories);
 
 void BM_ReadFileAlone(benchmark::State& state) {
-    CreateBenchHeap heap;
+    benchsupport::PaddedAlignedHeap heap;
     const std::vector<uint8_t> bytes = createBenchFile(true);
     for (auto _ : state) {
         vxgl::CShaderFile* file = loadBenchFile(bytes, &heap);
@@ -125,46 +117,8 @@ void BM_ReadFileAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadFileAlone);
 
-struct ApplyBenchScene {
-    CreateBenchHeap heap;
-    platform::gpu::Device* device = nullptr;
-    platform::gpu::DeviceContext* gpu = nullptr;
-    std::unique_ptr<platform::gpu::GpuTest> test;
-    std::unique_ptr<vxgl::CDX11DeviceServices> services;
-    vxgl::CDX11SynergisticGraphicsContext* recorder = nullptr;
-    vxgl::CShaderStateManager* manager = nullptr;
-    bool ready = false;
-
-    ApplyBenchScene() {
-        platform::gpu::CreateDevice(&device);
-        device->GetImmediateContext(&gpu);
-        test = std::make_unique<platform::gpu::GpuTest>(device);
-        test->setLogging(false);
-        services = std::make_unique<vxgl::CDX11DeviceServices>(&heap, device);
-        gpu->AddRef();
-        recorder = new vxgl::CDX11SynergisticGraphicsContext(gpu);
-        recorder->addRef();
-        vxgl::S_CONTEXT_RESOURCE_CONFIG config{};
-        ready = recorder->initialize(vxgl::S_CONTEXT_CONFIG{}, &heap, nullptr) &&
-                recorder->createResources(config, services.get(), 3);
-        manager = ready ? vxgl::CShaderStateManager::create(recorder, &heap) : nullptr;
-        ready = ready && manager != nullptr;
-    }
-    ~ApplyBenchScene() {
-        if (manager != nullptr) {
-            manager->bindShader(nullptr);
-            manager->release();
-        }
-        recorder->release();
-        services.reset();
-        gpu->Release();
-        test.reset();
-        device->Release();
-    }
-};
-
 void applyBench(benchmark::State& state, bool accessories) {
-    ApplyBenchScene scene;
+    benchsupport::RecordingScene scene;
     vxgl::CShaderFile* file = scene.ready ? loadBenchFile(createBenchFile(accessories), &scene.heap) : nullptr;
     vxgl::CShader* shader =
         file != nullptr ? vxgl::createShader<vxgl::CStandardShader>(scene.recorder, file, 0, nullptr, &scene.heap,

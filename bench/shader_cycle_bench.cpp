@@ -7,6 +7,7 @@
 // Each iteration of the recording variant starts the display list over.
 #include <benchmark/benchmark.h>
 
+#include "BenchRecordingScene.h"
 #include "ShaderFileWriter.h"
 
 #include "vxgl/dx11/DeviceServices.h"
@@ -27,17 +28,6 @@
 namespace {
 
 constexpr int kCycleDraws = 1000;
-
-class CycleBenchHeap final : public vxgl::IMemoryAllocator {
-public:
-    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override {
-        return allocateAligned(size, 16, tag);
-    }
-    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
-        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment + alignment);
-    }
-    void free(void* pointer) override { std::free(pointer); }
-};
 
 const vxgl::S_PARAM_ROW_DESC kCycleRows[] = {{"vColor", 0x03, 4, 0, 0}, {"vOther", 0x03, 4, 0, 0}};
 const vxgl::S_PARAM_SET_DESC kCycleDesc = {nullptr, 0, 2, kCycleRows};
@@ -84,46 +74,8 @@ public:
     }
 };
 
-struct CycleBenchScene {
-    CycleBenchHeap heap;
-    platform::gpu::Device* device = nullptr;
-    platform::gpu::DeviceContext* gpu = nullptr;
-    std::unique_ptr<platform::gpu::GpuTest> test;
-    std::unique_ptr<vxgl::CDX11DeviceServices> services;
-    vxgl::CDX11SynergisticGraphicsContext* recorder = nullptr;
-    vxgl::CShaderStateManager* manager = nullptr;
-    bool ready = false;
-
-    CycleBenchScene() {
-        platform::gpu::CreateDevice(&device);
-        device->GetImmediateContext(&gpu);
-        test = std::make_unique<platform::gpu::GpuTest>(device);
-        test->setLogging(false);
-        services = std::make_unique<vxgl::CDX11DeviceServices>(&heap, device);
-        gpu->AddRef();
-        recorder = new vxgl::CDX11SynergisticGraphicsContext(gpu);
-        recorder->addRef();
-        vxgl::S_CONTEXT_RESOURCE_CONFIG config{};
-        ready = recorder->initialize(vxgl::S_CONTEXT_CONFIG{}, &heap, nullptr) &&
-                recorder->createResources(config, services.get(), 3);
-        manager = ready ? vxgl::CShaderStateManager::create(recorder, &heap) : nullptr;
-        ready = ready && manager != nullptr;
-    }
-    ~CycleBenchScene() {
-        if (manager != nullptr) {
-            manager->bindShader(nullptr);
-            manager->release();
-        }
-        recorder->release();
-        services.reset();
-        gpu->Release();
-        test.reset();
-        device->Release();
-    }
-};
-
 void BM_ShaderDrawCycle(benchmark::State& state) {
-    CycleBenchScene scene;
+    benchsupport::RecordingScene scene;
     const std::vector<uint8_t> bytes = cycleBenchFile("3000");
     vxgl::CByteArrayInputStream stream;
     stream.setBuffer(bytes.data(), 0, bytes.size());
@@ -182,7 +134,7 @@ void BM_MinimalWordsForDraws(benchmark::State& state) {
 BENCHMARK(BM_MinimalWordsForDraws);
 
 void loadShaderFileBench(benchmark::State& state, const char* version) {
-    CycleBenchHeap heap;
+    benchsupport::PaddedAlignedHeap heap;
     const std::vector<uint8_t> bytes = cycleBenchFile(version);
     for (auto _ : state) {
         vxgl::CByteArrayInputStream stream;
@@ -209,7 +161,7 @@ void BM_LoadConvertedShaderFile(benchmark::State& state) {
 BENCHMARK(BM_LoadConvertedShaderFile);
 
 void BM_ReadShaderFileBytes(benchmark::State& state) {
-    CycleBenchHeap heap;
+    benchsupport::PaddedAlignedHeap heap;
     const std::vector<uint8_t> bytes = cycleBenchFile("3000");
     for (auto _ : state) {
         vxgl::CByteArrayInputStream stream;

@@ -8,6 +8,7 @@
 // buffer index alike.
 #include <benchmark/benchmark.h>
 
+#include "BenchRecordingScene.h"
 #include "vxgl/dx11/DeviceServices.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/shader/ShaderParamBlock.h"
@@ -26,46 +27,6 @@ namespace {
 constexpr uint32_t kParamRows = 64;
 constexpr uint32_t kChangedRows = 8;
 
-class ParamBenchHeap final : public vxgl::IMemoryAllocator {
-public:
-    void* allocate(uint64_t size, const vxgl::S_ALLOC_TAG& tag) override { return allocateAligned(size, 16, tag); }
-    void* allocateAligned(uint64_t size, uint64_t alignment, const vxgl::S_ALLOC_TAG&) override {
-        return std::aligned_alloc(alignment, (size + alignment - 1) / alignment * alignment + alignment);
-    }
-    void free(void* pointer) override { std::free(pointer); }
-};
-
-// A device and a started recording context.
-struct ParamBenchScene {
-    ParamBenchHeap heap;
-    platform::gpu::Device* device = nullptr;
-    platform::gpu::DeviceContext* gpu = nullptr;
-    std::unique_ptr<platform::gpu::GpuTest> test;
-    std::unique_ptr<vxgl::CDX11DeviceServices> services;
-    vxgl::CDX11SynergisticGraphicsContext* recorder = nullptr;
-    bool ready = false;
-
-    ParamBenchScene() {
-        platform::gpu::CreateDevice(&device);
-        device->GetImmediateContext(&gpu);
-        test = std::make_unique<platform::gpu::GpuTest>(device);
-        test->setLogging(false);
-        services = std::make_unique<vxgl::CDX11DeviceServices>(&heap, device);
-        gpu->AddRef();
-        recorder = new vxgl::CDX11SynergisticGraphicsContext(gpu);
-        recorder->addRef();
-        ready = recorder->initialize(vxgl::S_CONTEXT_CONFIG{}, &heap, nullptr) &&
-                recorder->createResources({}, services.get(), 3);
-    }
-    ~ParamBenchScene() {
-        recorder->release();
-        services.reset();
-        gpu->Release();
-        test.reset();
-        device->Release();
-    }
-};
-
 std::vector<vxgl::S_PARAM_ROW_DESC> paramBenchRows() {
     return std::vector<vxgl::S_PARAM_ROW_DESC>(kParamRows, vxgl::S_PARAM_ROW_DESC{"vRow", 0x01, 4, 0, 0});
 }
@@ -75,7 +36,7 @@ struct alignas(16) ParamBenchChunk {
 };
 
 void BM_SetSixtyFourRowsAndUpload(benchmark::State& state) {
-    ParamBenchScene scene;
+    benchsupport::RecordingScene scene{false};
     if (!scene.ready) {
         state.SkipWithError("no recording context");
         return;
@@ -164,7 +125,7 @@ struct ParamBenchLights {
 };
 
 void BM_UploadFourDirectionalEightPointLights(benchmark::State& state) {
-    ParamBenchScene scene;
+    benchsupport::RecordingScene scene{false};
     if (!scene.ready) {
         state.SkipWithError("no recording context");
         return;

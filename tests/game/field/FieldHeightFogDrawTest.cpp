@@ -36,6 +36,12 @@ constexpr int32_t kDepthCode = 108;
 // Clear flags of a pushed set: the colours, and the depth with the stencil.
 constexpr uint32_t kClearColour = 15;
 constexpr uint32_t kClearDepthStencil = 48;
+// A square 90-degree view (tan 1) from height 150, level, near 1 and far 10,000; every surface
+// lies 1,000 away, so a pixel row of clip height y sees height 150 + 1,000 y.
+constexpr float kNear = 1.0f, kFar = 10000.0f, kDistance = 1000.0f;
+// The scene: one channel at 64 of 255 (0.25 in its packing), the third byte of each fogged texel,
+// and an alpha the packed scene does not keep; the fog is white.
+constexpr uint32_t kSceneColour = 0x80000040u;
 
 class FieldHeightFogDrawTest : public packtest::FileSystemTest {
 protected:
@@ -92,6 +98,45 @@ protected:
             m_textures.push_back(made);
         return made;
     }
+    vxgl::S_CAMERA levelView() {
+        vxgl::CCamera camera;
+        camera.setLookAt(Vector4(0.0f, 150.0f, 0.0f, 1.0f), Vector3(0.0f, 150.0f, -1.0f),
+                         Vector3(0.0f, 1.0f, 0.0f), 0.0f, 1.5707964f, kNear, kFar, 1.0f, 0.0f);
+        return camera.getBlock();
+    }
+    // The scene as the frame's scene colour targets are made: packed float, for unordered access
+    // (the fog loads its texels as a storage image); its depth; and the fog's four-byte target.
+    bool makeTargets() {
+        m_sceneTarget = texture(kSceneColourCode, true);
+        m_depthTarget = texture(kDepthCode);
+        m_fogged = texture(kColourCode);
+        return m_sceneTarget != nullptr && m_depthTarget != nullptr && m_fogged != nullptr;
+    }
+    // In a begun frame: the scene cleared to its colour and its depth to the one distance. The
+    // depth's readable copy, which the fog reads, is refreshed by the pop.
+    bool clearScene() {
+        const float depthValue = kFar / (kFar - kNear) - kFar * kNear / ((kFar - kNear) * kDistance);
+        vxgl::CDX11Surface* sceneSurface = m_sceneTarget->getSurface(0);
+        if (!m_device->pushRenderTargets(&sceneSurface, m_depthTarget->getSurface(0), 1, true,
+                                         kClearColour | kClearDepthStencil, kSceneColour, depthValue, 0))
+            return false;
+        m_device->popRenderTargets(vxgl::kPopCopyDepth);
+        return true;
+    }
+    void finishFrame() {
+        m_device->endFrame();
+        m_device->present();
+        m_device->waitDispatcherFinished();
+    }
+    // In a begun frame: the fog drawn into its target over the scene, then the frame finished.
+    bool drawFogAndFinish(ambrix::HeightFogRenderer& fog, vxgl::S_CAMERA& view) {
+        if (!m_scene->beginScene(&view, nullptr, m_context))
+            return false;
+        EXPECT_TRUE(fog.draw(m_fogged, m_sceneTarget, m_depthTarget));
+        m_scene->endScene();
+        finishFrame();
+        return true;
+    }
     // The four bytes of each texel, row by row.
     std::vector<uint8_t> bytesOf(vxgl::CDX11Texture* target) {
         platform::gpu::GpuTest gpu(m_device->getGpuDevice());
@@ -103,6 +148,9 @@ protected:
     vxgl::CScene* m_scene = nullptr;
     vxgl::CSceneContext* m_context = nullptr;
     std::vector<vxgl::CDX11Texture*> m_textures;
+    vxgl::CDX11Texture* m_sceneTarget = nullptr;
+    vxgl::CDX11Texture* m_depthTarget = nullptr;
+    vxgl::CDX11Texture* m_fogged = nullptr;
     ScopedVariable m_executor{"NERITH_GPU", "vulkan"};
     ScopedVariable m_frames{"NERITH_GPU_RENDER_FRAMES", nullptr};
 };
@@ -116,44 +164,19 @@ TEST_F(FieldHeightFogDrawTest, TheStartingLayerFogsWhatLiesBelowItsStartAndLeave
     ASSERT_EQ(first.end, -1.0f);
     ASSERT_EQ(first.fadeInMode, 0);
 
-    // A square 90-degree view (tan 1) from height 150, level, near 1 and far 10,000; every
-    // surface lies 1,000 away, so a pixel row of clip height y sees height 150 + 1,000 y.
-    const float n = 1.0f, f = 10000.0f, distance = 1000.0f;
-    vxgl::CCamera camera;
-    camera.setLookAt(Vector4(0.0f, 150.0f, 0.0f, 1.0f), Vector3(0.0f, 150.0f, -1.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f,
-                     1.5707964f, n, f, 1.0f, 0.0f);
-    vxgl::S_CAMERA view = camera.getBlock();
-    // The scene as the frame's scene colour targets are made: packed float, for unordered access
-    // (the fog loads its texels as a storage image).
-    vxgl::CDX11Texture* scene = texture(kSceneColourCode, true);
-    vxgl::CDX11Texture* depth = texture(kDepthCode);
-    vxgl::CDX11Texture* fogged = texture(kColourCode);
-    ASSERT_TRUE(scene != nullptr && depth != nullptr && fogged != nullptr);
-    const float depthValue = f / (f - n) - f * n / ((f - n) * distance);
-    // The scene: one channel at 64 of 255 (0.25 in its packing), the third byte of each fogged
-    // texel, and an alpha the packed scene does not keep; the fog is white.
-    const uint32_t sceneColour = 0x80000040u;
-
+    vxgl::S_CAMERA view = levelView();
+    ASSERT_TRUE(makeTargets());
     ASSERT_TRUE(m_device->beginFrame());
-    vxgl::CDX11Surface* sceneSurface = scene->getSurface(0);
-    ASSERT_TRUE(m_device->pushRenderTargets(&sceneSurface, depth->getSurface(0), 1, true,
-                                            kClearColour | kClearDepthStencil, sceneColour, depthValue, 0));
-    // The depth's readable copy, which the fog reads, is refreshed by the pop.
-    m_device->popRenderTargets(vxgl::kPopCopyDepth);
-    ASSERT_TRUE(m_scene->beginScene(&view, nullptr, m_context));
-    EXPECT_TRUE(fog.draw(fogged, scene, depth));
-    m_scene->endScene();
-    m_device->endFrame();
-    m_device->present();
-    m_device->waitDispatcherFinished();
+    ASSERT_TRUE(clearScene());
+    ASSERT_TRUE(drawFogAndFinish(fog, view));
 
-    const std::vector<uint8_t> bytes = bytesOf(fogged);
+    const std::vector<uint8_t> bytes = bytesOf(m_fogged);
     ASSERT_GE(bytes.size(), size_t(kSize) * kSize * 4);
     const size_t pitch = bytes.size() / kSize;
     // Rows above the middle look upwards; row 33 sees height about 103, row 40 about -115.
     for (uint32_t y : {2u, 20u, 31u, 33u, 36u, 40u, 63u}) {
         const float clipY = 1.0f - (float(y) + 0.5f) / float(kSize / 2);
-        const float height = 150.0f + clipY * distance;
+        const float height = 150.0f + clipY * kDistance;
         const float density = std::clamp((height - 150.0f) / (-1.0f - 150.0f), 0.0f, 1.0f);
         const float want[3] = {255.0f * density, 255.0f * density, 64.0f + (255.0f - 64.0f) * density};
         for (uint32_t x : {5u, 47u}) {
@@ -173,17 +196,8 @@ TEST_F(FieldHeightFogDrawTest, AFadeInFromBeyondTheSurfaceLeavesTheTargetAsItWas
     ambrix::HeightFogRenderer fog;
     fog.create(m_device);
     ASSERT_NE(fog.getShader(), nullptr) << "the demo fog file loads";
-    const float n = 1.0f, f = 10000.0f, distance = 1000.0f;
-    vxgl::CCamera camera;
-    camera.setLookAt(Vector4(0.0f, 150.0f, 0.0f, 1.0f), Vector3(0.0f, 150.0f, -1.0f), Vector3(0.0f, 1.0f, 0.0f), 0.0f,
-                     1.5707964f, n, f, 1.0f, 0.0f);
-    vxgl::S_CAMERA view = camera.getBlock();
-    vxgl::CDX11Texture* scene = texture(kSceneColourCode, true);
-    vxgl::CDX11Texture* depth = texture(kDepthCode);
-    vxgl::CDX11Texture* fogged = texture(kColourCode);
-    ASSERT_TRUE(scene != nullptr && depth != nullptr && fogged != nullptr);
-    const float depthValue = f / (f - n) - f * n / ((f - n) * distance);
-    const uint32_t sceneColour = 0x80000040u;
+    vxgl::S_CAMERA view = levelView();
+    ASSERT_TRUE(makeTargets());
     // What the target holds before the draw: a colour neither the scene nor the fog gives.
     const uint32_t marker = 0xFF123456u;
 
@@ -208,26 +222,16 @@ TEST_F(FieldHeightFogDrawTest, AFadeInFromBeyondTheSurfaceLeavesTheTargetAsItWas
         EXPECT_EQ(fog.fadesInFromStart(), c.bounded) << "fade-in " << c.start << " to " << c.end;
 
         ASSERT_TRUE(m_device->beginFrame());
-        vxgl::CDX11Surface* sceneSurface = scene->getSurface(0);
-        ASSERT_TRUE(m_device->pushRenderTargets(&sceneSurface, depth->getSurface(0), 1, true,
-                                                kClearColour | kClearDepthStencil, sceneColour, depthValue, 0));
-        m_device->popRenderTargets(vxgl::kPopCopyDepth);
-        vxgl::CDX11Surface* foggedSurface = fogged->getSurface(0);
+        ASSERT_TRUE(clearScene());
+        vxgl::CDX11Surface* foggedSurface = m_fogged->getSurface(0);
         ASSERT_TRUE(m_device->pushColorTargets(&foggedSurface, 1, true, kClearColour, marker));
         m_device->popRenderTargets(0);
-        m_device->endFrame();
-        m_device->present();
-        m_device->waitDispatcherFinished();
-        const std::vector<uint8_t> before = bytesOf(fogged);
+        finishFrame();
+        const std::vector<uint8_t> before = bytesOf(m_fogged);
         ASSERT_TRUE(m_device->beginFrame());
-        ASSERT_TRUE(m_scene->beginScene(&view, nullptr, m_context));
-        EXPECT_TRUE(fog.draw(fogged, scene, depth));
-        m_scene->endScene();
-        m_device->endFrame();
-        m_device->present();
-        m_device->waitDispatcherFinished();
+        ASSERT_TRUE(drawFogAndFinish(fog, view));
 
-        const std::vector<uint8_t> bytes = bytesOf(fogged);
+        const std::vector<uint8_t> bytes = bytesOf(m_fogged);
         ASSERT_GE(bytes.size(), size_t(kSize) * kSize * 4);
         const size_t pitch = bytes.size() / kSize;
         // Row 2 looks up at a surface above the layer (no fog: the scene's colour), row 40 below

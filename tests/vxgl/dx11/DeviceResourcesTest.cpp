@@ -2,6 +2,7 @@
 // general buffers (direct maps against staging copies by mode and usage, what unlock copies back,
 // refused locks, index ranges, the creators' refusals) and the release queue; nothing is left
 // alive after.
+#include "TestDevice.h"
 #include "Dx11TestSupport.h"
 
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -20,12 +21,7 @@ using platform::gpu::Call;
 class DeviceResourcesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::gpu::resetDisplayControls();
-        platform::gpu::displayControls().noPacing = true;
-        m_baseline = platform::gpu::liveObjectsTotal();
-        m_device = vxgl::createGraphicsDevice(nullptr, &m_allocator);
-        ASSERT_NE(m_device, nullptr);
-        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+        ASSERT_TRUE(dx11test::openTestDevice(&m_allocator, &m_device, &m_baseline));
         m_test = std::make_unique<platform::gpu::GpuTest>(m_device->getGpuDevice());
     }
 

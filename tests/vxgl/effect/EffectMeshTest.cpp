@@ -1,6 +1,7 @@
 // Effect mesh files: the head, the instanced declaration and buffers of a mesh record, the index
 // formats, entry binding and range checks, and records that must fail before or after creating
 // anything.
+#include "../dx11/TestDevice.h"
 #include "vxgl/effect/EffectMesh.h"
 
 #include "../dx11/Dx11TestSupport.h"
@@ -38,20 +39,12 @@ public:
 class EffectMeshTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::gpu::resetDisplayControls();
-        platform::gpu::displayControls().noPacing = true;
-        m_baseline = platform::gpu::liveObjectsTotal();
-        m_device = vxgl::createGraphicsDevice(nullptr, &m_allocator);
-        ASSERT_NE(m_device, nullptr);
-        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+        ASSERT_TRUE(dx11test::openTestDevice(&m_allocator, &m_device, &m_baseline));
     }
     void TearDown() override {
         m_device->processReleaseQueue();
         m_device->release();
-        vxgl::setGraphicsDevice(nullptr);
-        EXPECT_EQ(platform::gpu::liveObjectsTotal(), m_baseline) << "GPU objects left alive";
-        EXPECT_EQ(m_allocator.liveBlocks(), 0u);
-        platform::gpu::resetDisplayControls();
+        dx11test::expectDeviceClosed(m_allocator, m_baseline);
     }
     void open(const std::vector<uint8_t>& bytes) { m_stream.setBuffer(bytes.data(), 0, bytes.size()); }
     vxgl::CEffectMeshContainer* create(const effectfile::EffectMeshFile& file) {

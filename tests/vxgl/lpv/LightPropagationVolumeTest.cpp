@@ -1,6 +1,7 @@
 // Light propagation volumes and scene voxelisation on a graphics device: the grid matrices, the
 // axis views, the occupancy buffer's words, the double-buffered volume sets, the clears, and the
 // injection and propagation passes read back as the commands the recording context wrote.
+#include "../shader/ShaderDeviceFixture.h"
 #include "DisplayListText.h"
 #include "../dx11/Dx11TestSupport.h"
 #include "LpvTestShaders.h"
@@ -116,34 +117,23 @@ TEST(LpvGridMatrixTest, TheGridStandsAheadOfTheCameraUnlessCentredAndSnapsToCell
 
 // ---- on a device ----
 
-class LightPropagationVolumeTest : public ::testing::Test {
+class LightPropagationVolumeTest : public materialtest::ShaderDeviceFixture {
 protected:
-    void SetUp() override {
-        platform::gpu::resetDisplayControls();
-        platform::gpu::displayControls().noPacing = true;
-        m_baseline = platform::gpu::liveObjectsTotal();
-        m_device = vxgl::createGraphicsDevice(nullptr, &m_allocator);
-        ASSERT_NE(m_device, nullptr);
-        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
-        m_manager = vxgl::CShaderStateManager::create(m_device, &m_allocator);
-        ASSERT_NE(m_manager, nullptr);
+    void placeCamera() override {
         m_camera.view = Matrix4::identity();
         m_camera.projection = Matrix4::identity();
         m_camera.viewProjection = Matrix4::identity();
-        m_table.camera = &m_camera;
-        m_manager->setStateTable(&m_table);
+    }
+    void SetUp() override {
+        ShaderDeviceFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         m_system = CLightPropagationVolumeSystem::create(m_device, &m_allocator);
         ASSERT_NE(m_system, nullptr);
     }
     void TearDown() override {
         m_system->release();
-        m_manager->setStateTable(nullptr);
-        m_manager->release();
-        m_device->release();
-        vxgl::setGraphicsDevice(nullptr);
-        EXPECT_EQ(platform::gpu::liveObjectsTotal(), m_baseline) << "GPU objects left alive";
-        EXPECT_EQ(m_allocator.liveBlocks(), 0u);
-        platform::gpu::resetDisplayControls();
+        ShaderDeviceFixture::TearDown();
     }
 
     vxgl::CLPVPropagationShader* propagationShader(uint32_t passes) {
@@ -171,13 +161,7 @@ protected:
         return m_system->createVolume(edge, edge, edge, 1, 1.5f, Vector4(0.0f, 0.0f, 0.0f, 0.0f), flags);
     }
 
-    dx11test::CountingAllocator m_allocator;
-    vxgl::CDX11GraphicsDevice* m_device = nullptr;
-    vxgl::CShaderStateManager* m_manager = nullptr;
-    vxgl::S_CAMERA m_camera{};
-    vxgl::S_SHADER_STATE_TABLE m_table{};
     CLightPropagationVolumeSystem* m_system = nullptr;
-    int64_t m_baseline = 0;
 };
 
 TEST_F(LightPropagationVolumeTest, SetsSwapOnlyWhenDoubleBufferedAndSharedTexturesIgnoreTheComponent) {

@@ -1,5 +1,6 @@
 // Cluster box culling: box records, the buffers of the passes, and the shader's grid, header
 // count and per-pass bindings recorded on a graphics device.
+#include "../shader/ShaderDeviceFixture.h"
 #include "DisplayListText.h"
 #include "../dx11/Dx11TestSupport.h"
 #include "../shader/ShaderTestSupport.h"
@@ -78,17 +79,9 @@ TEST(ClusterBoxRecordTest, CompactAndTransformForms) {
     EXPECT_EQ(words[1], 0xFFFFFFFFu);
 }
 
-class ClusterBoxCullingTest : public ::testing::Test {
+class ClusterBoxCullingTest : public materialtest::ShaderDeviceFixture {
 protected:
-    void SetUp() override {
-        platform::gpu::resetDisplayControls();
-        platform::gpu::displayControls().noPacing = true;
-        m_baseline = platform::gpu::liveObjectsTotal();
-        m_device = vxgl::createGraphicsDevice(nullptr, &m_allocator);
-        ASSERT_NE(m_device, nullptr);
-        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
-        m_manager = vxgl::CShaderStateManager::create(m_device, &m_allocator);
-        ASSERT_NE(m_manager, nullptr);
+    void placeCamera() override {
         m_camera.view = Matrix4::identity();
         m_camera.projection = Matrix4::identity();
         m_camera.projection.at(1, 1) = 4.0f;
@@ -97,17 +90,6 @@ protected:
         m_camera.fov = 1.0f;
         m_camera.aspect = 16.0f / 9.0f;
         m_camera.zoom = 1.0f;
-        m_table.camera = &m_camera;
-        m_manager->setStateTable(&m_table);
-    }
-    void TearDown() override {
-        m_manager->setStateTable(nullptr);
-        m_manager->release();
-        m_device->release();
-        vxgl::setGraphicsDevice(nullptr);
-        EXPECT_EQ(platform::gpu::liveObjectsTotal(), m_baseline) << "GPU objects left alive";
-        EXPECT_EQ(m_allocator.liveBlocks(), 0u);
-        platform::gpu::resetDisplayControls();
     }
     // Two compute passes over one parameter set of setBytes bytes holding words.
     BoxCulling* makeShader(std::vector<int32_t> words, uint32_t setBytes = 44) {
@@ -152,13 +134,6 @@ protected:
         std::memcpy(&value, shader->getParameterTable()->row(row).elements(), 4);
         return value;
     }
-
-    dx11test::CountingAllocator m_allocator;
-    vxgl::CDX11GraphicsDevice* m_device = nullptr;
-    vxgl::CShaderStateManager* m_manager = nullptr;
-    vxgl::S_CAMERA m_camera{};
-    vxgl::S_SHADER_STATE_TABLE m_table{};
-    int64_t m_baseline = 0;
 };
 
 TEST_F(ClusterBoxCullingTest, GridDispatchAndClusterHeadersOfAFullHdScreen) {

@@ -1,6 +1,7 @@
 // Cluster light culling: the slice distances, the buffer layout and the process's cluster-light
 // state, and the culling shader's grid, pass parameters, bindings and camera checks recorded on a
 // graphics device.
+#include "../shader/ShaderDeviceFixture.h"
 #include "../dx11/Dx11TestSupport.h"
 #include "../shader/ShaderTestSupport.h"
 
@@ -78,17 +79,9 @@ TEST(ClusterLayoutTest, ElementsExtraAttributesAndSpotSpheres) {
     EXPECT_NEAR(narrow[1], 2.0f - narrow[3], 1e-4f);
 }
 
-class ClusterLightCullingTest : public ::testing::Test {
+class ClusterLightCullingTest : public materialtest::ShaderDeviceFixture {
 protected:
-    void SetUp() override {
-        platform::gpu::resetDisplayControls();
-        platform::gpu::displayControls().noPacing = true;
-        m_baseline = platform::gpu::liveObjectsTotal();
-        m_device = vxgl::createGraphicsDevice(nullptr, &m_allocator);
-        ASSERT_NE(m_device, nullptr);
-        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
-        m_manager = vxgl::CShaderStateManager::create(m_device, &m_allocator);
-        ASSERT_NE(m_manager, nullptr);
+    void placeCamera() override {
         m_camera.view = Matrix4::identity();
         m_camera.projection = Matrix4::identity();
         m_camera.projection.at(0, 0) = 2.0f;
@@ -97,17 +90,6 @@ protected:
         m_camera.fov = 1.0f;
         m_camera.aspect = 16.0f / 9.0f;
         m_camera.zoom = 1.0f;
-        m_table.camera = &m_camera;
-        m_manager->setStateTable(&m_table);
-    }
-    void TearDown() override {
-        m_manager->setStateTable(nullptr);
-        m_manager->release();
-        m_device->release();
-        vxgl::setGraphicsDevice(nullptr);
-        EXPECT_EQ(platform::gpu::liveObjectsTotal(), m_baseline) << "GPU objects left alive";
-        EXPECT_EQ(m_allocator.liveBlocks(), 0u);
-        platform::gpu::resetDisplayControls();
     }
     // Two compute passes; 48-byte sets: {bind flags 3, tile, 16 slices, -, 16-bit, pre-pass, ...,
     // word 10 = 0} and the same with word 10 = 1.
@@ -138,13 +120,6 @@ protected:
         return int(std::count(names.begin(), names.end(), std::string(name)));
     }
     const uint32_t* cursor() const { return static_cast<const uint32_t*>(m_device->getCursor()); }
-
-    dx11test::CountingAllocator m_allocator;
-    vxgl::CDX11GraphicsDevice* m_device = nullptr;
-    vxgl::CShaderStateManager* m_manager = nullptr;
-    vxgl::S_CAMERA m_camera{};
-    vxgl::S_SHADER_STATE_TABLE m_table{};
-    int64_t m_baseline = 0;
 };
 
 TEST_F(ClusterLightCullingTest, GridDispatchAndPoolOffsetOfAFullHdScreen) {

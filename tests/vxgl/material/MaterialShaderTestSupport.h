@@ -2,6 +2,7 @@
 // shaders made from small shader files, and readers of rows and parameter-set words.
 #pragma once
 
+#include "../shader/ShaderDeviceFixture.h"
 #include "../dx11/Dx11TestSupport.h"
 #include "../shader/ShaderTestSupport.h"
 
@@ -50,32 +51,13 @@ inline std::vector<uint8_t> setOfWords(std::vector<int32_t> words) {
     return bytes;
 }
 
-class MaterialShaderOverridesTest : public ::testing::Test {
+class MaterialShaderOverridesTest : public materialtest::ShaderDeviceFixture {
 protected:
-    void SetUp() override {
-        platform::gpu::resetDisplayControls();
-        platform::gpu::displayControls().noPacing = true;
-        m_baseline = platform::gpu::liveObjectsTotal();
-        m_device = vxgl::createGraphicsDevice(nullptr, &m_allocator);
-        ASSERT_NE(m_device, nullptr);
-        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
-        m_manager = vxgl::CShaderStateManager::create(m_device, &m_allocator);
-        ASSERT_NE(m_manager, nullptr);
+    void placeCamera() override {
         m_camera.view = Matrix4::identity();
         m_camera.view.at(3, 0) = 7.0f;
         m_camera.view.at(1, 2) = -0.5f;
         m_camera.viewProjection = Matrix4::identity();
-        m_table.camera = &m_camera;
-        m_manager->setStateTable(&m_table);
-    }
-    void TearDown() override {
-        m_manager->setStateTable(nullptr);
-        m_manager->release();
-        m_device->release();
-        vxgl::setGraphicsDevice(nullptr);
-        EXPECT_EQ(platform::gpu::liveObjectsTotal(), m_baseline) << "GPU objects left alive";
-        EXPECT_EQ(m_allocator.liveBlocks(), 0u);
-        platform::gpu::resetDisplayControls();
     }
 
     // One pass whose programs read the named rows; one technique per parameter set; with a
@@ -122,13 +104,6 @@ protected:
         std::memcpy(&value, shader->getWorkingParameterSet() + 4 * word, 4);
         return value;
     }
-
-    dx11test::CountingAllocator m_allocator;
-    vxgl::CDX11GraphicsDevice* m_device = nullptr;
-    vxgl::CShaderStateManager* m_manager = nullptr;
-    vxgl::S_CAMERA m_camera{};
-    vxgl::S_SHADER_STATE_TABLE m_table{};
-    int64_t m_baseline = 0;
 };
 
 } // namespace materialoverrides

@@ -1,6 +1,7 @@
 // The physically based family on a graphics device: the shared parameter block and its rows, the
 // texture arrays the ambient maps come from, the ambient maps and weights of the standard shader,
 // its parameter-set words, and the deferred shading shader's inputs and matrices.
+#include "../shader/ShaderDeviceFixture.h"
 #include "../dx11/Dx11TestSupport.h"
 #include "../shader/ShaderTestSupport.h"
 
@@ -40,32 +41,13 @@ public:
     std::vector<std::pair<uint32_t, bool>>* record = nullptr;
 };
 
-class PhysicallyBasedShadersTest : public ::testing::Test {
+class PhysicallyBasedShadersTest : public materialtest::ShaderDeviceFixture {
 protected:
-    void SetUp() override {
-        platform::gpu::resetDisplayControls();
-        platform::gpu::displayControls().noPacing = true;
-        m_baseline = platform::gpu::liveObjectsTotal();
-        m_device = vxgl::createGraphicsDevice(nullptr, &m_allocator);
-        ASSERT_NE(m_device, nullptr);
-        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
-        m_manager = vxgl::CShaderStateManager::create(m_device, &m_allocator);
-        ASSERT_NE(m_manager, nullptr);
+    void placeCamera() override {
         m_camera.view = Matrix4::identity();
         m_camera.viewProjection = Matrix4::identity();
         m_camera.viewProjection.at(0, 0) = 2.0f;
         m_camera.view.at(3, 2) = 5.0f;
-        m_table.camera = &m_camera;
-        m_manager->setStateTable(&m_table);
-    }
-    void TearDown() override {
-        m_manager->setStateTable(nullptr);
-        m_manager->release();
-        m_device->release();
-        vxgl::setGraphicsDevice(nullptr);
-        EXPECT_EQ(platform::gpu::liveObjectsTotal(), m_baseline) << "GPU objects left alive";
-        EXPECT_EQ(m_allocator.liveBlocks(), 0u);
-        platform::gpu::resetDisplayControls();
     }
 
     // A deferred shading shader whose parameter sets are 8 bytes, words 0 and 1 as given, each set
@@ -127,13 +109,6 @@ protected:
     vxgl::CDX11Texture* target(uint32_t width, uint32_t mips = 1) {
         return m_device->createRenderTarget(width, width, mips, 1, 0, 0);
     }
-
-    dx11test::CountingAllocator m_allocator;
-    vxgl::CDX11GraphicsDevice* m_device = nullptr;
-    vxgl::CShaderStateManager* m_manager = nullptr;
-    vxgl::S_CAMERA m_camera{};
-    vxgl::S_SHADER_STATE_TABLE m_table{};
-    int64_t m_baseline = 0;
 };
 
 TEST_F(PhysicallyBasedShadersTest, AmbientRowsWithAndWithoutAParameterBlock) {

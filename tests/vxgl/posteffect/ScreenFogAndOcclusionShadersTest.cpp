@@ -1,5 +1,6 @@
 // The height fog shader and the horizon-based occlusion shader on a graphics device: their
 // setters, key words, rows, pass lists and targets per pass.
+#include "../shader/ShaderDeviceFixture.h"
 #include "../dx11/Dx11TestSupport.h"
 #include "../shader/ShaderTestSupport.h"
 #include "PassRecording.h"
@@ -54,17 +55,9 @@ std::vector<uint8_t> vertexWithPixelStage(uint32_t blockBytes, std::initializer_
     return builder.input("POSITION", 0, 0).build();
 }
 
-class ScreenFogAndOcclusionShadersTest : public ::testing::Test {
+class ScreenFogAndOcclusionShadersTest : public materialtest::ShaderDeviceFixture {
 protected:
-    void SetUp() override {
-        platform::gpu::resetDisplayControls();
-        platform::gpu::displayControls().noPacing = true;
-        m_baseline = platform::gpu::liveObjectsTotal();
-        m_device = vxgl::createGraphicsDevice(nullptr, &m_allocator);
-        ASSERT_NE(m_device, nullptr);
-        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
-        m_manager = vxgl::CShaderStateManager::create(m_device, &m_allocator);
-        ASSERT_NE(m_manager, nullptr);
+    void placeCamera() override {
         m_camera.view = Matrix4::identity();
         m_camera.projection = Matrix4::identity();
         m_camera.viewProjection = Matrix4::identity();
@@ -72,17 +65,6 @@ protected:
         m_camera.farPlane = 100.0f;
         m_camera.fov = 1.0f;
         m_camera.aspect = 2.0f;
-        m_table.camera = &m_camera;
-        m_manager->setStateTable(&m_table);
-    }
-    void TearDown() override {
-        m_manager->setStateTable(nullptr);
-        m_manager->release();
-        m_device->release();
-        vxgl::setGraphicsDevice(nullptr);
-        EXPECT_EQ(platform::gpu::liveObjectsTotal(), m_baseline) << "GPU objects left alive";
-        EXPECT_EQ(m_allocator.liveBlocks(), 0u);
-        platform::gpu::resetDisplayControls();
     }
 
     // A shader over a file of passes pixel passes with one stored parameter set of setBytes bytes
@@ -135,12 +117,6 @@ protected:
         shader->setFlags(shader->getFlags() & ~uint32_t(vxgl::CShader::FLAG_PARAMETER_SET_EDITED));
     }
 
-    dx11test::CountingAllocator m_allocator;
-    vxgl::CDX11GraphicsDevice* m_device = nullptr;
-    vxgl::CShaderStateManager* m_manager = nullptr;
-    vxgl::S_CAMERA m_camera{};
-    vxgl::S_SHADER_STATE_TABLE m_table{};
-    int64_t m_baseline = 0;
 };
 
 // ---- height fog ----

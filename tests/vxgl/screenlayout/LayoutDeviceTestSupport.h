@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../dx11/TestDevice.h"
 #include "../dx11/Dx11TestSupport.h"
 #include "screenlayout/LayoutDisplayList.h"
 #include "vxgl/dx11/DisplayList.h"
@@ -18,12 +19,7 @@ namespace scldraw {
 class LayoutDeviceFixture : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::gpu::resetDisplayControls();
-        platform::gpu::displayControls().noPacing = true;
-        m_baseline = platform::gpu::liveObjectsTotal();
-        m_device = vxgl::createGraphicsDevice(nullptr, &m_allocator);
-        ASSERT_NE(m_device, nullptr);
-        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+        ASSERT_TRUE(dx11test::openTestDevice(&m_allocator, &m_device, &m_baseline));
     }
     void TearDown() override {
         if (m_device != nullptr) {

@@ -1,6 +1,7 @@
 // The shadow mapper and the cascaded mapper on a recording graphics device: caster feeding, target
 // binding, the clear-once-then-skip passes, atlas and separate-target layouts, cascade collection
 // and the rows receiving shaders get; and one frame end to end.
+#include "../shader/ShaderDeviceFixture.h"
 #include "DisplayListText.h"
 #include "../dx11/Dx11TestSupport.h"
 #include "vxgl/dx11/DisplayList.h"
@@ -75,31 +76,13 @@ public:
     }
 };
 
-class ShadowMapperTest : public ::testing::Test {
+class ShadowMapperTest : public materialtest::ShaderDeviceFixture {
 protected:
-    void SetUp() override {
-        platform::gpu::resetDisplayControls();
-        platform::gpu::displayControls().noPacing = true;
-        m_baseline = platform::gpu::liveObjectsTotal();
-        m_device = vxgl::createGraphicsDevice(nullptr, &m_allocator);
-        ASSERT_NE(m_device, nullptr);
-        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
-        m_manager = vxgl::CShaderStateManager::create(m_device, &m_allocator);
-        ASSERT_NE(m_manager, nullptr);
-        m_camera = makeCamera();
-        m_table.camera = &m_camera;
-        m_manager->setStateTable(&m_table);
-    }
+    void placeCamera() override { m_camera = makeCamera(); }
     void TearDown() override {
         for (vxgl::CResource* r : m_resources)
             r->release();
-        m_manager->setStateTable(nullptr);
-        m_manager->release();
-        m_device->release();
-        vxgl::setGraphicsDevice(nullptr);
-        EXPECT_EQ(platform::gpu::liveObjectsTotal(), m_baseline) << "GPU objects left alive";
-        EXPECT_EQ(m_allocator.liveBlocks(), 0u);
-        platform::gpu::resetDisplayControls();
+        ShaderDeviceFixture::TearDown();
     }
     static vxgl::S_CAMERA makeCamera() {
         vxgl::S_CAMERA c{};
@@ -168,13 +151,7 @@ protected:
         m->computeMatrices();
     }
 
-    dx11test::CountingAllocator m_allocator;
-    vxgl::CDX11GraphicsDevice* m_device = nullptr;
-    vxgl::CShaderStateManager* m_manager = nullptr;
-    vxgl::S_CAMERA m_camera{};
-    vxgl::S_SHADER_STATE_TABLE m_table{};
     std::vector<vxgl::CResource*> m_resources;
-    int64_t m_baseline = 0;
 };
 
 const std::vector<vxgl::S_CASTER_BOUNDS> kScene = {

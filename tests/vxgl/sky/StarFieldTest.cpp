@@ -1,6 +1,7 @@
 // The star field on a graphics device: the stars land in the vertex buffer as the file holds them,
 // every refused file (tags, short header or vertices, a count whose bytes overflow 32 bits, a
 // failed buffer) leaves nothing behind, the phase wraps once per step and the texture is held.
+#include "../dx11/TestDevice.h"
 #include "../dx11/Dx11TestSupport.h"
 
 #include "StarFileWriter.h"
@@ -25,21 +26,13 @@ namespace {
 class StarFieldTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::gpu::resetDisplayControls();
-        platform::gpu::displayControls().noPacing = true;
-        m_baseline = platform::gpu::liveObjectsTotal();
-        m_device = vxgl::createGraphicsDevice(nullptr, &m_allocator);
-        ASSERT_NE(m_device, nullptr);
-        ASSERT_TRUE(m_device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+        ASSERT_TRUE(dx11test::openTestDevice(&m_allocator, &m_device, &m_baseline));
         m_deviceBlocks = m_allocator.liveBlocks();
     }
     void TearDown() override {
         m_device->processReleaseQueue();
         m_device->release();
-        vxgl::setGraphicsDevice(nullptr);
-        EXPECT_EQ(platform::gpu::liveObjectsTotal(), m_baseline) << "GPU objects left alive";
-        EXPECT_EQ(m_allocator.liveBlocks(), 0u);
-        platform::gpu::resetDisplayControls();
+        dx11test::expectDeviceClosed(m_allocator, m_baseline);
     }
     vxgl::CStarField* read(const std::vector<uint8_t>& bytes, vxgl::CDX11TexContext* texture = nullptr) {
         vxgl::CByteArrayInputStream stream;

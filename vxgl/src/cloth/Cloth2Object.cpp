@@ -30,10 +30,6 @@ namespace {
 constexpr uint32_t kCloth2ParamsOffset = 40;
 constexpr float kCloth2SmallestLimitedStep = 1.1920929e-05f;
 
-Vector4 cloth2Point(const Vector4& v) {
-    return Vector4(v[0], v[1], v[2], 1.0f);
-}
-
 // Row vector (four components) times a matrix.
 Vector4 cloth2Transform4(const Vector4& v, const Matrix4& m) {
     Vector4 r;
@@ -84,7 +80,7 @@ CCloth2Object::CCloth2Object(uint32_t blockSize, uint32_t headSize, ClothObjectS
     m_restAngles = reinterpret_cast<float*>(cursor + (doubleBuffered ? 3 : 2) * m_count);
     const Vector4* rest = restPositions();
     for (uint32_t i = 0; i < m_count; ++i) {
-        m_positions[i] = cloth2Point(rest[i]);
+        m_positions[i] = asPoint(rest[i]);
         m_publishedPositions[i] = m_positions[i];
         m_previousPositions[i] = m_positions[i];
     }
@@ -198,7 +194,7 @@ void CCloth2Object::resetCloth2(Vector4* normals, const ClothPoseSnapshot* snaps
     std::copy(m_positions, m_positions + m_pinned, m_previousPositions);
     const Vector4* rest = restPositions();
     for (uint32_t i = m_pinned; i < m_count; ++i) {
-        m_positions[i] = cloth2Point(rest[i]);
+        m_positions[i] = asPoint(rest[i]);
         m_previousPositions[i] = m_positions[i];
     }
     computeParticleNormals(m_pinned, m_count, normals, m_positions, neighbours(),
@@ -399,7 +395,7 @@ void CCloth2Object::simulateCloth2Tick(Vector4* normals, const ClothPoseSnapshot
                 v = scale4(v, stepLimit / length);
         }
         Vector4 a, pv;
-        frameAcceleration(motion, &a, cloth2Point(p), Vector4(v[0], v[1], v[2], 0.0f), &pv);
+        frameAcceleration(motion, &a, asPoint(p), Vector4(v[0], v[1], v[2], 0.0f), &pv);
         for (int k = 0; k < 3; ++k)
             p[k] += v[k] * keep + (a[k] + m_params.windDrag * wind[k]) * h * h;
     }

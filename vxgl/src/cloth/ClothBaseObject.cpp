@@ -561,6 +561,47 @@ void CClothBaseObject::endReset() {
     setFlag(kResetting, false);
 }
 
+bool CClothBaseObject::startLockedReset(const ClothPoseSnapshot* snapshot) {
+    if ((m_flags & kResetting) != 0)
+        return false;
+    beginReset();
+    captureRoot(snapshot);
+    if ((m_flags & kResetPending) != 0) {
+        lock();
+        refreshColliderMatrices();
+        setFlag(kResetPending, false);
+        unlock();
+    }
+    return true;
+}
+
+CClothBaseObject::StepColliders CClothBaseObject::takeStepColliders(uint32_t points, float h,
+                                                                    const ClothPoseSnapshot* snapshot) {
+    StepColliders scratch;
+    S_CLOTH_WORK_ARENA* arena = getArena();
+    lock();
+    scratch.count = m_colliderCount;
+    if (hasEnabledColliders()) {
+        scratch.shapes = static_cast<S_CLOTH_COLLIDER*>(
+            clothArenaPush(arena, scratch.count * uint32_t(sizeof(S_CLOTH_COLLIDER))));
+        scratch.pushes += scratch.shapes != nullptr;
+        if (scratch.shapes != nullptr)
+            scratch.contacts = static_cast<S_CLOTH_CONTACT*>(
+                clothArenaPush(arena, points * uint32_t(sizeof(S_CLOTH_CONTACT))));
+        scratch.pushes += scratch.contacts != nullptr;
+        if (scratch.contacts != nullptr)
+            buildColliderShapes(scratch.count, scratch.shapes, h, 1, snapshot);
+    }
+    unlock();
+    return scratch;
+}
+
+void CClothBaseObject::giveBackStepColliders(StepColliders* scratch) {
+    S_CLOTH_WORK_ARENA* arena = getArena();
+    for (; scratch->pushes > 0; --scratch->pushes)
+        clothArenaPop(arena);
+}
+
 void CClothBaseObject::setSecondModelData(CModelData* modelData) {
     ObjectLock guard(this);
     if (modelData == m_secondModelData)

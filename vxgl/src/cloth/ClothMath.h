@@ -2,6 +2,7 @@
 // and row-vector transforms.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 
 #include "vxgl/camera/UpVector.h"
@@ -38,6 +39,14 @@ inline float lengthSq3(const Vector4& v) {
 }
 inline Vector4 cross3(const Vector4& a, const Vector4& b) {
     return Vector4::cross(a, b);
+}
+// x, y, z with w 1: the point a stored position stands for.
+inline Vector4 asPoint(const Vector4& v) {
+    return Vector4(v[0], v[1], v[2], 1.0f);
+}
+// v held to [0, 1], as the records' factors and stiffnesses are used.
+inline float unitClamp(float v) {
+    return std::clamp(v, 0.0f, 1.0f);
 }
 // x, y, z scaled to unit length, w 0; zero stays zero.
 inline Vector4 normalize3(const Vector4& v) {

@@ -59,10 +59,6 @@ float ratioOrZero(float a, float b) {
     return b > 0.0f ? a / b : 0.0f;
 }
 
-Vector4 sheetPoint(const Vector4& v) {
-    return Vector4(v[0], v[1], v[2], 1.0f);
-}
-
 bool exists(int32_t index) {
     return index >= 0;
 }
@@ -207,7 +203,7 @@ CClothObject::CClothObject(uint32_t blockSize, uint32_t headSize, ClothObjectSet
 
     const Vector4* rest = restPositions();
     for (uint32_t i = 0; i < m_count; ++i) {
-        m_positions[i] = sheetPoint(rest[i]);
+        m_positions[i] = asPoint(rest[i]);
         m_velocities[i] = Vector4(0.0f, 0.0f, 0.0f, 0.0f);
         m_outputPositions[i] = m_positions[i];
     }
@@ -398,7 +394,7 @@ void CClothObject::commitPositions(uint32_t first, uint32_t count, float rate) {
         const Vector4 next = m_velocities[i];
         const Vector4 velocity = scale4(sub4(next, m_positions[i]), rate);
         m_velocities[i] = Vector4(velocity[0], velocity[1], velocity[2], 0.0f);
-        m_positions[i] = sheetPoint(next);
+        m_positions[i] = asPoint(next);
     }
 }
 
@@ -435,7 +431,7 @@ void CClothObject::update(float dt, const ClothPoseSnapshot* snapshot) {
         for (uint32_t i = 0; i < m_pinned; ++i) {
             const Vector4 skinned = m_velocities[i];
             m_velocities[i] = scale4(sub4(skinned, m_outputPositions[i]), 1.0f / dt);
-            m_positions[i] = sheetPoint(skinned);
+            m_positions[i] = asPoint(skinned);
         }
         if (m_outputPositions != m_positions)
             std::copy(m_outputPositions + m_pinned, m_outputPositions + m_count, m_positions + m_pinned);
@@ -589,21 +585,13 @@ void CClothObject::stepOnce(Vector4* normals, const ClothPoseSnapshot* snapshot,
 }
 
 void CClothObject::resetCloth(Vector4* normals, const ClothPoseSnapshot* snapshot, bool scaledPreroll, float dt) {
-    if ((m_flags & kResetting) != 0)
+    if (!startLockedReset(snapshot))
         return;
-    beginReset();
-    captureRoot(snapshot);
-    if ((m_flags & kResetPending) != 0) {
-        lock();
-        refreshColliderMatrices();
-        setFlag(kResetPending, false);
-        unlock();
-    }
     skinPinnedPoints(m_positions, normals, snapshot);
     const Vector4* rest = restPositions();
     std::fill(m_velocities, m_velocities + m_count, Vector4(0.0f, 0.0f, 0.0f, 0.0f));
     for (uint32_t i = m_pinned; i < m_count; ++i)
-        m_positions[i] = sheetPoint(rest[i]);
+        m_positions[i] = asPoint(rest[i]);
     computeParticleNormals(m_pinned, m_count, normals, m_positions, neighbours(), uint32_t(sizeof(S_CLOTH_NEIGHBOR)));
     pushOutOfCollidersAtReset(m_pinned, m_count, m_positions, normals, snapshot);
     const bool single = m_prerollStep > 2.0f / m_substepRate;

@@ -98,6 +98,17 @@ int32_t CClothRecordObject::getDrivenBone(uint32_t i) const {
     return bone;
 }
 
+bool CClothRecordObject::boneMatrix(const ClothPoseSnapshot* snapshot, uint32_t bone, Matrix4* out) const {
+    if (snapshot != nullptr) {
+        const Matrix4* found = snapshotBone(*snapshot, bone);
+        if (found == nullptr)
+            return false;
+        *out = *found;
+        return true;
+    }
+    return m_boneSource != nullptr && m_boneSource->getWorldMatrix(int32_t(bone), out) != nullptr;
+}
+
 void CClothRecordObject::drivenMatrixInModel(uint32_t i, Matrix4* out) const {
     Matrix4::multiply(out, m_frames[i], m_rootMatrix);
 }

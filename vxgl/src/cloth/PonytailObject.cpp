@@ -552,20 +552,7 @@ void CPonytailObject::restartPonytailRoot(const ClothPoseSnapshot* snapshot) {
 }
 
 bool CPonytailObject::endBoneMatrix(const ClothPoseSnapshot* snapshot, Matrix4* out) const {
-    const uint32_t bone = uint32_t(m_settings.endBone);
-    if (snapshot != nullptr) {
-        const bool second = (bone & kClothSecondSkeletonBit) != 0;
-        ClothBoneMap map;
-        map.entries = second ? snapshot->secondaryMap : snapshot->primaryMap;
-        map.length = second ? snapshot->secondaryLength : snapshot->primaryLength;
-        const Matrix4* bones = second ? snapshot->secondaryBones : snapshot->primaryBones;
-        const int32_t local = clothLocalBone(map, bone);
-        if (local < 0 || bones == nullptr)
-            return false;
-        *out = bones[local];
-        return true;
-    }
-    return m_boneSource != nullptr && m_boneSource->getWorldMatrix(int32_t(bone), out) != nullptr;
+    return boneMatrix(snapshot, uint32_t(m_settings.endBone), out);
 }
 
 Vector4 CPonytailObject::endTarget(const ClothPoseSnapshot* snapshot) const {
@@ -634,16 +621,8 @@ void CPonytailObject::update(float dt, const ClothPoseSnapshot* snapshot) {
 }
 
 void CPonytailObject::resetPonytail(const ClothPoseSnapshot* snapshot, bool scaledPreroll) {
-    if ((m_flags & kResetting) != 0)
+    if (!startLockedReset(snapshot))
         return;
-    beginReset();
-    captureRoot(snapshot);
-    if ((m_flags & kResetPending) != 0) {
-        lock();
-        refreshColliderMatrices();
-        m_flags &= ~kResetPending;
-        unlock();
-    }
     setRestPose();
     S_CLOTH_WORK_ARENA* arena = getArena();
     const auto buildColliders = [&](uint32_t* count) -> S_CLOTH_COLLIDER* {

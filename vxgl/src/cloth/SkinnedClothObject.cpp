@@ -28,14 +28,6 @@ constexpr uint32_t kSkinnedParamsOffset = 48;
 // Squared lengths below this give a particle frame no direction.
 constexpr float kSkinnedFrameDirectionSq = 1e-12f;
 
-float skinnedClamp01(float v) {
-    return std::clamp(v, 0.0f, 1.0f);
-}
-
-Vector4 skinnedPoint(const Vector4& v) {
-    return Vector4(v[0], v[1], v[2], 1.0f);
-}
-
 } // namespace
 
 CSkinnedClothObject::CSkinnedClothObject(uint32_t blockSize, uint32_t headSize, ClothObjectSet* set,
@@ -45,11 +37,11 @@ CSkinnedClothObject::CSkinnedClothObject(uint32_t blockSize, uint32_t headSize, 
                          secondModelData, doubleBuffered),
       m_count(clothRecordWord(record, 4)) {
     std::memcpy(&m_params, static_cast<const uint8_t*>(record) + kSkinnedParamsOffset, sizeof m_params);
-    m_params.damping = skinnedClamp01(m_params.damping);
-    m_params.acrossStiffness = skinnedClamp01(m_params.acrossStiffness);
-    m_params.childStiffness = skinnedClamp01(m_params.childStiffness);
-    m_params.diagonalStiffness = skinnedClamp01(m_params.diagonalStiffness);
-    m_params.turbulenceStrength = skinnedClamp01(m_params.turbulenceStrength);
+    m_params.damping = unitClamp(m_params.damping);
+    m_params.acrossStiffness = unitClamp(m_params.acrossStiffness);
+    m_params.childStiffness = unitClamp(m_params.childStiffness);
+    m_params.diagonalStiffness = unitClamp(m_params.diagonalStiffness);
+    m_params.turbulenceStrength = unitClamp(m_params.turbulenceStrength);
     m_stepRate = m_params.stepRate;
     m_normalDrag = 30.0f * (m_params.totalDrag - m_params.tangentialDrag);
     m_tangentialDrag = 30.0f * m_params.tangentialDrag;
@@ -67,7 +59,7 @@ CSkinnedClothObject::CSkinnedClothObject(uint32_t blockSize, uint32_t headSize, 
     m_otherPositions = doubleBuffered ? cursor + 2 * m_count : m_positions;
     const Vector4* rest = restPositions();
     for (uint32_t i = 0; i < m_count; ++i) {
-        m_positions[i] = skinnedPoint(rest[i]);
+        m_positions[i] = asPoint(rest[i]);
         m_previousPositions[i] = m_positions[i];
         m_otherPositions[i] = m_positions[i];
     }
@@ -220,7 +212,7 @@ void CSkinnedClothObject::setRangesToRest() {
         uint32_t first, end;
         forEachRangeParticle(&first, &end, r);
         for (uint32_t i = first; i < end; ++i)
-            m_positions[i] = skinnedPoint(rest[i]);
+            m_positions[i] = asPoint(rest[i]);
     }
 }
 

@@ -29,14 +29,6 @@ constexpr uint32_t kVerletRest = 0x78;
 constexpr uint32_t kVerletNeighbours = 0x80;
 constexpr uint32_t kVerletPins = 0x88;
 
-float unitClamp(float v) {
-    return std::clamp(v, 0.0f, 1.0f);
-}
-
-Vector4 verletPoint(const Vector4& v) {
-    return Vector4(v[0], v[1], v[2], 1.0f);
-}
-
 } // namespace
 
 CVerletClothObject::CVerletClothObject(uint32_t blockSize, uint32_t headSize, ClothObjectSet* set,
@@ -55,7 +47,7 @@ CVerletClothObject::CVerletClothObject(uint32_t blockSize, uint32_t headSize, Cl
     m_outputPositions = doubleBuffered ? cursor + 2 * m_count : m_positions;
     const Vector4* rest = restPositions();
     for (uint32_t i = 0; i < m_count; ++i) {
-        m_positions[i] = verletPoint(rest[i]);
+        m_positions[i] = asPoint(rest[i]);
         m_previousPositions[i] = m_positions[i];
         m_outputPositions[i] = m_positions[i];
     }
@@ -197,23 +189,7 @@ void CVerletClothObject::stepVerletCloth(Vector4* normals, const ClothPoseSnapsh
     if (steps == 0)
         return;
 
-    S_CLOTH_WORK_ARENA* arena = getArena();
-    S_CLOTH_COLLIDER* shapes = nullptr;
-    S_CLOTH_CONTACT* contacts = nullptr;
-    uint32_t pushes = 0;
-    lock();
-    const uint32_t colliders = m_colliderCount;
-    if (hasEnabledColliders()) {
-        shapes = static_cast<S_CLOTH_COLLIDER*>(clothArenaPush(arena, colliders * uint32_t(sizeof(S_CLOTH_COLLIDER))));
-        pushes += shapes != nullptr;
-        if (shapes != nullptr)
-            contacts = static_cast<S_CLOTH_CONTACT*>(clothArenaPush(arena, m_count * uint32_t(sizeof(S_CLOTH_CONTACT))));
-        pushes += contacts != nullptr;
-        if (contacts != nullptr)
-            buildColliderShapes(colliders, shapes, h, 1, snapshot);
-    }
-    unlock();
-    const bool collide = contacts != nullptr;
+    StepColliders scratch = takeStepColliders(m_count, h, snapshot);
 
     computeParticleNormals(m_pinned, m_count, normals, m_positions, neighbours(), uint32_t(sizeof(S_CLOTH_NEIGHBOR)));
     if (m_params.windShield > 0.0f && m_params.windShield <= 1.0f)
@@ -229,13 +205,12 @@ void CVerletClothObject::stepVerletCloth(Vector4* normals, const ClothPoseSnapsh
     advanceFrameMotion(&motion, h);
     for (uint32_t it = 0; it < m_params.iterations; ++it) {
         solveVerletConstraints();
-        if (collide)
-            collideParticles(m_pinned, m_count, m_previousPositions, m_positions, colliders, shapes,
-                             m_params.slideFactor, contacts, true, false, 0.0f);
+        if (scratch.contacts != nullptr)
+            collideParticles(m_pinned, m_count, m_previousPositions, m_positions, scratch.count,
+                             scratch.shapes, m_params.slideFactor, scratch.contacts, true, false, 0.0f);
     }
     ++m_steps;
-    while (pushes-- > 0)
-        clothArenaPop(arena);
+    giveBackStepColliders(&scratch);
 }
 
 void CVerletClothObject::solveVerletConstraints() {
@@ -281,21 +256,13 @@ void CVerletClothObject::solveVerletConstraints() {
 
 void CVerletClothObject::resetVerletCloth(Vector4* normals, const ClothPoseSnapshot* snapshot, bool scaledPreroll,
                                           float dt) {
-    if ((m_flags & kResetting) != 0)
+    if (!startLockedReset(snapshot))
         return;
-    beginReset();
-    captureRoot(snapshot);
-    if ((m_flags & kResetPending) != 0) {
-        lock();
-        refreshColliderMatrices();
-        setFlag(kResetPending, false);
-        unlock();
-    }
     skinPinnedPoints(m_positions, normals, snapshot);
     std::copy(m_positions, m_positions + m_pinned, m_previousPositions);
     const Vector4* rest = restPositions();
     for (uint32_t i = m_pinned; i < m_count; ++i) {
-        m_positions[i] = verletPoint(rest[i]);
+        m_positions[i] = asPoint(rest[i]);
         m_previousPositions[i] = m_positions[i];
     }
     computeParticleNormals(m_pinned, m_count, normals, m_positions, neighbours(), uint32_t(sizeof(S_CLOTH_NEIGHBOR)));

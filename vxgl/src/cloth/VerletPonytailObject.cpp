@@ -150,24 +150,8 @@ void CVerletPonytailObject::restartVerletRoot(const ClothPoseSnapshot* snapshot)
 }
 
 Vector4 CVerletPonytailObject::endTarget(const ClothPoseSnapshot* snapshot) const {
-    const uint32_t bone = uint32_t(m_endBone);
     Matrix4 matrix = Matrix4::identity();
-    bool found = false;
-    if (snapshot != nullptr) {
-        const bool second = (bone & kClothSecondSkeletonBit) != 0;
-        ClothBoneMap map;
-        map.entries = second ? snapshot->secondaryMap : snapshot->primaryMap;
-        map.length = second ? snapshot->secondaryLength : snapshot->primaryLength;
-        const Matrix4* bones = second ? snapshot->secondaryBones : snapshot->primaryBones;
-        const int32_t local = clothLocalBone(map, bone);
-        if (local >= 0 && bones != nullptr) {
-            matrix = bones[local];
-            found = true;
-        }
-    } else if (m_boneSource != nullptr) {
-        found = m_boneSource->getWorldMatrix(int32_t(bone), &matrix) != nullptr;
-    }
-    if (!found)
+    if (!boneMatrix(snapshot, uint32_t(m_endBone), &matrix))
         return m_endTarget;
     const Vector4 inModel = transformPoint(rowPoint(*m_endOffset), matrix);
     const Vector4 t = transformPoint(Vector4(inModel[0], inModel[1], inModel[2], 1.0f), m_rootInverse);
@@ -207,16 +191,8 @@ void CVerletPonytailObject::updateVerletPonytail(float dt, const ClothPoseSnapsh
 }
 
 void CVerletPonytailObject::resetVerletPonytail(const ClothPoseSnapshot* snapshot, bool scaledPreroll) {
-    if ((m_flags & kResetting) != 0)
+    if (!startLockedReset(snapshot))
         return;
-    beginReset();
-    captureRoot(snapshot);
-    if ((m_flags & kResetPending) != 0) {
-        lock();
-        refreshColliderMatrices();
-        m_flags &= ~kResetPending;
-        unlock();
-    }
     for (uint32_t i = 0; i < m_count; ++i) {
         VerletPonytailParticle& p = m_particles[i];
         PonytailJoint& s = p.segment;
@@ -357,22 +333,8 @@ void CVerletPonytailObject::stepVerletPonytail(float dt, const ClothPoseSnapshot
     if (m_endOffset != nullptr && m_endBone != m_rootBone)
         attachEnd(snapshot);
 
-    S_CLOTH_WORK_ARENA* arena = getArena();
-    S_CLOTH_COLLIDER* colliders = nullptr;
-    S_CLOTH_CONTACT* contacts = nullptr;
-    uint32_t pushes = 0;
-    lock();
-    const uint32_t colliderCount = m_colliderCount;
-    if (hasEnabledColliders()) {
-        colliders = static_cast<S_CLOTH_COLLIDER*>(clothArenaPush(arena, colliderCount * uint32_t(sizeof(S_CLOTH_COLLIDER))));
-        pushes += colliders != nullptr;
-        if (colliders != nullptr)
-            contacts = static_cast<S_CLOTH_CONTACT*>(clothArenaPush(arena, m_count * uint32_t(sizeof(S_CLOTH_CONTACT))));
-        pushes += contacts != nullptr;
-        if (contacts != nullptr)
-            buildColliderShapes(colliderCount, colliders, h, 1, snapshot);
-    }
-    unlock();
+    StepColliders scratch = takeStepColliders(m_count, h, snapshot);
+    S_CLOTH_CONTACT* const contacts = scratch.contacts;
 
     m_simulatedTime += h;
     const Vector4 wind = motion.windVelocity;
@@ -416,8 +378,8 @@ void CVerletPonytailObject::stepVerletPonytail(float dt, const ClothPoseSnapshot
         // gathered copies, and write the results back as the cloth pass does.
         for (uint32_t i = 0; i < tips; ++i)
             contacts[i].resolved = Vector4(0.0f, 0.0f, 0.0f, 0.0f);
-        for (uint32_t c = 0; c < colliderCount; ++c) {
-            S_CLOTH_COLLIDER& collider = colliders[c];
+        for (uint32_t c = 0; c < scratch.count; ++c) {
+            S_CLOTH_COLLIDER& collider = scratch.shapes[c];
             if (collider.rate < 0.0f)
                 continue;
             advanceCollider(&collider);
@@ -445,8 +407,7 @@ void CVerletPonytailObject::stepVerletPonytail(float dt, const ClothPoseSnapshot
     }
     rebuildFrames();
     ++m_steps;
-    while (pushes-- > 0)
-        clothArenaPop(arena);
+    giveBackStepColliders(&scratch);
 }
 
 CVerletPonytailObject* createVerletPonytail(ClothObjectSet* set, const void* record, CModelData* modelData,

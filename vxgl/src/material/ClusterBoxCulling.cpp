@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ClusterCullingShared.h"
 #include "vxgl/camera/ViewBlock.h"
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -39,20 +40,6 @@ constexpr uint32_t kBoxBindShaderResource = 8;
 constexpr uint32_t kBoxBindUnorderedAccess = 0x80;
 constexpr int kBoxComputeCommandStage = 5;
 constexpr uint32_t kBoxRecordBytes = kClusterBoxFloats * 4;
-
-void swapBoxBuffer(CDX11Buffer*& slot, CDX11Buffer* buffer) {
-    if (buffer != nullptr)
-        buffer->addRef();
-    if (slot != nullptr)
-        slot->release();
-    slot = buffer;
-}
-
-float wordToFloat(int32_t value) {
-    float f;
-    std::memcpy(&f, &value, 4);
-    return f;
-}
 
 Matrix4 rotationOf(const Quaternion& q) {
     Matrix4 m;
@@ -185,7 +172,7 @@ CClusterBoxCullingShader::~CClusterBoxCullingShader() {
     exchange(m_fourth, nullptr);
 }
 
-void CClusterBoxCullingShader::exchange(CDX11Buffer*& slot, CDX11Buffer* buffer) { swapBoxBuffer(slot, buffer); }
+void CClusterBoxCullingShader::exchange(CDX11Buffer*& slot, CDX11Buffer* buffer) { replaceReference(slot, buffer); }
 
 void CClusterBoxCullingShader::setBoxCount(int32_t count) {
     if (m_ownTable != nullptr)
@@ -199,16 +186,12 @@ void CClusterBoxCullingShader::setBoxMaxZ(float z) {
 
 void CClusterBoxCullingShader::setScreenSize(int32_t width, int32_t height) {
     if (m_ownTable != nullptr)
-        m_ownTable->setFloat2(ROW_SCREEN_SIZE, wordToFloat(width), wordToFloat(height));
+        m_ownTable->setFloat2(ROW_SCREEN_SIZE, cluster_culling::bitsToFloat(width),
+                              cluster_culling::bitsToFloat(height));
 }
 
 void CClusterBoxCullingShader::getScreenSize(int32_t* width, int32_t* height) const {
-    *width = *height = 0;
-    if (m_ownTable == nullptr)
-        return;
-    const uint8_t* value = m_ownTable->row(ROW_SCREEN_SIZE).elements();
-    std::memcpy(width, value, 4);
-    std::memcpy(height, value + 4, 4);
+    cluster_culling::readScreenSize(m_ownTable, ROW_SCREEN_SIZE, width, height);
 }
 
 void CClusterBoxCullingShader::setSliceDistances(const float* distances, int32_t count) {
@@ -252,8 +235,7 @@ bool CClusterBoxCullingShader::getDispatchSize(uint32_t pass, uint32_t* x, uint3
 }
 
 const S_CAMERA* CClusterBoxCullingShader::currentCamera() const {
-    const S_SHADER_STATE_TABLE* table = m_manager != nullptr ? m_manager->getStateTable() : nullptr;
-    return table != nullptr ? table->camera : nullptr;
+    return cluster_culling::stateCamera(m_manager);
 }
 
 void CClusterBoxCullingShader::recordBindings(int32_t pass) {
@@ -337,12 +319,7 @@ void CClusterBoxCullingShader::updatePassParameters(int32_t pass) {
             m[10] = farPlane / depth;
             m[11] = -1.0f;
             m[14] = nearPlane * farPlane / depth;
-            Matrix4 projection;
-            std::memcpy(projection.raw(), m, sizeof m);
-            Matrix4 viewProjection;
-            Matrix4::multiply(&viewProjection, camera->view, projection);
-            extractClusterFrustumPlanes(viewProjection, m_frustumPlanes);
-            m_ownTable->markRangeDirty(ROW_FRUSTUM, 0, 6);
+            cluster_culling::writeFrustumPlanes(m_ownTable, ROW_FRUSTUM, *camera, m, m_frustumPlanes);
         }
         uint32_t x, y, z;
         getClusterGrid(&x, &y, &z);
@@ -350,14 +327,9 @@ void CClusterBoxCullingShader::updatePassParameters(int32_t pass) {
         m_ownTable->setInt(ROW_CLUSTER_HEADERS, int32_t(headers));
         return;
     }
-    if (pass == 1 && camera != nullptr) {
-        Matrix4 inverse;
-        if (Matrix4::inverse(&inverse, camera->projection) &&
-            std::memcmp(inverse.raw(), m_inverseProjection, sizeof m_inverseProjection) != 0) {
-            std::memcpy(m_inverseProjection, inverse.raw(), sizeof m_inverseProjection);
-            m_ownTable->markRangeDirty(ROW_PROJECTION_TO_VIEW, 0, 1);
-        }
-    }
+    if (pass == 1 && camera != nullptr)
+        cluster_culling::refreshInverseProjection(m_ownTable, ROW_PROJECTION_TO_VIEW, *camera,
+                                                  m_inverseProjection);
 }
 
 void CClusterBoxCullingShader::apply() {
@@ -391,10 +363,7 @@ bool CClusterBoxCullingShader::prepareTextureSlots() {
         m_ownTable->bindBufferSource(ROW_SLICES, m_sliceDistances, sizeof m_sliceDistances);
         m_ownTable->bindArraySource(ROW_PROJECTION_TO_VIEW, m_inverseProjection, sizeof m_inverseProjection);
     }
-    CDX11GraphicsDevice* device = getGraphicsDevice();
-    CDX11Buffer* counter = device != nullptr ? device->createTypedBuffer(nullptr, 4, kBoxFormatR32Uint, 0,
-                                                                         kBoxBindUnorderedAccess, false)
-                                             : nullptr;
+    CDX11Buffer* counter = cluster_culling::createCounterBuffer(getGraphicsDevice());
     if (counter == nullptr)
         return false;
     exchange(m_counter, nullptr);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "ClusterCullingShared.h"
 #include "vxgl/camera/ViewBlock.h"
 #include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -54,20 +55,6 @@ struct ClusterLightState {
     float fade = 2000.0f;
 };
 ClusterLightState g_clusterState;
-
-void swapBuffer(CDX11Buffer*& slot, CDX11Buffer* buffer) {
-    if (buffer != nullptr)
-        buffer->addRef();
-    if (slot != nullptr)
-        slot->release();
-    slot = buffer;
-}
-
-float bitsToFloat(int32_t value) {
-    float f;
-    std::memcpy(&f, &value, 4);
-    return f;
-}
 
 } // namespace
 
@@ -182,12 +169,12 @@ int32_t getExAttributeExtraOffset(int32_t a, bool o) {
 
 // ---- cluster-light state ----
 
-void setClusterLightIndexBuffer(CDX11Buffer* buffer) { swapBuffer(g_clusterState.index, buffer); }
-void setClusterLightPositionBuffer(CDX11Buffer* buffer) { swapBuffer(g_clusterState.position, buffer); }
-void setClusterLightAttributeBuffer(CDX11Buffer* buffer) { swapBuffer(g_clusterState.attribute, buffer); }
-void setClusterLightExAttributeBuffer(CDX11Buffer* buffer) { swapBuffer(g_clusterState.exAttribute, buffer); }
-void setClusterSpotAttributeBuffer(CDX11Buffer* buffer) { swapBuffer(g_clusterState.spotAttribute, buffer); }
-void setClusterSpotExAttributeBuffer(CDX11Buffer* buffer) { swapBuffer(g_clusterState.spotExAttribute, buffer); }
+void setClusterLightIndexBuffer(CDX11Buffer* buffer) { replaceReference(g_clusterState.index, buffer); }
+void setClusterLightPositionBuffer(CDX11Buffer* buffer) { replaceReference(g_clusterState.position, buffer); }
+void setClusterLightAttributeBuffer(CDX11Buffer* buffer) { replaceReference(g_clusterState.attribute, buffer); }
+void setClusterLightExAttributeBuffer(CDX11Buffer* buffer) { replaceReference(g_clusterState.exAttribute, buffer); }
+void setClusterSpotAttributeBuffer(CDX11Buffer* buffer) { replaceReference(g_clusterState.spotAttribute, buffer); }
+void setClusterSpotExAttributeBuffer(CDX11Buffer* buffer) { replaceReference(g_clusterState.spotExAttribute, buffer); }
 CDX11Buffer* getClusterLightIndexBuffer() { return g_clusterState.index; }
 CDX11Buffer* getClusterLightPositionBuffer() { return g_clusterState.position; }
 CDX11Buffer* getClusterLightAttributeBuffer() { return g_clusterState.attribute; }
@@ -226,7 +213,7 @@ CClusterLightCullingShader::~CClusterLightCullingShader() {
     exchange(m_counter, nullptr);
 }
 
-void CClusterLightCullingShader::exchange(CDX11Buffer*& slot, CDX11Buffer* buffer) { swapBuffer(slot, buffer); }
+void CClusterLightCullingShader::exchange(CDX11Buffer*& slot, CDX11Buffer* buffer) { replaceReference(slot, buffer); }
 
 void CClusterLightCullingShader::setLightCount(int32_t count) {
     if (m_ownTable != nullptr)
@@ -240,16 +227,12 @@ void CClusterLightCullingShader::setSpotLightCount(int32_t count) {
 
 void CClusterLightCullingShader::setScreenSize(int32_t width, int32_t height) {
     if (m_ownTable != nullptr)
-        m_ownTable->setFloat2(ROW_SCREEN_SIZE, bitsToFloat(width), bitsToFloat(height));
+        m_ownTable->setFloat2(ROW_SCREEN_SIZE, cluster_culling::bitsToFloat(width),
+                              cluster_culling::bitsToFloat(height));
 }
 
 void CClusterLightCullingShader::getScreenSize(int32_t* width, int32_t* height) const {
-    *width = *height = 0;
-    if (m_ownTable == nullptr)
-        return;
-    const uint8_t* value = m_ownTable->row(ROW_SCREEN_SIZE).elements();
-    std::memcpy(width, value, 4);
-    std::memcpy(height, value + 4, 4);
+    cluster_culling::readScreenSize(m_ownTable, ROW_SCREEN_SIZE, width, height);
 }
 
 void CClusterLightCullingShader::setSliceDistances(const float* distances, int32_t count) {
@@ -300,8 +283,7 @@ bool CClusterLightCullingShader::getDispatchSize(uint32_t pass, uint32_t* x, uin
 }
 
 const S_CAMERA* CClusterLightCullingShader::currentCamera() const {
-    const S_SHADER_STATE_TABLE* table = m_manager != nullptr ? m_manager->getStateTable() : nullptr;
-    return table != nullptr ? table->camera : nullptr;
+    return cluster_culling::stateCamera(m_manager);
 }
 
 bool CClusterLightCullingShader::hasProjectionWord() const {
@@ -375,12 +357,7 @@ void CClusterLightCullingShader::updatePassParameters(int32_t pass) {
                 m[11] = -1.0f;
                 m[14] = nearPlane * farPlane / depth;
             }
-            Matrix4 projection;
-            std::memcpy(projection.raw(), m, sizeof m);
-            Matrix4 viewProjection;
-            Matrix4::multiply(&viewProjection, camera->view, projection);
-            extractClusterFrustumPlanes(viewProjection, m_frustumPlanes);
-            m_ownTable->markRangeDirty(ROW_FRUSTUM, 0, 6);
+            cluster_culling::writeFrustumPlanes(m_ownTable, ROW_FRUSTUM, *camera, m, m_frustumPlanes);
         }
         uint32_t x, y, z;
         getClusterGrid(&x, &y, &z);
@@ -389,14 +366,9 @@ void CClusterLightCullingShader::updatePassParameters(int32_t pass) {
             m_ownTable->setInt(ROW_POOL_OFFSET, int32_t(uint64_t(x) * y * clusterHeaderElements(uses32BitIndices()) * z));
         return;
     }
-    if (pass == 1 && camera != nullptr) {
-        Matrix4 inverse;
-        if (Matrix4::inverse(&inverse, camera->projection) &&
-            std::memcmp(inverse.raw(), m_inverseProjection, sizeof m_inverseProjection) != 0) {
-            std::memcpy(m_inverseProjection, inverse.raw(), sizeof m_inverseProjection);
-            m_ownTable->markRangeDirty(ROW_PROJECTION_TO_VIEW, 0, 1);
-        }
-    }
+    if (pass == 1 && camera != nullptr)
+        cluster_culling::refreshInverseProjection(m_ownTable, ROW_PROJECTION_TO_VIEW, *camera,
+                                                  m_inverseProjection);
 }
 
 void CClusterLightCullingShader::apply() {
@@ -443,9 +415,7 @@ bool CClusterLightCullingShader::prepareTextureSlots() {
         m_ownTable->bindBufferSource(ROW_SLICES, m_sliceDistances, sizeof m_sliceDistances);
         m_ownTable->bindArraySource(ROW_PROJECTION_TO_VIEW, m_inverseProjection, sizeof m_inverseProjection);
     }
-    CDX11GraphicsDevice* device = getGraphicsDevice();
-    CDX11Buffer* counter =
-        device != nullptr ? device->createTypedBuffer(nullptr, 4, kFormatR32Uint, 0, kBindUnorderedAccess, false) : nullptr;
+    CDX11Buffer* counter = cluster_culling::createCounterBuffer(getGraphicsDevice());
     if (counter == nullptr)
         return false;
     exchange(m_counter, nullptr);

@@ -28,6 +28,7 @@ class ClothObjectSet;
 class IMemoryAllocator;
 struct S_CLOTH_ARENA_HANDLE;
 struct S_CLOTH_COLLIDER;
+struct S_CLOTH_CONTACT;
 struct S_CLOTH_WORK_ARENA;
 
 // A collision shape attached to an object (96 bytes): the shape, the object that places its bone,
@@ -147,6 +148,18 @@ public:
     void buildColliderShapes(uint32_t count, S_CLOTH_COLLIDER* out, float time, uint32_t subSteps,
                              const ClothPoseSnapshot* snapshot);
     bool reserveColliders(uint32_t n);
+    // The collision scratch of one step: the swept colliders and one contact per point, each taken
+    // from the work arena (pushes counts what was taken). Contacts are null when collision is off,
+    // no collider is enabled or the arena ran out: the step then runs without collision.
+    struct StepColliders {
+        S_CLOTH_COLLIDER* shapes = nullptr;
+        S_CLOTH_CONTACT* contacts = nullptr;
+        uint32_t count = 0;
+        uint32_t pushes = 0;
+    };
+    // Takes it for points points and a step of h seconds, the colliders built under the lock.
+    StepColliders takeStepColliders(uint32_t points, float h, const ClothPoseSnapshot* snapshot);
+    void giveBackStepColliders(StepColliders* scratch);
     // How many pre-roll steps of step seconds a reset runs for time seconds (times the requested
     // pre-roll scale when scaled and the scale is not negative). A step of 0 or less would never
     // reach the time: none then.
@@ -172,6 +185,10 @@ public:
     void requestResetWithPreroll(float scale);
     void beginReset();
     void endReset();
+    // The start every locked reset shares: false (nothing done) while a reset runs already;
+    // otherwise the reset is marked running, the root captured again, and a requested reset's
+    // collider matrices refreshed under the lock, the request cleared.
+    bool startLockedReset(const ClothPoseSnapshot* snapshot);
     void setOwnTeleportLimitsEnabled(bool on) { setFlag(kOwnTeleportLimits, on); }
     void setOwnInertiaLimitsEnabled(bool on) { setFlag(kOwnInertiaLimits, on); }
     void setStepDistanceLimitEnabled(bool on) { setFlag(kStepDistanceLimit, on); }

@@ -54,6 +54,10 @@ public:
     static uint32_t drivenCountOf(int kind, const void* record);
 
 protected:
+    // A model bone's matrix (bit 31: the secondary skeleton): through the snapshot's maps when
+    // there is one, otherwise from the bone source. False when neither has it.
+    bool boneMatrix(const ClothPoseSnapshot* snapshot, uint32_t bone, Matrix4* out) const;
+
     int m_kind;
     const void* m_record;
     uint32_t m_drivenCount;
