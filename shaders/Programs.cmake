@@ -209,7 +209,7 @@ nerith_shader_program(demo_height_fog_pixel material/HeightFog.hlsl fragment pix
                       DEFINES STORAGE_READS)
 nerith_shader_program(demo_occlusion_vertex material/HorizonBasedOcclusion.hlsl vertex vertexMain)
 nerith_shader_program(demo_occlusion_pixel material/HorizonBasedOcclusion.hlsl fragment pixelMain EXPLICIT_BINDINGS
-                      DEFINES STORAGE_READS)
+                      WAVE_OPS DEFINES STORAGE_READS)
 nerith_shader_program(demo_occlusion_linear_depth material/HorizonBasedOcclusion.hlsl fragment linearDepthMain)
 nerith_shader_program(demo_occlusion_half_depth material/HorizonBasedOcclusion.hlsl fragment halfDepthMain
                       EXPLICIT_BINDINGS DEFINES STORAGE_READS)

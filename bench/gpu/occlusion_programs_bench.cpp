@@ -16,7 +16,10 @@
 // bytes of the two outputs differ and by how much at most. Run on two cores as
 //   LP_NUM_THREADS=2 taskset -c 4,5 occlusion_programs_bench OTHER_BUILD/shaders [pass ...]
 // (no pass named: all five; ROUNDS and FRAMES in the environment set the rounds and frames a
-// round).
+// round). STEPS_CYCLE=N in the environment makes the march's step count change from frame to
+// frame, cycling through N counts from 4 (each side's frames run through the same counts, so the
+// outputs still compare): the case of a program the device would build again for each new set of
+// values (with MESA_SHADER_CACHE_DISABLE=true, every set is new).
 #include "GpuBenchDevice.h"
 #include "GpuBenchRounds.h"
 #include "platform/gpu/Gpu.h"
@@ -89,11 +92,16 @@ public:
         return benchgpu::benchProgram(m_gpu, stage, std::move(bytes));
     }
 
-    // One frame of the pass with the program: its draw or dispatch, then one texel read back.
-    bool frame(const Pass& pass, const Program& p) {
+    void setStepsCycle(int counts) { m_stepsCycle = counts; }
+
+    // One frame of the pass with the program of the side: its draw or dispatch, then one texel
+    // read back.
+    bool frame(const Pass& pass, const Program& p, int side) {
         DeviceContext* context = m_gpu.context();
         const OutputRef out = output(pass);
-        const Rows rows = constants(pass);
+        const int frameOfSide = m_sideFrames[side]++;
+        const float steps = m_stepsCycle > 0 ? float(4 + frameOfSide % m_stepsCycle) : 6.0f;
+        const Rows rows = constants(pass, steps);
         if (pass.compute) {
             bind(5, p, rows);
             context->CSSetShader(p.shader);
@@ -221,7 +229,8 @@ private:
     // The class's rows for the pass at the field's settings: a camera of near 1 and far 10,000 with
     // a 45-degree vertical field, layer 0 of radius 60, 8 rays of 6 steps, a 10-degree bias,
     // contrast 2 and maximum 0.9; the blur of kernel 13 with Gaussian weights and sharpness 10.
-    Rows constants(const Pass& pass) const {
+    // steps: the march's step count.
+    Rows constants(const Pass& pass, float steps) const {
         const OutputRef out = output(pass);
         const float w = float(out.width), h = float(out.height);
         const float t = 0.41421f, aspect = float(kWidth) / float(kHeight);
@@ -229,7 +238,7 @@ private:
         const float radius = 60.0f;
         std::vector<float> radiusRows(32, 0.0f), rayRows(32, 0.0f), occlusionRows(32, 0.0f);
         const float radius0[4] = {radius * radius, -1.0f / (radius * radius), -0.5f * radius * w / view[2], std::min(w, h) * 0.1f};
-        const float ray0[4] = {8.0f, 6.0f, 1.0f / 8.0f, std::tan(10.0f * 3.14159265f / 180.0f)};
+        const float ray0[4] = {8.0f, steps, 1.0f / 8.0f, std::tan(10.0f * 3.14159265f / 180.0f)};
         const float occlusion0[4] = {2.0f, 0.9f, w / 4.0f, h / 4.0f};
         std::copy(std::begin(radius0), std::end(radius0), radiusRows.begin());
         std::copy(std::begin(ray0), std::end(ray0), rayRows.begin());
@@ -253,6 +262,8 @@ private:
     SamplerState* m_point = nullptr;
     SamplerState* m_wrap = nullptr;
     Program m_vertex;
+    int m_stepsCycle = 0;
+    int m_sideFrames[2] = {0, 0};
     Texture2D* m_readFloat = nullptr;
     Texture2D* m_readBytes = nullptr;
     Surface m_sceneDepth, m_viewDepth, m_halfDepth, m_noise, m_halfOcclusion, m_rowsInput;
@@ -282,6 +293,7 @@ int main(int argc, char** argv) {
     }
     const int rounds = benchgpu::environmentCount("ROUNDS", 9, 2);
     const int frames = benchgpu::environmentCount("FRAMES", 4, 1);
+    bench.setStepsCycle(benchgpu::environmentCount("STEPS_CYCLE", 0, 0));
     for (const Pass* pass : passes) {
         const uint32_t stage = pass->compute ? 5 : 4;
         const Program programs[2] = {bench.program(stage, benchgpu::otherBuildProgram(other, pass->program)),
@@ -293,7 +305,7 @@ int main(int argc, char** argv) {
         }
         benchgpu::SideBySide sides;
         if (!benchgpu::drawSideBySide(
-                rounds, frames, [&](int side) { return bench.frame(*pass, programs[side]); },
+                rounds, frames, [&](int side) { return bench.frame(*pass, programs[side], side); },
                 [&] { return bench.outputBytes(*pass); }, sides)) {
             std::fprintf(stderr, "%s: the texel could not be read back\n", pass->name);
             return 1;

@@ -160,8 +160,13 @@ float4 pixelMain(OcclusionPixel input) : SV_Target0 {
     // The noise tiles the output one texel a pixel (vOccParam.zw: the output's size over the noise's).
     const float2 noiseUv = input.pixel * march.texel * occlusionRow.zw;
     const float2 jitter = texelAt(sNoise, frac(noiseUv)).rg;
-    const uint rays = min(uint(max(rayRow.x, 1.0)), kMaxRays);
-    const uint steps = min(uint(max(rayRow.y, 1.0)), kMaxSteps);
+    // The loops' counts are taken through a read of the first lane (every lane holds the same
+    // counts, so the read changes nothing): the software device folds a constant that steers a
+    // loop or a branch into a program of its own, built again whenever the constant buffer is
+    // bound (each frame; 60 ms of code generation a build when its shader cache is cold), and a
+    // lane's read is not a constant it folds, so the one program stays.
+    const uint rays = WaveReadLaneFirst(min(uint(max(rayRow.x, 1.0)), kMaxRays));
+    const uint steps = WaveReadLaneFirst(min(uint(max(rayRow.y, 1.0)), kMaxSteps));
     const float reach = min(radiusRow.z / max(z, 1e-3), radiusRow.w);
     const float stride = reach / float(steps + 1);
     float sum = 0.0;
