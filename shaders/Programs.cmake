@@ -89,6 +89,8 @@ nerith_shader_program(demo_terrain_pixel material/BlendMapTerrain.hlsl fragment 
 nerith_shader_program(demo_terrain_pre_render_pixel material/BlendMapTerrain.hlsl fragment pixelMain DEFINES PRE_RENDER)
 nerith_shader_program(demo_terrain_pre_rendered_pixel material/BlendMapTerrain.hlsl fragment pixelMain DEFINES PRE_RENDERED)
 nerith_shader_program(demo_terrain_cover_pixel material/BlendMapTerrain.hlsl fragment pixelMain DEFINES COVER)
+nerith_shader_program(demo_terrain_third_layer_vertex material/BlendMapTerrain.hlsl vertex vertexMain DEFINES THIRD_LAYER)
+nerith_shader_program(demo_terrain_third_layer_pre_render_pixel material/BlendMapTerrain.hlsl fragment pixelMain DEFINES PRE_RENDER THIRD_LAYER)
 
 # The GPU particle passes (vxgl/effect/GpuParticlePrograms.h): one program per pass and effect
 # kind, kind 1 sharing kind 0's simulation programs.

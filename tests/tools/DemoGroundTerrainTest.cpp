@@ -47,11 +47,13 @@ TEST(DemoGroundTerrain, EachColourPassLaysAChunksCellOnce) {
     }
 }
 
-// No chunk of the blend-map terrain is pre-rendered. Those on the grass far from the dirt draw
-// main batches that read the grass layer alone; those the map reaches (the dirt square around the
-// origin and its path) blend both layers by the map in their main batches, under a key of their
-// own, and load no pre-rendered colour.
-TEST(DemoGroundTerrain, ChunksBlendInTheirMainBatchesWhereTheMapReachesAndReadOneLayerElsewhere) {
+// Chunks on the grass far from the dirt draw main batches that read the grass layer alone; those
+// the map's red reaches (the dirt square around the origin and its path) blend both layers by the
+// map in their main batches, under a key of their own, and load no pre-rendered colour. Only the
+// chunks the map's green reaches (the stone yard) are pre-rendered: their pre-render batch names
+// all three layers (the main pass cannot read a third) and the blend map, and their main batches
+// load the pre-rendered colour.
+TEST(DemoGroundTerrain, OnlyTheStoneYardsChunksArePreRenderedAndTheOthersBlendInTheirMainBatches) {
     const terrainfile::TerrainDesc desc = demodata::demoGroundTerrainDesc(false);
     // The blend map as a bilinear read with clamped edges gives it at a point of the floor, placed
     // as the vertex program places it: uv = xz x parameter A's scale + its offset.
@@ -60,14 +62,14 @@ TEST(DemoGroundTerrain, ChunksBlendInTheirMainBatchesWhereTheMapReachesAndReadOn
     const int32_t width = 1 << map.log2Width, height = 1 << map.log2Height;
     ASSERT_EQ(map.data.size(), size_t(width) * size_t(height) * 4);
     const float* placement = desc.materials.front().parameterA;
-    auto blendAt = [&](float x, float z) {
+    auto blendAt = [&](float x, float z, size_t channel) {
         const float px = (x * placement[0] + placement[2]) * float(width) - 0.5f;
         const float pz = (z * placement[1] + placement[3]) * float(height) - 0.5f;
         const float fx = px - std::floor(px), fz = pz - std::floor(pz);
         auto red = [&](int32_t tx, int32_t tz) {
             tx = std::clamp(tx, 0, width - 1);
             tz = std::clamp(tz, 0, height - 1);
-            return float(map.data[(size_t(tz) * size_t(width) + size_t(tx)) * 4]);
+            return float(map.data[(size_t(tz) * size_t(width) + size_t(tx)) * 4 + channel]);
         };
         const int32_t x0 = int32_t(std::floor(px)), z0 = int32_t(std::floor(pz));
         return (red(x0, z0) * (1 - fx) + red(x0 + 1, z0) * fx) * (1 - fz) +
@@ -75,20 +77,24 @@ TEST(DemoGroundTerrain, ChunksBlendInTheirMainBatchesWhereTheMapReachesAndReadOn
     };
     // The largest value of the map over a chunk's square, read at a grid of points over it, edges
     // included, several to a texel.
-    auto largestOver = [&](const terrainfile::Node& node) {
+    auto largestOver = [&](const terrainfile::Node& node, size_t channel) {
         constexpr int kSteps = 32;
         float largest = 0;
         for (int i = 0; i <= kSteps; ++i)
             for (int j = 0; j <= kSteps; ++j) {
                 const float x = node.center[0] + node.halfExtent[0] * (2.0f * float(i) / kSteps - 1.0f);
                 const float z = node.center[2] + node.halfExtent[2] * (2.0f * float(j) / kSteps - 1.0f);
-                largest = std::max(largest, blendAt(x, z));
+                largest = std::max(largest, blendAt(x, z, channel));
             }
         return largest;
     };
-    size_t oneLayer = 0, blended = 0;
-    // The main batches of the two kinds of chunk draw with states of their own.
-    std::set<uint16_t> oneLayerKeys, blendedKeys;
+    // Grass, dirt and the yard's stone, each its own texture of set 1.
+    ASSERT_EQ(desc.layers.size(), 3u);
+    for (size_t i = 0; i < desc.layers.size(); ++i)
+        EXPECT_EQ(desc.layers[i].colorTexture, int16_t(i));
+    size_t oneLayer = 0, blended = 0, paved = 0;
+    // The main batches of the three kinds of chunk draw with states of their own.
+    std::set<uint16_t> oneLayerKeys, blendedKeys, pavedKeys, pavedPreKeys;
     for (const terrainfile::Node& node : desc.nodes) {
         if (node.chunk < 0 || (node.flags & vxgl::S_TERRAIN_NODE::kBranch) != 0)
             continue;
@@ -100,9 +106,29 @@ TEST(DemoGroundTerrain, ChunksBlendInTheirMainBatchesWhereTheMapReachesAndReadOn
         const bool atCorner = std::abs(node.center[0]) + node.halfExtent[0] >= 4999.0f &&
                               std::abs(node.center[2]) + node.halfExtent[2] >= 4999.0f;
         SCOPED_TRACE("chunk " + std::to_string(node.chunk));
-        EXPECT_EQ(chunk.flags & vxgl::S_TERRAIN_CHUNK::kPreRenderBatches, 0);
         // Grass alone exactly where the map is 0 over the whole square.
-        const bool blends = largestOver(node) > 0.0f;
+        const bool blends = largestOver(node, 0) > 0.0f;
+        const bool stone = largestOver(node, 1) > 0.0f;
+        EXPECT_EQ((chunk.flags & vxgl::S_TERRAIN_CHUNK::kPreRenderBatches) != 0, stone);
+        if (stone) {
+            ++paved;
+            EXPECT_EQ(pre.layerCount, 3);
+            EXPECT_EQ(pre.layers[0], 0);
+            EXPECT_EQ(pre.layers[1], 1);
+            EXPECT_EQ(pre.layers[2], 2);
+            EXPECT_NE(pre.flags & vxgl::S_TERRAIN_BATCH::kSet2Texture, 0);
+            // Key class 0x1000: the state the terrain binds the third layer for.
+            EXPECT_EQ(pre.key & 0xF000, 0x1000);
+            pavedPreKeys.insert(pre.key);
+            for (uint32_t b = chunk.split[0]; b < chunk.endBound; ++b) {
+                const vxgl::S_TERRAIN_BATCH& main = desc.batches[chunk.firstBatch + b];
+                SCOPED_TRACE("paved main batch " + std::to_string(b));
+                EXPECT_NE(main.flags & vxgl::S_TERRAIN_BATCH::kExternalTexture0, 0);
+                EXPECT_EQ(main.key & 0xF000, 0x2000);
+                pavedKeys.insert(main.key);
+            }
+            continue;
+        }
         // The main pass draws the same batches either way (its flag bits are untouched).
         EXPECT_EQ(chunk.flags & (vxgl::S_TERRAIN_CHUNK::kFullDetail | vxgl::S_TERRAIN_CHUNK::kReduced),
                   vxgl::S_TERRAIN_CHUNK::kFullDetail | vxgl::S_TERRAIN_CHUNK::kReduced);
@@ -134,8 +160,15 @@ TEST(DemoGroundTerrain, ChunksBlendInTheirMainBatchesWhereTheMapReachesAndReadOn
         }
     }
     for (const uint16_t key : oneLayerKeys)
-        EXPECT_EQ(blendedKeys.count(key), 0u) << key;
+        EXPECT_EQ(blendedKeys.count(key) + pavedKeys.count(key), 0u) << key;
+    for (const uint16_t key : blendedKeys)
+        EXPECT_EQ(pavedKeys.count(key), 0u) << key;
     EXPECT_EQ(blendedKeys.size(), 1u);
+    EXPECT_EQ(pavedKeys.size(), 1u);
+    EXPECT_EQ(pavedPreKeys.size(), 1u);
+    // A small yard: a few chunks pay for the pre-render.
+    EXPECT_GE(paved, 1u);
+    EXPECT_LE(paved, 4u);
     EXPECT_GT(oneLayer, 0u);
     EXPECT_GT(blended, 0u);
 }

@@ -981,12 +981,16 @@ inline constexpr const char* kDemoTerrainPixelProgram = "demo_terrain_pixel";
 inline constexpr const char* kDemoTerrainPreRenderPixelProgram = "demo_terrain_pre_render_pixel";
 inline constexpr const char* kDemoTerrainPreRenderedPixelProgram = "demo_terrain_pre_rendered_pixel";
 inline constexpr const char* kDemoTerrainCoverPixelProgram = "demo_terrain_cover_pixel";
+// The programs of a pre-render batch that lays a third layer over the blend of the first two.
+inline constexpr const char* kDemoTerrainThirdLayerVertexProgram = "demo_terrain_third_layer_vertex";
+inline constexpr const char* kDemoTerrainThirdLayerPreRenderPixelProgram = "demo_terrain_third_layer_pre_render_pixel";
 // Their texture slots: layer 0 and 1 (usage kinds 64 and 65), the blend map of texture set 2
-// (kind 67) and the pre-rendered colour, the terrain's external texture 0 (kind 70), which the
-// blend-map terrain's main pass reads in place of the layers.
+// (kind 67), the pre-rendered colour, the terrain's external texture 0 (kind 70), which the
+// blend-map terrain's main pass reads in place of the layers, and layer 2 (kind 66), which the
+// terrain binds for its pre-render batches alone.
 inline const std::vector<DemoTextureSlot> kDemoTerrainTextureSlots = {
     {64, 0, 0, 0, "sLayer0"}, {65, 0, 1, 1, "sLayer1"}, {67, 0, 2, 2, "sBlendMap"},
-    {70, 0, 3, 3, "sTerrainColour"}};
+    {70, 0, 3, 3, "sTerrainColour"}, {66, 0, 4, 4, "sLayer2"}};
 // The opening movie, loose under Movie/.
 void writeDemoMovies(DemoDataSet& set);
 // The selection list's UI scenes ("ui/...": style, template, row format, fades).

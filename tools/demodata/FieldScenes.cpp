@@ -72,6 +72,11 @@ constexpr uint32_t kMainBatchKey = 0x2001;
 constexpr uint32_t kMainOneLayerBatchKey = 0x2002;
 // The main batch of a chunk that blends its two layers itself, with no pre-render batch drawn.
 constexpr uint32_t kMainBlendBatchKey = 0x2003;
+// The pre-render batch of a chunk of the stone yard: the two-layer blend with the third layer, the
+// stone, laid over it by the blend map's green channel. The main pass cannot read a third layer
+// (the terrain binds it for pre-render batches alone), so these chunks are pre-rendered and their
+// main batches (kMainBatchKey) load the pre-rendered colour.
+constexpr uint32_t kPreRenderThirdLayerBatchKey = 0x1002;
 constexpr uint32_t kGroundTextureSize = 64;
 constexpr uint32_t kFloorMeshSection = 5;
 // The placed objects' textures, one set for every model of the map.
@@ -198,19 +203,24 @@ std::map<uint32_t, std::vector<uint8_t>> demoObjectSections() {
 // blend-map terrain's main batches) from the pre-rendered colour, but for the one-layer main key's,
 // which reads its batch's first layer alone as the cover terrain's main state does, and the
 // blending main key's; those and the rest from the two layer textures and the blend map, each at
-// the slot of its usage kind. (The demo's chunks draw no pre-render batch: the pre-render and
-// pre-rendered states are the file's for a terrain whose chunks draw them.) The cover terrain's file takes the program that reads its first layer alone in
-// place of the blend.
+// the slot of its usage kind. The third-layer pre-render key's state (the stone yard's chunks)
+// takes the second vertex program, which also places the third layer, and the pixel program that
+// lays it. The cover terrain's file takes the program that reads its first layer alone in place
+// of the blend.
 std::vector<uint8_t> demoTerrainShaderFile(std::initializer_list<uint32_t> keys, bool cover) {
     shaderfile::ShaderFileDesc desc;
     desc.name = "terrain";
     desc.programs[0].push_back(shaderfile::compiledProgram(kDemoTerrainVertexProgram));
+    if (!cover)
+        desc.programs[0].push_back(shaderfile::compiledProgram(kDemoTerrainThirdLayerVertexProgram));
     desc.programs[1].push_back(
         shaderfile::compiledProgram(cover ? kDemoTerrainCoverPixelProgram : kDemoTerrainPixelProgram));
     desc.programs[1].push_back(shaderfile::compiledProgram(kDemoTerrainPreRenderPixelProgram));
     desc.programs[1].push_back(shaderfile::compiledProgram(kDemoTerrainPreRenderedPixelProgram));
-    if (!cover)
+    if (!cover) {
         desc.programs[1].push_back(shaderfile::compiledProgram(kDemoTerrainCoverPixelProgram));
+        desc.programs[1].push_back(shaderfile::compiledProgram(kDemoTerrainThirdLayerPreRenderPixelProgram));
+    }
     shaderfile::TextureSlotBlock block;
     for (const DemoTextureSlot& slot : kDemoTerrainTextureSlots)
         block.entries.push_back({slot.firstCode, slot.secondCode, slot.slot, slot.valueSlot, slot.name});
@@ -227,13 +237,18 @@ std::vector<uint8_t> demoTerrainShaderFile(std::initializer_list<uint32_t> keys,
                               : keyClass == 0x1000u           ? 1
                               : keyClass == 0x2000u           ? 2
                                                               : 0;
-        desc.techniques.push_back({0, pixel, -1, -1, -1, -1, 0});
+        if (key == kPreRenderThirdLayerBatchKey)
+            desc.techniques.push_back({1, 4, -1, -1, -1, -1, 0});
+        else
+            desc.techniques.push_back({0, pixel, -1, -1, -1, -1, 0});
     }
     return shaderfile::writeShaderFile(desc);
 }
 
-// A 64 x 64 ground texture: a base colour with a grain of hashed speckles and soft blotches.
-texfile::Texture demoGroundTexture(const uint8_t base[3], int spread, uint32_t seed) {
+// A 64 x 64 ground texture: a base colour with a grain of hashed speckles and soft blotches; with
+// joints, laid as flags a quarter of the texture across, each column of them half a flag down from
+// the one before, with dark joints between them.
+texfile::Texture demoGroundTexture(const uint8_t base[3], int spread, uint32_t seed, bool joints = false) {
     constexpr uint32_t kSize = kGroundTextureSize;
     std::vector<uint8_t> rgba(size_t(kSize) * kSize * 4);
     for (uint32_t y = 0; y < kSize; ++y) {
@@ -248,6 +263,8 @@ texfile::Texture demoGroundTexture(const uint8_t base[3], int spread, uint32_t s
             for (int c = 0; c < 3; ++c) {
                 const int value = int(float(base[c]) * (1.0f + 0.25f * blotch)) + grain;
                 p[c] = uint8_t(std::clamp(value, 0, 255));
+                if (joints && (x % 16 == 0 || (y + (x / 16) * 8) % 16 == 0))
+                    p[c] = uint8_t(p[c] / 2);
             }
             p[3] = 255;
         }
@@ -294,16 +311,38 @@ std::vector<uint8_t> demoBlendWeights() {
     return weights;
 }
 
+// The stone yard's weights over the floor's square (the blend map's green channel): 255 on a
+// paved square 7.6 m across on the south path, on the way from the entry point to the tower
+// (and the demo enemy), with a soft
+// edge that is 0 at every texel a read outside the 2 x 2 chunks under it can touch, so only
+// those chunks need the third layer.
+std::vector<uint8_t> demoStoneWeights() {
+    constexpr uint32_t kSize = kGroundTextureSize;
+    std::vector<uint8_t> weights(size_t(kSize) * kSize);
+    for (uint32_t y = 0; y < kSize; ++y) {
+        for (uint32_t x = 0; x < kSize; ++x) {
+            const float wx = (float(x) + 0.5f) / float(kSize) * 2.0f * kFloorHalfSize - kFloorHalfSize;
+            const float wz = (float(y) + 0.5f) / float(kSize) * 2.0f * kFloorHalfSize - kFloorHalfSize;
+            const float inside = std::max(std::abs(wx), std::abs(wz - 1250.0f)) - 380.0f;
+            const float stone = std::clamp(0.5f - inside / 160.0f, 0.0f, 1.0f);
+            weights[size_t(y) * kSize + x] = uint8_t(stone * 255.0f);
+        }
+    }
+    return weights;
+}
+
 } // namespace
 
 texfile::Texture demoBlendMap() {
     constexpr uint32_t kSize = kGroundTextureSize;
     const std::vector<uint8_t> weights = demoBlendWeights();
+    const std::vector<uint8_t> stone = demoStoneWeights();
     std::vector<uint8_t> rgba(size_t(kSize) * kSize * 4);
     for (size_t i = 0; i < weights.size(); ++i) {
         uint8_t* p = &rgba[i * 4];
         p[0] = weights[i];
-        p[1] = p[2] = 0;
+        p[1] = stone[i];
+        p[2] = 0;
         p[3] = 255;
     }
     // One level, clamped at the edges (the writer's default).
@@ -357,6 +396,7 @@ terrainfile::TerrainDesc demoGroundTerrainDesc(bool cover) {
             byChunk[size_t(node.chunk)] = &node;
     }
     const std::vector<uint8_t> weights = demoBlendWeights();
+    const std::vector<uint8_t> stone = demoStoneWeights();
     auto putFloat = [&](float v) {
         const auto* b = reinterpret_cast<const uint8_t*>(&v);
         desc.vertexData.insert(desc.vertexData.end(), b, b + 4);
@@ -372,14 +412,17 @@ terrainfile::TerrainDesc demoGroundTerrainDesc(bool cover) {
             putFloat(kFloorHeight);
             putFloat(corner[1]);
         }
-        // No chunk draws a pre-render batch (every chunk flag is clear): with two layers and one
-        // blend, a chunk's one main batch reads what the pre-render would, once, so pre-rendering
-        // would only lay the same pixels twice (the pre-render, then the main pass's load of it).
-        // A chunk whose ground lies wholly where the blend map is 0 shows the grass alone, which is
+        // Only the stone yard's chunks draw a pre-render batch: with two layers and one blend, a
+        // chunk's one main batch reads what the pre-render would, once, so pre-rendering would
+        // only lay the same pixels twice (the pre-render, then the main pass's load of it). A
+        // chunk whose ground lies wholly where the blend map is 0 shows the grass alone, which is
         // what the blend gives there: its main batches name that one layer and read it alone. The
-        // others' main batches blend the two layers by the map themselves.
+        // others' main batches blend the two layers by the map themselves. Where the stone's
+        // weight reaches, the third layer needs the pre-render, which lays all three, and the
+        // main batches load its colour.
         const bool grassAlone = !cover && blendIsZeroOver(weights, x0, z0, x1, z1);
-        if (!cover)
+        const bool paved = !cover && !blendIsZeroOver(stone, x0, z0, x1, z1);
+        if (!cover && !paved)
             desc.chunks[c].flags &= uint8_t(~vxgl::S_TERRAIN_CHUNK::kPreRenderBatches);
         const uint32_t batches = desc.chunks[c].endBound;
         for (uint32_t b = 0; b < batches; ++b) {
@@ -391,7 +434,17 @@ terrainfile::TerrainDesc demoGroundTerrainDesc(bool cover) {
             batch.layerCount = 2;
             batch.layers[0] = 0;
             batch.layers[1] = 1;
-            if (!cover && b >= 1 && grassAlone) {
+            if (paved && b >= 1) {
+                batch.key = uint16_t(b == 1 ? kPreRenderThirdLayerBatchKey : kMainBatchKey);
+                if (b == 1) {
+                    batch.layerCount = 3;
+                    batch.layers[2] = 2;
+                    batch.flags = vxgl::S_TERRAIN_BATCH::kSet2Texture;
+                } else {
+                    // The main batch reads the pre-render pass's colour (external texture 0).
+                    batch.flags = vxgl::S_TERRAIN_BATCH::kExternalTexture0;
+                }
+            } else if (!cover && b >= 1 && grassAlone) {
                 // The second batch is the pre-render's, which the cleared flag leaves undrawn.
                 batch.key = uint16_t(kMainOneLayerBatchKey);
                 batch.layerCount = 1;
@@ -408,12 +461,16 @@ terrainfile::TerrainDesc demoGroundTerrainDesc(bool cover) {
         if (cover)
             desc.chunks[c].endBound = 2;
     }
-    // Grass repeating every 4 m, dirt every 3 m.
-    desc.layers.assign(2, vxgl::S_TERRAIN_LAYER{});
+    // Grass repeating every 4 m, dirt every 3 m, the blend-map terrain's yard stone every 2 m.
+    desc.layers.assign(cover ? 2 : 3, vxgl::S_TERRAIN_LAYER{});
     desc.layers[0].colorTexture = 0;
     desc.layers[0].values[0] = desc.layers[0].values[1] = 400.0f;
     desc.layers[1].colorTexture = 1;
     desc.layers[1].values[0] = desc.layers[1].values[1] = 300.0f;
+    if (!cover) {
+        desc.layers[2].colorTexture = 2;
+        desc.layers[2].values[0] = desc.layers[2].values[1] = 200.0f;
+    }
     // The blend map spans the floor: uv = world xz / size + 0.5. A faint specular colour.
     vxgl::S_TERRAIN_MATERIAL& material = desc.materials.front();
     const float inverse = 1.0f / (2.0f * kFloorHalfSize);
@@ -433,6 +490,11 @@ terrainfile::TerrainDesc demoGroundTerrainDesc(bool cover) {
     // ground's pixels are those the pre-render gave.
     texfile::Texture& dirtLayer = layers.textures.back();
     dirtLayer.samplerWord = (dirtLayer.samplerWord & ~(3u << 20)) | 1u << 20;
+    if (!cover) {
+        // Grey flags half a metre across with dark joints between them.
+        const uint8_t paving[3] = {146, 144, 140};
+        layers.textures.push_back(demoGroundTexture(paving, 16, 5, true));
+    }
     desc.textureSet1 = texfile::writeTextureFile(layers);
     if (!cover) {
         texfile::File blend;
@@ -664,7 +726,7 @@ void writeFieldScenes(DemoDataSet& set) {
         sections[kTerrainShaderSection] =
             first ? demoTerrainShaderFile(
                         {0x10000000u, 0x30000000u, kPreRenderBatchKey, kMainBatchKey, kMainOneLayerBatchKey,
-                         kMainBlendBatchKey},
+                         kMainBlendBatchKey, kPreRenderThirdLayerBatchKey},
                         false)
                   : demoTerrainShaderFile({0x70000000u, 0x10000000u, 0x30000000u}, true);
         if (map < 2) {

@@ -15,6 +15,13 @@
 // with it and has no pre-render batch (the blend there is that layer), so it is neither
 // pre-rendered nor read back.
 //
+// A chunk with a third layer (THIRD_LAYER: the stone of a paved yard, repeating every "texsize1"
+// units, t4) can only be laid by the pre-render: the terrain binds a batch's third layer to its
+// pre-render batches alone, so the main pass cannot read it. Its pre-render lays the two-layer
+// blend and then the third layer over it by the blend map's green channel, and its main pass
+// loads that colour (PRE_RENDERED). The third layer's coordinates come from a vertex program of
+// its own, so the other chunks' programs keep their inputs and outputs.
+//
 // The main passes' pixel programs read no constant: a constant read in a pixel program is dear on
 // a device that runs pixels in vectors, so the vertex program hands on what they need. The eye
 // and the specular colour are the same at every vertex; the specular colour goes on unchanged
@@ -36,6 +43,9 @@ cbuffer BlendMapTerrain : register(b0) {
     float4 texsize0;
     float4 bmsize;
     float4 texsizeFar;
+#ifdef THIRD_LAYER
+    float2 texsize1;
+#endif
 };
 
 #include "GBuffer.hlsli"
@@ -46,6 +56,10 @@ Texture2D sLayer1 : register(t1);
 SamplerState sLayer1Sampler : register(s1);
 Texture2D sBlendMap : register(t2);
 SamplerState sBlendMapSampler : register(s2);
+#ifdef THIRD_LAYER
+Texture2D sLayer2 : register(t4);
+SamplerState sLayer2Sampler : register(s4);
+#endif
 
 struct TerrainPixel {
     float4 position : SV_Position;
@@ -53,6 +67,9 @@ struct TerrainPixel {
     float2 blendUv : TEXCOORD1;
     float3 toEye : TEXCOORD2;
     nointerpolation float3 specular : TEXCOORD3;
+#ifdef THIRD_LAYER
+    float2 thirdUv : TEXCOORD4;
+#endif
 };
 
 float2 repeatEvery(float2 place, float2 size) {
@@ -68,6 +85,9 @@ TerrainPixel vertexMain(MaterialVertex input) {
     output.blendUv = world.xz * bmsize.xy + bmsize.zw;
     output.toEye = vEye.xyz - world;
     output.specular = texsizeFar.rgb;
+#ifdef THIRD_LAYER
+    output.thirdUv = repeatEvery(world.xz, texsize1.xy);
+#endif
     return output;
 }
 
@@ -86,7 +106,12 @@ float4 terrainAlbedo(TerrainPixel input) {
     return lerp(first, second, blend);
 }
 
-#ifdef PRE_RENDER
+#if defined(PRE_RENDER) && defined(THIRD_LAYER)
+float4 pixelMain(TerrainPixel input) : SV_Target0 {
+    const float4 third = sLayer2.Sample(sLayer2Sampler, input.thirdUv);
+    return lerp(terrainAlbedo(input), third, sBlendMap.Sample(sBlendMapSampler, input.blendUv).g);
+}
+#elif defined(PRE_RENDER)
 float4 pixelMain(TerrainPixel input) : SV_Target0 {
     return terrainAlbedo(input);
 }

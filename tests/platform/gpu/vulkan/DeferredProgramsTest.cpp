@@ -1828,8 +1828,10 @@ protected:
     // and y -0.5..0.5: pixels 24..55 across and rows 16..47.
     // The eye stands 10 above the square's centre, or 10 below it (eyeBelow).
     // Targets 3 and 4 are cleared to `lastTargetsClear` (the others to 0).
+    // The third-layer vertex program also places the third layer, repeating every 2 ("texsize1").
     void drawTerrainSquare(const char* pixelName, std::span<View* const> textures, Texture2D* (&targets)[5],
-                           bool eyeBelow = false, float lastTargetsClear = 0.0f) {
+                           bool eyeBelow = false, float lastTargetsClear = 0.0f,
+                           const char* vertexName = "demo_terrain_vertex") {
         View* views[5];
         for (int i = 0; i < 5; ++i) {
             targets[i] = target(kGBufferFormats[i]);
@@ -1839,7 +1841,7 @@ protected:
             m_context->ClearRenderTargetView(views[i], clear);
         }
         const float corners[4][3] = {{-0.5f, 0, -0.5f}, {-0.5f, 0, 0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}};
-        const Values vertexValues = {{"mL2W", {1, 0, 0, 0.25f, 0, 1, 0, 0, 0, 0, 1, 0}},
+        Values vertexValues = {{"mL2W", {1, 0, 0, 0.25f, 0, 1, 0, 0, 0, 0, 1, 0}},
                                      {"mW2P", {1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0.5f, 1}},
                                      {"scale", {1, 1, 1, 0.1f}},
                                      {"texsize0", {0.5f, 0.5f, 0.5f, 0.5f}},
@@ -1849,8 +1851,9 @@ protected:
                                      // the pixel programs read no constant.
                                      {"vEye", {0.25f, eyeBelow ? -10.0f : 10.0f, 0, 1}},
                                      {"texsizeFar", {0.2f, 0.4f, 0.6f, 0}}};
+        if (std::string_view(vertexName) != "demo_terrain_vertex")
+            vertexValues["texsize1"] = {2.0f, 2.0f};
         const Values pixelValues = {};
-        const char* vertexName = "demo_terrain_vertex";
         Shader* vs = program(0, vertexName);
         Shader* ps = program(4, pixelName);
         ASSERT_TRUE(vs != nullptr && ps != nullptr);
@@ -1880,8 +1883,8 @@ protected:
         m_context->VSSetShader(vs);
         m_context->PSSetShader(ps);
         m_context->PSSetShaderResources(0, uint32_t(textures.size()), textures.data());
-        SamplerState* samplers[4] = {m_sampler, m_sampler, m_sampler, m_sampler};
-        m_context->PSSetSamplers(0, 4, samplers);
+        SamplerState* samplers[5] = {m_sampler, m_sampler, m_sampler, m_sampler, m_sampler};
+        m_context->PSSetSamplers(0, 5, samplers);
         m_context->Draw(4, 0);
     }
 
@@ -1960,6 +1963,40 @@ TEST_F(TerrainProgramsTest, EveryPixelAcrossTheBlendsEdgesShowsItsOwnMixOfTheLay
                 EXPECT_NEAR(albedo[1], 0, 1) << pixel << " " << x << "," << y;
                 EXPECT_NEAR(albedo[2], 200 - red, 1) << pixel << " " << x << "," << y;
             }
+    }
+    expectNoValidationErrors();
+}
+
+// A chunk of three layers is laid by its pre-render: the first two blended by the blend map's red,
+// then the third (t4) over them by its green. Layer 0 red, layer 1 blue, the red of the map 0 west
+// of x = 0 and 1 east of it, its green 0 where world z < 0 and 1 where z > 0; the third layer
+// green.
+TEST_F(TerrainProgramsTest, TheThirdLayersPreRenderLaysTheThirdLayerOverTheBlendByTheMapsGreen) {
+    const std::array<View*, 3> layers = terrainLayers();
+    std::vector<uint8_t> blend(kSize * kSize * 4), green(kSize * kSize * 4);
+    for (uint32_t i = 0; i < kSize * kSize; ++i) {
+        const uint8_t w[4] = {uint8_t(i % kSize < kSize / 2 ? 0 : 255), uint8_t(i / kSize < kSize / 2 ? 0 : 255), 0,
+                              255};
+        std::memcpy(&blend[4 * i], w, 4);
+        const uint8_t g[4] = {0, 200, 0, 255};
+        std::memcpy(&green[4 * i], g, 4);
+    }
+    View* textures[5] = {layers[0], layers[1], input(kFormatR8G8B8A8Unorm, 4, blend), nullptr,
+                         input(kFormatR8G8B8A8Unorm, 4, green)};
+    Texture2D* targets[5];
+    ASSERT_NO_FATAL_FAILURE(drawTerrainSquare("demo_terrain_third_layer_pre_render_pixel", textures, targets, false,
+                                              0.0f, "demo_terrain_third_layer_vertex"));
+    struct Place {
+        uint32_t x, y;
+        uint8_t rgb[3];
+    };
+    // World z grows up the picture: the half where z > 0 is drawn on rows 16..31.
+    for (const Place& p : {Place{28, 44, {200, 0, 0}}, Place{48, 44, {0, 0, 200}}, Place{28, 20, {0, 200, 0}},
+                           Place{48, 20, {0, 200, 0}}}) {
+        const std::vector<uint8_t> albedo = texel(targets[0], p.x, p.y);
+        ASSERT_EQ(albedo.size(), 4u);
+        for (int c = 0; c < 3; ++c)
+            EXPECT_NEAR(albedo[c], p.rgb[c], 1) << p.x << "," << p.y << " channel " << c;
     }
     expectNoValidationErrors();
 }
