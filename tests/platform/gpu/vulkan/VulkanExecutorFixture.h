@@ -1,11 +1,13 @@
-// A test fixture over a device and its immediate context on the Vulkan executor: it skips where no
-// Vulkan device exists, and releases the objects a test handed to own() in reverse order.
+// A test fixture over a device and its immediate context on the Vulkan executor (with the validation
+// layer where asked): it skips where no Vulkan device exists, and releases the objects a test handed to own() in reverse order.
 #pragma once
 
+#include "ScopedVariable.h"
 #include "platform/gpu/GpuExecutor.h"
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -13,11 +15,23 @@ namespace vulkantest {
 
 class VulkanExecutorFixture : public ::testing::Test {
 protected:
-    void SetUp() override {
+    void SetUp() override { createDevice(false); }
+    // The device and its context; skips where no Vulkan device exists. validation: with the
+    // validation layer where it is installed (its messages join the validation list).
+    void createDevice(bool validation) {
+        using namespace platform::gpu;
         std::string why;
-        if (!platform::gpu::executorAvailable(platform::gpu::Executor::Vulkan, &why))
+        if (!executorAvailable(Executor::Vulkan, &why))
             GTEST_SKIP() << "no Vulkan device here: " << why;
-        ASSERT_EQ(platform::gpu::CreateDevice(&m_device, platform::gpu::Executor::Vulkan), platform::gpu::kOk);
+        std::optional<ScopedVariable> layer;
+        if (validation) {
+            layer.emplace("NERITH_GPU_VALIDATION", "1");
+            if (!executorAvailable(Executor::Vulkan)) {
+                layer.reset();
+                layer.emplace("NERITH_GPU_VALIDATION", nullptr);
+            }
+        }
+        ASSERT_EQ(CreateDevice(&m_device, Executor::Vulkan), kOk);
         m_device->GetImmediateContext(&m_context);
     }
     void TearDown() override {
