@@ -69,16 +69,10 @@ View* filledInput(benchgpu::GpuBenchDevice& gpu, uint32_t format, const uint8_t*
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OTHER_BUILD/shaders\n", argv[0]);
-        return 2;
-    }
-    const std::string otherFolder = argv[1];
     benchgpu::GpuBenchDevice gpu;
-    if (const std::string why = gpu.openDevice(); !why.empty()) {
-        std::fprintf(stderr, "%s\n", why.c_str());
-        return 1;
-    }
+    if (const int status = benchgpu::openDeviceForOtherBuild(gpu, argc, argv); status != 0)
+        return status;
+    const std::string otherFolder = argv[1];
     Device* device = gpu.device();
     DeviceContext* context = gpu.context();
 
@@ -180,7 +174,8 @@ int main(int argc, char** argv) {
             targets[i] = gpu.texture(targetDesc);
             targetViews[i] = gpu.renderTargetView(targets[i]);
         }
-        const std::vector<uint8_t> bytes[2] = {benchgpu::otherBuildProgram(otherFolder, c.program), benchgpu::embeddedProgram(c.program)};
+        const std::vector<uint8_t> bytes[2] = {benchgpu::otherBuildProgram(otherFolder, c.program),
+                                               benchgpu::embeddedProgram(c.program)};
         Shader* programs[2] = {gpu.program(4, bytes[0]), gpu.program(4, bytes[1])};
         if (!gpu.allMade()) {
             std::fprintf(stderr, "a GPU object could not be made (%s, the given folder: %s)\n", c.name, argv[1]);

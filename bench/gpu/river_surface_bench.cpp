@@ -72,16 +72,10 @@ std::vector<uint8_t> waveTexels(uint32_t seed) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OTHER_BUILD/shaders\n", argv[0]);
-        return 2;
-    }
-    const std::string otherFolder = argv[1];
     benchgpu::GpuBenchDevice gpu;
-    if (const std::string why = gpu.openDevice(); !why.empty()) {
-        std::fprintf(stderr, "%s\n", why.c_str());
-        return 1;
-    }
+    if (const int status = benchgpu::openDeviceForOtherBuild(gpu, argc, argv); status != 0)
+        return status;
+    const std::string otherFolder = argv[1];
     Device* device = gpu.device();
     DeviceContext* context = gpu.context();
 
@@ -154,7 +148,8 @@ int main(int argc, char** argv) {
         }
     const char* pixelName = "demo_river_surface_pixel";
     const char* thisName = std::getenv("THIS_PROGRAM") != nullptr ? std::getenv("THIS_PROGRAM") : pixelName;
-    const std::vector<uint8_t> bytes[2] = {benchgpu::otherBuildProgram(otherFolder, pixelName), benchgpu::embeddedProgram(thisName)};
+    const std::vector<uint8_t> bytes[2] = {benchgpu::otherBuildProgram(otherFolder, pixelName),
+                                           benchgpu::embeddedProgram(thisName)};
     Shader* programs[2] = {gpu.program(4, bytes[0]), gpu.program(4, bytes[1])};
     if (!gpu.allMade()) {
         std::fprintf(stderr, "a GPU object could not be made (the given folder: %s)\n", argv[1]);
