@@ -59,11 +59,14 @@ protected:
         ASSERT_EQ(m_device->CreateShaderResourceView(made, &view, &m_white), kOk);
         own(m_white);
     }
-    Shader* program(int stage, const char* name) { return programFrom(stage, name, shaderprograms::findProgram(name)); }
+    Shader* program(int stage, const char* name) {
+        return programFrom(stage, name, shaderprograms::findProgram(name));
+    }
     // One constant buffer per block of the program, its variables filled by name.
     void bindConstants(int stage, const char* name, const ConstantValues& values) {
         size_t placed = 0;
-        bindBlocks(stage, name, shaderprograms::findProgram(name), values, [&](const std::string&) { ++placed; });
+        bindBlocks(stage, name, shaderprograms::findProgram(name), values,
+                   [&](const std::string&) { ++placed; });
         EXPECT_EQ(placed, values.size()) << name << " lacks one of the constants the effect shader writes";
     }
     // The whole target covered by one quad of the given colour, drawn with the programs.

@@ -98,7 +98,8 @@ protected:
     }
     // Fills and binds the program's blocks, noting the names of the values placed.
     void fillBlocks(int stage, const char* name, const Values& values, std::set<std::string>& placed) {
-        bindBlocks(stage, name, programBytes(name), values, [&](const std::string& key) { placed.insert(key); });
+        bindBlocks(stage, name, programBytes(name), values,
+                   [&](const std::string& key) { placed.insert(key); });
     }
     // The vertex program bound last and its values, whose pixel-stage block a pixel program's
     // values go into.

@@ -55,7 +55,8 @@ protected:
     platform::gpu::Shader* programFrom(int stage, const char* name, std::span<const uint8_t> bytes) {
         EXPECT_FALSE(bytes.empty()) << name;
         platform::gpu::Shader* shader = nullptr;
-        EXPECT_EQ(m_device->CreateShader(stage, bytes.data(), bytes.size(), &shader), platform::gpu::kOk) << name;
+        EXPECT_EQ(m_device->CreateShader(stage, bytes.data(), bytes.size(), &shader), platform::gpu::kOk)
+            << name;
         return own(shader);
     }
 

@@ -41,12 +41,15 @@ class ScreenProgramsTest : public vulkantest::ProgramDrawFixture {
 protected:
     void SetUp() override { setUpDevice(true, kSize); }
 
-    Shader* program(int stage, const char* name) { return programFrom(stage, name, shaderprograms::findProgram(name)); }
+    Shader* program(int stage, const char* name) {
+        return programFrom(stage, name, shaderprograms::findProgram(name));
+    }
     // Binds one constant buffer a block of the program declares, each filled from the values by
     // its variables' names; every value must name a variable of the program.
     void bindConstants(int stage, const char* name, const ConstantValues& values) {
         size_t placed = 0;
-        bindBlocks(stage, name, shaderprograms::findProgram(name), values, [&](const std::string&) { ++placed; });
+        bindBlocks(stage, name, shaderprograms::findProgram(name), values,
+                   [&](const std::string&) { ++placed; });
         EXPECT_EQ(placed, values.size()) << name << " lacks one of the constants its caller writes";
     }
     View* texture(uint32_t width, uint32_t height, uint32_t slices, const std::vector<uint8_t>& rgba) {

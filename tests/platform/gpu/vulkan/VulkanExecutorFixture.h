@@ -1,5 +1,6 @@
-// A test fixture over a device and its immediate context on the Vulkan executor (with the validation
-// layer where asked): it skips where no Vulkan device exists, and releases the objects a test handed to own() in reverse order.
+// A test fixture over a device and its immediate context on the Vulkan executor (with the
+// validation layer where asked): it skips where no Vulkan device exists, and releases the objects
+// a test handed to own() in reverse order.
 #pragma once
 
 #include "ScopedVariable.h"
