@@ -591,14 +591,8 @@ TEST_F(ScreenCopyTest, TheTexelCopyWritesTheCopyRolesTexelsAtTheTexturesOwnSize)
 // low bits and jump between neighbours, so that a blend in another order or a rounding left out
 // would show in the bits.
 TEST_F(ScreenCopyTest, TheFilteredDepthCopyWritesTheCopyRolesLinearReadBitForBit) {
-    Texture2DDesc targetDesc;
-    targetDesc.Width = targetDesc.Height = kSize;
-    targetDesc.Format = kFormatR32Float;
-    targetDesc.BindFlags = kBindRenderTarget;
-    ASSERT_EQ(m_device->CreateTexture2D(&targetDesc, nullptr, &m_target), kOk);
-    own(m_target);
-    ASSERT_EQ(m_device->CreateRenderTargetView(m_target, nullptr, &m_targetView), kOk);
-    own(m_targetView);
+    makeTarget(kSize, kFormatR32Float);
+    ASSERT_FALSE(HasFatalFailure());
     SamplerDesc linear;
     linear.AddressU = linear.AddressV = linear.AddressW = kAddressClamp;
     SamplerState* sampler = nullptr;
