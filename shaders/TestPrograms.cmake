@@ -26,6 +26,8 @@ nerith_shader_program(lpv_bench_empty_512 test/EmptyCompute.hlsl compute main DE
 nerith_shader_program(executor_storage_read test/StorageRead.hlsl fragment main EXPLICIT_BINDINGS)
 # A pixel program's storage write through the output merger's unordered view 1.
 nerith_shader_program(executor_storage_write test/StorageWrite.hlsl fragment main)
+# A typed buffer view read as a storage buffer: how many elements its bound range holds.
+nerith_shader_program(executor_storage_buffer_read test/StorageBufferRead.hlsl fragment main)
 
 # The fragment-skip benchmark (bench/gpu/fragment_skip_bench): what the device leaves unshaded.
 nerith_shader_program(skip_bench_vertex test/FragmentSkip.hlsl vertex vertexMain)

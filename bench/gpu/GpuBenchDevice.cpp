@@ -115,18 +115,40 @@ Texture2D* GpuBenchDevice::sampledTexture(uint32_t side, const uint8_t* texels) 
     return texture(desc, &initial);
 }
 
+RasterizerState* GpuBenchDevice::unculledRasterizer() {
+    RasterizerDesc desc;
+    desc.CullMode = kCullNone;
+    return rasterizerState(desc);
+}
+
+DepthStencilState* GpuBenchDevice::noDepthTest() {
+    DepthStencilDesc desc;
+    desc.DepthEnable = 0;
+    return depthStencilState(desc);
+}
+
+void GpuBenchDevice::bindTexturedQuadDraw(const TexturedQuadDraw& draw, Buffer* stream, uint32_t stride) {
+    const uint32_t offset = 0;
+    const Viewport viewport = targetViewport();
+    m_context->OMSetRenderTargets(1, &m_targetView, nullptr);
+    m_context->OMSetBlendState(draw.blend, nullptr, 0xFFFFFFFFu);
+    m_context->OMSetDepthStencilState(draw.depth, 0);
+    m_context->RSSetState(draw.rasterizer);
+    m_context->RSSetViewports(1, &viewport);
+    m_context->IASetInputLayout(draw.layout);
+    m_context->IASetVertexBuffers(0, 1, &stream, &stride, &offset);
+    m_context->IASetPrimitiveTopology(kTopologyTriangleList);
+    m_context->VSSetShader(draw.vertexProgram);
+}
+
 TexturedQuadDraw GpuBenchDevice::texturedQuadDraw() {
     TexturedQuadDraw draw;
     BlendDesc blendDesc;
     blendDesc.RenderTarget[0] = {1,         kBlendSrcAlpha, kBlendInvSrcAlpha, kBlendOpAdd,
                                  kBlendOne, kBlendZero,     kBlendOpAdd,       0xF};
     draw.blend = blendState(blendDesc);
-    RasterizerDesc rasterizerDesc;
-    rasterizerDesc.CullMode = kCullNone;
-    draw.rasterizer = rasterizerState(rasterizerDesc);
-    DepthStencilDesc depthDesc;
-    depthDesc.DepthEnable = 0;
-    draw.depth = depthStencilState(depthDesc);
+    draw.rasterizer = unculledRasterizer();
+    draw.depth = noDepthTest();
 
     const std::span<const uint8_t> vertexBytes = shaderprograms::findProgram("primitive2d_vertex");
     draw.vertexProgram = program(0, vertexBytes);

@@ -80,6 +80,12 @@ public:
     platform::gpu::Texture2D* sampledTexture(uint32_t side, const uint8_t* texels);
     // The programs, layout and states of a textured quad draw, each kept.
     TexturedQuadDraw texturedQuadDraw();
+    // Binds the target as the only render target, the draw's states, the whole target's viewport,
+    // its layout over the stream (from offset 0), a triangle list and its vertex program.
+    void bindTexturedQuadDraw(const TexturedQuadDraw& draw, platform::gpu::Buffer* stream, uint32_t stride);
+    // A full-screen pass's states: no culling, and no depth test or write.
+    platform::gpu::RasterizerState* unculledRasterizer();
+    platform::gpu::DepthStencilState* noDepthTest();
     platform::gpu::View* renderTargetView(platform::gpu::Texture2D* texture);
     platform::gpu::View* shaderResourceView(platform::gpu::Texture2D* texture);
     platform::gpu::View* depthStencilView(platform::gpu::Texture2D* texture);

@@ -4,6 +4,7 @@
 #include "shaderprograms/ShaderPrograms.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -86,6 +87,18 @@ void bindConstantRows(GpuBenchDevice& gpu, int stage, const BenchProgram& progra
         if (buffer != nullptr)
             buffer->Release();
     }
+}
+
+int openDeviceForOtherBuild(GpuBenchDevice& gpu, int argc, char** argv, const char* usage) {
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s %s\n", argv[0], usage);
+        return 2;
+    }
+    if (const std::string why = gpu.openDevice(); !why.empty()) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 double processMs() {

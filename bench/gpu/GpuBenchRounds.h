@@ -46,6 +46,12 @@ using ConstantRows = std::map<std::string, std::vector<float>>;
 // for the call and binds it at its register of the stage (5: compute).
 void bindConstantRows(GpuBenchDevice& gpu, int stage, const BenchProgram& program, const ConstantRows& rows);
 
+// Opens the device (alone, no target) of a bench run as PROGRAM OTHER_BUILD/shaders (arguments
+// spelled as usage gives them): 0 when open, else the status to exit with, said on the error
+// stream (2: no folder given; 1: no device).
+int openDeviceForOtherBuild(GpuBenchDevice& gpu, int argc, char** argv,
+                            const char* usage = "OTHER_BUILD/shaders");
+
 // The process's processor time, in milliseconds.
 double processMs();
 // The environment's count of the name, at least `least`; `fallback` when it is not set.

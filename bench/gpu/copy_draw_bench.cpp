@@ -163,12 +163,8 @@ std::string Frame::create() {
     m_write = m_gpu.blendState(blend);
     blend.RenderTarget[0].RenderTargetWriteMask = 0x7;
     m_colourOnly = m_gpu.blendState(blend);
-    RasterizerDesc raster;
-    raster.CullMode = kCullNone;
-    m_plain = m_gpu.rasterizerState(raster);
-    DepthStencilDesc none;
-    none.DepthEnable = 0;
-    m_noTest = m_gpu.depthStencilState(none);
+    m_plain = m_gpu.unculledRasterizer();
+    m_noTest = m_gpu.noDepthTest();
     SamplerDesc linear; // every filter linear, no level limit
     SamplerDesc post;   // the post effects' word 0x1415: linear, mips point, level 0 only
     post.Filter = 0x14;

@@ -233,12 +233,8 @@ std::string Frame::create(const std::string& otherFolder) {
     blend.RenderTarget[0].DestBlend = blend.RenderTarget[0].DestBlendAlpha = kBlendInvSrcAlpha;
     blend.RenderTarget[0].RenderTargetWriteMask = 7;
     m_blend = m_gpu.blendState(blend);
-    RasterizerDesc raster;
-    raster.CullMode = kCullNone;
-    m_plain = m_gpu.rasterizerState(raster);
-    DepthStencilDesc none;
-    none.DepthEnable = 0;
-    m_noTest = m_gpu.depthStencilState(none);
+    m_plain = m_gpu.unculledRasterizer();
+    m_noTest = m_gpu.noDepthTest();
     m_linear = m_gpu.samplerState(SamplerDesc{});
     return m_gpu.allMade() ? std::string() : "a GPU object could not be made";
 }

@@ -234,15 +234,9 @@ std::string Frame::create() {
     if (!benchgpu::programConstants(m_gpu, programBytes("demo_deferred_shading_vertex"), values, m_vertexConstants))
         return "the lighting's vertex program could not be read";
 
-    RasterizerDesc raster;
-    raster.CullMode = kCullNone;
-    m_plain = m_gpu.rasterizerState(raster);
-    DepthStencilDesc none;
-    none.DepthEnable = 0;
-    m_noTest = m_gpu.depthStencilState(none);
-    SamplerDesc linear;
-    linear.Filter = kFilterMinMagMipLinear;
-    m_linear = m_gpu.samplerState(linear);
+    m_plain = m_gpu.unculledRasterizer();
+    m_noTest = m_gpu.noDepthTest();
+    m_linear = m_gpu.samplerState(SamplerDesc{}); // linear, clamped
     if (!m_gpu.allMade())
         return "a GPU object could not be made";
     for (size_t many = 0; many < 2; ++many) {

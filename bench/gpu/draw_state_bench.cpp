@@ -130,21 +130,10 @@ std::string StateDraws::create() {
 bool StateDraws::frame(uint8_t (&pixel)[4]) {
     using namespace platform::gpu;
     const uint32_t stride = sizeof(Vertex);
-    const uint32_t zero = 0;
-    const Viewport viewport = benchgpu::GpuBenchDevice::targetViewport();
     DeviceContext* context = m_gpu.context();
-    View* target = m_gpu.targetView();
-    context->ClearRenderTargetView(target, kClearColor);
-    context->OMSetRenderTargets(1, &target, nullptr);
-    context->OMSetBlendState(m_draw.blend, nullptr, 0xFFFFFFFFu);
-    context->OMSetDepthStencilState(m_draw.depth, 0);
-    context->RSSetState(m_draw.rasterizer);
-    context->RSSetViewports(1, &viewport);
-    context->IASetInputLayout(m_draw.layout);
-    context->IASetVertexBuffers(0, 1, &m_vertices, &stride, &zero);
+    context->ClearRenderTargetView(m_gpu.targetView(), kClearColor);
+    m_gpu.bindTexturedQuadDraw(m_draw, m_vertices, stride);
     context->IASetIndexBuffer(m_indices, kFormatR16Uint, 0);
-    context->IASetPrimitiveTopology(kTopologyTriangleList);
-    context->VSSetShader(m_draw.vertexProgram);
     context->VSSetConstantBuffers(0, 1, &m_constants);
     context->PSSetShader(m_draw.pixelProgram);
     context->PSSetSamplers(0, 1, &m_sampler);

@@ -159,21 +159,9 @@ std::string SeamDraws::create() {
 
 bool SeamDraws::frame(uint8_t (&pixel)[4]) {
     using namespace platform::gpu;
-    const uint32_t stride = sizeof(Vertex);
-    const uint32_t offset = 0;
-    const Viewport viewport = benchgpu::GpuBenchDevice::targetViewport();
     DeviceContext* context = m_gpu.context();
-    View* target = m_gpu.targetView();
-    context->ClearRenderTargetView(target, kClearColor);
-    context->OMSetRenderTargets(1, &target, nullptr);
-    context->OMSetBlendState(m_draw.blend, nullptr, 0xFFFFFFFFu);
-    context->OMSetDepthStencilState(m_draw.depth, 0);
-    context->RSSetState(m_draw.rasterizer);
-    context->RSSetViewports(1, &viewport);
-    context->IASetInputLayout(m_draw.layout);
-    context->IASetVertexBuffers(0, 1, &m_stream, &stride, &offset);
-    context->IASetPrimitiveTopology(kTopologyTriangleList);
-    context->VSSetShader(m_draw.vertexProgram);
+    context->ClearRenderTargetView(m_gpu.targetView(), kClearColor);
+    m_gpu.bindTexturedQuadDraw(m_draw, m_stream, sizeof(Vertex));
     context->VSSetConstantBuffers(0, 1, &m_constants);
     context->PSSetShader(m_draw.pixelProgram);
     context->PSSetSamplers(0, 1, &m_sampler);

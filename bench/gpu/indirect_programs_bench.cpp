@@ -47,16 +47,9 @@ public:
         for (size_t on = 0; on < 2; ++on)
             if (!benchgpu::programConstants(m_gpu, m_vertexBytes, constants(on != 0), m_vertexConstants[on]))
                 return "the indirect light's vertex program could not be read";
-        RasterizerDesc raster;
-        raster.CullMode = kCullNone;
-        m_plain = m_gpu.rasterizerState(raster);
-        DepthStencilDesc none;
-        none.DepthEnable = 0;
-        m_noTest = m_gpu.depthStencilState(none);
-        SamplerDesc linear;
-        linear.Filter = kFilterMinMagMipLinear;
-        linear.AddressU = linear.AddressV = linear.AddressW = kAddressClamp;
-        m_linear = m_gpu.samplerState(linear);
+        m_plain = m_gpu.unculledRasterizer();
+        m_noTest = m_gpu.noDepthTest();
+        m_linear = m_gpu.samplerState(SamplerDesc{}); // linear, clamped
         m_target = benchgpu::benchSurface(m_gpu, kWidth, kHeight, kFormatR16G16B16A16Float,
                                           kBindRenderTarget | kBindShaderResource);
         Texture2DDesc one;

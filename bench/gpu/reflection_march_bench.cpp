@@ -13,6 +13,7 @@
 // (without the second directory the second side is this build's embedded programs; DUMP=path
 // writes the second side's reflection to a file).
 #include "GpuBenchDevice.h"
+#include "GpuBenchRounds.h"
 
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
@@ -148,15 +149,11 @@ Scene makeScene() {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OTHER_BUILD/shaders [SECOND_BUILD/shaders]\n", argv[0]);
-        return 2;
-    }
     benchgpu::GpuBenchDevice bench;
-    if (const std::string why = bench.openDevice(); !why.empty()) {
-        std::fprintf(stderr, "%s\n", why.c_str());
-        return 1;
-    }
+    if (const int status = benchgpu::openDeviceForOtherBuild(bench, argc, argv,
+                                                             "OTHER_BUILD/shaders [SECOND_BUILD/shaders]");
+        status != 0)
+        return status;
     Device* device = bench.device();
     DeviceContext* context = bench.context();
     const Scene scene = makeScene();

@@ -17,6 +17,7 @@
 // Run on two cores as
 //   LP_NUM_THREADS=2 taskset -c 12,13 river_depth_reads_bench OTHER_BUILD/shaders
 #include "GpuBenchDevice.h"
+#include "GpuBenchRounds.h"
 
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
@@ -42,53 +43,13 @@ constexpr uint32_t kWidth = benchgpu::kTargetWidth;
 constexpr uint32_t kHeight = benchgpu::kTargetHeight;
 constexpr int kFrames = 4;
 
-double processMs() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
-}
-
 struct Vertex2D {
     float x, y, z;
     float r, g, b, a;
     float u, v;
 };
 
-std::vector<uint8_t> fileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
-std::vector<uint8_t> embedded(const char* name) {
-    const std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
-    return {bytes.begin(), bytes.end()};
-}
-
-using Values = std::map<std::string, std::vector<float>>;
-
-// Binds, for each constant block the program declares, a buffer holding the named values (the
-// rest zero).
-void bindConstants(benchgpu::GpuBenchDevice& gpu, int stage, const std::vector<uint8_t>& program,
-                   const Values& values) {
-    ProgramImage image;
-    if (!readProgram(program.data(), program.size(), image))
-        return;
-    for (const ProgramConstantBuffer& block : image.constantBuffers) {
-        std::vector<uint8_t> data((block.size + 15) / 16 * 16 + 16);
-        for (const ProgramVariable& variable : block.variables)
-            if (auto found = values.find(variable.name); found != values.end())
-                std::memcpy(data.data() + variable.offset, found->second.data(),
-                            std::min<size_t>(found->second.size() * 4, variable.size));
-        for (const ProgramResource& resource : image.resources)
-            if (resource.type == kInputCBuffer && resource.name == block.name) {
-                Buffer* buffer = gpu.immutableBuffer(kBindConstantBuffer, data.data(), uint32_t(data.size()));
-                if (stage == 0)
-                    gpu.context()->VSSetConstantBuffers(resource.bindPoint, 1, &buffer);
-                else
-                    gpu.context()->PSSetConstantBuffers(resource.bindPoint, 1, &buffer);
-            }
-    }
-}
+using Values = benchgpu::ConstantRows;
 
 // A screen-sized texture of one texel value repeated, read through a view (made for unordered
 // access where the programs load it as a storage image).
@@ -108,16 +69,10 @@ View* filledInput(benchgpu::GpuBenchDevice& gpu, uint32_t format, const uint8_t*
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OTHER_BUILD/shaders\n", argv[0]);
-        return 2;
-    }
-    const std::string otherFolder = argv[1];
     benchgpu::GpuBenchDevice gpu;
-    if (const std::string why = gpu.openDevice(); !why.empty()) {
-        std::fprintf(stderr, "%s\n", why.c_str());
-        return 1;
-    }
+    if (const int status = benchgpu::openDeviceForOtherBuild(gpu, argc, argv); status != 0)
+        return status;
+    const std::string otherFolder = argv[1];
     Device* device = gpu.device();
     DeviceContext* context = gpu.context();
 
@@ -187,7 +142,7 @@ int main(int argc, char** argv) {
     const Vertex2D vertices[6] = {{0, 0, 0, 1, 1, 1, 1, 0, 0}, {w, 0, 0, 1, 1, 1, 1, 1, 0}, {0, h, 0, 1, 1, 1, 1, 0, 1},
                                   {w, 0, 0, 1, 1, 1, 1, 1, 0}, {w, h, 0, 1, 1, 1, 1, 1, 1}, {0, h, 0, 1, 1, 1, 1, 0, 1}};
     Buffer* stream = gpu.immutableBuffer(kBindVertexBuffer, vertices, sizeof vertices);
-    const std::vector<uint8_t> indirectVertexBytes = embedded("demo_write_indirect_vertex");
+    const std::vector<uint8_t> indirectVertexBytes = benchgpu::embeddedProgram("demo_write_indirect_vertex");
     Shader* indirectVertex = gpu.program(0, indirectVertexBytes);
     const std::vector<float> identity = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const Values indirectValues = {{"mW2P", identity},
@@ -219,7 +174,8 @@ int main(int argc, char** argv) {
             targets[i] = gpu.texture(targetDesc);
             targetViews[i] = gpu.renderTargetView(targets[i]);
         }
-        const std::vector<uint8_t> bytes[2] = {fileBytes(otherFolder + "/" + c.program + ".ngpc"), embedded(c.program)};
+        const std::vector<uint8_t> bytes[2] = {benchgpu::otherBuildProgram(otherFolder, c.program),
+                                               benchgpu::embeddedProgram(c.program)};
         Shader* programs[2] = {gpu.program(4, bytes[0]), gpu.program(4, bytes[1])};
         if (!gpu.allMade()) {
             std::fprintf(stderr, "a GPU object could not be made (%s, the given folder: %s)\n", c.name, argv[1]);
@@ -232,10 +188,10 @@ int main(int argc, char** argv) {
             for (int k = 0; k < 2; ++k) {
                 const int s = round % 2 != 0 ? 1 - k : k;
                 if (indirect) {
-                    bindConstants(gpu, 0, indirectVertexBytes, indirectValues);
-                    bindConstants(gpu, 4, bytes[s], indirectValues);
+                    benchgpu::bindConstantRows(gpu, 0, {indirectVertexBytes, nullptr}, indirectValues);
+                    benchgpu::bindConstantRows(gpu, 4, {bytes[s], nullptr}, indirectValues);
                 }
-                const double start = processMs();
+                const double start = benchgpu::processMs();
                 for (int frame = 0; frame < kFrames; ++frame) {
                     if (std::getenv("SAME_DEPTH") == nullptr || round == 0)
                         context->ClearDepthStencilView(depthTarget, kClearDepth | kClearStencil,
@@ -278,7 +234,7 @@ int main(int argc, char** argv) {
                     const std::vector<uint8_t> read = GpuTest(device).subresourceBytes(target, 0);
                     out.insert(out.end(), read.begin(), read.end());
                 }
-                const double each = (processMs() - start) / kFrames;
+                const double each = (benchgpu::processMs() - start) / kFrames;
                 if (round > 0)
                     times[s].push_back(each);
                 if (frames[s].empty())

@@ -16,6 +16,7 @@
 // Run on two cores as
 //   LP_NUM_THREADS=2 taskset -c 12,13 river_surface_bench OTHER_BUILD/shaders
 #include "GpuBenchDevice.h"
+#include "GpuBenchRounds.h"
 
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
@@ -44,47 +45,7 @@ constexpr uint32_t kMapSide = 256;
 constexpr uint32_t kGBufferFormats[5] = {kFormatB8G8R8A8Unorm, kFormatB8G8R8A8Unorm, kFormatR16G16B16A16Unorm,
                                          kFormatR16G16B16A16Float, kFormatB8G8R8A8Unorm};
 
-double processMs() {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
-}
-
-std::vector<uint8_t> fileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), {}};
-}
-
-std::vector<uint8_t> embedded(const char* name) {
-    const std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
-    return {bytes.begin(), bytes.end()};
-}
-
-using Values = std::map<std::string, std::vector<float>>;
-
-// Binds, for each constant block the program declares, a buffer holding the named values (the
-// rest zero).
-void bindConstants(benchgpu::GpuBenchDevice& gpu, int stage, const std::vector<uint8_t>& program,
-                   const Values& values) {
-    ProgramImage image;
-    if (!readProgram(program.data(), program.size(), image))
-        return;
-    for (const ProgramConstantBuffer& block : image.constantBuffers) {
-        std::vector<uint8_t> data((block.size + 15) / 16 * 16 + 16);
-        for (const ProgramVariable& variable : block.variables)
-            if (auto found = values.find(variable.name); found != values.end())
-                std::memcpy(data.data() + variable.offset, found->second.data(),
-                            std::min<size_t>(found->second.size() * 4, variable.size));
-        for (const ProgramResource& resource : image.resources)
-            if (resource.type == kInputCBuffer && resource.name == block.name) {
-                Buffer* buffer = gpu.immutableBuffer(kBindConstantBuffer, data.data(), uint32_t(data.size()));
-                if (stage == 0)
-                    gpu.context()->VSSetConstantBuffers(resource.bindPoint, 1, &buffer);
-                else
-                    gpu.context()->PSSetConstantBuffers(resource.bindPoint, 1, &buffer);
-            }
-    }
-}
+using Values = benchgpu::ConstantRows;
 
 // A grid vertex as the river's draw declaration reads stream 0: the wave displacement, the packed
 // wave normal, the place along the segment (0 to 1) and across it (-0.5 to 0.5).
@@ -111,16 +72,10 @@ std::vector<uint8_t> waveTexels(uint32_t seed) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s OTHER_BUILD/shaders\n", argv[0]);
-        return 2;
-    }
-    const std::string otherFolder = argv[1];
     benchgpu::GpuBenchDevice gpu;
-    if (const std::string why = gpu.openDevice(); !why.empty()) {
-        std::fprintf(stderr, "%s\n", why.c_str());
-        return 1;
-    }
+    if (const int status = benchgpu::openDeviceForOtherBuild(gpu, argc, argv); status != 0)
+        return status;
+    const std::string otherFolder = argv[1];
     Device* device = gpu.device();
     DeviceContext* context = gpu.context();
 
@@ -162,7 +117,7 @@ int main(int argc, char** argv) {
                                            {"TEXCOORD", 6, kFormatR32G32B32Float, 1, 48, 0, 0},
                                            {"TEXCOORD", 7, kFormatR32G32B32Float, 1, 60, 0, 0},
                                            {"COLOR", 0, kFormatR32G32B32A32Float, 1, 72, 0, 0}};
-    const std::vector<uint8_t> vertexBytes = embedded("demo_river_surface_vertex");
+    const std::vector<uint8_t> vertexBytes = benchgpu::embeddedProgram("demo_river_surface_vertex");
     Shader* vertexProgram = gpu.program(0, vertexBytes);
     InputLayout* layout = gpu.inputLayout(elements, vertexBytes);
 
@@ -193,7 +148,8 @@ int main(int argc, char** argv) {
         }
     const char* pixelName = "demo_river_surface_pixel";
     const char* thisName = std::getenv("THIS_PROGRAM") != nullptr ? std::getenv("THIS_PROGRAM") : pixelName;
-    const std::vector<uint8_t> bytes[2] = {fileBytes(otherFolder + "/" + pixelName + ".ngpc"), embedded(thisName)};
+    const std::vector<uint8_t> bytes[2] = {benchgpu::otherBuildProgram(otherFolder, pixelName),
+                                           benchgpu::embeddedProgram(thisName)};
     Shader* programs[2] = {gpu.program(4, bytes[0]), gpu.program(4, bytes[1])};
     if (!gpu.allMade()) {
         std::fprintf(stderr, "a GPU object could not be made (the given folder: %s)\n", argv[1]);
@@ -231,9 +187,9 @@ int main(int argc, char** argv) {
         for (int round = 0; round < rounds; ++round)
             for (int k = 0; k < 2; ++k) {
                 const int p = round % 2 != 0 ? 1 - k : k;
-                bindConstants(gpu, 0, vertexBytes, values);
-                bindConstants(gpu, 4, bytes[p], values);
-                const double begun = processMs();
+                benchgpu::bindConstantRows(gpu, 0, {vertexBytes, nullptr}, values);
+                benchgpu::bindConstantRows(gpu, 4, {bytes[p], nullptr}, values);
+                const double begun = benchgpu::processMs();
                 for (int frame = 0; frame < kFrames; ++frame) {
                     const float clear[4] = {0, 0, 0, 0};
                     for (View* view : targetViews[frame])
@@ -268,7 +224,7 @@ int main(int argc, char** argv) {
                         const std::vector<uint8_t> read = GpuTest(device).subresourceBytes(target, 0);
                         out.insert(out.end(), read.begin(), read.end());
                     }
-                const double each = (processMs() - begun) / kFrames;
+                const double each = (benchgpu::processMs() - begun) / kFrames;
                 if (round > 0)
                     times[p].push_back(each);
                 if (frames[p].empty())

@@ -100,21 +100,9 @@ std::string Frame::create() {
 }
 
 bool Frame::run(const StorageCase& c) {
-    const uint32_t stride = sizeof(Vertex);
-    const uint32_t offset = 0;
-    const Viewport viewport = benchgpu::GpuBenchDevice::targetViewport();
     DeviceContext* context = m_gpu.context();
-    View* target = m_gpu.targetView();
     View* none = nullptr;
-    context->OMSetRenderTargets(1, &target, nullptr);
-    context->OMSetBlendState(m_draw.blend, nullptr, 0xFFFFFFFFu);
-    context->OMSetDepthStencilState(m_draw.depth, 0);
-    context->RSSetState(m_draw.rasterizer);
-    context->RSSetViewports(1, &viewport);
-    context->IASetInputLayout(m_draw.layout);
-    context->IASetVertexBuffers(0, 1, &m_stream, &stride, &offset);
-    context->IASetPrimitiveTopology(kTopologyTriangleList);
-    context->VSSetShader(m_draw.vertexProgram);
+    m_gpu.bindTexturedQuadDraw(m_draw, m_stream, sizeof(Vertex));
     context->VSSetConstantBuffers(0, 1, &m_constants);
     context->PSSetShader(m_storageRead);
     View* read = c.readsTheDrawnImage ? m_drawnRead : m_otherRead;

@@ -185,9 +185,7 @@ void CClusterBoxCullingShader::setBoxMaxZ(float z) {
 }
 
 void CClusterBoxCullingShader::setScreenSize(int32_t width, int32_t height) {
-    if (m_ownTable != nullptr)
-        m_ownTable->setFloat2(ROW_SCREEN_SIZE, cluster_culling::bitsToFloat(width),
-                              cluster_culling::bitsToFloat(height));
+    cluster_culling::writeScreenSize(m_ownTable, ROW_SCREEN_SIZE, width, height);
 }
 
 void CClusterBoxCullingShader::getScreenSize(int32_t* width, int32_t* height) const {
@@ -195,11 +193,7 @@ void CClusterBoxCullingShader::getScreenSize(int32_t* width, int32_t* height) co
 }
 
 void CClusterBoxCullingShader::setSliceDistances(const float* distances, int32_t count) {
-    // The row holds 65 floats: at most 64 slices.
-    count = std::clamp(count, 0, kMaxClusterSlices);
-    std::memcpy(m_sliceDistances, distances, sizeof(float) * uint32_t(count + 1));
-    if (m_ownTable != nullptr && m_ownTable->row(ROW_SLICES).hasStorage())
-        m_ownTable->markRangeDirty(ROW_SLICES, 0, uint32_t(count + 1));
+    count = cluster_culling::keepSliceDistances(m_ownTable, ROW_SLICES, m_sliceDistances, distances, count);
     if (parameterSetBytes() > 4)
         writeLiveParameterSetWord(WORD_SLICES, count);
 }

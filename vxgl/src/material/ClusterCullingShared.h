@@ -1,8 +1,9 @@
-// What the light and box cluster-culling shaders do alike: the screen size row, the camera of the
+// What the light and box cluster-culling shaders do alike: the screen size and slice rows, the camera of the
 // state table, the frustum and inverse projection rows of their two passes, and the counter
 // buffer the passes count in.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -37,6 +38,23 @@ inline void readScreenSize(const CShaderParamBlock* table, uint32_t row, int32_t
     const uint8_t* value = table->row(row).elements();
     std::memcpy(width, value, 4);
     std::memcpy(height, value + 4, 4);
+}
+
+// The two integers of the screen size written bit for bit into row; a missing table is left alone.
+inline void writeScreenSize(CShaderParamBlock* table, uint32_t row, int32_t width, int32_t height) {
+    if (table != nullptr)
+        table->setFloat2(row, bitsToFloat(width), bitsToFloat(height));
+}
+
+// Copies count + 1 distances into kept (count kept to 0 .. 64, the most the row's 65 floats hold)
+// and marks them dirty in row when the table holds it; the count kept.
+inline int32_t keepSliceDistances(CShaderParamBlock* table, uint32_t row, float* kept, const float* distances,
+                                  int32_t count) {
+    count = std::clamp(count, 0, kMaxClusterSlices);
+    std::memcpy(kept, distances, sizeof(float) * uint32_t(count + 1));
+    if (table != nullptr && table->row(row).hasStorage())
+        table->markRangeDirty(row, 0, uint32_t(count + 1));
+    return count;
 }
 
 inline const S_CAMERA* stateCamera(const CShaderStateManager* manager) {

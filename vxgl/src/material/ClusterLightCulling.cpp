@@ -226,9 +226,7 @@ void CClusterLightCullingShader::setSpotLightCount(int32_t count) {
 }
 
 void CClusterLightCullingShader::setScreenSize(int32_t width, int32_t height) {
-    if (m_ownTable != nullptr)
-        m_ownTable->setFloat2(ROW_SCREEN_SIZE, cluster_culling::bitsToFloat(width),
-                              cluster_culling::bitsToFloat(height));
+    cluster_culling::writeScreenSize(m_ownTable, ROW_SCREEN_SIZE, width, height);
 }
 
 void CClusterLightCullingShader::getScreenSize(int32_t* width, int32_t* height) const {
@@ -236,11 +234,7 @@ void CClusterLightCullingShader::getScreenSize(int32_t* width, int32_t* height) 
 }
 
 void CClusterLightCullingShader::setSliceDistances(const float* distances, int32_t count) {
-    // The row holds 65 floats: at most 64 slices.
-    count = std::clamp(count, 0, kMaxClusterSlices);
-    std::memcpy(m_sliceDistances, distances, sizeof(float) * uint32_t(count + 1));
-    if (m_ownTable != nullptr && m_ownTable->row(ROW_SLICES).hasStorage())
-        m_ownTable->markRangeDirty(ROW_SLICES, 0, uint32_t(count + 1));
+    count = cluster_culling::keepSliceDistances(m_ownTable, ROW_SLICES, m_sliceDistances, distances, count);
     setParameterSetWord(WORD_SLICES, count);
 }
 

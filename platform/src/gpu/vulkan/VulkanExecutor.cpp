@@ -196,7 +196,12 @@ public:
         if (!m_executor.bufferPlace(*mirror, place))
             return false;
         if (type == VK_DESCRIPTOR_TYPE_STORAGE_BUFFER) {
-            const uint64_t stride = (buffer.MiscFlags & kMiscBufferStructured) ? buffer.StructureByteStride : 4;
+            // An element is a structure, a typed view's format (a four-float view's is 16 bytes),
+            // or, for a raw view or one without a sized format, a 32-bit word.
+            const uint32_t formatSize = formatBytes(desc.Format);
+            const uint64_t stride = (buffer.MiscFlags & kMiscBufferStructured) ? buffer.StructureByteStride
+                                    : formatSize != 0                          ? formatSize
+                                                                               : 4;
             const uint64_t offset = uint64_t(desc.FirstElement) * stride;
             const uint64_t range = desc.NumElements != 0 ? uint64_t(desc.NumElements) * stride : buffer.ByteWidth - offset;
             if (offset >= buffer.ByteWidth || (place.offset + offset) %

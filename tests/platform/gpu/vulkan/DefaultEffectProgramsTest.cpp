@@ -2,7 +2,7 @@
 // one view depth, drawn through the camera matrix, its colour kept where there is no fog and
 // blended towards the fog colour by the fog factor of that depth (linear, exponential and
 // exponential of the squared depth, with the terms the effect shader derives from a fog record).
-#include "VulkanExecutorFixture.h"
+#include "ProgramDrawFixture.h"
 #include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
@@ -36,30 +36,12 @@ struct EffectVertex {
 };
 static_assert(sizeof(EffectVertex) == 32);
 
-class DefaultEffectProgramsTest : public vulkantest::VulkanExecutorFixture {
+class DefaultEffectProgramsTest : public vulkantest::ProgramDrawFixture {
 protected:
     void SetUp() override {
-        std::string why;
-        if (!executorAvailable(Executor::Vulkan, &why))
-            GTEST_SKIP() << "no Vulkan device here: " << why;
-        ASSERT_EQ(CreateDevice(&m_device, Executor::Vulkan), kOk);
-        m_device->GetImmediateContext(&m_context);
-        Texture2DDesc desc;
-        desc.Width = desc.Height = kSize;
-        desc.Format = kFormatR8G8B8A8Unorm;
-        desc.BindFlags = kBindRenderTarget;
-        ASSERT_EQ(m_device->CreateTexture2D(&desc, nullptr, &m_target), kOk);
-        own(m_target);
-        ASSERT_EQ(m_device->CreateRenderTargetView(m_target, nullptr, &m_targetView), kOk);
-        own(m_targetView);
-        RasterizerDesc raster;
-        raster.CullMode = kCullNone;
-        ASSERT_EQ(m_device->CreateRasterizerState(&raster, &m_rasterizer), kOk);
-        own(m_rasterizer);
-        SamplerDesc point;
-        point.Filter = kFilterMinMagMipPoint;
-        ASSERT_EQ(m_device->CreateSamplerState(&point, &m_sampler), kOk);
-        own(m_sampler);
+        setUpDevice(false, kSize);
+        if (IsSkipped() || HasFatalFailure())
+            return;
         // The white texture of untextured entries.
         const uint8_t white[4] = {255, 255, 255, 255};
         Texture2DDesc one;
@@ -78,43 +60,13 @@ protected:
         own(m_white);
     }
     Shader* program(int stage, const char* name) {
-        const std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
-        EXPECT_FALSE(bytes.empty()) << name;
-        Shader* shader = nullptr;
-        EXPECT_EQ(m_device->CreateShader(stage, bytes.data(), bytes.size(), &shader), kOk) << name;
-        return own(shader);
+        return programFrom(stage, name, shaderprograms::findProgram(name));
     }
     // One constant buffer per block of the program, its variables filled by name.
     void bindConstants(int stage, const char* name, const ConstantValues& values) {
-        const std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
-        ProgramImage image;
-        ASSERT_TRUE(readProgram(bytes.data(), bytes.size(), image)) << name;
         size_t placed = 0;
-        for (const ProgramConstantBuffer& block : image.constantBuffers) {
-            std::vector<uint8_t> data((block.size + 15) / 16 * 16);
-            for (const ProgramVariable& variable : block.variables) {
-                const auto value = values.find(variable.name);
-                if (value == values.end())
-                    continue;
-                ++placed;
-                std::memcpy(data.data() + variable.offset, value->second.data(),
-                            std::min<size_t>(value->second.size() * 4, variable.size));
-            }
-            uint32_t slot = ~0u;
-            for (const ProgramResource& resource : image.resources)
-                if (resource.type == kInputCBuffer && resource.name == block.name)
-                    slot = resource.bindPoint;
-            ASSERT_NE(slot, ~0u) << name << ": block " << block.name;
-            BufferDesc desc;
-            desc.ByteWidth = uint32_t(data.size());
-            desc.BindFlags = kBindConstantBuffer;
-            SubresourceData initial;
-            initial.pSysMem = data.data();
-            Buffer* buffer = nullptr;
-            ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
-            own(buffer);
-            m_context->SetConstantBuffers(stage, slot, 1, &buffer);
-        }
+        bindBlocks(stage, name, shaderprograms::findProgram(name), values,
+                   [&](const std::string&) { ++placed; });
         EXPECT_EQ(placed, values.size()) << name << " lacks one of the constants the effect shader writes";
     }
     // The whole target covered by one quad of the given colour, drawn with the programs.
@@ -162,11 +114,7 @@ protected:
     }
     Pixel centre() { return GpuTest(m_device).texel(m_target, 0, kSize / 2, kSize / 2); }
 
-    Texture2D* m_target = nullptr;
-    View* m_targetView = nullptr;
     View* m_white = nullptr;
-    RasterizerState* m_rasterizer = nullptr;
-    SamplerState* m_sampler = nullptr;
 };
 
 float word(int32_t value) { return std::bit_cast<float>(value); }

@@ -5,7 +5,7 @@
 // lighting pass lights a G-buffer of known albedo and normal by the first directional light and the
 // ambient light, and leaves the pixels without a surface black. Constants are placed by the names
 // the compiled program's reflection gives, as the engine places them.
-#include "VulkanExecutorFixture.h"
+#include "ProgramDrawFixture.h"
 #include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
@@ -63,47 +63,16 @@ uint16_t halfBits(float value) {
     return uint16_t((value < 0.0f ? 0x8000u : 0u) | bits);
 }
 
-class DeferredProgramsTest : public vulkantest::VulkanExecutorFixture {
+class DeferredProgramsTest : public vulkantest::ProgramDrawFixture {
 protected:
-    void SetUp() override {
-        std::string why;
-        if (!executorAvailable(Executor::Vulkan, &why))
-            GTEST_SKIP() << "no Vulkan device here: " << why;
-        // With the validation layer where it is installed: its messages join the validation list.
-        const char* old = std::getenv("NERITH_GPU_VALIDATION");
-        const std::string saved = old != nullptr ? old : "";
-        setenv("NERITH_GPU_VALIDATION", "1", 1);
-        if (!executorAvailable(Executor::Vulkan))
-            unsetenv("NERITH_GPU_VALIDATION");
-        const Result made = CreateDevice(&m_device, Executor::Vulkan);
-        if (old != nullptr)
-            setenv("NERITH_GPU_VALIDATION", saved.c_str(), 1);
-        else
-            unsetenv("NERITH_GPU_VALIDATION");
-        ASSERT_EQ(made, kOk);
-        m_device->GetImmediateContext(&m_context);
-        RasterizerDesc raster;
-        raster.CullMode = kCullNone;
-        ASSERT_EQ(m_device->CreateRasterizerState(&raster, &m_rasterizer), kOk);
-        own(m_rasterizer);
-        SamplerDesc point;
-        point.Filter = kFilterMinMagMipPoint;
-        ASSERT_EQ(m_device->CreateSamplerState(&point, &m_sampler), kOk);
-        own(m_sampler);
-    }
+    void SetUp() override { setUpDevice(true, 0); }
 
     // The engine's program of that name, or else the tests' and benchmarks'.
     static std::span<const uint8_t> programBytes(const char* name) {
         const std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
         return bytes.empty() ? shaderprograms::test::findProgram(name) : bytes;
     }
-    Shader* program(int stage, const char* name) {
-        const std::span<const uint8_t> bytes = programBytes(name);
-        EXPECT_FALSE(bytes.empty()) << name;
-        Shader* shader = nullptr;
-        EXPECT_EQ(m_device->CreateShader(stage, bytes.data(), bytes.size(), &shader), kOk) << name;
-        return own(shader);
-    }
+    Shader* program(int stage, const char* name) { return programFrom(stage, name, programBytes(name)); }
     // Binds every constant block of the program, each filled from the values by its variables'
     // names; every value must name a variable of the program. A pixel program's values are also
     // written into the vertex program bound last (under that program's own values), and a pixel
@@ -129,34 +98,8 @@ protected:
     }
     // Fills and binds the program's blocks, noting the names of the values placed.
     void fillBlocks(int stage, const char* name, const Values& values, std::set<std::string>& placed) {
-        const std::span<const uint8_t> bytes = programBytes(name);
-        ProgramImage image;
-        ASSERT_TRUE(readProgram(bytes.data(), bytes.size(), image)) << name;
-        for (const ProgramConstantBuffer& block : image.constantBuffers) {
-            std::vector<uint8_t> data((block.size + 15) / 16 * 16);
-            for (const ProgramVariable& variable : block.variables) {
-                const auto value = values.find(variable.name);
-                if (value == values.end())
-                    continue;
-                placed.insert(variable.name);
-                const size_t count = std::min<size_t>(value->second.size() * 4, variable.size);
-                std::memcpy(data.data() + variable.offset, value->second.data(), count);
-            }
-            uint32_t slot = ~0u;
-            for (const ProgramResource& resource : image.resources)
-                if (resource.type == kInputCBuffer && resource.name == block.name)
-                    slot = resource.bindPoint;
-            ASSERT_NE(slot, ~0u) << name << ": block " << block.name;
-            BufferDesc desc;
-            desc.ByteWidth = uint32_t(data.size());
-            desc.BindFlags = kBindConstantBuffer;
-            SubresourceData initial;
-            initial.pSysMem = data.data();
-            Buffer* buffer = nullptr;
-            ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
-            own(buffer);
-            m_context->SetConstantBuffers(stage, slot, 1, &buffer);
-        }
+        bindBlocks(stage, name, programBytes(name), values,
+                   [&](const std::string& key) { placed.insert(key); });
     }
     // The vertex program bound last and its values, whose pixel-stage block a pixel program's
     // values go into.
@@ -804,9 +747,6 @@ protected:
         for (int corner = 0; corner < 8; ++corner)
             boxes.insert(boxes.end(), {x[corner & 1], y[(corner >> 1) & 1], z[(corner >> 2) & 1], 1.0f});
     }
-
-    RasterizerState* m_rasterizer = nullptr;
-    SamplerState* m_sampler = nullptr;
 };
 
 TEST_F(DeferredProgramsTest, AFacePlacedByItsBlockAndTheCameraWritesColourSpecularAndTheNormalTowardsTheEye) {

@@ -60,31 +60,9 @@ protected:
         Shader* shader = nullptr;
         ASSERT_EQ(m_device->CreateShader(5, bytes.data(), bytes.size(), &shader), kOk) << name;
         own(shader);
-        ProgramImage image;
-        ASSERT_TRUE(readProgram(bytes.data(), bytes.size(), image)) << name;
-        for (const ProgramConstantBuffer& block : image.constantBuffers) {
-            std::vector<uint8_t> data((block.size + 15) / 16 * 16);
-            for (const ProgramVariable& variable : block.variables) {
-                const auto value = values.find(variable.name);
-                if (value != values.end())
-                    std::memcpy(data.data() + variable.offset, value->second.data(),
-                                std::min<size_t>(value->second.size() * 4, variable.size));
-            }
-            uint32_t slot = ~0u;
-            for (const ProgramResource& resource : image.resources)
-                if (resource.type == kInputCBuffer && resource.name == block.name)
-                    slot = resource.bindPoint;
-            ASSERT_NE(slot, ~0u) << name << ": block " << block.name;
-            BufferDesc desc;
-            desc.ByteWidth = uint32_t(data.size());
-            desc.BindFlags = kBindConstantBuffer;
-            SubresourceData initial;
-            initial.pSysMem = data.data();
-            Buffer* buffer = nullptr;
-            ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
-            own(buffer);
-            m_context->CSSetConstantBuffers(slot, 1, &buffer);
-        }
+        bindBlocks(5, name, bytes, values);
+        if (HasFatalFailure())
+            return;
         m_context->CSSetShader(shader);
         m_context->CSSetUnorderedAccessViews(0, 1, &m_view, nullptr);
         m_context->Dispatch(1, 1, 1);

@@ -47,25 +47,9 @@ struct Texel {
 
 class LightInjectionProgramTest : public vulkantest::VulkanExecutorFixture {
 protected:
-    void SetUp() override {
-        std::string why;
-        if (!executorAvailable(Executor::Vulkan, &why))
-            GTEST_SKIP() << "no Vulkan device here: " << why;
-        // With the validation layer where it is installed: the layered targets' views and the
-        // layer the geometry program writes must be what the device allows.
-        const char* old = std::getenv("NERITH_GPU_VALIDATION");
-        const std::string saved = old != nullptr ? old : "";
-        setenv("NERITH_GPU_VALIDATION", "1", 1);
-        if (!executorAvailable(Executor::Vulkan))
-            unsetenv("NERITH_GPU_VALIDATION");
-        const Result made = CreateDevice(&m_device, Executor::Vulkan);
-        if (old != nullptr)
-            setenv("NERITH_GPU_VALIDATION", saved.c_str(), 1);
-        else
-            unsetenv("NERITH_GPU_VALIDATION");
-        ASSERT_EQ(made, kOk);
-        m_device->GetImmediateContext(&m_context);
-    }
+    // With the validation layer where it is installed: the layered targets' views and the layer
+    // the geometry program writes must be what the device allows.
+    void SetUp() override { createDevice(true); }
     Shader* program(int stage, const char* name) {
         const std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
         EXPECT_FALSE(bytes.empty()) << name;
@@ -87,14 +71,7 @@ protected:
                 if (resource.type == kInputCBuffer && resource.name == block.name)
                     slot = resource.bindPoint;
             EXPECT_NE(slot, ~0u) << block.name;
-            BufferDesc desc;
-            desc.ByteWidth = uint32_t(data.size());
-            desc.BindFlags = kBindConstantBuffer;
-            SubresourceData initial;
-            initial.pSysMem = data.data();
-            Buffer* buffer = nullptr;
-            EXPECT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
-            own(buffer);
+            Buffer* buffer = constantBuffer(data);
             m_context->SetConstantBuffers(stage, slot, 1, &buffer);
         }
         return own(shader);

@@ -101,31 +101,9 @@ protected:
         Shader* shader = nullptr;
         ASSERT_EQ(m_device->CreateShader(5, bytes.data(), bytes.size(), &shader), kOk);
         own(shader);
-        ProgramImage image;
-        ASSERT_TRUE(readProgram(bytes.data(), bytes.size(), image));
-        for (const ProgramConstantBuffer& block : image.constantBuffers) {
-            std::vector<uint8_t> data((block.size + 15) / 16 * 16);
-            for (const ProgramVariable& variable : block.variables) {
-                const auto value = values.find(variable.name);
-                if (value != values.end())
-                    std::memcpy(data.data() + variable.offset, value->second.data(),
-                                std::min<size_t>(value->second.size() * 4, variable.size));
-            }
-            uint32_t slot = ~0u;
-            for (const ProgramResource& resource : image.resources)
-                if (resource.type == kInputCBuffer && resource.name == block.name)
-                    slot = resource.bindPoint;
-            ASSERT_NE(slot, ~0u) << block.name;
-            BufferDesc desc;
-            desc.ByteWidth = uint32_t(data.size());
-            desc.BindFlags = kBindConstantBuffer;
-            SubresourceData initial;
-            initial.pSysMem = data.data();
-            Buffer* buffer = nullptr;
-            ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
-            own(buffer);
-            m_context->CSSetConstantBuffers(slot, 1, &buffer);
-        }
+        bindBlocks(5, "demo_lpv_propagate", bytes, values);
+        if (HasFatalFailure())
+            return;
         const Volume empty(sources[0].size(), Cell{-1, -1, -1, -1});
         const Volume emptyAccumulation(history.size(), Cell{-1, -1, -1, -1});
         std::array<View*, 5> inputs{};

@@ -150,14 +150,7 @@ protected:
                 if (resource.type == kInputCBuffer && resource.name == block.name)
                     slot = resource.bindPoint;
             EXPECT_NE(slot, ~0u) << block.name;
-            BufferDesc desc;
-            desc.ByteWidth = uint32_t(data.size());
-            desc.BindFlags = kBindConstantBuffer;
-            SubresourceData initial;
-            initial.pSysMem = data.data();
-            Buffer* buffer = nullptr;
-            EXPECT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
-            own(buffer);
+            Buffer* buffer = constantBuffer(data);
             m_context->CSSetConstantBuffers(slot, 1, &buffer);
         }
         // Texels the blur never writes keep a value no blur gives.

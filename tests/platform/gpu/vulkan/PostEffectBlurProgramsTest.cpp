@@ -67,14 +67,7 @@ protected:
             for (const ProgramResource& resource : image.resources) {
                 if (resource.type != kInputCBuffer || resource.name != block.name)
                     continue;
-                BufferDesc desc;
-                desc.ByteWidth = uint32_t(zeros.size());
-                desc.BindFlags = kBindConstantBuffer;
-                SubresourceData initial;
-                initial.pSysMem = zeros.data();
-                Buffer* buffer = nullptr;
-                EXPECT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
-                own(buffer);
+                Buffer* buffer = constantBuffer(zeros);
                 m_context->SetConstantBuffers(0, resource.bindPoint, 1, &buffer);
             }
         }

@@ -4,7 +4,7 @@
 // material colour, the mask and ignore-vertex-colour flags, the alpha test) and the built-in 2D
 // roles. Each draws into a 64 x 64 target whose pixels are read back. Constants are placed by
 // the names the compiled program's reflection gives, as the engine places them.
-#include "VulkanExecutorFixture.h"
+#include "ProgramDrawFixture.h"
 #include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
@@ -37,82 +37,19 @@ float word(int32_t value) {
 // Values of a program's constants by name (ints as their bits).
 using ConstantValues = std::map<std::string, std::vector<float>>;
 
-class ScreenProgramsTest : public vulkantest::VulkanExecutorFixture {
+class ScreenProgramsTest : public vulkantest::ProgramDrawFixture {
 protected:
-    void SetUp() override {
-        std::string why;
-        if (!executorAvailable(Executor::Vulkan, &why))
-            GTEST_SKIP() << "no Vulkan device here: " << why;
-        // With the validation layer where it is installed: its messages join the validation list.
-        const char* old = std::getenv("NERITH_GPU_VALIDATION");
-        const std::string saved = old != nullptr ? old : "";
-        setenv("NERITH_GPU_VALIDATION", "1", 1);
-        if (!executorAvailable(Executor::Vulkan))
-            unsetenv("NERITH_GPU_VALIDATION");
-        const Result made = CreateDevice(&m_device, Executor::Vulkan);
-        if (old != nullptr)
-            setenv("NERITH_GPU_VALIDATION", saved.c_str(), 1);
-        else
-            unsetenv("NERITH_GPU_VALIDATION");
-        ASSERT_EQ(made, kOk);
-        m_device->GetImmediateContext(&m_context);
-        Texture2DDesc desc;
-        desc.Width = desc.Height = kSize;
-        desc.Format = kFormatR8G8B8A8Unorm;
-        desc.BindFlags = kBindRenderTarget;
-        ASSERT_EQ(m_device->CreateTexture2D(&desc, nullptr, &m_target), kOk);
-        own(m_target);
-        ASSERT_EQ(m_device->CreateRenderTargetView(m_target, nullptr, &m_targetView), kOk);
-        own(m_targetView);
-        RasterizerDesc raster;
-        raster.CullMode = kCullNone;
-        ASSERT_EQ(m_device->CreateRasterizerState(&raster, &m_rasterizer), kOk);
-        own(m_rasterizer);
-        SamplerDesc point;
-        point.Filter = kFilterMinMagMipPoint;
-        ASSERT_EQ(m_device->CreateSamplerState(&point, &m_sampler), kOk);
-        own(m_sampler);
-    }
+    void SetUp() override { setUpDevice(true, kSize); }
 
     Shader* program(int stage, const char* name) {
-        const std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
-        EXPECT_FALSE(bytes.empty()) << name;
-        Shader* shader = nullptr;
-        EXPECT_EQ(m_device->CreateShader(stage, bytes.data(), bytes.size(), &shader), kOk) << name;
-        return own(shader);
+        return programFrom(stage, name, shaderprograms::findProgram(name));
     }
     // Binds one constant buffer a block of the program declares, each filled from the values by
     // its variables' names; every value must name a variable of the program.
     void bindConstants(int stage, const char* name, const ConstantValues& values) {
-        const std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
-        ProgramImage image;
-        ASSERT_TRUE(readProgram(bytes.data(), bytes.size(), image)) << name;
         size_t placed = 0;
-        for (const ProgramConstantBuffer& block : image.constantBuffers) {
-            std::vector<uint8_t> data((block.size + 15) / 16 * 16);
-            for (const ProgramVariable& variable : block.variables) {
-                const auto value = values.find(variable.name);
-                if (value == values.end())
-                    continue;
-                ++placed;
-                const size_t count = std::min<size_t>(value->second.size() * 4, variable.size);
-                std::memcpy(data.data() + variable.offset, value->second.data(), count);
-            }
-            uint32_t slot = ~0u;
-            for (const ProgramResource& resource : image.resources)
-                if (resource.type == kInputCBuffer && resource.name == block.name)
-                    slot = resource.bindPoint;
-            ASSERT_NE(slot, ~0u) << name << ": block " << block.name;
-            BufferDesc desc;
-            desc.ByteWidth = uint32_t(data.size());
-            desc.BindFlags = kBindConstantBuffer;
-            SubresourceData initial;
-            initial.pSysMem = data.data();
-            Buffer* buffer = nullptr;
-            ASSERT_EQ(m_device->CreateBuffer(&desc, &initial, &buffer), kOk);
-            own(buffer);
-            m_context->SetConstantBuffers(stage, slot, 1, &buffer);
-        }
+        bindBlocks(stage, name, shaderprograms::findProgram(name), values,
+                   [&](const std::string&) { ++placed; });
         EXPECT_EQ(placed, values.size()) << name << " lacks one of the constants its caller writes";
     }
     View* texture(uint32_t width, uint32_t height, uint32_t slices, const std::vector<uint8_t>& rgba) {
@@ -183,11 +120,6 @@ protected:
         const std::vector<std::string>& errors = GpuTest(m_device).validationErrors();
         EXPECT_TRUE(errors.empty()) << errors.front();
     }
-
-    Texture2D* m_target = nullptr;
-    View* m_targetView = nullptr;
-    RasterizerState* m_rasterizer = nullptr;
-    SamplerState* m_sampler = nullptr;
 };
 
 // The picture's vertex and the 2D primitives' vertex of the layouts: position (four floats), the
@@ -659,14 +591,8 @@ TEST_F(ScreenCopyTest, TheTexelCopyWritesTheCopyRolesTexelsAtTheTexturesOwnSize)
 // low bits and jump between neighbours, so that a blend in another order or a rounding left out
 // would show in the bits.
 TEST_F(ScreenCopyTest, TheFilteredDepthCopyWritesTheCopyRolesLinearReadBitForBit) {
-    Texture2DDesc targetDesc;
-    targetDesc.Width = targetDesc.Height = kSize;
-    targetDesc.Format = kFormatR32Float;
-    targetDesc.BindFlags = kBindRenderTarget;
-    ASSERT_EQ(m_device->CreateTexture2D(&targetDesc, nullptr, &m_target), kOk);
-    own(m_target);
-    ASSERT_EQ(m_device->CreateRenderTargetView(m_target, nullptr, &m_targetView), kOk);
-    own(m_targetView);
+    makeTarget(kSize, kFormatR32Float);
+    ASSERT_FALSE(HasFatalFailure());
     SamplerDesc linear;
     linear.AddressU = linear.AddressV = linear.AddressW = kAddressClamp;
     SamplerState* sampler = nullptr;

@@ -943,6 +943,50 @@ TEST_F(StreamedDrawTest, AShaderViewReadAsAStorageImageShowsAnEightBitImagesChan
         object->Release();
 }
 
+// A typed view of four floats read by a program as a storage buffer binds all its bytes (four
+// floats an element), not four bytes an element.
+TEST_F(StreamedDrawTest, ATypedViewOfFourFloatsReadAsAStorageBufferBindsEveryElementWhole) {
+    const std::span<const uint8_t> bytes = shaderprograms::test::findProgram("executor_storage_buffer_read");
+    ASSERT_FALSE(bytes.empty());
+    Shader* storageRead = nullptr;
+    ASSERT_EQ(gpu->device->CreateShader(4, bytes.data(), bytes.size(), &storageRead), kOk);
+    // Eight elements, the view holding the four from the second on.
+    std::vector<float> values(8 * 4);
+    for (size_t i = 0; i < 8; ++i) {
+        values[i * 4] = 0.1f * float(i);
+        values[i * 4 + 3] = 1.0f - 0.1f * float(i);
+    }
+    Buffer* buffer = gpu->buffer(uint32_t(values.size() * sizeof(float)), kUsageDefault, kBindShaderResource,
+                                 values.data());
+    ViewDesc desc;
+    desc.Format = kFormatR32G32B32A32Float;
+    desc.Dimension = kViewBuffer;
+    desc.FirstElement = 1;
+    desc.NumElements = 4;
+    View* view = nullptr;
+    ASSERT_EQ(gpu->device->CreateShaderResourceView(buffer, &desc, &view), kOk);
+    const float white[4] = {1, 1, 1, 1};
+    writeVertices(quad(0, kWidth, kHeight, white));
+    gpu->context->PSSetShader(storageRead);
+    gpu->context->PSSetShaderResources(0, 1, &view);
+    gpu->context->Draw(6, 0);
+    EXPECT_EQ(gpu->counters().drawsExecuted, 1u);
+    // Four elements; the last is the buffer's fifth: 0.4 and 0.6.
+    const std::vector<uint8_t> seen = pixel(5, 5);
+    ASSERT_EQ(seen.size(), 4u);
+    EXPECT_EQ(seen[0], 4) << "elements bound";
+    EXPECT_NEAR(seen[1], 102, 1) << "the last element's first float";
+    EXPECT_NEAR(seen[2], 153, 1) << "the last element's fourth float";
+    const std::vector<std::string>& errors = GpuTest(gpu->device).validationErrors();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+
+    View* none = nullptr;
+    gpu->context->PSSetShaderResources(0, 1, &none);
+    gpu->context->PSSetShader(pixelProgram);
+    for (Object* object : std::initializer_list<Object*>{view, buffer, storageRead})
+        object->Release();
+}
+
 // An image read as a storage image, then drawn into, then read as one again: the storage images
 // a pipeline pushed are cleared when the next render-pass instance begins (drivers may keep them
 // for every later draw), which must leave the later draws' own bindings whole.
