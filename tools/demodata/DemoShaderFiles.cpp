@@ -87,9 +87,17 @@ shaderfile::ShaderFileDesc depthShaderDesc(const std::string& name, const DemoSh
     return desc;
 }
 
+// h = h * 27 + c, the hash accessory records name their options by.
+int32_t demoOptionHash(const char* name) {
+    uint32_t h = 0;
+    for (const char* p = name; *p != '\0'; ++p)
+        h = h * 27u + uint32_t(int32_t(int8_t(*p)));
+    return int32_t(h);
+}
+
 // The rivers' G-buffer shader: parameter set 0 (word 0 zero) draws with the full surface program,
-// set 1 with its form without the reflection's look-up, which the water shader chooses while its
-// reflection row's scale is not above zero.
+// set 1 with its form without the reflection's look-up. The wave block's "Unreflected" switch names
+// set 1, which the water shader then chooses while its reflection row's scale is not above zero.
 std::vector<uint8_t> riverSurfaceShaderFile() {
     shaderfile::ShaderFileDesc desc = compiledShaderDesc("RiverPBS-Gb", kDemoRiverSurfaceShader);
     desc.programs[1].push_back(shaderfile::compiledProgram(kDemoRiverSurfaceUnreflectedPixel));
@@ -98,6 +106,7 @@ std::vector<uint8_t> riverSurfaceShaderFile() {
     shaderfile::PassRecord unreflected = desc.techniques.front();
     unreflected.pixel = 1;
     desc.techniques = {desc.techniques.front(), unreflected};
+    desc.accessories = {{"OcWave", 0, {{demoOptionHash("Unreflected"), 1}}}};
     return shaderfile::writeShaderFile(desc);
 }
 
@@ -154,14 +163,6 @@ std::vector<uint8_t> layoutShaderFile() {
                      {"BlackColorInterpolationRGBA", 0, 4, 0, {0, 0, 0, 0}}};
     desc.textureItems = {{"sStage0", 1, 1, 0, 0, -1}};
     return shaderfile::writeShaderFile(desc);
-}
-
-// h = h * 27 + c, the hash accessory records name their options by.
-int32_t demoOptionHash(const char* name) {
-    uint32_t h = 0;
-    for (const char* p = name; *p != '\0'; ++p)
-        h = h * 27u + uint32_t(int32_t(int8_t(*p)));
-    return int32_t(h);
 }
 
 std::vector<uint8_t> charaToonShaderFile() {

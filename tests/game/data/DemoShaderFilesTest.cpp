@@ -108,6 +108,38 @@ TEST(DemoShaderFilesTest, CharacterShaderNamesTheToneMapAndLightPropagationAcces
     EXPECT_EQ(heap.live, 0);
 }
 
+// The rivers' file names, in its wave block, the parameter set of the surface without the
+// reflection's look-up, so the water shader draws it while no reflection copy is bound; that set's
+// pass takes the second pixel program, the first set's the full one.
+TEST(DemoShaderFilesTest, TheRiverFileNamesItsUnreflectedSet) {
+    demodata::DemoDataSet set;
+    demodata::writeDemoShaderFiles(set);
+    std::vector<uint8_t> bytes;
+    for (const demodata::DemoDataSet::Entry& entry : set.entries()) {
+        if (entry.input.name == "\\data\\x64\\shader\\demo_river_gb.g1s")
+            bytes = entry.input.data;
+    }
+    ASSERT_FALSE(bytes.empty());
+    DemoShaderHeap heap;
+    vxgl::CByteArrayInputStream stream;
+    stream.setBuffer(bytes.data(), 0, bytes.size());
+    vxgl::CShaderFile* file = vxgl::CShaderFile::load(&stream, &heap, nullptr);
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(file->getAccessoryCount(), 1u);
+    EXPECT_STREQ(file->getAccessory(0)->name(), "OcWave");
+    const int32_t* unreflected = vxgl::findShaderParameter(file->getAccessory(0), "Unreflected");
+    ASSERT_NE(unreflected, nullptr);
+    EXPECT_EQ(unreflected[1], 1);
+    EXPECT_EQ(vxgl::findShaderParameter(file->getAccessory(0), "Shoaling"), nullptr);
+    ASSERT_EQ(file->getParameterSetCount(), 2u);
+    for (const int16_t n : {0, 1}) {
+        ASSERT_NE(file->getTechniqueRecord(uint32_t(n)), nullptr) << n;
+        EXPECT_EQ(file->getTechniqueRecord(uint32_t(n))->pixel, n) << n;
+    }
+    file->release();
+    EXPECT_EQ(heap.live, 0);
+}
+
 // The drawn map material carries the occlusion fader and the shadow mask, and the characters'
 // G-buffer shader the hair highlight with its diffuse control and the emissive map, so the field's
 // draws run them.

@@ -206,6 +206,20 @@ TEST_F(RegisterTableTest, RowsOfASecondConstantBufferKeepTheirSlot) {
     sharedMoved.set(SA, 2u << 28, 0);
     EXPECT_FALSE(layOutVertex(sharedMoved));
 
+    // Rows of one source at the same registers of two buffers do not meet; in one buffer they do.
+    const struct {
+        uint32_t vb;
+        bool answer;
+    } oneSource[] = {{kSlot1 | 0x10, true}, {kSlot1 | 0x80, true}, {0x80, false}, {(2u << 28) | 0xD0, true}};
+    for (const auto& c : oneSource) {
+        vxgl::resetRegisterTable(m_table);
+        Reflection two = vertexReflection();
+        two.set(VB, c.vb, 0);
+        EXPECT_EQ(layOutVertex(two), c.answer) << std::hex << c.vb;
+        EXPECT_EQ(location(MA), 0x10u) << std::hex << c.vb;
+        EXPECT_EQ(location(VB), c.answer ? c.vb : 0u) << std::hex << c.vb;
+    }
+
     // Bound from a valid layout, the own table's rows (from their running index on) take the slot.
     vxgl::resetRegisterTable(m_table);
     ASSERT_TRUE(layOutVertex(r));

@@ -282,8 +282,10 @@ TEST_F(OceanShaderTest, TargetsSetTheirCamerasAndTerms) {
 }
 
 TEST_F(OceanShaderTest, AFileWithAnUnreflectedProgramDrawsItWhileTheReflectionRowIsNotAboveZero) {
-    Ocean* ocean = makeWaterShader<Ocean>(-1, true);
+    constexpr uint32_t kUnreflected = 1;
+    Ocean* ocean = makeWaterShader<Ocean>(-1, true, int32_t(kUnreflected));
     ASSERT_NE(ocean, nullptr);
+    EXPECT_EQ(ocean->getUnreflectedSet(), kUnreflected);
     vxgl::S_WATER_SURFACE& w = m_water.water;
     w.reflectionTermB = 0.7f;
     // The row keeps what was last written: with no reflection copy it is not written at all.
@@ -292,10 +294,10 @@ TEST_F(OceanShaderTest, AFileWithAnUnreflectedProgramDrawsItWhileTheReflectionRo
         float termA;
         uint32_t set;
         const char* what;
-    } cases[] = {{false, 0.3f, Ocean::kUnreflectedSet, "no copy: the row as it starts, zero"},
+    } cases[] = {{false, 0.3f, kUnreflected, "no copy: the row as it starts, zero"},
                  {true, 0.3f, 0, "a copy and a scale: the full program"},
-                 {true, 0.0f, Ocean::kUnreflectedSet, "a copy at scale zero reflects nothing"},
-                 {true, -0.5f, Ocean::kUnreflectedSet, "nor below zero"},
+                 {true, 0.0f, kUnreflected, "a copy at scale zero reflects nothing"},
+                 {true, -0.5f, kUnreflected, "nor below zero"},
                  {true, 0.3f, 0, "the scale back"},
                  {false, 0.0f, 0, "the copy gone: the row keeps its scale, so the full program"}};
     for (const auto& c : cases) {
@@ -306,13 +308,31 @@ TEST_F(OceanShaderTest, AFileWithAnUnreflectedProgramDrawsItWhileTheReflectionRo
     }
     ocean->release();
 
-    // A file of one parameter set keeps it whatever the row holds.
-    Ocean* single = makeWaterShader<Ocean>();
-    ASSERT_NE(single, nullptr);
+    // Files whose second set means something else, or whose switch names no set of theirs, keep
+    // the set chosen for them whatever the row holds.
+    const struct {
+        bool twoSets;
+        int32_t unreflected;
+        const char* what;
+    } others[] = {{false, -1, "one set, no switch"},
+                  {true, -1, "two sets, no switch"},
+                  {true, 0, "the switch naming the full program"},
+                  {true, 2, "the switch naming a set past the file's"},
+                  {false, 1, "the switch naming a set of a one-set file"}};
     w.reflectionTarget = nullptr;
-    ASSERT_TRUE(single->setupWater(m_water, m_view));
-    EXPECT_EQ(single->getSelection(6), 0);
-    single->release();
+    for (const auto& c : others) {
+        Ocean* other = makeWaterShader<Ocean>(-1, c.twoSets, c.unreflected);
+        ASSERT_NE(other, nullptr) << c.what;
+        EXPECT_EQ(other->getUnreflectedSet(), 0u) << c.what;
+        ASSERT_TRUE(other->setupWater(m_water, m_view)) << c.what;
+        EXPECT_EQ(other->getSelection(6), 0) << c.what;
+        if (c.twoSets) {
+            ASSERT_TRUE(other->setParameterSet(1)) << c.what;
+            ASSERT_TRUE(other->setupWater(m_water, m_view)) << c.what;
+            EXPECT_EQ(other->getSelection(6), 1) << c.what;
+        }
+        other->release();
+    }
 }
 
 TEST_F(OceanShaderTest, ApplyBindsTheFrameTargetsAndHeightMask) {

@@ -15,8 +15,13 @@
 #include "vxgl/dx11/VertexDeclaration.h"
 #include "vxgl/math/Matrix4.h"
 #include "vxgl/shader/Shader.h"
+#include "vxgl/shader/ShaderCreation.h"
+#include "vxgl/shader/ShaderStateManager.h"
+#include "vxgl/shader/ShaderStateTable.h"
+#include "vxgl/shader/StageProgramBinding.h"
 #include "vxgl/water/RiverCausticsAccessory.h"
 #include "vxgl/water/River.h"
+#include "vxgl/water/RiverShaders.h"
 
 #include "platform/display/GpuDisplay.h"
 #include "platform/gpu/GpuTest.h"
@@ -146,10 +151,11 @@ protected:
     // Records a draw and answers its words.
     // Records a draw inside a frame and answers its words; the frame is then run, so the buffers
     // it names may go.
-    std::vector<uint32_t> recordDraw(CRiver* river) {
+    std::vector<uint32_t> recordDraw(CRiver* river) { return recordDraw(river, m_shader.get()); }
+    std::vector<uint32_t> recordDraw(CRiver* river, vxgl::CShader* shader) {
         EXPECT_TRUE(m_device->beginFrame());
         const uint32_t* from = m_device->getCursor();
-        river->Draw(m_shader.get(), m_camera);
+        river->Draw(shader, m_camera);
         std::vector<uint32_t> words(from, static_cast<const uint32_t*>(m_device->getCursor()));
         m_device->endFrame();
         m_device->finishFrame();
@@ -586,6 +592,71 @@ TEST_F(RiverTest, SeveralRiversDrawEachWithItsOwnRecord) {
     EXPECT_TRUE(m_shader->colours[0] == Vector4(1.0f, 0.0f, 0.0f, 1.0f));
     EXPECT_TRUE(m_shader->colours[1] == Vector4(0.0f, 1.0f, 0.0f, 1.0f));
     EXPECT_EQ(river->getInstanceBufferIndex(), 2u);
+}
+
+// The handle of the pixel program in force at each indexed draw of a recorded list.
+std::vector<uint64_t> pixelProgramsAtDraws(const std::vector<uint32_t>& words) {
+    std::vector<uint64_t> handles;
+    uint64_t bound = 0;
+    const uint32_t* at = words.data();
+    const uint32_t* end = at + words.size();
+    while (at < end) {
+        const uint64_t size = vxgl::getDisplayListCommandSize(at, end);
+        if (size == 0) {
+            ADD_FAILURE() << "unreadable command " << (*at & 0xFFFFu);
+            break;
+        }
+        const uint32_t command = *at & 0xFFFFu;
+        if (command == vxgl::DLCMD_PIXEL_SHADER && size >= 3)
+            bound = uint64_t(at[1]) | uint64_t(at[2]) << 32;
+        else if (command == vxgl::DLCMD_DRAW_INDEXED)
+            handles.push_back(bound);
+        at += size;
+    }
+    return handles;
+}
+
+// A river shader over a file of two parameter sets, each drawn by its own pixel program; the
+// file's wave block names set 1 as the surface without the reflection when unreflected is set.
+// The river has no reflection copy, so the shader's reflection row stays zero.
+TEST_F(RiverTest, TheSurfaceDrawsTheProgramItsFileNamesForNoReflection) {
+    dx11test::CountingAllocator heap;
+    vxgl::CShaderStateManager* manager = vxgl::CShaderStateManager::create(m_device, &heap);
+    ASSERT_NE(manager, nullptr);
+    vxgl::S_CAMERA view{};
+    vxgl::S_SHADER_STATE_TABLE table{};
+    table.camera = &view;
+    manager->setStateTable(&table);
+    CRiver* river = make(straight(3, 300.0f));
+    ASSERT_NE(river, nullptr);
+    river->Update(0.016f);
+    for (const bool unreflected : {true, false}) {
+        shaderfile::ShaderFileDesc desc;
+        desc.programs[0].push_back(shaderfile::programContainer(0));
+        desc.programs[1].push_back(shaderfile::programContainer(1));
+        desc.programs[1].push_back(shaderfile::programContainer(1, {"vRlParam"}));
+        desc.parameterSetSize = 4;
+        desc.parameterSets = {shaderfile::wordRecord({0}), shaderfile::wordRecord({1})};
+        desc.techniques = {{0, 0, -1, -1, -1, -1, 0}, {0, 1, -1, -1, -1, -1, 0}};
+        if (unreflected)
+            desc.accessories.push_back({"OcWave", 0, {{int32_t(vxgl::hashShaderName("Unreflected")), 1}}});
+        vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), &heap);
+        ASSERT_NE(file, nullptr);
+        auto* shader = static_cast<vxgl::CDX11RiverShader*>(
+            vxgl::createShader<vxgl::CDX11RiverShader>(m_device, file, 0, nullptr, &heap, true, manager));
+        ASSERT_NE(shader, nullptr);
+        const std::vector<uint64_t> drawn = pixelProgramsAtDraws(recordDraw(river, shader));
+        const vxgl::CStageProgramBinding* full = shader->getBinding(1, 0);
+        const vxgl::CStageProgramBinding* plain = shader->getBinding(1, 1);
+        ASSERT_TRUE(full != nullptr && plain != nullptr) << unreflected;
+        const uint64_t wanted = uint64_t(reinterpret_cast<uintptr_t>(unreflected ? plain->program : full->program));
+        EXPECT_EQ(drawn, std::vector<uint64_t>(2, wanted)) << "both segments draw with this program: " << unreflected;
+        shader->release();
+        m_device->processReleaseQueue();
+    }
+    manager->setStateTable(nullptr);
+    manager->release();
+    m_device->processReleaseQueue();
 }
 
 TEST_F(RiverTest, PerRiverSettersWriteTheirRiversRecordOrTheSharedFields) {

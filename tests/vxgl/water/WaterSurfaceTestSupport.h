@@ -67,11 +67,11 @@ inline vxgl::S_CAMERA camera(const Vector4& eye, const Vector3& target,
 
 class WaterShaderTest : public materialoverrides::MaterialShaderOverridesTest {
 protected:
-    // One pass whose slot block puts the shoaling kind on pixel slot 12; shoaling: the file's
-    // "OcWave" block with its switch (absent when negative).
-    // A water shader over a file of one pass; unreflected adds the file's second parameter set,
-    // drawn with a second pixel program (the surface without the reflection's look-up).
-    template <class T> T* makeWaterShader(int32_t shoaling = -1, bool unreflected = false) {
+    // One pass whose slot block puts the shoaling kind on pixel slot 12; twoSets adds the file's
+    // second parameter set, drawn with a second pixel program. The file's "OcWave" block carries
+    // the shoaling switch and the "Unreflected" switch (the set of the surface without the
+    // reflection's look-up) where they are not negative, and is absent when both are.
+    template <class T> T* makeWaterShader(int32_t shoaling = -1, bool twoSets = false, int32_t unreflected = -1) {
         shaderfile::ShaderFileDesc desc;
         desc.programs[0].push_back(shaderfile::programContainer(0));
         desc.programs[1].push_back(shaderfile::programContainer(1));
@@ -79,15 +79,19 @@ protected:
         block.entries = {{int16_t(vxgl::COceanShader::kShoalingTextureKind), 0, 12, 8, "sShoaling"}};
         desc.blocks.push_back(block);
         desc.techniques.push_back({0, 0, -1, -1, -1, -1, 0});
-        if (unreflected) {
+        if (twoSets) {
             desc.programs[1].push_back(shaderfile::programContainer(1));
             desc.parameterSetSize = 4;
             desc.parameterSets = {shaderfile::wordRecord({0}), shaderfile::wordRecord({1})};
             desc.techniques.push_back({0, 1, -1, -1, -1, -1, 0});
         }
+        shaderfile::Accessory wave{"OcWave", 0, {}};
         if (shoaling >= 0)
-            desc.accessories.push_back(
-                {"OcWave", 0, {{int32_t(vxgl::hashShaderName("Shoaling")), shoaling}}});
+            wave.options.push_back({int32_t(vxgl::hashShaderName("Shoaling")), shoaling});
+        if (unreflected >= 0)
+            wave.options.push_back({int32_t(vxgl::hashShaderName("Unreflected")), unreflected});
+        if (!wave.options.empty())
+            desc.accessories.push_back(wave);
         vxgl::CShaderFile* file = shadertest::loadShaderFile(shaderfile::writeShaderFile(desc), &m_allocator);
         if (file == nullptr)
             return nullptr;

@@ -21,6 +21,8 @@ constexpr uint64_t kTableHeadBytes = (sizeof(CShaderRegisterTable) + 15) & ~uint
 // A register location: the constant-buffer slot in bits 28-31, the byte offset in bits 0-15.
 constexpr uint32_t kLocationBits = 0xF000FFFFu;
 constexpr uint32_t kOffsetBits = 0xFFFFu;
+constexpr uint32_t kSlotShift = 28;
+constexpr uint32_t kSlots = 16;
 
 bool rowInStage(const S_PARAM_ROW& row, int k) {
     return row.stageIndex[k] >= 0;
@@ -56,14 +58,16 @@ uint64_t entryBytes(int type, uint32_t elementCount) {
     return kTableRegisterBytes * total;
 }
 
-// One source's rows of stage k, placed into the stage's entries against a working copy of the
-// context's bitmap. The source's rows take consecutive running indices from firstIndex on.
+// One source's rows of stage k, placed into the stage's entries against working bitmaps, one per
+// constant-buffer slot: slot 0's starts as a copy of the context's bitmap, the others free. The
+// source's rows take consecutive running indices from firstIndex on.
 class SourcePlacement {
 public:
     SourcePlacement(CShaderRegisterTable* table, int k, const S_REGISTER_LAYOUT_CONTEXT& context,
                     const uint32_t* reflection, uint64_t reflectionWords, uint32_t firstIndex)
         : m_table(table), m_k(k), m_reflection(reflection), m_words(reflectionWords), m_first(firstIndex) {
-        std::memcpy(m_bitmap, context.bitmaps[k], sizeof m_bitmap);
+        std::memset(m_bitmaps, 0, sizeof m_bitmaps);
+        std::memcpy(m_bitmaps[0], context.bitmaps[k], sizeof m_bitmaps[0]);
     }
 
     // Counts the source's next row (running index g, of type) without placing it.
@@ -80,11 +84,12 @@ public:
             return false;
         if (m_reflection[at] == 0)
             return true;
-        // The register location: the constant buffer's slot and the byte offset in it. The bitmap
-        // counts registers by the offset alone; the entries' ranges compare whole locations, so
+        // The register location: the constant buffer's slot and the byte offset in it. Registers
+        // are counted in the slot's own bitmap and the entries' ranges compare whole locations, so
         // rows in two slots at the same offsets do not meet.
         const uint32_t location = m_reflection[at + 1] & kLocationBits;
         const uint32_t offset = location & kOffsetBits;
+        uint64_t* bitmap = m_bitmaps[location >> kSlotShift];
         const uint32_t count = row.elementCount != 0 ? m_reflection[at + 2] : 0;
         if (location == 0 || count > 0xFFFF)
             return false;
@@ -103,18 +108,18 @@ public:
                 const uint64_t oldBytes = entryBytes(row.type, entry->elementCount);
                 uint64_t addedFirst, addedLast;
                 if (!registerSpan(offset + oldBytes, offset + bytes, &addedFirst, &addedLast) ||
-                    !registersFree(m_bitmap, addedFirst, addedLast) ||
+                    !registersFree(bitmap, addedFirst, addedLast) ||
                     overlapsOther(g, location + oldBytes, location + bytes))
                     return false;
                 entry->elementCount = uint16_t(count);
             }
         } else {
-            if (!registersFree(m_bitmap, first, last) || overlapsOther(g, location, uint64_t(location) + 1))
+            if (!registersFree(bitmap, first, last) || overlapsOther(g, location, uint64_t(location) + 1))
                 return false;
             entry->location = location;
             entry->elementCount = uint16_t(count);
         }
-        takeRegisters(m_bitmap, first, last);
+        takeRegisters(bitmap, first, last);
         return true;
     }
 
@@ -141,7 +146,7 @@ private:
     uint32_t m_first;
     uint32_t m_rows = 0;
     int16_t m_types[CShaderParamBlock::kMaxRows] = {};
-    uint64_t m_bitmap[S_REGISTER_LAYOUT_CONTEXT::kRegisters / 64];
+    uint64_t m_bitmaps[kSlots][S_REGISTER_LAYOUT_CONTEXT::kRegisters / 64];
 };
 
 } // namespace

@@ -58,6 +58,9 @@ constexpr uint32_t kMatrixBytes = kMatrixRows * 4 * sizeof(float);
 constexpr const char* kEnvMapAccessory = "EnvMap";
 constexpr const char* kWaveBlock = "OcWave";
 constexpr const char* kShoalingSwitch = "Shoaling";
+// The wave block's switch naming the parameter set that holds the surface's program without the
+// reflection's look-up.
+constexpr const char* kUnreflectedSwitch = "Unreflected";
 // The vertex-format variant the water surfaces use.
 constexpr uint32_t kWaterFormatMask = 256;
 
@@ -416,14 +419,15 @@ bool COceanShader::setWaterFormat(const IWaterSurface& water) {
     std::memcpy(m_extraValues, w.extraValues, sizeof m_extraValues);
     static constexpr float kNoColours[4][4] = {};
     selectFormatVariant(kWaterFormatMask, kNoColours);
-    // A file with a second parameter set holds the surface's program without the reflection's
-    // look-up: while the reflection row's scale is not above zero the Fresnel term is nothing, so
-    // that program writes what the full one would, for less work a pixel.
-    if (m_file != nullptr && m_file->getParameterSetCount() >= 2) {
+    // A file that names a set of the surface's program without the reflection's look-up draws it
+    // while the reflection row's scale is not above zero: the Fresnel term is then nothing, so that
+    // program writes what the full one (set 0) would, for less work a pixel. Without the switch
+    // the file's sets are its own and are left as they are.
+    if (m_unreflectedSet != 0) {
         // Without a row of its own the shader keeps the full program.
         float reflection[3] = {1.0f, 1.0f, 1.0f};
         getParam(PARAM_REFLECTION, reflection, 3);
-        setParameterSet(reflection[2] <= 0.0f ? kUnreflectedSet : 0);
+        setParameterSet(reflection[2] <= 0.0f ? m_unreflectedSet : 0);
     }
     return true;
 }
@@ -449,6 +453,7 @@ bool COceanShader::prepareTextureSlots() {
             if (kMatrixParams[i] < m_ownTable->rowCount)
                 m_ownTable->bindBufferSource(kMatrixParams[i], m_matrices[i].raw(), kMatrixBytes);
     m_hasEnvMapAccessory = findAccessory(kEnvMapAccessory) != nullptr;
+    m_unreflectedSet = 0;
     if (m_file != nullptr) {
         const uint32_t hash = hashShaderName(kWaveBlock);
         for (uint32_t n = 0; n < m_file->getAccessoryCount(); ++n) {
@@ -457,6 +462,11 @@ bool COceanShader::prepareTextureSlots() {
                 continue;
             const int32_t* shoaling = findShaderParameter(record, kShoalingSwitch);
             m_shoaling = shoaling != nullptr && shoaling[1] != 0;
+            // A set the file does not hold, or set 0 (the full program), names nothing.
+            const int32_t* unreflected = findShaderParameter(record, kUnreflectedSwitch);
+            if (unreflected != nullptr && unreflected[1] > 0 &&
+                uint32_t(unreflected[1]) < m_file->getParameterSetCount())
+                m_unreflectedSet = uint32_t(unreflected[1]);
             break;
         }
     }

@@ -113,9 +113,6 @@ public:
     static constexpr uint32_t kShoalingTextureKind = 134;
     // The smallest magnitude a divisor taken from water values keeps.
     static constexpr float kMinDivisor = 1.0e-6f;
-    // The parameter set of a file's surface program without the reflection's look-up (set 0 holds
-    // the full program), drawn while the reflection row's scale is not above zero.
-    static constexpr uint32_t kUnreflectedSet = 1;
 
     static const S_PARAM_SET_DESC* getParameterDescription();
 
@@ -126,15 +123,17 @@ public:
     // The water entries (normal-map frame, targets, textures, height mask; the shoaling slot),
     // then the base.
     void apply() override;
-    // The base; binds the three matrices; notes the "EnvMap" accessory and the file's shoaling
-    // switch.
+    // The base; binds the three matrices; notes the "EnvMap" accessory and the file's "OcWave"
+    // switches: "Shoaling", and "Unreflected" (the parameter set, other than 0, of the surface's
+    // program without the reflection's look-up).
     bool prepareTextureSlots() override;
 
     virtual bool setCameraMatrices(const IWaterSurface& water, const S_CAMERA& camera);
     virtual bool setWaterParameters(const IWaterSurface& water, const S_CAMERA& camera);
     virtual bool setWaterTextures(const IWaterSurface& water);
-    // The skinning and format variants; with a file that holds a surface program without the
-    // reflection, that program's parameter set while the reflection row's scale is not above zero.
+    // The skinning and format variants; with a file that names the parameter set of a surface
+    // program without the reflection, that set while the reflection row's scale is not above zero,
+    // else set 0.
     virtual bool setWaterFormat(const IWaterSurface& water);
     // Textures, camera matrices, parameters, format, in this order; false at the first failure.
     bool setupWater(const IWaterSurface& water, const S_CAMERA& camera);
@@ -172,6 +171,8 @@ public:
     const float* getExtraValues() const { return m_extraValues; }
     bool hasEnvMapAccessory() const { return m_hasEnvMapAccessory; }
     bool isShoaling() const { return m_shoaling; }
+    // The parameter set the file names for the surface without the reflection; 0: none.
+    uint32_t getUnreflectedSet() const { return m_unreflectedSet; }
     float getTime() const { return m_time; }
     int32_t getHeightMaskIndex() const { return m_heightMaskIndex; }
     float getEffectFovScale() const { return m_effectFovScale; }
@@ -204,6 +205,7 @@ private:
     int32_t m_heightMaskIndex = -1;
     bool m_hasEnvMapAccessory = false;
     bool m_shoaling = false;
+    uint32_t m_unreflectedSet = 0;
     float m_time = 0.0f;
     float m_reflectionFovScale = 1.0f;
     float m_refractionFovScale = 1.0f;
