@@ -1,12 +1,19 @@
 // What the engine's tests read of its private state and the engine never asks: the recycled nodes
 // of a range heap, the graphics objects of an effect list's current frame, the records a layout
 // file loader caches, a water shader's parameter as a vector, a fur shader's next ring texture and
-// the broad phases of a collision engine.
+// the broad phases of a collision engine; a graphics context's cached sampler keys, constant
+// shadows and viewport count, the device's release queue, a video allocator's ring textures.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <mutex>
 
 #include "screenlayout/LayoutFileLoader.h"
+#include "vxgl/dx11/GraphicsContext.h"
+#include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/TextureSet.h"
+#include "vxgl/dx11/VMRAllocator.h"
 #include "vxgl/effect/EffectDisplayList.h"
 #include "vxgl/material/FurShaders.h"
 #include "vxgl/memory/RangeHeap.h"
@@ -40,5 +47,37 @@ struct VxglProbe {
     static uint64_t broadPhaseCount(const vxgl::CCollisionEngine& engine) {
         SpinLockGuard guard(&engine.m_spinLock);
         return engine.m_broadPhases.size();
+    }
+
+    // A graphics context's cached state; out-of-range stages and slots answer the empty value.
+    static uint64_t samplerKey(const vxgl::CDX11GraphicsContext& c, int stage, uint32_t slot) {
+        using C = vxgl::CDX11GraphicsContext;
+        return stage >= 0 && stage < C::kStages && slot < uint32_t(C::kSamplerSlots) ? c.m_samplerKeys[stage][slot]
+                                                                                      : vxgl::kNoSamplerKey;
+    }
+    static uint32_t constantDirtyMask(const vxgl::CDX11GraphicsContext& c, int stage) {
+        return stage >= 0 && stage < vxgl::CDX11GraphicsContext::kStages ? c.m_dirtyMasks[stage] : 0;
+    }
+    static const uint8_t* constantShadow(const vxgl::CDX11GraphicsContext& c, int stage, int slot) {
+        using C = vxgl::CDX11GraphicsContext;
+        return stage >= 0 && stage < C::kStages && slot >= 0 && slot < C::kConstantSlots ? c.m_shadowData[stage][slot]
+                                                                                          : nullptr;
+    }
+    static uint32_t constantShadowSize(const vxgl::CDX11GraphicsContext& c, int stage, int slot) {
+        using C = vxgl::CDX11GraphicsContext;
+        return stage >= 0 && stage < C::kStages && slot >= 0 && slot < C::kConstantSlots ? c.m_shadowSizes[stage][slot]
+                                                                                          : 0;
+    }
+    static uint32_t viewportCount(const vxgl::CDX11GraphicsContext& c) {
+        const vxgl::S_RENDER_TARGET_SET* set = c.getCurrentSet();
+        return set ? set->viewportCount : 0;
+    }
+    static size_t releaseQueueLength(vxgl::CDX11GraphicsDevice& device) {
+        std::lock_guard guard(device.m_releaseLock);
+        return device.m_releaseQueue.size();
+    }
+    static const vxgl::S_TEXTURE_DATA* ringTexture(const vxgl::CDX11VXGLVMRAllocator& a, uint32_t slot) {
+        using A = vxgl::CDX11VXGLVMRAllocator;
+        return a.m_textures != nullptr && slot < A::kRingSize ? &a.m_textures->getRecord(int32_t(slot)) : nullptr;
     }
 };

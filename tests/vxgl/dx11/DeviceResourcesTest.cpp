@@ -3,6 +3,7 @@
 // refused locks, index ranges, the creators' refusals) and the release queue; nothing is left
 // alive after.
 #include "Dx11TestSupport.h"
+#include "vxgl/VxglProbe.h"
 
 #include "vxgl/dx11/GraphicsDevice.h"
 
@@ -566,13 +567,13 @@ TEST_F(DeviceResourcesTest, ReleaseQueueUnlinksAtOnceAndDestroysAtPresent) {
     m_device->releaseLater(19, foreign); // past the last kind: dropped, not destroyed
     EXPECT_EQ(m_device->getTexContextMasterCount(), 0) << "unlinked at once";
     EXPECT_EQ(m_device->getDeclarationCount(), declarations - 1);
-    EXPECT_EQ(m_device->getReleaseQueueLength(), 4u);
+    EXPECT_EQ(VxglProbe::releaseQueueLength(*m_device), 4u);
     EXPECT_EQ(platform::gpu::liveObjectsTotal(), objects) << "nothing destroyed before present";
 
     m_device->beginFrame();
     m_device->endFrame();
     m_device->present();
-    EXPECT_EQ(m_device->getReleaseQueueLength(), 0u);
+    EXPECT_EQ(VxglProbe::releaseQueueLength(*m_device), 0u);
     EXPECT_EQ(platform::gpu::liveObjectsTotal(), objects - 1) << "the buffer went, the foreign one stayed";
     EXPECT_EQ(foreign->getRefCount(), 1);
     foreign->release();
