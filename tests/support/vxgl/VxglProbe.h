@@ -2,7 +2,8 @@
 // of a range heap, the graphics objects of an effect list's current frame, the records a layout
 // file loader caches, a water shader's parameter as a vector, a fur shader's next ring texture and
 // the broad phases of a collision engine; a graphics context's cached sampler keys, constant
-// shadows and viewport count, the device's release queue, a video allocator's ring textures.
+// shadows and viewport count, the device's release queue, a video allocator's ring textures; a
+// broad phase's moved count, the blocks a collision object pool has out.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,7 @@
 #include "vxgl/effect/EffectDisplayList.h"
 #include "vxgl/material/FurShaders.h"
 #include "vxgl/memory/RangeHeap.h"
+#include "vxgl/spatial/CollisionBroadPhase.h"
 #include "vxgl/spatial/CollisionEngine.h"
 #include "vxgl/water/OceanShader.h"
 
@@ -79,5 +81,15 @@ struct VxglProbe {
     static const vxgl::S_TEXTURE_DATA* ringTexture(const vxgl::CDX11VXGLVMRAllocator& a, uint32_t slot) {
         using A = vxgl::CDX11VXGLVMRAllocator;
         return a.m_textures != nullptr && slot < A::kRingSize ? &a.m_textures->getRecord(int32_t(slot)) : nullptr;
+    }
+
+    // The moved objects a broad phase holds for its next update.
+    static uint64_t movedCount(const vxgl::CCollisionBroadPhase& bp) {
+        SpinLockGuard guard(&bp.m_spinLock);
+        return bp.m_grid.liveMovedCount();
+    }
+    static uint64_t blocksInUse(const vxgl::CCollisionObjectPool& pool) {
+        std::lock_guard<std::mutex> guard(pool.m_mutex);
+        return pool.m_blocksInUse;
     }
 };
