@@ -3,7 +3,8 @@
 // file loader caches, a water shader's parameter as a vector, a fur shader's next ring texture and
 // the broad phases of a collision engine; a graphics context's cached sampler keys, constant
 // shadows and viewport count, the device's release queue, a video allocator's ring textures; a
-// broad phase's moved count, the blocks a collision object pool has out.
+// broad phase's moved count, the blocks a collision object pool has out; the tracker's debug table
+// of sequence numbers.
 #pragma once
 
 #include <cstddef>
@@ -92,4 +93,13 @@ struct VxglProbe {
         std::lock_guard<std::mutex> guard(pool.m_mutex);
         return pool.m_blocksInUse;
     }
+
+    // An allocation tracker's debug table: false for an index outside it.
+    static bool setDebugSequence(vxgl::CRangeAllocationTracker& tracker, size_t index, uint32_t sequence) {
+        if (index >= tracker.m_debugTable.size())
+            return false;
+        tracker.m_debugTable[index] = sequence;
+        return true;
+    }
+    static void clearDebugTable(vxgl::CRangeAllocationTracker& tracker) { tracker.m_debugTable.fill(0); }
 };
