@@ -4,7 +4,8 @@
 // the broad phases of a collision engine; a graphics context's cached sampler keys, constant
 // shadows and viewport count, the device's release queue, a video allocator's ring textures; a
 // broad phase's moved count, the blocks a collision object pool has out; the tracker's debug table
-// of sequence numbers.
+// of sequence numbers; a post-effect pass's parameter bindings, a post-effect vertex shader's
+// position offset and the texture creator's fixed-slot replaceable bit.
 #pragma once
 
 #include <cstddef>
@@ -19,6 +20,9 @@
 #include "vxgl/effect/EffectDisplayList.h"
 #include "vxgl/material/FurShaders.h"
 #include "vxgl/memory/RangeHeap.h"
+#include "vxgl/posteffect/PostEffectShader.h"
+#include "vxgl/posteffect/PostEffectTextureCreator.h"
+#include "vxgl/posteffect/PostEffectVertexShader.h"
 #include "vxgl/spatial/CollisionBroadPhase.h"
 #include "vxgl/spatial/CollisionEngine.h"
 #include "vxgl/water/OceanShader.h"
@@ -102,4 +106,25 @@ struct VxglProbe {
         return true;
     }
     static void clearDebugTable(vxgl::CRangeAllocationTracker& tracker) { tracker.m_debugTable.fill(0); }
+
+    // Parameter binding `index` of global pass k, through the pass's binding record; null out of range.
+    static const vxgl::S_PE_PARAMETER_BINDING* parameterBinding(const vxgl::CPostEffectShader& shader, uint32_t k,
+                                                                uint32_t index) {
+        const vxgl::S_PE_PASS_BINDING* binding = shader.getPassBinding(k);
+        return binding != nullptr && index < binding->parameterCount ? &binding->parameters[index] : nullptr;
+    }
+    static void setPositionOffset(vxgl::CPostEffectVertexShader& shader, float x, float y) {
+        shader.m_positionOffset[0] = x;
+        shader.m_positionOffset[1] = y;
+    }
+    // Bit 1 of fixed slot 0-2; other slots are left alone.
+    static void setReplaceable(vxgl::CPostEffectTextureCreator& creator, uint32_t usage, bool replaceable) {
+        using T = vxgl::CPostEffectTextureCreator;
+        if (usage >= T::kFixedSlots)
+            return;
+        if (replaceable)
+            creator.m_entries[usage].flags |= T::kReplaceable;
+        else
+            creator.m_entries[usage].flags &= ~T::kReplaceable;
+    }
 };
