@@ -5,7 +5,8 @@
 // shadows and viewport count, the device's release queue, a video allocator's ring textures; a
 // broad phase's moved count, the blocks a collision object pool has out; the tracker's debug table
 // of sequence numbers; a post-effect pass's parameter bindings, a post-effect vertex shader's
-// position offset and the texture creator's fixed-slot replaceable bit.
+// position offset and the texture creator's fixed-slot replaceable bit; a scene's light factor
+// arrays.
 #pragma once
 
 #include <cstddef>
@@ -20,6 +21,7 @@
 #include "vxgl/effect/EffectDisplayList.h"
 #include "vxgl/material/FurShaders.h"
 #include "vxgl/memory/RangeHeap.h"
+#include "vxgl/model/SceneContext.h"
 #include "vxgl/posteffect/PostEffectShader.h"
 #include "vxgl/posteffect/PostEffectTextureCreator.h"
 #include "vxgl/posteffect/PostEffectVertexShader.h"
@@ -127,4 +129,7 @@ struct VxglProbe {
         else
             creator.m_entries[usage].flags &= ~T::kReplaceable;
     }
+
+    // Factor arrays of a scene's directional, point and spot groups; null without them.
+    static const float* factors(const vxgl::CSceneContext& scene, int group) { return scene.factorData(group); }
 };
