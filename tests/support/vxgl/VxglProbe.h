@@ -6,7 +6,7 @@
 // broad phase's moved count, the blocks a collision object pool has out; the tracker's debug table
 // of sequence numbers; a post-effect pass's parameter bindings, a post-effect vertex shader's
 // position offset and the texture creator's fixed-slot replaceable bit; a scene's light factor
-// arrays.
+// arrays; a view mask resource's corner record.
 #pragma once
 
 #include <cstddef>
@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "screenlayout/LayoutFileLoader.h"
+#include "screenlayout/ViewMask.h"
 #include "vxgl/dx11/GraphicsContext.h"
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/TextureSet.h"
@@ -132,4 +133,12 @@ struct VxglProbe {
 
     // Factor arrays of a scene's directional, point and spot groups; null without them.
     static const float* factors(const vxgl::CSceneContext& scene, int group) { return scene.factorData(group); }
+
+    // Points a view mask's resource at a corner record kept elsewhere (its sets and rotations with it).
+    using ViewMaskResource = vxgl::scl::prvt::CViewMaskGraphicsResource;
+    static void useCornerRecord(ViewMaskResource& resource, ViewMaskResource::S_CORNER_RECORD* record, bool rotated) {
+        using R = ViewMaskResource;
+        resource.m_record = record;
+        resource.m_flags = record == nullptr ? 0 : uint8_t(R::kFlagOwnsRecord | (rotated ? R::kFlagRotatedCorners : 0));
+    }
 };
