@@ -9,6 +9,7 @@
 // arrays; a view mask resource's corner record.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -91,10 +92,13 @@ struct VxglProbe {
         return a.m_textures != nullptr && slot < A::kRingSize ? &a.m_textures->getRecord(int32_t(slot)) : nullptr;
     }
 
-    // The moved objects a broad phase holds for its next update.
+    // The moved objects a broad phase holds for its next update (emptied positions not counted).
     static uint64_t movedCount(const vxgl::CCollisionBroadPhase& bp) {
         SpinLockGuard guard(&bp.m_spinLock);
-        return bp.m_grid.liveMovedCount();
+        const vxgl::CCollisionBpGrid& grid = bp.m_grid;
+        const uint64_t movedEntries = std::min<uint64_t>(grid.movedCount(), grid.m_moved.size());
+        return uint64_t(std::count_if(grid.m_moved.begin(), grid.m_moved.begin() + int64_t(movedEntries),
+                                      [](vxgl::CCollisionObject* o) { return o != nullptr; }));
     }
     static uint64_t blocksInUse(const vxgl::CCollisionObjectPool& pool) {
         std::lock_guard<std::mutex> guard(pool.m_mutex);
