@@ -6,7 +6,7 @@
 // broad phase's moved count, the blocks a collision object pool has out; the tracker's debug table
 // of sequence numbers; a post-effect pass's parameter bindings, a post-effect vertex shader's
 // position offset and the texture creator's fixed-slot replaceable bit; a scene's light factor
-// arrays; a view mask resource's corner record.
+// arrays; a view mask resource's corner record; the device's vertex declaration count.
 #pragma once
 
 #include <algorithm>
@@ -144,5 +144,10 @@ struct VxglProbe {
         using R = ViewMaskResource;
         resource.m_record = record;
         resource.m_flags = record == nullptr ? 0 : uint8_t(R::kFlagOwnsRecord | (rotated ? R::kFlagRotatedCorners : 0));
+    }
+
+    static uint32_t declarationCount(vxgl::CDX11GraphicsDevice& device) {
+        std::lock_guard guard(device.m_declarationLock);
+        return uint32_t(device.m_declarations.size());
     }
 };

@@ -554,7 +554,7 @@ TEST_F(DeviceResourcesTest, ReleaseQueueUnlinksAtOnceAndDestroysAtPresent) {
     const vxgl::S_VERTEX_ELEMENT elements[1] = {{0, 0, 3, 0, 0, 0}};
     vxgl::CDX11VertexDeclaration* declaration = m_device->getVertexDeclaration(elements, 1);
     ASSERT_NE(declaration, nullptr);
-    const uint32_t declarations = m_device->getDeclarationCount();
+    const uint32_t declarations = VxglProbe::declarationCount(*m_device);
     vxgl::CDX11Buffer* buffer = m_device->createRawBuffer(nullptr, 64, 0, 0, false);
     ASSERT_NE(buffer, nullptr);
     vxgl::CDX11Buffer* foreign = m_device->createRawBuffer(nullptr, 64, 0, 0, false);
@@ -566,7 +566,7 @@ TEST_F(DeviceResourcesTest, ReleaseQueueUnlinksAtOnceAndDestroysAtPresent) {
     m_device->releaseLater(9, buffer);
     m_device->releaseLater(19, foreign); // past the last kind: dropped, not destroyed
     EXPECT_EQ(m_device->getTexContextMasterCount(), 0) << "unlinked at once";
-    EXPECT_EQ(m_device->getDeclarationCount(), declarations - 1);
+    EXPECT_EQ(VxglProbe::declarationCount(*m_device), declarations - 1);
     EXPECT_EQ(VxglProbe::releaseQueueLength(*m_device), 4u);
     EXPECT_EQ(platform::gpu::liveObjectsTotal(), objects) << "nothing destroyed before present";
 

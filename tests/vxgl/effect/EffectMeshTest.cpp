@@ -2,6 +2,7 @@
 // formats, entry binding and range checks, and records that must fail before or after creating
 // anything.
 #include "vxgl/effect/EffectMesh.h"
+#include "vxgl/VxglProbe.h"
 
 #include "../dx11/Dx11TestSupport.h"
 #include "EffectMeshWriter.h"
@@ -187,7 +188,7 @@ TEST_F(EffectMeshTest, BadMeshRecordsFailAndLeaveNothing) {
         if (cut != 0)
             bytes.resize(cut);
         open(bytes);
-        const uint32_t declarations = m_device->getDeclarationCount();
+        const uint32_t declarations = VxglProbe::declarationCount(*m_device);
         const int64_t live = platform::gpu::liveObjectsTotal();
         CountingCallback callback;
         vxgl::S_EFFECT_MESH mesh;
@@ -199,7 +200,7 @@ TEST_F(EffectMeshTest, BadMeshRecordsFailAndLeaveNothing) {
         m_device->processReleaseQueue();
         EXPECT_EQ(platform::gpu::liveObjectsTotal(), live);
         if (c.vertexCalls == 0) {
-            EXPECT_EQ(m_device->getDeclarationCount(), declarations) << "failed before the declaration";
+            EXPECT_EQ(VxglProbe::declarationCount(*m_device), declarations) << "failed before the declaration";
         }
     }
 }

@@ -181,7 +181,6 @@ public:
     // null), shared as getVertexDeclaration shares it.
     CDX11VertexDeclaration* extendVertexDeclaration(const CDX11VertexDeclaration* declaration,
                                                     const S_VERTEX_ELEMENT* elements, uint32_t count);
-    uint32_t getDeclarationCount();
     // Called by a declaration as its last reference goes.
     void forgetDeclaration(CDX11VertexDeclaration* declaration);
     // ---- release queue ----
