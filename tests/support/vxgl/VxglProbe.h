@@ -6,7 +6,8 @@
 // broad phase's moved count, the blocks a collision object pool has out; the tracker's debug table
 // of sequence numbers; a post-effect pass's parameter bindings, a post-effect vertex shader's
 // position offset and the texture creator's fixed-slot replaceable bit; a scene's light factor
-// arrays; a view mask resource's corner record; the device's vertex declaration count.
+// arrays; a view mask resource's corner record; the device's vertex declaration count; a cascade
+// shadow mapper's cascades staged by the shadow tests.
 #pragma once
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include "vxgl/posteffect/PostEffectShader.h"
 #include "vxgl/posteffect/PostEffectTextureCreator.h"
 #include "vxgl/posteffect/PostEffectVertexShader.h"
+#include "vxgl/shadow/CascadeLSPShadowMapper.h"
 #include "vxgl/spatial/CollisionBroadPhase.h"
 #include "vxgl/spatial/CollisionEngine.h"
 #include "vxgl/water/OceanShader.h"
@@ -149,5 +151,26 @@ struct VxglProbe {
     static uint32_t declarationCount(vxgl::CDX11GraphicsDevice& device) {
         std::lock_guard guard(device.m_declarationLock);
         return uint32_t(device.m_declarations.size());
+    }
+
+    // Cascade i (below the cascade limit) draws with value and table (not owned); the cascade count
+    // grows to cover it.
+    static void setCascade(vxgl::CCascadeLSPShadowMapper& mapper, int32_t i, uint32_t value,
+                           vxgl::CShaderParamBlock* table) {
+        if (i < 0 || i >= vxgl::CCascadeLSPShadowMapper::kMaxCascades)
+            return;
+        mapper.m_cascades[i] = {value, table};
+        if (uint32_t(i) >= mapper.m_cascadeCount)
+            mapper.setCascades(uint32_t(i) + 1, mapper.m_publication.splitDistances);
+    }
+    // Stores cascade i's matrix, offset and depth-to-light rows as given.
+    static void setCascadeView(vxgl::CCascadeLSPShadowMapper& mapper, int32_t i, const float matrix[16],
+                               const float offset[4], const float depthToLightZ[8]) {
+        if (i < 0 || i >= vxgl::CCascadeLSPShadowMapper::kMaxCascades)
+            return;
+        std::copy_n(matrix, 16, mapper.m_publication.viewProjections[i].raw());
+        std::copy_n(offset, 4, mapper.m_publication.uvRects[i].raw());
+        std::copy_n(depthToLightZ, 4, mapper.m_publication.depthToLightZ[i][0].raw());
+        std::copy_n(depthToLightZ + 4, 4, mapper.m_publication.depthToLightZ[i][1].raw());
     }
 };
