@@ -7,7 +7,8 @@
 // of sequence numbers; a post-effect pass's parameter bindings, a post-effect vertex shader's
 // position offset and the texture creator's fixed-slot replaceable bit; a scene's light factor
 // arrays; a view mask resource's corner record; the device's vertex declaration count; a cascade
-// shadow mapper's cascades staged by the shadow tests.
+// shadow mapper's cascades staged by the shadow tests; the deferred merge shader's bindings and
+// textures.
 #pragma once
 
 #include <algorithm>
@@ -23,6 +24,7 @@
 #include "vxgl/dx11/VMRAllocator.h"
 #include "vxgl/effect/EffectDisplayList.h"
 #include "vxgl/material/FurShaders.h"
+#include "vxgl/material/PhysicallyBasedShaders.h"
 #include "vxgl/memory/RangeHeap.h"
 #include "vxgl/model/SceneContext.h"
 #include "vxgl/posteffect/PostEffectShader.h"
@@ -172,5 +174,16 @@ struct VxglProbe {
         std::copy_n(offset, 4, mapper.m_publication.uvRects[i].raw());
         std::copy_n(depthToLightZ, 4, mapper.m_publication.depthToLightZ[i][0].raw());
         std::copy_n(depthToLightZ + 4, 4, mapper.m_publication.depthToLightZ[i][1].raw());
+    }
+
+    // The merge shader's binding and texture of a usage kind; null for a kind it does not merge.
+    static const vxgl::S_TEXTURE_DATA* mergeBinding(const vxgl::CPhysicallyBasedMergeRLR2Shader& shader,
+                                                    uint32_t usageKind) {
+        const int32_t n = vxgl::CPhysicallyBasedMergeRLR2Shader::mergeIndex(usageKind);
+        return n >= 0 ? shader.m_mergeBindings[n] : nullptr;
+    }
+    static vxgl::CResource* mergeTexture(const vxgl::CPhysicallyBasedMergeRLR2Shader& shader, uint32_t usageKind) {
+        const int32_t n = vxgl::CPhysicallyBasedMergeRLR2Shader::mergeIndex(usageKind);
+        return n >= 0 ? shader.m_mergeTextures[n] : nullptr;
     }
 };
