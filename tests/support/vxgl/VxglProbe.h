@@ -8,7 +8,7 @@
 // position offset and the texture creator's fixed-slot replaceable bit; a scene's light factor
 // arrays; a view mask resource's corner record; the device's vertex declaration count; a cascade
 // shadow mapper's cascades staged by the shadow tests; the deferred merge shader's bindings and
-// textures.
+// textures; a river's grid and instance ring buffers.
 #pragma once
 
 #include <algorithm>
@@ -34,6 +34,7 @@
 #include "vxgl/spatial/CollisionBroadPhase.h"
 #include "vxgl/spatial/CollisionEngine.h"
 #include "vxgl/water/OceanShader.h"
+#include "vxgl/water/River.h"
 
 struct VxglProbe {
     static uint32_t recycledNodeCount(const vxgl::CRangeHeap& heap) {
@@ -185,5 +186,13 @@ struct VxglProbe {
     static vxgl::CResource* mergeTexture(const vxgl::CPhysicallyBasedMergeRLR2Shader& shader, uint32_t usageKind) {
         const int32_t n = vxgl::CPhysicallyBasedMergeRLR2Shader::mergeIndex(usageKind);
         return n >= 0 ? shader.m_mergeTextures[n] : nullptr;
+    }
+
+    // A river's ring buffers; null past the ring.
+    static vxgl::CDX11VertexStream* riverGridBuffer(const vxgl::CRiver& river, uint32_t slot) {
+        return slot < river.m_ringSize ? river.m_gridBuffers[slot].buffer : nullptr;
+    }
+    static vxgl::CDX11VertexStream* riverInstanceBuffer(const vxgl::CRiver& river, uint32_t slot) {
+        return slot < river.m_ringSize ? river.m_instanceBuffers[slot].buffer : nullptr;
     }
 };
