@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "HeapTestSupport.h"
+#include "vxgl/VxglProbe.h"
 #include "ambrix/layout/AXPrimBufferManager2D.h"
 #include "TestTextures.h"
 #include "vxgl/dx11/GraphicsDevice.h"
@@ -180,7 +181,7 @@ TEST_F(Primitive2DTest, ManagersShareOneDeclarationAndServeBuffers) {
         AXPrimBufferManager2D second;
         EXPECT_EQ(second.getVertexDeclaration(), declaration);
         EXPECT_EQ(declaration->getRefCount(), 2);
-        EXPECT_EQ(device->getDeclarationCount(), 1u);
+        EXPECT_EQ(VxglProbe::declarationCount(*device.get()), 1u);
     }
     EXPECT_EQ(declaration->getRefCount(), 1);
     EXPECT_EQ(manager->getCapacity(), 100000u);
@@ -196,7 +197,7 @@ TEST_F(Primitive2DTest, ManagersShareOneDeclarationAndServeBuffers) {
 
     shutdown2DDrawing();
     EXPECT_EQ(getPrimBufferManager2D(), nullptr);
-    EXPECT_EQ(device->getDeclarationCount(), 0u);
+    EXPECT_EQ(VxglProbe::declarationCount(*device.get()), 0u);
     EXPECT_EQ(getHeapAllocationCount(HEAP_KIND_USER), userBlocks);
 }
 
@@ -211,9 +212,9 @@ TEST(GraphicsDeviceBuffers, DeclarationsAreSharedByContentAndBoundedInLength) {
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_NE(a, b);
-    EXPECT_EQ(device.getDeclarationCount(), 2u);
+    EXPECT_EQ(VxglProbe::declarationCount(device), 2u);
     a->release();
-    EXPECT_EQ(device.getDeclarationCount(), 1u);
+    EXPECT_EQ(VxglProbe::declarationCount(device), 1u);
     b->release();
 
 }

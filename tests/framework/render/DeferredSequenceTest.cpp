@@ -3,6 +3,7 @@
 // shader or object skips, the reflection target's clear and the reflection settings' clamps.
 // The passes are read back as the debug events and commands the recording context wrote.
 #include "DisplayListText.h"
+#include "vxgl/VxglProbe.h"
 #include "ResourceTestSupport.h"
 #include "../../vxgl/shader/ShaderTestSupport.h"
 #include "EventTextSupport.h"
@@ -126,7 +127,7 @@ public:
     uint32_t getPassCountCommitted() override { return 1; }
     bool setPass(int32_t) override { return true; }
     void apply() override {
-        reflections.push_back(getMergeBinding(kUsageMergeReflection));
+        reflections.push_back(VxglProbe::mergeBinding(*this, kUsageMergeReflection));
         fourthInputs.push_back(getInputBinding(1 + 3));
         mergeZ.push_back(getMerge()[2]);
     }
@@ -911,7 +912,7 @@ TEST_F(DeferredSequenceTest, TheReflectionReachesTheMergeAsItsReflectionTexture)
         EXPECT_EQ(merge.fourthInputs[i], nullptr) << "G-buffer inputs 0 to 2 only";
         EXPECT_FLOAT_EQ(merge.mergeZ[i], 0.9999f) << "the options' third merge value, kept below 1";
     }
-    EXPECT_EQ(merge.getMergeTexture(vxgl::CPhysicallyBasedMergeRLR2Shader::kUsageMergeReflection), nullptr)
+    EXPECT_EQ(VxglProbe::mergeTexture(merge, vxgl::CPhysicallyBasedMergeRLR2Shader::kUsageMergeReflection), nullptr)
         << "let go after the draw";
     setWellKnownShader(kShaderMrlr, nullptr);
 }

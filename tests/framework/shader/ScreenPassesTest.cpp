@@ -1,6 +1,7 @@
 // The height-fog, ambient-occlusion and S4 skin passes on a graphics device, with their shader
 // files and composite program written under RES:, and the S4 skin shader's kernel.
 #include "DisplayListText.h"
+#include "vxgl/VxglProbe.h"
 #include "ResourceTestSupport.h"
 #include "ShaderFileWriter.h"
 
@@ -530,8 +531,8 @@ TEST_F(ScreenPassesTest, SkinTargetsTransmissionAndPasses) {
     const float offset[4] = {1.0f, 2.0f, 3.0f, 4.0f};
     const float toLight[8] = {};
     for (int32_t i = 0; i < 3; ++i) {
-        mapper->setCascade(i, 0, nullptr);
-        mapper->setCascadeView(i, Matrix4::identity().raw(), offset, toLight);
+        VxglProbe::setCascade(*mapper, i, 0, nullptr);
+        VxglProbe::setCascadeView(*mapper, i, Matrix4::identity().raw(), offset, toLight);
         mapper->setCascadeDepthTexture(i, depth);
     }
     const float splits[3] = {40.0f, 90.0f, 200.0f};

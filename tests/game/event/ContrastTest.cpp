@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../../vxgl/shader/ShaderParamTestSupport.h"
+#include "vxgl/VxglProbe.h"
 #include "ambrix/resource/ShaderTableLookups.h"
 #include "event/Contrast.h"
 #include "ui/overlays/NowLoadingIcon.h"
@@ -142,7 +143,7 @@ TEST(Contrast, TheOverlayIsAScreenQuadDrawnWithAlphaBlendingAndNoDepthTest) {
         EXPECT_EQ(cache.strides[0], 20u);
         EXPECT_EQ(cache.streams[0], overlay.getVertexStream());
     }
-    EXPECT_EQ(device->getDeclarationCount(), 0u) << "the declaration went with the overlay";
+    EXPECT_EQ(VxglProbe::declarationCount(*device.get()), 0u) << "the declaration went with the overlay";
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // the crease of two walls, climbing a low step, push-out depths, the group and mask filter, and a
 // walk through a walled room that never ends inside an obstacle.
 #include "vxgl/collision/CollisionBody.h"
+#include "vxgl/VxglProbe.h"
 #include "vxgl/collision/ObjectPairQueries.h"
 #include "vxgl/spatial/CollisionBroadPhase.h"
 #include "vxgl/spatial/CollisionEngine.h"
@@ -36,7 +37,7 @@ protected:
             m_broadPhase.removeObject(o);
             o->release();
         }
-        EXPECT_EQ(m_context.getObjectPool().getBlocksInUse(), 0u);
+        EXPECT_EQ(VxglProbe::blocksInUse(m_context.getObjectPool()), 0u);
     }
 
     CCollisionObject* addBox(const CollVector& centre, const CollVector& half) {

@@ -2,6 +2,7 @@
 // collision files of shape records, of one mesh and of one hull read into objects, and damaged
 // images of all three kinds refused with nothing left allocated.
 #include "vxgl/collision/CollisionDataFile.h"
+#include "vxgl/VxglProbe.h"
 #include "vxgl/collision/CollisionObject.h"
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/spatial/CollisionEngine.h"
@@ -104,7 +105,7 @@ TEST_F(CollisionDataFile, PrimitiveListSkipsUnknownTypesAndTheExtraBlock) {
             expectNear(p, centres[i]);
         }
         list->release();
-        EXPECT_EQ(m_context.getObjectPool().getBlocksInUse(), 0u);
+        EXPECT_EQ(VxglProbe::blocksInUse(m_context.getObjectPool()), 0u);
     }
 }
 

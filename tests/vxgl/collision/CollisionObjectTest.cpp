@@ -3,6 +3,7 @@
 // pool, the reference each object holds on its data, and the moved notices a broad phase receives:
 // one per update however many changes, and none lost while other threads keep moving objects.
 #include "vxgl/collision/CollisionObject.h"
+#include "vxgl/VxglProbe.h"
 #include "vxgl/collision/CollisionBounds.h"
 #include "vxgl/collision/CollisionOps.h"
 #include "vxgl/collision/HeightField.h"
@@ -30,7 +31,7 @@ protected:
         for (CCollisionObject* o : m_objects)
             o->release();
         m_objects.clear();
-        EXPECT_EQ(m_context.getObjectPool().getBlocksInUse(), 0u);
+        EXPECT_EQ(VxglProbe::blocksInUse(m_context.getObjectPool()), 0u);
     }
 
     CCollisionObject* keep(CCollisionObject* object) {
@@ -225,7 +226,7 @@ TEST_F(CollisionObject, PoolReusesBlocksAndRefusesWithoutMemory) {
     many[3] = again;
     for (CCollisionObject* o : many)
         o->release();
-    EXPECT_EQ(m_context.getObjectPool().getBlocksInUse(), 0u);
+    EXPECT_EQ(VxglProbe::blocksInUse(m_context.getObjectPool()), 0u);
 
     CountingHeap empty;
     empty.refuse = true;
@@ -248,7 +249,7 @@ TEST_F(CollisionObject, OneMovedNoticePerUpdate) {
     EXPECT_TRUE(broadPhase.isChanged());
     // Added objects are listed as moved once; further moves before the update add nothing.
     a->setPosition(CollVector(2, 0, 0, 1));
-    EXPECT_EQ(broadPhase.getMovedCount(), 2u);
+    EXPECT_EQ(VxglProbe::movedCount(broadPhase), 2u);
     broadPhase.setUpdatePendingAll(false);
     EXPECT_FALSE(a->isUpdatePending());
 
@@ -258,25 +259,25 @@ TEST_F(CollisionObject, OneMovedNoticePerUpdate) {
     a->setScale(CollVector(1, 1, 1, 0));
     b->multiplyScale(2.0f);
     a->setGroupBits(4); // not a move
-    EXPECT_EQ(broadPhase.getMovedCount(), 2u);
+    EXPECT_EQ(VxglProbe::movedCount(broadPhase), 2u);
     // The update takes the moved list and clears each listed object's flag.
     ASSERT_TRUE(broadPhase.update(false, false, false, true, nullptr));
     EXPECT_FALSE(a->isUpdatePending());
     EXPECT_FALSE(b->isUpdatePending());
-    EXPECT_EQ(broadPhase.getMovedCount(), 0u);
+    EXPECT_EQ(VxglProbe::movedCount(broadPhase), 0u);
     a->setPosition(CollVector(4, 0, 0, 1));
-    EXPECT_EQ(broadPhase.getMovedCount(), 1u);
+    EXPECT_EQ(VxglProbe::movedCount(broadPhase), 1u);
 
     // Removal moves the last object into the freed slot and drops its entry from the moved list.
     broadPhase.removeObject(a);
-    EXPECT_EQ(broadPhase.getMovedCount(), 0u);
+    EXPECT_EQ(VxglProbe::movedCount(broadPhase), 0u);
     EXPECT_EQ(a->getBroadPhase(), nullptr);
     EXPECT_EQ(a->getBroadPhaseIndex(), -1);
     EXPECT_EQ(a->getRefCount(), 1);
     EXPECT_EQ(b->getBroadPhaseIndex(), 0);
     EXPECT_EQ(broadPhase.getObject(0), b);
     b->setPosition(CollVector(0, 1, 0, 1));
-    EXPECT_EQ(broadPhase.getMovedCount(), 1u);
+    EXPECT_EQ(VxglProbe::movedCount(broadPhase), 1u);
     broadPhase.removeObject(a); // no longer in it: nothing
     EXPECT_EQ(broadPhase.getObjectCount(), 1u);
 }
@@ -318,7 +319,7 @@ TEST_F(CollisionObject, MovesFromManyThreadsDuringUpdatesAllReachTheGrid) {
         t.join();
     ASSERT_TRUE(broadPhase.update(false, false, false, true, nullptr));
 
-    EXPECT_EQ(broadPhase.getMovedCount(), 0u);
+    EXPECT_EQ(VxglProbe::movedCount(broadPhase), 0u);
     for (size_t i = 0; i < objects.size(); ++i) {
         const S_BP_BOX& box = broadPhase.getGrid().box(uint64_t(objects[i]->getBroadPhaseIndex()));
         EXPECT_EQ(box.min[0], float(kMoves) - 1.0f) << i;

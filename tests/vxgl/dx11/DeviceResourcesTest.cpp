@@ -4,6 +4,7 @@
 // alive after.
 #include "TestDevice.h"
 #include "Dx11TestSupport.h"
+#include "vxgl/VxglProbe.h"
 
 #include "vxgl/dx11/GraphicsDevice.h"
 
@@ -549,7 +550,7 @@ TEST_F(DeviceResourcesTest, ReleaseQueueUnlinksAtOnceAndDestroysAtPresent) {
     const vxgl::S_VERTEX_ELEMENT elements[1] = {{0, 0, 3, 0, 0, 0}};
     vxgl::CDX11VertexDeclaration* declaration = m_device->getVertexDeclaration(elements, 1);
     ASSERT_NE(declaration, nullptr);
-    const uint32_t declarations = m_device->getDeclarationCount();
+    const uint32_t declarations = VxglProbe::declarationCount(*m_device);
     vxgl::CDX11Buffer* buffer = m_device->createRawBuffer(nullptr, 64, 0, 0, false);
     ASSERT_NE(buffer, nullptr);
     vxgl::CDX11Buffer* foreign = m_device->createRawBuffer(nullptr, 64, 0, 0, false);
@@ -561,14 +562,14 @@ TEST_F(DeviceResourcesTest, ReleaseQueueUnlinksAtOnceAndDestroysAtPresent) {
     m_device->releaseLater(9, buffer);
     m_device->releaseLater(19, foreign); // past the last kind: dropped, not destroyed
     EXPECT_EQ(m_device->getTexContextMasterCount(), 0) << "unlinked at once";
-    EXPECT_EQ(m_device->getDeclarationCount(), declarations - 1);
-    EXPECT_EQ(m_device->getReleaseQueueLength(), 4u);
+    EXPECT_EQ(VxglProbe::declarationCount(*m_device), declarations - 1);
+    EXPECT_EQ(VxglProbe::releaseQueueLength(*m_device), 4u);
     EXPECT_EQ(platform::gpu::liveObjectsTotal(), objects) << "nothing destroyed before present";
 
     m_device->beginFrame();
     m_device->endFrame();
     m_device->present();
-    EXPECT_EQ(m_device->getReleaseQueueLength(), 0u);
+    EXPECT_EQ(VxglProbe::releaseQueueLength(*m_device), 0u);
     EXPECT_EQ(platform::gpu::liveObjectsTotal(), objects - 1) << "the buffer went, the foreign one stayed";
     EXPECT_EQ(foreign->getRefCount(), 1);
     foreign->release();

@@ -2,6 +2,7 @@
 // disassembler, executor effects by family, a long mixed segment, and the walk's refusals of
 // undefined numbers, overruns and oversized counts.
 #include "DisplayListText.h"
+#include "vxgl/VxglProbe.h"
 #include "TargetTestSupport.h"
 
 #include "vxgl/dx11/DX11Support.h"
@@ -147,9 +148,9 @@ TEST_F(DisplayListTest, WorkedEncodingsDisassembleAndExecute) {
     m_context->setBlendFunc(0x00554400);
     EXPECT_EQ(m_context->getBlendKey().control, control) << "all targets already hold the default word";
     EXPECT_EQ(m_context->getBlendKey().writeMasks & 15u, 15u);
-    const uint32_t* shadow = reinterpret_cast<const uint32_t*>(m_context->getConstantShadow(0, 2) + 64);
+    const uint32_t* shadow = reinterpret_cast<const uint32_t*>(VxglProbe::constantShadow(*m_context, 0, 2) + 64);
     EXPECT_EQ(std::vector<uint32_t>(shadow, shadow + 4), (std::vector<uint32_t>{1, 2, 3, 4}));
-    EXPECT_NE(m_context->getConstantDirtyMask(0) & 4u, 0u);
+    EXPECT_NE(VxglProbe::constantDirtyMask(*m_context, 0) & 4u, 0u);
 }
 
 TEST_F(DisplayListTest, RenderStateCommandsSetTheirKeys) {
@@ -208,10 +209,10 @@ TEST_F(DisplayListTest, BindingCommandsReachTheGpu) {
     const platform::gpu::PipelineState& state = m_gpuContext->state();
     ASSERT_TRUE(state.resources[4][2]);
     EXPECT_EQ(state.resources[4][2]->id(), view->id());
-    EXPECT_EQ(m_context->getSamplerKey(4, 2), 0x15u);
+    EXPECT_EQ(VxglProbe::samplerKey(*m_context, 4, 2), 0x15u);
     EXPECT_EQ(state.strides[3], 24u);
     EXPECT_EQ(state.offsets[3], 48u);
-    const uint32_t* shadow = reinterpret_cast<const uint32_t*>(m_context->getConstantShadow(4, 1));
+    const uint32_t* shadow = reinterpret_cast<const uint32_t*>(VxglProbe::constantShadow(*m_context, 4, 1));
     EXPECT_EQ(std::vector<uint32_t>(shadow, shadow + 16),
               (std::vector<uint32_t>{0, 0, 0, 0, 1, 2, 0, 0, 3, 4, 0, 0, 5, 6, 0, 0}));
 
@@ -221,7 +222,7 @@ TEST_F(DisplayListTest, BindingCommandsReachTheGpu) {
     ASSERT_TRUE(run(unbind));
     EXPECT_FALSE(state.resources[4][2]);
     EXPECT_EQ(state.samplers[4][2].get(), m_services->getDefaultSampler());
-    EXPECT_EQ(m_context->getSamplerKey(4, 2), vxgl::kNoSamplerKey);
+    EXPECT_EQ(VxglProbe::samplerKey(*m_context, 4, 2), vxgl::kNoSamplerKey);
     m_context->popRenderTargets();
     view->Release();
 }
@@ -325,7 +326,7 @@ TEST_F(DisplayListTest, OversizedCountsAreCutOrRefusedAndTheWalkSkipsThem) {
         words.handle(m_colorB);
     words.command(19, 1);
     EXPECT_TRUE(run(words));
-    EXPECT_EQ(m_context->getViewportCount(), 16u);
+    EXPECT_EQ(VxglProbe::viewportCount(*m_context), 16u);
     EXPECT_EQ(m_context->getViewportAt(15).x, 15);
     EXPECT_EQ(m_context->getStackIndex(), 0) << "the push of nine targets was refused";
     EXPECT_NE(m_context->getRasterizerKey().bits & 8u, 0u) << "the command after them ran";

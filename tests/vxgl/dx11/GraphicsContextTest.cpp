@@ -1,6 +1,7 @@
 // The executing graphics context over the GPU seam: creation and release, constant shadows,
 // draws, timestamps and debug events.
 #include "Dx11TestSupport.h"
+#include "vxgl/VxglProbe.h"
 
 #include "ShaderFileWriter.h"
 #include <cstdarg>
@@ -141,11 +142,11 @@ TEST_F(DrawingContextTest, ConstantUploadsOnlyDirtySlotsOncePerDraw) {
     // Two writes to one slot before a draw: one upload.
     m_context->writeConstant128(0, vxgl::makeConstantHandle(1, 0, 1), value);
     m_context->writeConstant128(0, vxgl::makeConstantHandle(1, 16, 1), value);
-    EXPECT_EQ(m_context->getConstantDirtyMask(0), 2u);
+    EXPECT_EQ(VxglProbe::constantDirtyMask(*m_context, 0), 2u);
     m_context->draw(vxgl::PRIMITIVE_TRIANGLE_LIST, 0, 3);
     EXPECT_EQ(m_test->countCalls(Call::Map), 1);
     EXPECT_EQ(m_test->countCalls(Call::SetConstantBuffers), 0) << "the slot's buffer is already bound";
-    EXPECT_EQ(m_context->getConstantDirtyMask(0), 0u);
+    EXPECT_EQ(VxglProbe::constantDirtyMask(*m_context, 0), 0u);
     expectNoValidationErrors();
 }
 
@@ -184,7 +185,7 @@ TEST_F(DrawingContextTest, AProgramNeedingMoreAtASlotThanIsBoundThereGetsItsOwnB
     uint32_t uploaded = 0;
     std::memcpy(&uploaded, bytes.data() + 256, 4);
     EXPECT_EQ(uploaded, count);
-    EXPECT_EQ(m_context->getConstantDirtyMask(0), 0u);
+    EXPECT_EQ(VxglProbe::constantDirtyMask(*m_context, 0), 0u);
     m_context->setVertexShader(m_vertexShader);
     small->release();
     large->release();
@@ -194,8 +195,8 @@ TEST_F(DrawingContextTest, AProgramNeedingMoreAtASlotThanIsBoundThereGetsItsOwnB
 TEST_F(DrawingContextTest, ConstantWritesOutsideTheShadowAreDropped) {
     bindAll();
     m_context->draw(vxgl::PRIMITIVE_TRIANGLE_LIST, 0, 3);
-    const uint8_t before = m_context->getConstantShadow(0, 0)[0];
-    const uint32_t size = m_context->getConstantShadowSize(0, 0);
+    const uint8_t before = VxglProbe::constantShadow(*m_context, 0, 0)[0];
+    const uint32_t size = VxglProbe::constantShadowSize(*m_context, 0, 0);
     ASSERT_EQ(size, 1024u);
     const float value[4] = {7, 7, 7, 7};
     struct Case {
@@ -209,13 +210,13 @@ TEST_F(DrawingContextTest, ConstantWritesOutsideTheShadowAreDropped) {
     };
     for (const Case& c : cases) {
         m_context->writeConstant128(0, c.location, value);
-        EXPECT_EQ(m_context->getConstantDirtyMask(0), 0u) << c.name;
+        EXPECT_EQ(VxglProbe::constantDirtyMask(*m_context, 0), 0u) << c.name;
     }
     // Registers that run past the block are dropped whole.
     float registers[8][4] = {};
     m_context->writeConstantRegisters(0, vxgl::makeConstantHandle(0, 0, 1), 60, 8, registers);
-    EXPECT_EQ(m_context->getConstantDirtyMask(0), 0u);
-    EXPECT_EQ(m_context->getConstantShadow(0, 0)[0], before);
+    EXPECT_EQ(VxglProbe::constantDirtyMask(*m_context, 0), 0u);
+    EXPECT_EQ(VxglProbe::constantShadow(*m_context, 0, 0)[0], before);
     EXPECT_TRUE(vxgl::wasIgnoredInputReported(vxgl::IgnoredInput::ConstantOutsideShadow));
     // An out-of-range stage is ignored as well.
     m_context->writeConstant128(6, 0, value);
@@ -432,7 +433,7 @@ TEST_F(DrawingContextTest, ReapplyStateIssuesTheShadowAgainAfterACommandList) {
     EXPECT_EQ(m_gpuContext->state().shaders[0].get(), m_vertexShader->getShader());
     EXPECT_EQ(m_gpuContext->state().vertexBuffers[0].get(), m_stream->getBuffer());
     EXPECT_EQ(m_gpuContext->state().constantBuffers[0][0].get(), m_vertexShader->getBlocks()[0].buffer);
-    EXPECT_EQ(m_context->getConstantDirtyMask(0), 0u);
+    EXPECT_EQ(VxglProbe::constantDirtyMask(*m_context, 0), 0u);
     const auto bytes = m_test->subresourceBytes(m_vertexShader->getBlocks()[0].buffer, 0);
     float uploaded;
     std::memcpy(&uploaded, bytes.data(), 4);
@@ -462,7 +463,7 @@ TEST_F(DrawingContextTest, SetTextureKeepsSlotForARecordWithoutItsViewAndEmpties
     record.samplerKey = vxgl::getDefaultTextureSamplerKey(1);
     m_context->setTexture(4, 3, &record);
     EXPECT_EQ(m_gpuContext->state().resources[4][3].get(), view);
-    EXPECT_EQ(m_context->getSamplerKey(4, 3), 0x301415u);
+    EXPECT_EQ(VxglProbe::samplerKey(*m_context, 4, 3), 0x301415u);
     // sRGB selected but not made: nothing happens.
     vxgl::S_TEXTURE_DATA srgb = record;
     srgb.description = vxgl::kTextureSrgbSelected;
@@ -476,7 +477,7 @@ TEST_F(DrawingContextTest, SetTextureKeepsSlotForARecordWithoutItsViewAndEmpties
     m_context->setTexture(4, 3, nullptr);
     EXPECT_EQ(m_gpuContext->state().resources[4][3].get(), nullptr);
     EXPECT_EQ(m_gpuContext->state().samplers[4][3].get(), m_services->getDefaultSampler());
-    EXPECT_EQ(m_context->getSamplerKey(4, 3), vxgl::kNoSamplerKey);
+    EXPECT_EQ(VxglProbe::samplerKey(*m_context, 4, 3), vxgl::kNoSamplerKey);
     // Out-of-range slots and stages are ignored.
     m_context->setTexture(4, 16, &record);
     m_context->setTexture(6, 0, &record);
@@ -508,22 +509,22 @@ TEST_F(GpuFixture, OutputViewCountFollowsTheHighestBoundSlot) {
 TEST_F(GpuFixture, AllocConstantDataKeepsTheOldBlockOnFailureAndCopiesWhatItKeeps) {
     m_context = makeContext();
     ASSERT_TRUE(m_context->allocConstantData(4, 2, 0, 32));
-    EXPECT_EQ(m_context->getConstantShadow(4, 2)[31], 0);
+    EXPECT_EQ(VxglProbe::constantShadow(*m_context, 4, 2)[31], 0);
     const uint32_t word = 0xA5A5A5A5u;
     m_context->writeConstant32(4, vxgl::makeConstantHandle(2, 4, 1), word);
     m_allocator.refuseNext(1);
     EXPECT_FALSE(m_context->allocConstantData(4, 2, 32, 64));
-    EXPECT_EQ(m_context->getConstantShadowSize(4, 2), 32u);
+    EXPECT_EQ(VxglProbe::constantShadowSize(*m_context, 4, 2), 32u);
     uint32_t kept;
-    std::memcpy(&kept, m_context->getConstantShadow(4, 2) + 4, 4);
+    std::memcpy(&kept, VxglProbe::constantShadow(*m_context, 4, 2) + 4, 4);
     EXPECT_EQ(kept, word);
     ASSERT_TRUE(m_context->allocConstantData(4, 2, 32, 64));
-    std::memcpy(&kept, m_context->getConstantShadow(4, 2) + 4, 4);
+    std::memcpy(&kept, VxglProbe::constantShadow(*m_context, 4, 2) + 4, 4);
     EXPECT_EQ(kept, word);
-    EXPECT_EQ(m_context->getConstantShadow(4, 2)[63], 0);
+    EXPECT_EQ(VxglProbe::constantShadow(*m_context, 4, 2)[63], 0);
     // copyLength 0 gives a zero-filled block.
     ASSERT_TRUE(m_context->allocConstantData(4, 2, 0, 64));
-    std::memcpy(&kept, m_context->getConstantShadow(4, 2) + 4, 4);
+    std::memcpy(&kept, VxglProbe::constantShadow(*m_context, 4, 2) + 4, 4);
     EXPECT_EQ(kept, 0u);
 }
 
@@ -740,8 +741,8 @@ TEST_F(GpuFixture, AContextMadeAfterAProgramHasTheShadowBlocksItsConstantsNeed) 
     later->addRef();
     ASSERT_TRUE(later->initialize(vxgl::S_CONTEXT_CONFIG{}, &m_allocator, nullptr));
     ASSERT_TRUE(later->createResources({}, m_services.get(), 3));
-    EXPECT_EQ(later->getConstantShadowSize(4, 0), needed) << "the program's block, made before the context";
-    EXPECT_EQ(later->getConstantShadowSize(4, 1), m_services->getConstantBufferSize(4, 1));
+    EXPECT_EQ(VxglProbe::constantShadowSize(*later, 4, 0), needed) << "the program's block, made before the context";
+    EXPECT_EQ(VxglProbe::constantShadowSize(*later, 4, 1), m_services->getConstantBufferSize(4, 1));
     shader->release();
     later->release();
 }

@@ -2,6 +2,7 @@
 // creation from a display mode, presenting, colour space, failures at each creation step and a
 // shut-down that leaves no GPU object behind.
 #include "Dx11TestSupport.h"
+#include "vxgl/VxglProbe.h"
 
 #include <algorithm>
 #include <iterator>
@@ -338,13 +339,13 @@ TEST_F(GraphicsDeviceTest, ConstantShadowsAreAllocatedAgainAfterAReset) {
     ASSERT_TRUE(m_device->setConstantBufferSize(4, 2, 2048));
     vxgl::CDX11GraphicsContext* replay = m_device->getReplayContext();
     ASSERT_NE(replay, nullptr);
-    ASSERT_EQ(replay->getConstantShadowSize(4, 2), 2048u);
+    ASSERT_EQ(VxglProbe::constantShadowSize(*replay, 4, 2), 2048u);
     ASSERT_TRUE(m_device->createDevice(mode(48, 24)));
     replay = m_device->getReplayContext();
     ASSERT_NE(replay, nullptr);
     EXPECT_EQ(m_device->getConstantBufferSize(4, 2), 2048u);
-    EXPECT_EQ(replay->getConstantShadowSize(4, 2), 2048u) << "shaders made before the reset still write here";
-    EXPECT_NE(replay->getConstantShadow(4, 2), nullptr);
+    EXPECT_EQ(VxglProbe::constantShadowSize(*replay, 4, 2), 2048u) << "shaders made before the reset still write here";
+    EXPECT_NE(VxglProbe::constantShadow(*replay, 4, 2), nullptr);
 }
 
 TEST_F(GraphicsDeviceTest, MultithreadProtectionIsSwitchedOnOrTheCreationFails) {

@@ -2,6 +2,7 @@
 // the 2D buffers, the pixel transform, the mode's save and restore, and caller vertex streams
 // drawn as quads, fans and strips through shared index lists.
 #include "TargetTestSupport.h"
+#include "vxgl/VxglProbe.h"
 
 #include "vxgl/dx11/GpuBuffers.h"
 
@@ -248,7 +249,7 @@ TEST_F(Primitive2DTest, ScaleAndViewportsRewriteThePixelTransform) {
     ASSERT_NE(location, 0u);
     auto transform = [&] {
         float values[4];
-        std::memcpy(values, m_context->getConstantShadow(0, int(location >> 28)) + (location & 0xFFFF), 16);
+        std::memcpy(values, VxglProbe::constantShadow(*m_context, 0, int(location >> 28)) + (location & 0xFFFF), 16);
         return std::vector<float>(values, values + 4);
     };
     EXPECT_EQ(transform(), (std::vector<float>{4.0f / 8, -4.0f / 8, -1.0f, 1.0f}));

@@ -2,6 +2,7 @@
 // recording cache kept equal to what the replay context holds, render-target pushes, 2D mode,
 // events and the bound on commands too large for the buffer.
 #include "RecorderTestSupport.h"
+#include "vxgl/VxglProbe.h"
 
 #include "vxgl/dx11/GpuBuffers.h"
 
@@ -392,8 +393,8 @@ TEST_F(RecordingContextTest, SamplerStageFilterRebindsWhatTheStageSamples) {
     // The executing side samples through the filtered key.
     m_recorder->setSamplerStageFilter(0, 7, 1);
     drainToReplay();
-    EXPECT_EQ(m_recorder->getReplayContext()->getSamplerKey(4, 0), 0x305415u);
-    EXPECT_EQ(m_recorder->getReplayContext()->getSamplerKey(4, 2), 0x305415u);
+    EXPECT_EQ(VxglProbe::samplerKey(*m_recorder->getReplayContext(), 4, 0), 0x305415u);
+    EXPECT_EQ(VxglProbe::samplerKey(*m_recorder->getReplayContext(), 4, 2), 0x305415u);
     m_recorder->setPixelTexture(0, nullptr);
     m_recorder->setPixelTexture(2, nullptr);
     drainToReplay();

@@ -1,6 +1,7 @@
 // Render states of the graphics context: keys against a model, dirty groups, the caches, the
 // descriptions the GPU receives, and the constants behind alpha test, clip planes and samplers.
 #include "Dx11TestSupport.h"
+#include "vxgl/VxglProbe.h"
 
 #include "vxgl/dx11/StateKeys.h"
 #include "vxgl/dx11/TextureData.h"
@@ -360,8 +361,8 @@ TEST_F(GpuFixture, SamplerSettersResolveEachChangedSlotOncePerOuterUpdate) {
     EXPECT_EQ(m_test->countCalls(Call::SetSamplers), 0);
     m_context->endSamplerUpdate(4);
     EXPECT_EQ(m_test->countCalls(Call::SetSamplers), 2);
-    EXPECT_EQ(m_context->getSamplerKey(4, 1), vxgl::kNoSamplerKey);
-    const uint64_t key = m_context->getSamplerKey(4, 0);
+    EXPECT_EQ(VxglProbe::samplerKey(*m_context, 4, 1), vxgl::kNoSamplerKey);
+    const uint64_t key = VxglProbe::samplerKey(*m_context, 4, 0);
     EXPECT_EQ(uint32_t(key) & 0x3F, 0u);
     EXPECT_EQ(uint32_t(key) >> 6 & 15, 3u);
     EXPECT_EQ(uint32_t(key) >> 16 & 7, 7u);
@@ -397,7 +398,7 @@ TEST_F(GpuFixture, AlphaTestAndClipPlanesAreWrittenAtTheProgramsLocations) {
     ASSERT_NE(vertex, nullptr);
     auto alphaValue = [&] {
         float value;
-        std::memcpy(&value, m_context->getConstantShadow(4, 0) + 16, 4);
+        std::memcpy(&value, VxglProbe::constantShadow(*m_context, 4, 0) + 16, 4);
         return value;
     };
     m_context->setPixelShader(pixel);
@@ -416,7 +417,7 @@ TEST_F(GpuFixture, AlphaTestAndClipPlanesAreWrittenAtTheProgramsLocations) {
     m_context->setClipPlane(5, plane5);
     m_context->setVertexShader(vertex);
     m_context->setClipPlaneMask(0x20); // plane 1 only
-    const uint8_t* block = m_context->getConstantShadow(0, 3) + 32;
+    const uint8_t* block = VxglProbe::constantShadow(*m_context, 0, 3) + 32;
     float written[2][4];
     std::memcpy(written, block, sizeof written);
     EXPECT_EQ(written[0][0], 0.0f);

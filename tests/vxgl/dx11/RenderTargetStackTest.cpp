@@ -2,6 +2,7 @@
 // hazards and pixel views, viewports and scissor rectangles, clears on the GPU and drawn, copies
 // by GPU copy and by drawing, and the read-back into a stream.
 #include "TargetTestSupport.h"
+#include "vxgl/VxglProbe.h"
 
 #include "vxgl/file/Stream.h"
 
@@ -102,7 +103,7 @@ TEST_F(RenderTargetStackTest, BindingUnbindsTheTargetsTexturesAndBindsPixelViews
     const platform::gpu::PipelineState& state = m_gpuContext->state();
     EXPECT_FALSE(state.resources[4][3]);
     EXPECT_FALSE(state.resources[0][1]);
-    EXPECT_EQ(m_context->getSamplerKey(4, 3), vxgl::kNoSamplerKey);
+    EXPECT_EQ(VxglProbe::samplerKey(*m_context, 4, 3), vxgl::kNoSamplerKey);
     EXPECT_EQ(state.renderTargets[0]->id(), m_colorA->getView()->id());
     EXPECT_EQ(state.depthTarget->id(), m_depth->getView()->id());
     ASSERT_TRUE(state.outputUavs[2]);

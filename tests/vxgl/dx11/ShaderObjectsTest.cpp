@@ -1,5 +1,6 @@
 // Shader objects, vertex declarations and input-layout sets.
 #include "Dx11TestSupport.h"
+#include "vxgl/VxglProbe.h"
 
 #include "vxgl/dx11/DX11Support.h"
 #include "vxgl/dx11/InputLayoutSet.h"
@@ -134,8 +135,8 @@ TEST_F(ShaderObjectTest, GeometryProgramsRefuseTheirPointConstantsByName) {
     m_context->setViewportSize(200.0f, 100.0f);
     float size;
     float scale[2];
-    std::memcpy(&size, m_context->getConstantShadow(3, 1), 4);
-    std::memcpy(scale, m_context->getConstantShadow(3, 1) + 8, 8);
+    std::memcpy(&size, VxglProbe::constantShadow(*m_context, 3, 1), 4);
+    std::memcpy(scale, VxglProbe::constantShadow(*m_context, 3, 1) + 8, 8);
     EXPECT_EQ(size, 3.0f);
     EXPECT_EQ(scale[0], 1.0f / 200.0f);
     EXPECT_EQ(scale[1], 1.0f / 100.0f);
@@ -237,7 +238,7 @@ TEST_F(ShaderObjectTest, LargeBlocksGrowTheDeviceSlotToWholeKilobytes) {
     vxgl::CDX11HLVertexShader* shader = vxgl::createVertexShader(m_services.get(), bytes.data(), bytes.size());
     ASSERT_NE(shader, nullptr);
     EXPECT_EQ(m_services->getConstantBufferSize(0, 4), 2048u);
-    EXPECT_EQ(m_context->getConstantShadowSize(0, 4), 2048u);
+    EXPECT_EQ(VxglProbe::constantShadowSize(*m_context, 0, 4), 2048u);
     // A smaller block needs no growth.
     const std::vector<uint8_t> small =
         platform::gpu::ProgramBuilder(0).constantBuffer("Small", 64, 4).variable("v", 0, 16).build();

@@ -3,6 +3,7 @@
 // surface count, ring and first fetch, texels of a fetched frame, and a real movie decoded by the
 // built-in backend, named by its host path or by its drive path.
 #include "Dx11TestSupport.h"
+#include "vxgl/VxglProbe.h"
 #include "VideoStreamsetWriter.h"
 
 #include "../EngineSystemSupport.h"
@@ -379,7 +380,7 @@ TEST_F(VideoPlayerTest, PresenterCapsSurfacesAndFetchesSlotZeroBeforeAnyFrame) {
 
     int64_t start = -1;
     const vxgl::S_TEXTURE_DATA* frame = presenter->getFrameTexture(&start, nullptr);
-    EXPECT_EQ(frame, presenter->getRingTexture(0));
+    EXPECT_EQ(frame, VxglProbe::ringTexture(*presenter, 0));
     EXPECT_TRUE(presenter->isSlotCopied(0));
     EXPECT_EQ(frame->width, 4);
     EXPECT_EQ(frame->getFormatCode(), 1u);
@@ -399,15 +400,15 @@ TEST_F(VideoPlayerTest, TerminatedPresenterTexturesWaitForThePresent) {
     platform::media::AllocationInfo info = smallMovie();
     uint32_t buffers = 4;
     ASSERT_EQ(presenter->InitializeDevice(0, &info, &buffers), platform::S_OK);
-    const size_t queued = m_device->getReleaseQueueLength();
+    const size_t queued = VxglProbe::releaseQueueLength(*m_device);
     presenter->TerminateDevice(0);
-    EXPECT_EQ(presenter->getRingTexture(0), nullptr);
-    EXPECT_EQ(m_device->getReleaseQueueLength(), queued + 1);
+    EXPECT_EQ(VxglProbe::ringTexture(*presenter, 0), nullptr);
+    EXPECT_EQ(VxglProbe::releaseQueueLength(*m_device), queued + 1);
     const int64_t objects = platform::gpu::liveObjectsTotal();
     m_device->beginFrame();
     m_device->endFrame();
     m_device->present();
-    EXPECT_EQ(m_device->getReleaseQueueLength(), 0u);
+    EXPECT_EQ(VxglProbe::releaseQueueLength(*m_device), 0u);
     EXPECT_EQ(platform::gpu::liveObjectsTotal(), objects - 2 * int64_t(vxgl::CDX11VXGLVMRAllocator::kRingSize))
         << "each ring slot's texture and view";
 }
@@ -421,7 +422,7 @@ TEST_F(VideoPlayerTest, FetchedFrameHoldsTheDecodedTexelsOfTheNewestSlot) {
     EXPECT_EQ(m_player->getPresenter()->getRingIndex(), 1);
     const vxgl::S_TEXTURE_DATA* frame = m_player->getFrame();
     ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame, m_player->getPresenter()->getRingTexture(1));
+    EXPECT_EQ(frame, VxglProbe::ringTexture(*m_player->getPresenter(), 1));
     EXPECT_EQ(m_player->getFrameStart(), 4000);
     EXPECT_EQ(m_player->getFrameEnd(), 5000);
     platform::gpu::GpuTest gpu(m_device->getGpuDevice());

@@ -3,6 +3,7 @@
 // anything.
 #include "../dx11/TestDevice.h"
 #include "vxgl/effect/EffectMesh.h"
+#include "vxgl/VxglProbe.h"
 
 #include "../dx11/Dx11TestSupport.h"
 #include "EffectMeshWriter.h"
@@ -180,7 +181,7 @@ TEST_F(EffectMeshTest, BadMeshRecordsFailAndLeaveNothing) {
         if (cut != 0)
             bytes.resize(cut);
         open(bytes);
-        const uint32_t declarations = m_device->getDeclarationCount();
+        const uint32_t declarations = VxglProbe::declarationCount(*m_device);
         const int64_t live = platform::gpu::liveObjectsTotal();
         CountingCallback callback;
         vxgl::S_EFFECT_MESH mesh;
@@ -192,7 +193,7 @@ TEST_F(EffectMeshTest, BadMeshRecordsFailAndLeaveNothing) {
         m_device->processReleaseQueue();
         EXPECT_EQ(platform::gpu::liveObjectsTotal(), live);
         if (c.vertexCalls == 0) {
-            EXPECT_EQ(m_device->getDeclarationCount(), declarations) << "failed before the declaration";
+            EXPECT_EQ(VxglProbe::declarationCount(*m_device), declarations) << "failed before the declaration";
         }
     }
 }

@@ -2,6 +2,7 @@
 // shaders: their values, pass plans and bindings recorded on a graphics device.
 #include "../shader/ShaderDeviceFixture.h"
 #include "DisplayListText.h"
+#include "vxgl/VxglProbe.h"
 #include "../dx11/Dx11TestSupport.h"
 #include "../shader/ShaderTestSupport.h"
 
@@ -536,7 +537,7 @@ TEST_F(DeferredFrameShadersTest, MergeBindsItsOwnTexturesWithTheirAddressing) {
     shader->setTextureImpl(17, &reflection->getData(), reflection);
     shader->setTextureImpl(6, &environment->getData(), environment);
     shader->setTextureImpl(9, &extra->getData(), extra);
-    EXPECT_EQ(shader->getMergeTexture(17), reflection);
+    EXPECT_EQ(VxglProbe::mergeTexture(*shader, 17), reflection);
     EXPECT_EQ(shader->getMultiBinding(0), nullptr) << "kind 6 is the merge's own texture, not a multi map";
     ASSERT_TRUE(shader->begin());
     ASSERT_TRUE(shader->setPass(0));
@@ -550,7 +551,7 @@ TEST_F(DeferredFrameShadersTest, MergeBindsItsOwnTexturesWithTheirAddressing) {
     shader->clearPass();
     shader->end();
     shader->setTextureImpl(17, nullptr, nullptr);
-    EXPECT_EQ(shader->getMergeBinding(17), nullptr);
+    EXPECT_EQ(VxglProbe::mergeBinding(*shader, 17), nullptr);
     shader->release();
     reflection->release();
     environment->release();

@@ -2,6 +2,7 @@
 // cull mode, the twinkle eyes' matrix and limit, the layer count of the normal-distribution
 // shader, and the depth-only shader whose variant follows the device's alpha state.
 #include "DisplayListText.h"
+#include "vxgl/VxglProbe.h"
 #include "MaterialShaderTestSupport.h"
 
 #include "vxgl/material/OutlineShader.h"
@@ -493,7 +494,7 @@ TEST_F(MaterialShaderOverridesTest, ShadowMapSetsFollowTheCascadeAndTheAlphaStat
     ASSERT_NE(shadow, nullptr);
 
     EXPECT_FALSE(shadow->begin()) << "no cascade selected";
-    mapper->setCascade(1, 7, cascadeTable);
+    VxglProbe::setCascade(*mapper, 1, 7, cascadeTable);
     mapper->selectCascade(1);
     ASSERT_TRUE(shadow->begin());
     EXPECT_EQ(requested(shadow, 1), 7);
@@ -726,7 +727,7 @@ TEST_F(MaterialShaderOverridesTest, WavingShadowPassSharesTheColourPassTableAndK
     vxgl::CShaderParamBlock* own = shadow->getParameterTable();
     EXPECT_EQ(rowFloats(own, W::ROW_LEAF_RECT), (std::vector<float>{0.0f, 0.0f, 1.0f, 1.0f}));
 
-    mapper->setCascade(0, 0, mapper->getParameterTable());
+    VxglProbe::setCascade(*mapper, 0, 0, mapper->getParameterTable());
     mapper->selectCascade(0);
     animation->setFloat(W::ANIM_PHASE, 5.0f);
     animation->setFloat(W::ANIM_CYCLE, 0.25f);
@@ -781,12 +782,12 @@ TEST_F(MaterialShaderOverridesTest, ShadowMapRebindsTheStateManagerWhenItsTables
 
     // A cascade with the mapper's own table first, then one with a table of its own while the
     // shader is still bound: the cascade's table must reach the manager all the same.
-    mapper->setCascade(0, 0, mapper->getParameterTable());
+    VxglProbe::setCascade(*mapper, 0, 0, mapper->getParameterTable());
     mapper->selectCascade(0);
     ASSERT_TRUE(shadow->begin());
     EXPECT_EQ(m_manager->getBlock(kStageSlot), mapper->getParameterTable());
     shadow->end();
-    mapper->setCascade(1, 3, cascadeTable);
+    VxglProbe::setCascade(*mapper, 1, 3, cascadeTable);
     mapper->selectCascade(1);
     ASSERT_TRUE(shadow->begin());
     EXPECT_EQ(m_manager->getBlock(kStageSlot), cascadeTable) << "lent while bound";

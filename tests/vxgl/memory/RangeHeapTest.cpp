@@ -600,7 +600,7 @@ protected:
         tracker.shutdown();
         tracker.setRecording(true);
         tracker.setBreakOnFailure(false);
-        tracker.clearDebugTable();
+        VxglProbe::clearDebugTable(tracker);
         tracker.setDebugTableEnabled(false);
         tracker.configureSet(CRangeAllocationTracker::kMainSetName, nullptr);
         tracker.configureSet(CRangeAllocationTracker::kLocalSetName, nullptr);
@@ -780,15 +780,15 @@ TEST_F(RangeHeapSetTest, DebugTableSignalsOnAWatchedSequenceNumber) {
     CRangeHeapSet set;
     ASSERT_TRUE(set.init(&m_allocator, nullptr, m_desc));
     const uint32_t next = tracker().getSequenceCounter() + 1;
-    ASSERT_TRUE(tracker().setDebugSequence(3, next + 1));
-    EXPECT_FALSE(tracker().setDebugSequence(CRangeAllocationTracker::kDebugTableSize, next));
+    ASSERT_TRUE(VxglProbe::setDebugSequence(tracker(), 3, next + 1));
+    EXPECT_FALSE(VxglProbe::setDebugSequence(tracker(), CRangeAllocationTracker::kDebugTableSize, next));
 
     const uint64_t breaks = platform::debugBreakCount();
     ASSERT_NE(set.allocateFromTop(10, 1), nullptr);
     ASSERT_NE(set.allocateFromTop(10, 1), nullptr);
     EXPECT_EQ(platform::debugBreakCount(), breaks) << "table not enabled";
 
-    ASSERT_TRUE(tracker().setDebugSequence(0, tracker().getSequenceCounter() + 2));
+    ASSERT_TRUE(VxglProbe::setDebugSequence(tracker(), 0, tracker().getSequenceCounter() + 2));
     tracker().setDebugTableEnabled(true);
     ASSERT_NE(set.allocateFromTop(10, 1), nullptr);
     EXPECT_EQ(platform::debugBreakCount(), breaks);

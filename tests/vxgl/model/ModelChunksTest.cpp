@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../dx11/Dx11TestSupport.h"
+#include "vxgl/VxglProbe.h"
 #include "ModelFileWriter.h"
 #include "platform/display/GpuDisplay.h"
 #include "vxgl/dx11/GpuBuffers.h"
@@ -189,7 +190,7 @@ TEST_F(ModelChunksTest, GeometryBuffersAndLayoutsLiveOnTheDevice) {
         EXPECT_EQ(data->getMeshGroups()->count, 2u);
         data->release();
         EXPECT_EQ(platform::gpu::liveObjectsTotal(), m_liveAfterSetUp) << "every buffer released once";
-        EXPECT_EQ(m_device->getDeclarationCount(), 0u);
+        EXPECT_EQ(VxglProbe::declarationCount(*m_device), 0u);
     }
 }
 
@@ -752,7 +753,7 @@ TEST_F(ModelChunksTest, ExtraVertexStreamsRebuildTheLayoutsOnce) {
     EXPECT_EQ(after->items()[0]->bufferIndices()[1], 1u);
     EXPECT_FALSE(data->addVertexStreams(m_device, extra, 1, 8)) << "only once";
     data->release();
-    EXPECT_EQ(m_device->getDeclarationCount(), 0u);
+    EXPECT_EQ(VxglProbe::declarationCount(*m_device), 0u);
 }
 
 // An index buffer of fewer indices than the instance count is replaced by a grown one that keeps

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "vxgl/memory/MemoryAllocator.h"
+#include "vxgl/VxglProbe.h"
 #include "vxgl/shader/SceneFile.h"
 #include "vxgl/shader/ShaderParamBlock.h"
 #include "vxgl/model/ModelNames.h"
@@ -115,11 +116,11 @@ TEST_F(SceneContextTest, CapacitiesLayoutAndClamps) {
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(lights->getSpotLights()) - base, 256);
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(lights->getHemiLights()) - base, 352);
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(lights->getAmbient()) - base, 400);
-    EXPECT_EQ(reinterpret_cast<const uint8_t*>(lights->getFactors(0)) - base, 416);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(VxglProbe::factors(*lights, 0)) - base, 416);
     EXPECT_EQ(reinterpret_cast<const uint8_t*>(lights) - base, 448);
     for (int g = 0; g < 3; ++g)
         for (uint32_t i = 0; i < lights->getCapacity(g); ++i)
-            EXPECT_EQ(lights->getFactors(g)[i], 1.0f) << "factors start at 1.0";
+            EXPECT_EQ(VxglProbe::factors(*lights, g)[i], 1.0f) << "factors start at 1.0";
 
     std::vector<vxgl::S_DIRECTIONAL_LIGHT> twenty;
     std::vector<float> factors;
@@ -130,7 +131,7 @@ TEST_F(SceneContextTest, CapacitiesLayoutAndClamps) {
     lights->setDirLightsWithFactors(20, twenty.data(), factors.data());
     EXPECT_EQ(lights->getDirLightCount(), 4);
     EXPECT_EQ(lights->getDirLights()[3].direction[0], 3.0f);
-    EXPECT_EQ(lights->getFactors(0)[3], 1.5f);
+    EXPECT_EQ(VxglProbe::factors(*lights, 0)[3], 1.5f);
     EXPECT_EQ(lights->getPointLights()[0].position[0], 0.0f) << "nothing written past the group";
 
     lights->setDirLights(0, twenty.data() + 10);

@@ -2,6 +2,7 @@
 // targets, shared vertex shaders, refusals), rendering, the simple functors, parameter containers,
 // the technique's state restore and the post-effect vertex shaders.
 #include "DisplayListText.h"
+#include "vxgl/VxglProbe.h"
 #include "PostEffectRuntime.h"
 #include "PostEffectWriter.h"
 
@@ -290,9 +291,9 @@ TEST_F(PostEffectLoadTest, ShaderLocationsArePixelFirstAndMissingOnesStayZero) {
     vxgl::CPostEffect* effect = load(desc);
     ASSERT_NE(effect, nullptr);
     const vxgl::CPostEffectShader* package = effect->getPackage();
-    const vxgl::S_PE_PARAMETER_BINDING* vertexOnly = package->getParameterBinding(0, 0);
-    const vxgl::S_PE_PARAMETER_BINDING* pixel = package->getParameterBinding(0, 1);
-    const vxgl::S_PE_PARAMETER_BINDING* nowhere = package->getParameterBinding(0, 2);
+    const vxgl::S_PE_PARAMETER_BINDING* vertexOnly = VxglProbe::parameterBinding(*package, 0, 0);
+    const vxgl::S_PE_PARAMETER_BINDING* pixel = VxglProbe::parameterBinding(*package, 0, 1);
+    const vxgl::S_PE_PARAMETER_BINDING* nowhere = VxglProbe::parameterBinding(*package, 0, 2);
     ASSERT_NE(nowhere, nullptr);
     EXPECT_EQ(vertexOnly->pixelLocation, 0u);
     EXPECT_NE(vertexOnly->vertexLocation, 0u);
@@ -405,7 +406,7 @@ TEST_F(PostEffectLoadTest, FixedSlotsUncachedTexturesAndRefusals) {
     fixed->release();
 
     // A replaceable slot keeps a matching texture and replaces another; usage 1 ignores the kind.
-    creator->setReplaceable(1, true);
+    VxglProbe::setReplaceable(*creator, 1, true);
     vxgl::CDX11Texture* depth = creator->acquire(16, 8, 1, 1, true, false, 1);
     ASSERT_NE(depth, nullptr);
     EXPECT_TRUE(vxgl::matchesPostEffectTexture(depth, 16, 8, 1, 0)) << "surface kind 0";
@@ -435,7 +436,7 @@ TEST_F(PostEffectLoadTest, FixedSlotsUncachedTexturesAndRefusals) {
     EXPECT_EQ(creator->getEntryTexture(1), bigger);
 
     creator->store(nullptr, 0);
-    creator->setReplaceable(1, false);
+    VxglProbe::setReplaceable(*creator, 1, false);
     for (vxgl::CDX11Texture* texture : {scene, depth, same, bigger, own, filled})
         texture->release();
 
@@ -750,7 +751,7 @@ TEST_F(PostEffectLoadTest, SharedVertexShadersByKindAndProfile) {
     vxgl::CDX11Texture* target = device()->createRenderTarget(16, 8, 1, 1, 0, 0);
     vxgl::CDX11Surface* surface = target->getSurface(0);
     ASSERT_TRUE(device()->pushColorTargets(&surface, 1, true, 0, 0));
-    a->setPositionOffset(4.0f, 2.0f);
+    VxglProbe::setPositionOffset(*a, 4.0f, 2.0f);
     const uint32_t* from = device()->getCursor();
     a->commitParameters(device());
     const std::vector<uint32_t> words(from, static_cast<const uint32_t*>(device()->getCursor()));

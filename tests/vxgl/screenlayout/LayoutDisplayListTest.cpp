@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "LayoutDeviceTestSupport.h"
+#include "vxgl/VxglProbe.h"
 #include "LayoutDrawTestSupport.h"
 #include "LayoutTestSupport.h"
 #include "screenlayout/LayoutDisplayList.h"
@@ -594,7 +595,7 @@ TEST_F(DisplayListFixture, ViewMaskCornerRecordsOfAnotherKindOrTooManySetsWriteN
                           Case{Resource::kRecordKind, 2, false, true}, Case{Resource::kRecordKind, 2, true, true}}) {
         record.kind = c.kind;
         record.setCount = c.setCount;
-        resource.useCornerRecord(&record, c.rotated);
+        VxglProbe::useCornerRecord(resource, &record, c.rotated);
         master->clearContents();
         ASSERT_TRUE(master->beginRecording());
         ASSERT_TRUE(master->addDrawInfo(&resource, &sprite, false));

@@ -2,6 +2,7 @@
 // table, commit, fog, atmosphere, shadow values, texture blend stages and the light lists, read
 // back from the words it records and from the executing context's constant shadow.
 #include "ShaderParamTestSupport.h"
+#include "vxgl/VxglProbe.h"
 
 #include "../dx11/RecorderTestSupport.h"
 
@@ -124,7 +125,7 @@ protected:
     const float* execute(const uint32_t* from, bool pixel = true) {
         std::vector<uint32_t> words = wordsSince(from);
         EXPECT_TRUE(vxgl::executeDisplayList(*m_executing, words.data(), words.data() + words.size()));
-        return reinterpret_cast<const float*>(m_executing->getConstantShadow(pixel ? 4 : 0, 0));
+        return reinterpret_cast<const float*>(VxglProbe::constantShadow(*m_executing, pixel ? 4 : 0, 0));
     }
 
     static std::vector<float> floats(const float* at, int count) { return std::vector<float>(at, at + count); }

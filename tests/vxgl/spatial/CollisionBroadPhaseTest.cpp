@@ -3,6 +3,7 @@
 // limit), the filters and callbacks of the frame step, the object table's removal, and the grid
 // queries (ground ray, overlap capacity, nearest sweep hit, misses).
 #include "vxgl/spatial/CollisionBroadPhase.h"
+#include "vxgl/VxglProbe.h"
 #include "vxgl/spatial/CollisionEngine.h"
 #include "vxgl/collision/CollisionObject.h"
 #include "vxgl/system/StandardTask.h"
@@ -76,7 +77,7 @@ protected:
         m_broadPhase.reset();
         for (CCollisionObject* o : m_objects)
             o->release();
-        EXPECT_EQ(m_context.getObjectPool().getBlocksInUse(), 0u);
+        EXPECT_EQ(VxglProbe::blocksInUse(m_context.getObjectPool()), 0u);
     }
 
     CCollisionBroadPhase& broadPhase() {
@@ -232,7 +233,7 @@ TEST_F(BroadPhaseFixture, OneShotGridPassLeavesTheOwnGridAlone) {
     const std::set<uint32_t> pairs = gridPairs();
     ASSERT_EQ(pairs, std::set<uint32_t>{makeBpPairKey(0, 1)});
     m_objects[0]->setPosition(CollVector(0.1f, 0, 0, 1));
-    ASSERT_EQ(bp.getMovedCount(), 1u);
+    ASSERT_EQ(VxglProbe::movedCount(bp), 1u);
     const float boundsMax = bp.getGrid().gridBounds().max[0];
     const int64_t blocks = m_heap.blocks;
 
@@ -240,7 +241,7 @@ TEST_F(BroadPhaseFixture, OneShotGridPassLeavesTheOwnGridAlone) {
         EXPECT_TRUE(bp.oneShotGridPass(parallel, 7));
         EXPECT_EQ(m_heap.blocks, blocks);
         EXPECT_EQ(gridPairs(), pairs);
-        EXPECT_EQ(bp.getMovedCount(), 1u);
+        EXPECT_EQ(VxglProbe::movedCount(bp), 1u);
         EXPECT_EQ(bp.getGrid().gridBounds().max[0], boundsMax);
         EXPECT_EQ(bp.getGrid().getCellOption(), 1);
     }
@@ -261,9 +262,9 @@ TEST_F(BroadPhaseFixture, MovesDuringAnUpdateAreTakenByTheNextOne) {
     CCollisionObject* a = addBox(0, 0, 0, 1, 1, 1);
     CCollisionObject* b = addBox(10, 0, 0, 1, 1, 1);
     ASSERT_TRUE(step());
-    ASSERT_EQ(broadPhase().getMovedCount(), 0u);
+    ASSERT_EQ(VxglProbe::movedCount(broadPhase()), 0u);
     a->setPosition(CollVector(2, 0, 0, 1));
-    ASSERT_EQ(broadPhase().getMovedCount(), 1u);
+    ASSERT_EQ(VxglProbe::movedCount(broadPhase()), 1u);
 
     HookedTestQueue queue;
     queue.afterBatch = [&] {
@@ -274,7 +275,7 @@ TEST_F(BroadPhaseFixture, MovesDuringAnUpdateAreTakenByTheNextOne) {
     ASSERT_EQ(queue.afterBatch, nullptr) << "the bounds pass ran on the queue";
     const auto boxOf = [&](CCollisionObject* o) { return broadPhase().getGrid().box(uint64_t(o->getBroadPhaseIndex())); };
     EXPECT_EQ(boxOf(a).min[0], 1.0f) << "the box this update took";
-    EXPECT_EQ(broadPhase().getMovedCount(), 2u);
+    EXPECT_EQ(VxglProbe::movedCount(broadPhase()), 2u);
     EXPECT_TRUE(a->isUpdatePending());
     EXPECT_TRUE(b->isUpdatePending());
 
@@ -283,7 +284,7 @@ TEST_F(BroadPhaseFixture, MovesDuringAnUpdateAreTakenByTheNextOne) {
     EXPECT_EQ(boxOf(a).max[0], 5.0f);
     EXPECT_EQ(boxOf(b).min[0], 11.0f);
     EXPECT_EQ(boxOf(b).max[0], 13.0f);
-    EXPECT_EQ(broadPhase().getMovedCount(), 0u);
+    EXPECT_EQ(VxglProbe::movedCount(broadPhase()), 0u);
     EXPECT_FALSE(a->isUpdatePending());
     EXPECT_FALSE(b->isUpdatePending());
 }

@@ -209,14 +209,14 @@ TEST(CollisionEngine, FullChunkMakesANewOneInFront) {
     pool.give(reinterpret_cast<uint8_t*>(static_cast<void*>(d)) + 16);
     int outside = 0;
     pool.give(&outside);
-    EXPECT_EQ(pool.getBlocksInUse(), 4u);
+    EXPECT_EQ(VxglProbe::blocksInUse(pool), 4u);
     CCollisionObject* e = engine.createShape1(record);
     ASSERT_NE(e, nullptr);
     for (CCollisionObject* live : {a, b, c, d})
         EXPECT_NE(static_cast<void*>(e), static_cast<void*>(live));
     for (CCollisionObject* o : {a, b, c, d, e})
         o->release();
-    EXPECT_EQ(engine.getObjectPool().getBlocksInUse(), 0u);
+    EXPECT_EQ(VxglProbe::blocksInUse(engine.getObjectPool()), 0u);
 }
 
 // The data resource of a hull object.

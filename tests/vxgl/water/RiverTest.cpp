@@ -3,6 +3,7 @@
 // stitched index ranges, the CPU wave path end to end on a one-worker tile, parameter blending,
 // scrolling, the water-height queries and the texture-coordinate stream.
 #include "DisplayListText.h"
+#include "vxgl/VxglProbe.h"
 #include "ChoppyWaterTestSupport.h"
 #include "dx11/Dx11TestSupport.h"
 #include "shader/ShaderTestSupport.h"
@@ -505,7 +506,7 @@ TEST_F(RiverLevelTest, EachVisibleSegmentDrawsItsRangeFromItsOwnRecord) {
         std::snprintf(bind, sizeof bind, "VERTEX_STREAM(0x1) 0x%X ", s * CRiver::kSegmentRecordBytes);
         EXPECT_NE(text.find(bind), std::string::npos) << bind << "\n" << text;
     }
-    std::vector<float> records = readBuffer<float>(river->getInstanceBuffer(0), 4 * 22);
+    std::vector<float> records = readBuffer<float>(VxglProbe::riverInstanceBuffer(*river, 0), 4 * 22);
     ASSERT_EQ(records.size(), 4u * 22u);
     for (uint32_t s = 0; s < 4; ++s) {
         const float* r = &records[s * 22];
@@ -744,7 +745,8 @@ TEST_F(RiverTest, UpdateCopiesTheTilesFinishedGridWithGridCoordinates) {
         };
         static_assert(sizeof(GridVertex) == CRiver::kGridVertexBytes);
         // Read the slot the update wrote before the tile's next frame can change its grids.
-        const std::vector<GridVertex> grid = readBuffer<GridVertex>(river->getGridBuffer(river->getGridBufferIndex()), count);
+        const std::vector<GridVertex> grid =
+            readBuffer<GridVertex>(VxglProbe::riverGridBuffer(*river, river->getGridBufferIndex()), count);
         ASSERT_EQ(grid.size(), count);
         EXPECT_EQ(std::memcmp(&grid[width + 1].wave, &tile->GetGrid(tile->GetBufferIndex() ^ 1)[width + 1],
                               sizeof(vxgl::ChoppyWaterVertex)),

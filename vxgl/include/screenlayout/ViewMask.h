@@ -13,6 +13,8 @@
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/system/Resource.h"
 
+struct VxglProbe;
+
 namespace vxgl {
 class CDX11SynergisticGraphicsContext;
 }
@@ -84,12 +86,12 @@ public:
     // The resource and its record, with no corner storage.
     uint64_t getCopySize() const override;
 
-    // Points the resource at a record kept elsewhere (its sets and rotations with it).
-    void useCornerRecord(S_CORNER_RECORD* record, bool rotated);
     const S_CORNER_RECORD* getCornerRecord() const { return m_record; }
     uint8_t getFlags() const { return m_flags; }
 
 private:
+    // The tests' reader of the private state (tests/support/vxgl).
+    friend struct ::VxglProbe;
     const CViewMask* m_owner;
     S_CORNER_RECORD* m_record = nullptr;
     uint8_t m_flags = 0;

@@ -647,22 +647,6 @@ uint64_t CDX11GraphicsContext::getTimestamp(uint32_t index) const {
     return m_timestampResults != nullptr && index < m_queriesPerSet ? m_timestampResults[index] : 0;
 }
 
-uint64_t CDX11GraphicsContext::getSamplerKey(int stage, uint32_t slot) const {
-    return stage >= 0 && stage < kStages && slot < uint32_t(kSamplerSlots) ? m_samplerKeys[stage][slot] : kNoSamplerKey;
-}
-
-uint32_t CDX11GraphicsContext::getConstantDirtyMask(int stage) const {
-    return stage >= 0 && stage < kStages ? m_dirtyMasks[stage] : 0;
-}
-
-const uint8_t* CDX11GraphicsContext::getConstantShadow(int stage, int slot) const {
-    return stage >= 0 && stage < kStages && slot >= 0 && slot < kConstantSlots ? m_shadowData[stage][slot] : nullptr;
-}
-
-uint32_t CDX11GraphicsContext::getConstantShadowSize(int stage, int slot) const {
-    return stage >= 0 && stage < kStages && slot >= 0 && slot < kConstantSlots ? m_shadowSizes[stage][slot] : 0;
-}
-
 uint32_t CDX11GraphicsContext::getCacheCount(int group) const {
     switch (group) {
     case 0:

@@ -340,11 +340,6 @@ S_SURFACE_VIEWPORT CDX11GraphicsContext::getScissorAt(uint32_t index) const {
     return set != nullptr && index < kMaxViewports ? set->scissors[index] : S_SURFACE_VIEWPORT{};
 }
 
-uint32_t CDX11GraphicsContext::getViewportCount() const {
-    const S_RENDER_TARGET_SET* set = getCurrentSet();
-    return set ? set->viewportCount : 0;
-}
-
 void CDX11GraphicsContext::clear(uint32_t flags, uint32_t color, float depth, uint32_t stencil) {
     if ((flags & (CLEAR_COLOR | CLEAR_DEPTH | CLEAR_STENCIL)) == 0 || m_setIndex < 0)
         return;

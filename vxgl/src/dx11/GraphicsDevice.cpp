@@ -620,11 +620,6 @@ void CDX11GraphicsDevice::forgetDeclaration(CDX11VertexDeclaration* declaration)
     m_declarations.erase(std::remove(m_declarations.begin(), m_declarations.end(), declaration), m_declarations.end());
 }
 
-uint32_t CDX11GraphicsDevice::getDeclarationCount() {
-    std::lock_guard guard(m_declarationLock);
-    return uint32_t(m_declarations.size());
-}
-
 platform::gpu::DeviceContext* CDX11GraphicsDevice::getTextureContext() { return getGpuContext(); }
 
 void CDX11GraphicsDevice::lockTextureContext() {

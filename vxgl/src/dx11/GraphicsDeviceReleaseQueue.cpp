@@ -63,9 +63,4 @@ void CDX11GraphicsDevice::processReleaseQueue() {
     }
 }
 
-size_t CDX11GraphicsDevice::getReleaseQueueLength() {
-    std::lock_guard guard(m_releaseLock);
-    return m_releaseQueue.size();
-}
-
 } // namespace vxgl

@@ -242,8 +242,4 @@ const S_TEXTURE_DATA* CDX11VXGLVMRAllocator::getFrameTexture(int64_t* start, int
     return &record;
 }
 
-const S_TEXTURE_DATA* CDX11VXGLVMRAllocator::getRingTexture(uint32_t slot) const {
-    return m_textures != nullptr && slot < kRingSize ? &m_textures->getRecord(int32_t(slot)) : nullptr;
-}
-
 } // namespace vxgl

@@ -260,16 +260,6 @@ int32_t CPhysicallyBasedMergeRLR2Shader::mergeIndex(uint32_t usageKind) {
     }
 }
 
-const S_TEXTURE_DATA* CPhysicallyBasedMergeRLR2Shader::getMergeBinding(uint32_t usageKind) const {
-    const int32_t n = mergeIndex(usageKind);
-    return n >= 0 ? m_mergeBindings[n] : nullptr;
-}
-
-CResource* CPhysicallyBasedMergeRLR2Shader::getMergeTexture(uint32_t usageKind) const {
-    const int32_t n = mergeIndex(usageKind);
-    return n >= 0 ? m_mergeTextures[n] : nullptr;
-}
-
 void CPhysicallyBasedMergeRLR2Shader::setMergeWord5(uint8_t value) {
     if (parameterSetBytes() >= 24)
         setWord(5, value);

@@ -568,18 +568,6 @@ const S_RANGE_ALLOCATION_RECORD* CRangeAllocationTracker::findRecord(const S_RAN
     return it == m_records.end() ? nullptr : &it->second;
 }
 
-bool CRangeAllocationTracker::setDebugSequence(size_t index, uint32_t sequence) {
-    if (index >= m_debugTable.size()) {
-        return false;
-    }
-    m_debugTable[index] = sequence;
-    return true;
-}
-
-void CRangeAllocationTracker::clearDebugTable() {
-    m_debugTable.fill(0);
-}
-
 void CRangeAllocationTracker::reportAllocationFailure(uint32_t largestFree, uint32_t used, uint32_t total) {
     char text[160];
     std::snprintf(text, sizeof(text),

@@ -118,8 +118,6 @@ float* CSceneContext::factorData(int group) const {
     return at;
 }
 
-const float* CSceneContext::getFactors(int group) const { return factorData(group); }
-
 void CSceneContext::setGroup(int group, int32_t count, const void* records, const float* factors) {
     const uint32_t kept = uint32_t(std::clamp<int32_t>(count, 0, int32_t(capacityOf(m_capacity, group))));
     if (records != nullptr && kept != 0)

@@ -370,10 +370,6 @@ const S_PE_USAGE* CPostEffectShader::getSamplerUsage(uint32_t technique, uint32_
 S_PE_PASS_BINDING* CPostEffectShader::getPassBinding(uint32_t k) const {
     return k < m_passCount ? &m_passBindings[k] : nullptr;
 }
-const S_PE_PARAMETER_BINDING* CPostEffectShader::getParameterBinding(uint32_t k, uint32_t index) const {
-    const S_PE_PASS_BINDING* binding = getPassBinding(k);
-    return binding != nullptr && index < binding->parameterCount ? &binding->parameters[index] : nullptr;
-}
 const S_PE_SAMPLER_BINDING* CPostEffectShader::getSamplerBinding(uint32_t k, uint32_t index) const {
     const S_PE_PASS_BINDING* binding = getPassBinding(k);
     return binding != nullptr && index < binding->samplerCount ? &binding->samplers[index] : nullptr;

@@ -89,15 +89,6 @@ void CPostEffectTextureCreator::beginFrame() {
         m_entries[i].flags &= ~kInUse;
 }
 
-void CPostEffectTextureCreator::setReplaceable(uint32_t usage, bool replaceable) {
-    if (usage >= kFixedSlots)
-        return;
-    if (replaceable)
-        m_entries[usage].flags |= kReplaceable;
-    else
-        m_entries[usage].flags &= ~kReplaceable;
-}
-
 CDX11Texture* CPostEffectTextureCreator::createTarget(uint32_t width, uint32_t height, uint32_t format,
                                                       uint32_t surfaceKind) {
     if (m_device == nullptr || width == 0 || height == 0 || width > kMaxSide || height > kMaxSide)

@@ -201,11 +201,6 @@ void CPostEffectVertexShader::setTextureTransform(float scaleU, float scaleV, fl
     m_textureTransform[3] = offsetV;
 }
 
-void CPostEffectVertexShader::setPositionOffset(float x, float y) {
-    m_positionOffset[0] = x;
-    m_positionOffset[1] = y;
-}
-
 void CPostEffectVertexShader::apply(CDX11SynergisticGraphicsContext* context) {
     context->setVertexShader(m_shader);
     context->setVertexDeclaration(m_declaration);

@@ -133,11 +133,6 @@ IGraphicsResource* CViewMaskGraphicsResource::copyTo(void* memory) const {
     return copy;
 }
 
-void CViewMaskGraphicsResource::useCornerRecord(S_CORNER_RECORD* record, bool rotated) {
-    m_record = record;
-    m_flags = record == nullptr ? 0 : uint8_t(kFlagOwnsRecord | (rotated ? kFlagRotatedCorners : 0));
-}
-
 bool CViewMaskGraphicsResource::writeVertices(CLayoutDisplayListMaster* master) {
     if (master == nullptr)
         return false;

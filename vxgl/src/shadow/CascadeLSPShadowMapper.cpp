@@ -351,24 +351,6 @@ void CCascadeLSPShadowMapper::setupReceiverShader(CShader* shader) {
 
 // ---- what shadow-map shaders and light transmission read ----
 
-void CCascadeLSPShadowMapper::setCascade(int32_t i, uint32_t value, CShaderParamBlock* table) {
-    if (i < 0 || i >= kMaxCascades)
-        return;
-    m_cascades[i] = {value, table};
-    if (uint32_t(i) >= m_cascadeCount)
-        setCascades(uint32_t(i) + 1, m_publication.splitDistances);
-}
-
-void CCascadeLSPShadowMapper::setCascadeView(int32_t i, const float matrix[16], const float offset[4],
-                                             const float depthToLightZ[8]) {
-    if (i < 0 || i >= kMaxCascades)
-        return;
-    std::copy_n(matrix, 16, m_publication.viewProjections[i].raw());
-    std::copy_n(offset, 4, m_publication.uvRects[i].raw());
-    std::copy_n(depthToLightZ, 4, m_publication.depthToLightZ[i][0].raw());
-    std::copy_n(depthToLightZ + 4, 4, m_publication.depthToLightZ[i][1].raw());
-}
-
 void CCascadeLSPShadowMapper::setCascadeDepthTexture(int32_t i, CDX11TextureBase* texture) {
     if (i < 0 || i >= kMaxCascades)
         return;

@@ -800,12 +800,6 @@ void CCollisionBpGrid::drainMoved() {
     m_holes.clear();
 }
 
-uint64_t CCollisionBpGrid::liveMovedCount() const {
-    const uint64_t movedEntries = std::min<uint64_t>(movedCount(), m_moved.size());
-    return uint64_t(std::count_if(m_moved.begin(), m_moved.begin() + int64_t(movedEntries),
-                                  [](CCollisionObject* o) { return o != nullptr; }));
-}
-
 void CCollisionBpGrid::swapObjectBoxes(int64_t a, int64_t b) {
     if (a < 0 || b < 0 || uint64_t(a) >= m_boxes.size() || uint64_t(b) >= m_boxes.size())
         return;

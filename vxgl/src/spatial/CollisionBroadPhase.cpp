@@ -684,11 +684,6 @@ CCollisionObject* CCollisionBroadPhase::getObject(uint64_t index) const {
     return index < m_objects.size() ? m_objects[index] : nullptr;
 }
 
-uint64_t CCollisionBroadPhase::getMovedCount() const {
-    SpinLockGuard guard(&m_spinLock);
-    return m_grid.liveMovedCount();
-}
-
 bool CCollisionBroadPhase::isChanged() const {
     std::lock_guard<std::mutex> section(m_section);
     return m_changed;

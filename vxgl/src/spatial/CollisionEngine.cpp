@@ -106,11 +106,6 @@ uint64_t CCollisionObjectPool::getChunkCount() const {
     return count;
 }
 
-uint64_t CCollisionObjectPool::getBlocksInUse() const {
-    std::lock_guard<std::mutex> guard(m_mutex);
-    return m_blocksInUse;
-}
-
 CCollisionEngine::CCollisionEngine(IMemoryAllocator* allocator, uint64_t elementsPerBlock)
     : m_allocator(allocator), m_pool(allocator, sizeof(CCollisionObject), elementsPerBlock),
       m_broadPhases(allocator) {}

@@ -637,12 +637,4 @@ void CRiver::destroySelf() {
     allocator->free(this);
 }
 
-CDX11VertexStream* CRiver::getGridBuffer(uint32_t slot) const {
-    return slot < m_ringSize ? m_gridBuffers[slot].buffer : nullptr;
-}
-
-CDX11VertexStream* CRiver::getInstanceBuffer(uint32_t slot) const {
-    return slot < m_ringSize ? m_instanceBuffers[slot].buffer : nullptr;
-}
-
 } // namespace vxgl

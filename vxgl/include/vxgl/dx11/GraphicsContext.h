@@ -27,6 +27,8 @@
 #include <memory>
 #include <vector>
 
+struct VxglProbe;
+
 namespace vxgl {
 
 class CDX11Buffer;
@@ -185,7 +187,6 @@ public:
     // Viewport i of the current set as a record; zeros without a set.
     S_VIEWPORT getViewportAt(uint32_t index) const;
     S_SURFACE_VIEWPORT getScissorAt(uint32_t index) const;
-    uint32_t getViewportCount() const;
 
     // 2D primitives: a batch of S_PRIMITIVE_VERTEX in the 2D vertex buffer, drawn when the state
     // changes, the buffers fill up or the mode ends.
@@ -384,10 +385,6 @@ public:
     const uint32_t* getBlendExtension() const { return m_blendExtension; }
     const S_DEPTH_STENCIL_KEY& getDepthStencilKey() const { return m_depthStencilKey; }
     uint32_t getStencilReference() const { return m_stencilReference; }
-    uint64_t getSamplerKey(int stage, uint32_t slot) const;
-    uint32_t getConstantDirtyMask(int stage) const;
-    const uint8_t* getConstantShadow(int stage, int slot) const;
-    uint32_t getConstantShadowSize(int stage, int slot) const;
     uint32_t getOutputUavCount() const { return m_outputUavCount; }
     uint32_t getCacheCount(int group) const;
     // Draws, 2D batch draws and dispatches of the last finished frame.
@@ -419,6 +416,8 @@ protected:
     void flushPrimitive2D() { flushPrimitives(); }
 
 private:
+    // The tests' reader of the private state (tests/support/vxgl).
+    friend struct ::VxglProbe;
     struct StageShadow;
 
     bool validStage(int stage) const;

@@ -22,6 +22,8 @@
 #include <mutex>
 #include <vector>
 
+struct VxglProbe;
+
 namespace vxgl {
 
 class CDX11GraphicsDevice;
@@ -179,7 +181,6 @@ public:
     // null), shared as getVertexDeclaration shares it.
     CDX11VertexDeclaration* extendVertexDeclaration(const CDX11VertexDeclaration* declaration,
                                                     const S_VERTEX_ELEMENT* elements, uint32_t count);
-    uint32_t getDeclarationCount();
     // Called by a declaration as its last reference goes.
     void forgetDeclaration(CDX11VertexDeclaration* declaration);
     // ---- release queue ----
@@ -196,7 +197,6 @@ public:
     void releaseLater(int32_t kind, CResource* object);
     // Destroys every queued object (run by present and releaseSizeDependentResources).
     void processReleaseQueue();
-    size_t getReleaseQueueLength();
 
     // ---- buffers ----
     // Vertex streams: usage 0 default, 1 dynamic and CPU-writable; initialData may be null. Null
@@ -260,6 +260,8 @@ protected:
     }
 
 private:
+    // The tests' reader of the private state (tests/support/vxgl).
+    friend struct ::VxglProbe;
     friend CDX11GraphicsDevice* createGraphicsDevice(const S_DEVICE_CONFIG* config, IMemoryAllocator* allocator);
 
     bool createSwapChain(const S_DISPLAY_MODE& mode);

@@ -13,6 +13,8 @@
 #include <atomic>
 #include <cstdint>
 
+struct VxglProbe;
+
 namespace vxgl {
 
 class CDX11CriticalSection;
@@ -51,11 +53,12 @@ public:
     uint32_t getSurfaceCount() const { return m_surfaceCount; }
     int32_t getRingIndex() const { return m_ring; }
     int32_t getFormatCode() const { return m_formatCode; }
-    const S_TEXTURE_DATA* getRingTexture(uint32_t slot) const;
     bool isSlotCopied(uint32_t slot) const { return slot < kRingSize && m_copied[slot] != 0; }
     bool hasNotify() const { return m_notify != nullptr; }
 
 private:
+    // The tests' reader of the private state (tests/support/vxgl).
+    friend struct ::VxglProbe;
     CDX11VXGLVMRAllocator(IMemoryAllocator* allocator, CDX11GraphicsDevice* device, CDX11CriticalSection* lock,
                           platform::media::SurfaceDevice* surfaces);
     ~CDX11VXGLVMRAllocator();

@@ -20,6 +20,8 @@
 #include "vxgl/shader/Shader.h"
 #include "vxgl/shader/ShaderParamBlock.h"
 
+struct VxglProbe;
+
 namespace vxgl {
 
 // The six ambient rows ("vAmbParam" to "vAmbSpcScl") linked behind parent, starting where the
@@ -358,8 +360,6 @@ public:
     void setMergeZ(float value);
     void setMergeW(float value) { setMergeComponent(3, value); }
     const float* getMerge() const { return m_merge; }
-    const S_TEXTURE_DATA* getMergeBinding(uint32_t usageKind) const;
-    CResource* getMergeTexture(uint32_t usageKind) const;
 
     void apply() override;
     // Kinds 6, 17 and 9 are the merge's own textures (a reference kept); others go to the
@@ -369,6 +369,8 @@ public:
     bool isParameterSetEqual(const uint8_t* a, const uint8_t* b) override;
 
 private:
+    // The tests' reader of the private state (tests/support/vxgl).
+    friend struct ::VxglProbe;
     static int32_t mergeIndex(uint32_t usageKind);
     void setMergeComponent(uint32_t component, float value);
 

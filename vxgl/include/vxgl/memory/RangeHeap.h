@@ -207,9 +207,7 @@ public:
     bool isBreakOnFailure() const { return m_breakOnFailure; }
 
     // While the table is enabled, recording a sequence number held in it signals the debugger.
-    // Entries of 0 are unused. setDebugSequence answers false for an index outside the table.
-    bool setDebugSequence(size_t index, uint32_t sequence);
-    void clearDebugTable();
+    // Entries of 0 are unused.
     void setDebugTableEnabled(bool enabled) { m_debugTableEnabled = enabled; }
     bool isDebugTableEnabled() const { return m_debugTableEnabled; }
 
@@ -221,6 +219,8 @@ public:
     CRangeHeapSet* getSet(const char* name) const;
 
 private:
+    // The tests' reader of the private state (tests/support/vxgl).
+    friend struct ::VxglProbe;
     CRangeAllocationTracker() = default;
 
     std::unordered_map<const S_RANGE_NODE*, S_RANGE_ALLOCATION_RECORD> m_records;

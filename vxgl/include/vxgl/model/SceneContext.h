@@ -13,6 +13,8 @@
 #include "vxgl/shader/ShaderStateTable.h"
 #include "vxgl/system/Resource.h"
 
+struct VxglProbe;
+
 namespace vxgl {
 
 class CShaderStateManager;
@@ -90,8 +92,6 @@ public:
     // The ambient slot (null without one), and its colour (zeros without a slot).
     const Vector4* getAmbient() const;
     Vector4 getAmbientColor() const;
-    // Factor arrays of the directional, point and spot groups; null without them.
-    const float* getFactors(int group) const;
 
     // Counts and record addresses of the four groups into the table; the ambient colour when set,
     // else zeros. The form with factors also stores the three factor arrays (null without them).
@@ -108,6 +108,8 @@ public:
     static void setStateAmbient(CShaderStateManager* manager, const Vector4& colour);
 
 private:
+    // The tests' reader of the private state (tests/support/vxgl).
+    friend struct ::VxglProbe;
     CSceneContext(IMemoryAllocator* allocator, uint8_t* data, uint32_t descriptor);
     ~CSceneContext() override = default;
     uint8_t* groupData(int group) const;

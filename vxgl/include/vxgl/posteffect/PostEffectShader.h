@@ -192,7 +192,6 @@ public:
     const S_PE_USAGE* getParameterUsage(uint32_t technique, uint32_t parameter) const;
     const S_PE_USAGE* getSamplerUsage(uint32_t technique, uint32_t sampler) const;
     S_PE_PASS_BINDING* getPassBinding(uint32_t globalPass) const;
-    const S_PE_PARAMETER_BINDING* getParameterBinding(uint32_t globalPass, uint32_t index) const;
     const S_PE_SAMPLER_BINDING* getSamplerBinding(uint32_t globalPass, uint32_t index) const;
     CDX11Texture** getTextureSlots() const { return m_textureSlots; }
     PassState& getPassState() { return m_passState; }

@@ -9,6 +9,8 @@
 
 #include "vxgl/system/Resource.h"
 
+struct VxglProbe;
+
 namespace vxgl {
 
 class CDX11GraphicsDevice;
@@ -72,8 +74,6 @@ public:
     // slot takes it in use; with none empty the first shared slot's texture is replaced. The
     // texture counts as one of flag true.
     void store(CDX11Texture* texture, uint32_t usage) { store(texture, usage, true); }
-    // Bit 1 of fixed slot 0-2.
-    void setReplaceable(uint32_t usage, bool replaceable);
 
     uint32_t getCapacity() const { return m_capacity; }
     // Entry i: 0-2 the fixed slots, 3 .. capacity + 2 the shared ones; null past the end.
@@ -81,6 +81,8 @@ public:
     uint32_t getEntryFlags(uint32_t i) const { return i < m_capacity + kFixedSlots ? m_entries[i].flags : 0; }
 
 private:
+    // The tests' reader of the private state (tests/support/vxgl).
+    friend struct ::VxglProbe;
     struct Entry {
         CDX11Texture* texture;
         uint32_t flags;

@@ -9,6 +9,8 @@
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/system/Resource.h"
 
+struct VxglProbe;
+
 namespace vxgl {
 
 class CDX11GraphicsDevice;
@@ -51,7 +53,6 @@ public:
     void setVertexStream(CDX11VertexStream* stream);
     void setVertexDeclaration(CDX11VertexDeclaration* declaration);
     void setTextureTransform(float scaleU, float scaleV, float offsetU, float offsetV);
-    void setPositionOffset(float x, float y);
 
     CDX11HLVertexShader* getDeviceShader() const { return m_shader; }
     CDX11VertexStream* getVertexStream() const { return m_stream; }
@@ -62,6 +63,8 @@ public:
     uint32_t getTextureParameterHandle() const { return m_textureParameterHandle; }
 
 protected:
+    // The tests' reader of the private state (tests/support/vxgl).
+    friend struct ::VxglProbe;
     explicit CPostEffectVertexShader(int32_t kind) : m_kind(kind) {}
     ~CPostEffectVertexShader() override;
     bool create(CDX11GraphicsDevice* device, const void* bytecode, uint32_t length);

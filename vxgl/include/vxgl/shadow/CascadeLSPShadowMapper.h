@@ -11,6 +11,8 @@
 #include "vxgl/shadow/CascadeShadowMapper.h"
 #include "vxgl/shadow/LightSpaceWarp.h"
 
+struct VxglProbe;
+
 namespace vxgl {
 
 class CCascadeLSPShadowMapper : public CCascadeShadowMapper {
@@ -51,9 +53,6 @@ public:
     bool isFocused() const { return m_lspSettings.collectorKind > 1; }
 
     // ---- what shadow-map shaders and light transmission read ----
-    // Cascade i (below kMaxCascades) draws with value and table (not owned); the cascade count
-    // grows to cover it.
-    void setCascade(int32_t i, uint32_t value, CShaderParamBlock* table);
     // The cascade shaders draw for: an index below the count, or kNoCascade (then none).
     void selectCascade(int32_t i) {
         m_currentCascade = int16_t(i >= 0 && uint32_t(i) < getCascadeCount() ? i : kNoCascade);
@@ -62,8 +61,6 @@ public:
         return m_currentCascade < 0 || uint32_t(m_currentCascade) >= getCascadeCount() ? nullptr
                                                                                         : &m_cascades[m_currentCascade];
     }
-    // Stores cascade i's matrix, offset and depth-to-light rows as given.
-    void setCascadeView(int32_t i, const float matrix[16], const float offset[4], const float depthToLightZ[8]);
     // Cascade i's depth texture as light transmission samples it (a reference is kept).
     void setCascadeDepthTexture(int32_t i, CDX11TextureBase* texture);
     const float* getCascadeOffset(int32_t i) const { return m_publication.uvRects[i & 3].raw(); }
@@ -77,6 +74,8 @@ public:
     const float* getSplitDepths() const { return m_publication.splitDistances; }
 
 protected:
+    // The tests' reader of the private state (tests/support/vxgl).
+    friend struct ::VxglProbe;
     void computeUvRects() override;
 
 private:

@@ -15,6 +15,8 @@
 #include "vxgl/spatial/EngineContainers.h"
 #include "vxgl/system/SpinLock.h"
 
+struct VxglProbe;
+
 namespace vxgl {
 
 class CCollisionObject;
@@ -115,8 +117,6 @@ public:
     void retireObject(uint64_t index);
     // Empties the list (the objects' flags are left as they are).
     void drainMoved();
-    // The listed objects (emptied positions not counted).
-    uint64_t liveMovedCount() const;
     void swapObjectBoxes(int64_t a, int64_t b);
     void swapObjectBits(int64_t a, int64_t b);
     // Empties the moved list and the emptied positions and makes the removed region the whole space,
@@ -156,6 +156,8 @@ public:
     bool refreshBox(uint64_t index);
 
 private:
+    // The tests' reader of the private state (tests/support/vxgl).
+    friend struct ::VxglProbe;
     struct Slice {
         float low;
         float high;

@@ -29,6 +29,8 @@
 #include "vxgl/system/Resource.h"
 #include "vxgl/system/SpinLock.h"
 
+struct VxglProbe;
+
 namespace vxgl {
 
 class CCollisionObject;
@@ -231,7 +233,6 @@ public:
 
     uint64_t getObjectCount() const;
     CCollisionObject* getObject(uint64_t index) const;
-    uint64_t getMovedCount() const;
     bool isChanged() const;
     uint64_t candidatePairCount() const { return m_grid.pairCount(); }
     uint64_t pendingPairRecords() const { return m_pairList.count(); }
@@ -240,6 +241,8 @@ public:
     CCollisionCommandList& getPairList() { return m_pairList; }
 
 private:
+    // The tests' reader of the private state (tests/support/vxgl).
+    friend struct ::VxglProbe;
     struct CallbackEntry {
         gp::LazyFunctionoid<uint64_t>* functor;
         uint32_t mode;

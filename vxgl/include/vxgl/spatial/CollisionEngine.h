@@ -52,9 +52,10 @@ public:
     // Makes the first chunk ahead of the first take; false when it cannot be had.
     bool reserveFirstChunk();
     uint64_t getChunkCount() const;
-    uint64_t getBlocksInUse() const;
 
 private:
+    // The tests' reader of the private state (tests/support/vxgl).
+    friend struct ::VxglProbe;
     struct Chunk;
 
     Chunk* addChunk();

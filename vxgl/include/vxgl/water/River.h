@@ -18,6 +18,8 @@
 
 #include <cstdint>
 
+struct VxglProbe;
+
 namespace vxgl {
 
 class CCamera;
@@ -337,8 +339,6 @@ public:
     CDX11Texture* getCausticsTarget() const { return m_causticsTarget; }
     // The displacement bounds copied at the last update.
     const ChoppyWaterBounds& getWaveBounds() const { return m_waveBounds; }
-    CDX11VertexStream* getGridBuffer(uint32_t slot) const;
-    CDX11VertexStream* getInstanceBuffer(uint32_t slot) const;
     CDX11IndexStream* getIndexBuffer() const { return m_indexBuffer.buffer; }
     // The static texture coordinates (two halves per grid vertex), null while disabled.
     CDX11VertexStream* getTextureCoordinateBuffer() const { return m_uvBuffer.buffer; }
@@ -359,6 +359,8 @@ public:
     void destroySelf() override;
 
 private:
+    // The tests' reader of the private state (tests/support/vxgl).
+    friend struct ::VxglProbe;
     friend struct S_RIVER_LAYOUT;
     CRiver() = default;
     ~CRiver() override;
