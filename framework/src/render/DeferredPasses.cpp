@@ -690,24 +690,26 @@ bool RenderManager::heightFogPassCore(Context& rc, const ScatteringParam* fog) {
 
 void RenderManager::heightFogPass(Context& rc) {
     PassEvent event(rc, "heightFogPass");
-    // A fog that fades in from its start distance draws only the pixels at or beyond it; the
-    // others must reach target 3 unchanged for the copy below, so target 3 starts as the lit scene.
-    if (m_heightFog != nullptr && m_heightFog->fadesInFromStart())
+    // Target 3 starts as the lit scene, so whatever of it the draws below leave unwritten is this
+    // frame's scene: the pixels nearer than the start of a fog that fades in from its start
+    // distance (the plane is drawn only at or beyond it), and the whole of a half whose draw
+    // failed. The copy back then never brings an earlier frame's pixels over the scene, and a
+    // ground's fog drawn is never lost to a sky's draw that failed. Without a fog shader nothing
+    // is drawn, nor copied.
+    if (m_heightFog != nullptr && m_heightFog->getShader() != nullptr)
         copyTexture(getSharedRenderTarget(0), surfaceOf(getSharedRenderTarget(3)));
     stencil(rc, kNotEqual, 0, 255, kKeep);
     if (m_heightFog != nullptr)
         m_heightFog->setBackgroundVariant(0);
     const ScatteringParam* fog = getParallelLight(0);
-    bool drawn = heightFogPassCore(rc, fog);
+    const bool groundDrawn = heightFogPassCore(rc, fog);
     stencil(rc, kEqual, 0, 255, kKeep);
     if (m_heightFog != nullptr)
         m_heightFog->setBackgroundVariant(1);
-    // The copy below puts the whole of target 3 over the scene, so the background pixels are
-    // drawn in every frame: without a stored fog record they are drawn in a scene begun with no
-    // fog record (the fog program reads no scene fog) rather than keep whatever an earlier frame
-    // left in the target.
+    // Without a stored fog record the background is drawn in a scene begun with no fog record.
+    bool skyDrawn = false;
     if (fog == nullptr) {
-        drawn = heightFogPassCore(rc, nullptr) && drawn;
+        skyDrawn = heightFogPassCore(rc, nullptr);
     } else {
         // The sky's own scattering fog over the record's other values.
         const EnvDataFog& f = environment->skyFog;
@@ -720,12 +722,12 @@ void RenderManager::heightFogPass(Context& rc) {
         sky.rayleighPow = f.power;
         sky.mieRGB = Vector4(f.mie[0], f.mie[1], f.mie[2], sky.mieRGB.w());
         sky.mieG = f.g;
-        drawn = heightFogPassCore(rc, &sky) && drawn;
+        skyDrawn = heightFogPassCore(rc, &sky);
     }
     stencilOff(rc);
-    // A fog that did not draw (no shader, a scene that did not begin) leaves the lit scene as it
-    // is rather than copying a target this frame did not write.
-    if (drawn)
+    // A fog that drew nothing (no shader, no scene begun for either half) leaves the lit scene as
+    // it is rather than copying it over itself.
+    if (groundDrawn || skyDrawn)
         copyTexture(getSharedRenderTarget(3), surfaceOf(getSharedRenderTarget(0)));
 }
 

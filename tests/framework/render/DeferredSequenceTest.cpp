@@ -1388,9 +1388,10 @@ TEST(RenderManagerSwitchTest, SwitchesZeroAndOneAreTheSequencesFlags) {
 } // namespace
 
 TEST_F(DeferredSequenceTest, TheFogPassWritesEveryPixelOfItsTargetBeforeTheCopyOrCopiesNothing) {
-    // The fog target is copied whole over the scene, so both stencil halves of it (the drawn
-    // pixels, the background) are drawn in every frame, whether or not the stage stored a fog
-    // record; a fog that cannot draw leaves the scene alone instead of copying the target.
+    // The fog target is copied whole over the scene, so it starts as the lit scene and both
+    // stencil halves of it (the drawn pixels, the background) are drawn in every frame, whether
+    // or not the stage stored a fog record: a half left undrawn (a fade-in's near pixels, a draw
+    // that failed) keeps this frame's scene. A fog that cannot draw leaves the scene alone.
     auto fogPassCommands = [this] {
         const uint32_t* from = cursor();
         m_manager->renderDeferred(*m_device);
@@ -1427,7 +1428,7 @@ TEST_F(DeferredSequenceTest, TheFogPassWritesEveryPixelOfItsTargetBeforeTheCopyO
         }
         return out;
     };
-    const Lines drawnThenBackgroundThenCopy = {"fog 0xFF0005", "fog 0xFF0002", "copy"};
+    const Lines copyThenFogThenCopy = {"copy", "fog 0xFF0005", "fog 0xFF0002", "copy"};
 
     // No shader file: nothing is drawn and nothing is copied.
     EXPECT_EQ(drawsOf(fogPassCommands()), Lines{});
@@ -1448,21 +1449,20 @@ TEST_F(DeferredSequenceTest, TheFogPassWritesEveryPixelOfItsTargetBeforeTheCopyO
     m_manager->setHeightFogRenderer(&fog);
     // A scene of its own (no stage) has no fog record; a stage stores one.
     ASSERT_EQ(m_manager->getParallelLight(0), nullptr);
-    EXPECT_EQ(drawsOf(fogPassCommands()), drawnThenBackgroundThenCopy) << "without a fog record";
+    EXPECT_EQ(drawsOf(fogPassCommands()), copyThenFogThenCopy) << "without a fog record";
     m_manager->setParallelLight(0, ScatteringParam{});
-    EXPECT_EQ(drawsOf(fogPassCommands()), drawnThenBackgroundThenCopy) << "with the stage's fog record";
-    // A fog that fades in from its start leaves the nearer pixels undrawn, so the lit scene is first
-    // copied into the fog target for them; a fade-in that ends before it starts draws every pixel.
+    EXPECT_EQ(drawsOf(fogPassCommands()), copyThenFogThenCopy) << "with the stage's fog record";
+    // A fog that fades in from its start leaves the nearer pixels undrawn, which keep the copy of
+    // the lit scene; a fade-in that ends before it starts draws every pixel.
     EnvDataHeightFog fadeIn = fog.getLayers();
     fadeIn.layers[0].fadeInMode = 1;
     fadeIn.layers[0].fadeInStart = 20.0f;
     fadeIn.layers[0].fadeInEnd = 80.0f;
     fog.setEnvironment(fadeIn);
-    const Lines copyThenFogThenCopy = {"copy", "fog 0xFF0005", "fog 0xFF0002", "copy"};
     EXPECT_EQ(drawsOf(fogPassCommands()), copyThenFogThenCopy) << "fading in from the start";
     fadeIn.layers[0].fadeInEnd = 10.0f;
     fog.setEnvironment(fadeIn);
-    EXPECT_EQ(drawsOf(fogPassCommands()), drawnThenBackgroundThenCopy) << "a fade-in ending before its start";
+    EXPECT_EQ(drawsOf(fogPassCommands()), copyThenFogThenCopy) << "a fade-in ending before its start";
     m_manager->setHeightFogRenderer(own);
 }
 
