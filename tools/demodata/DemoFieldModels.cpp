@@ -258,7 +258,8 @@ std::vector<uint8_t> demoStandModel() {
 }
 
 std::vector<uint8_t> demoItemBoxModel() {
-    return fieldobjects::blockModel(fieldobjects::kChestBlocks, kCharacterShader, 0, kCharacterShadowMapShader,
+    // No shadow yet: the box fades out as it is taken, and a shadow would stay whole under it.
+    return fieldobjects::blockModel(fieldobjects::kChestBlocks, kCharacterShader, 0, nullptr,
                                     {fieldobjects::bone(0.0f), fieldobjects::bone(fieldobjects::kChestRim,
                                                                                   kDemoItemBoxHingeDepth)});
 }
@@ -297,7 +298,7 @@ std::vector<uint8_t> demoItemBoxOpenMotion() {
     return modelfile::writeCurveMotion(file);
 }
 
-// The save point, the item box and the making station stand on the field and cast as its
+// The save point and the making station stand on the field and cast as its
 // characters do, through the characters' shadow row.
 std::vector<uint8_t> demoSavePointModel() {
     return fieldobjects::blockModel(fieldobjects::kSaveStoneBlocks, kCharacterShader, 0, kCharacterShadowMapShader);

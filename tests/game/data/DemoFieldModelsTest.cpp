@@ -1,5 +1,5 @@
 // The demo field's placed objects cast: the lantern, the tower and the things the field's
-// characters show (the save point, the item box, the making station) carry a second mesh group, the
+// characters show (the save point, the making station) carry a second mesh group, the
 // one the shadow and light-injection passes draw, whose entries name a shadow-map row of the demo
 // shader table; that row names a material row as the shader drawn into the reflective shadow map.
 #include "DemoDataSet.h"
@@ -62,8 +62,8 @@ TEST(DemoFieldModelsTest, ThePlacedObjectsCastThroughAShadowRowWithAReflectiveSh
     vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &deviceHeap);
     ASSERT_NE(device, nullptr);
     ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
-    // The things among the field's characters (the save point's stone, the item box, the making
-    // station) cast through the characters' shadow row.
+    // The things among the field's characters (the save point's stone, the making station) cast
+    // through the characters' shadow row.
     const struct {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -72,7 +72,6 @@ TEST(DemoFieldModelsTest, ThePlacedObjectsCastThroughAShadowRowWithAReflectiveSh
                   {"tower", demodata::demoTowerModel(), demodata::kMapObjectShadowMapShader},
                   {"ford stone", demodata::demoFordStoneModel(), demodata::kMapObjectShadowMapShader},
                   {"save point", demodata::demoSavePointModel(), demodata::kCharacterShadowMapShader},
-                  {"item box", demodata::demoItemBoxModel(), demodata::kCharacterShadowMapShader},
                   {"making station", demodata::demoMakingStationModel(), demodata::kCharacterShadowMapShader}};
     for (const auto& [what, bytes, row] : models) {
         const uint32_t shadowHash = vxgl::hashName(row, vxgl::CScene::kSlotNameLength);
