@@ -258,6 +258,7 @@ std::vector<uint8_t> demoStandModel() {
 }
 
 std::vector<uint8_t> demoItemBoxModel() {
+    // No shadow yet: the box fades out as it is taken, and a shadow would stay whole under it.
     return fieldobjects::blockModel(fieldobjects::kChestBlocks, kCharacterShader, 0, nullptr,
                                     {fieldobjects::bone(0.0f), fieldobjects::bone(fieldobjects::kChestRim,
                                                                                   kDemoItemBoxHingeDepth)});
@@ -297,8 +298,10 @@ std::vector<uint8_t> demoItemBoxOpenMotion() {
     return modelfile::writeCurveMotion(file);
 }
 
+// The save point and the making station stand on the field and cast as its
+// characters do, through the characters' shadow row.
 std::vector<uint8_t> demoSavePointModel() {
-    return fieldobjects::blockModel(fieldobjects::kSaveStoneBlocks, kCharacterShader, 0);
+    return fieldobjects::blockModel(fieldobjects::kSaveStoneBlocks, kCharacterShader, 0, kCharacterShadowMapShader);
 }
 
 std::vector<uint8_t> demoDoorModel() {
@@ -306,7 +309,7 @@ std::vector<uint8_t> demoDoorModel() {
 }
 
 std::vector<uint8_t> demoMakingStationModel() {
-    return fieldobjects::blockModel(fieldobjects::kMakingStationBlocks, kCharacterShader, 0);
+    return fieldobjects::blockModel(fieldobjects::kMakingStationBlocks, kCharacterShader, 0, kCharacterShadowMapShader);
 }
 
 std::vector<uint8_t> demoFieldEnemyModel() {

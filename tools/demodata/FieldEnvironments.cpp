@@ -38,6 +38,11 @@ constexpr uint32_t kPatternSection = 1;
 // Key light colour by time of day: morning, day, evening, night (a faint blue moonlight).
 constexpr float kKeyColors[4][3] = {{3.6f, 3.4f, 3.0f}, {4.0f, 3.8f, 3.4f}, {3.8f, 2.4f, 1.6f}, {0.12f, 0.15f, 0.3f}};
 constexpr float kKeyElevations[4] = {20.0f, 60.0f, 10.0f, 45.0f};
+// The sky's horizon by time of day, as the ground mist must show it to fade the far ground into
+// the sky: a pale grey in the morning and by day; at dusk the sunset's glow turns the horizon
+// peach and brighter, so a grey mist there stood as a band under it; at night the day's grey,
+// dimmed with the rest of the night.
+constexpr float kHorizonColors[4][3] = {{0.9f, 0.9f, 0.9f}, {0.9f, 0.9f, 0.9f}, {1.62f, 1.37f, 1.06f}, {0.9f, 0.9f, 0.9f}};
 constexpr int32_t kEveningTimeIndex = 2;
 constexpr int32_t kNightTimeIndex = 3;
 // At night the ambient light, the fog's colours and the clouds' light are this much of the day's,
@@ -90,8 +95,8 @@ ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
     // A low white ground fog (kind 1) and, thicker in bad weather, a haze band raised with the
     // camera for the materials (mode 5). Both fade in with distance (layer 0's fade-in serves the
     // screen's fog for both): the field about the player stays clear, and the mist thickens towards
-    // the maps' far edges, some 50 m out, until the ground there is nearly the pale grey of the
-    // sky's horizon, so the land fades into the sky rather than ending in a grey-green strip under it.
+    // the maps' far edges, some 50 m out, until the ground there is nearly the colour of the
+    // sky's horizon at that time of day, so the land fades into the sky rather than ending in a grey-green strip under it.
     ambrix::EnvDataHeightFogLayer& ground = block.heightFog.layers[0];
     ground.mode = 1;
     ground.start = 60.0f;
@@ -99,8 +104,8 @@ ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
     ground.fadeInMode = 1;
     ground.fadeInStart = 1500.0f;
     ground.fadeInEnd = 5000.0f;
-    for (float& c : ground.color)
-        c = 0.9f * dim;
+    for (int32_t c = 0; c < 3; ++c)
+        ground.color[c] = kHorizonColors[time][c] * dim;
     ground.color[3] = 0.9f;
     ground.flucScaler = 1.0f;
     ground.flucs[0] = {2.0f, 0.01f, 0.2f, 0.01f, 0.1f};

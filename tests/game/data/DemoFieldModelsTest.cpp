@@ -1,4 +1,5 @@
-// The demo field's placed objects cast: the lantern and the tower carry a second mesh group, the
+// The demo field's placed objects cast: the lantern, the tower and the things the field's
+// characters show (the save point, the making station) carry a second mesh group, the
 // one the shadow and light-injection passes draw, whose entries name a shadow-map row of the demo
 // shader table; that row names a material row as the shader drawn into the reflective shadow map.
 #include "DemoDataSet.h"
@@ -61,12 +62,19 @@ TEST(DemoFieldModelsTest, ThePlacedObjectsCastThroughAShadowRowWithAReflectiveSh
     vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &deviceHeap);
     ASSERT_NE(device, nullptr);
     ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
-    const uint32_t shadowHash = vxgl::hashName(shadowRow.c_str(), vxgl::CScene::kSlotNameLength);
+    // The things among the field's characters (the save point's stone, the making station) cast
+    // through the characters' shadow row.
     const struct {
         const char* what;
         std::vector<uint8_t> bytes;
-    } models[] = {{"lantern", demodata::demoLanternModel()}, {"tower", demodata::demoTowerModel()}};
-    for (const auto& [what, bytes] : models) {
+        const char* shadowRow;
+    } models[] = {{"lantern", demodata::demoLanternModel(), demodata::kMapObjectShadowMapShader},
+                  {"tower", demodata::demoTowerModel(), demodata::kMapObjectShadowMapShader},
+                  {"ford stone", demodata::demoFordStoneModel(), demodata::kMapObjectShadowMapShader},
+                  {"save point", demodata::demoSavePointModel(), demodata::kCharacterShadowMapShader},
+                  {"making station", demodata::demoMakingStationModel(), demodata::kCharacterShadowMapShader}};
+    for (const auto& [what, bytes, row] : models) {
+        const uint32_t shadowHash = vxgl::hashName(row, vxgl::CScene::kSlotNameLength);
         SCOPED_TRACE(what);
         std::vector<uint8_t> memory(1u << 20);
         vxgl::CMemoryAllocator heap;

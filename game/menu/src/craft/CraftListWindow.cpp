@@ -234,7 +234,17 @@ void CraftListWindow::moveCursor(int32_t item) {
     m_selected = item;
 }
 
+void CraftListWindow::setActive(bool active) {
+    m_active = active;
+    updateArrows();
+}
+
 void CraftListWindow::updateArrows() {
+    if (!m_active) {
+        steps::setVisible(m_arrowUp, false);
+        steps::setVisible(m_arrowDown, false);
+        return;
+    }
     const int32_t top = m_pad != nullptr ? m_pad->getScrollTop() : 0;
     const int32_t rows = m_pad != nullptr ? m_pad->getRows() : 0;
     steps::setVisible(m_arrowUp, top != 0);
@@ -307,6 +317,7 @@ void CraftListWindow::open() {
             m_tab->open();
         m_open = true;
         m_loopPlaying = false;
+        updateArrows();
     }
     m_result = 0;
 }
@@ -321,6 +332,8 @@ void CraftListWindow::close(uint8_t result) {
         if (m_tab != nullptr)
             m_tab->close();
         m_open = false;
+        steps::setVisible(m_arrowUp, false);
+        steps::setVisible(m_arrowDown, false);
     }
     m_result = result;
 }

@@ -426,6 +426,41 @@ TEST_F(CraftModeTest, TheListScrollsWithArrowsJumpsPagesAndResetsOnATabChange) {
     EXPECT_TRUE(out->isPlaying());
 }
 
+// The list's arrows are panes of the recipe layout, which stays drawn: they go with the list
+// while the count and the dialogs stand, come back from the scroll, and go when the list closes.
+TEST_F(CraftModeTest, TheListArrowsHideWhileTheListIsInactiveOrClosed) {
+    loadManyRecipes(12);
+    UserDataItem::setCount(kHerb, 1);
+    ASSERT_NE(open(), nullptr);
+    press("DOWN_ARROW");
+    for (int i = 0; i < 10; ++i)
+        press("DOWN_ARROW");
+    ASSERT_TRUE(visible(detail(), "crt_list_icn_arw_up"));
+    ASSERT_FALSE(visible(detail(), "crt_list_icn_arw_down")) << "the last row is in view";
+    press("ENTER");
+    ASSERT_EQ(m_mode->getMode(), GameModeCraft::kModeCount);
+    EXPECT_FALSE(visible(detail(), "crt_list_icn_arw_up"));
+    EXPECT_FALSE(visible(detail(), "crt_list_icn_arw_down"));
+    press("ENTER");
+    ASSERT_EQ(m_mode->getMode(), GameModeCraft::kModeConfirm);
+    EXPECT_FALSE(visible(detail(), "crt_list_icn_arw_up"));
+    press("ENTER");
+    ASSERT_EQ(m_mode->getMode(), GameModeCraft::kModeCount) << "declined";
+    press("ESC");
+    frames(20);
+    ASSERT_EQ(m_mode->getMode(), GameModeCraft::kModeSelect);
+    EXPECT_TRUE(visible(detail(), "crt_list_icn_arw_up")) << "set again from the kept scroll";
+    EXPECT_FALSE(visible(detail(), "crt_list_icn_arw_down"));
+    press("LEFT_ARROW");
+    ASSERT_TRUE(visible(detail(), "crt_list_icn_arw_down"));
+    // One frame of the cancel: the list closes and its out animations start.
+    holdKeys({"ESC"});
+    frame(kDt);
+    holdKeys({});
+    EXPECT_FALSE(visible(detail(), "crt_list_icn_arw_up"));
+    EXPECT_FALSE(visible(detail(), "crt_list_icn_arw_down"));
+}
+
 // Past the first page the cursor lights the row that shows the selected item, and every row down
 // to the last can be selected (the list's rows are display positions under its top index).
 TEST_F(CraftModeTest, TheCursorFollowsTheScrolledRowsDownToTheLastRecipe) {

@@ -60,7 +60,9 @@ public:
     CraftListWindow& operator=(const CraftListWindow&) = delete;
 
     void setRecipeWindow(CraftRecipeWindow* window);
-    void setActive(bool active) { m_active = active; }
+    // Inactive, the list is not drawn: its scroll arrows (panes of the recipe layout, which stays
+    // drawn) are hidden with it and set again from the scroll when it is active.
+    void setActive(bool active);
     bool isActive() const { return m_active; }
     // The input step (only while active).
     void update(float dt);
