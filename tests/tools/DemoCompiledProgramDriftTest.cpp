@@ -123,9 +123,9 @@ bool isUav(uint32_t type) {
 // Every non-constant resource is a view at one of `views`, a writable buffer at one of `uavs` or a
 // sampler at one of `samplers`.
 void expectResourcesAt(const std::string& program, const ProgramImage& image,
-                       std::initializer_list<uint32_t> views, std::initializer_list<uint32_t> uavs,
-                       std::initializer_list<uint32_t> samplers) {
-    auto in = [](std::initializer_list<uint32_t> slots, uint32_t slot) {
+                       const std::vector<uint32_t>& views, const std::vector<uint32_t>& uavs,
+                       const std::vector<uint32_t>& samplers) {
+    auto in = [](const std::vector<uint32_t>& slots, uint32_t slot) {
         return std::find(slots.begin(), slots.end(), slot) != slots.end();
     };
     for (const ProgramResource& resource : image.resources) {
@@ -197,16 +197,33 @@ TEST(CompiledProgramDrift, TheDemoTerrainProgramsKeepTheirConstantsInOneBufferTh
         const char* program;
         uint32_t stage;
         std::vector<std::pair<const char*, uint32_t>> constants;
+        // The texture and sampler slots a pixel program reads.
+        std::vector<uint32_t> slots = {0, 1, 2};
     };
     const Case cases[] = {
         {demodata::kDemoTerrainVertexProgram,
          0,
          {{"mW2P", 16}, {"mL2W", 12}, {"scale", 4}, {"texsize0", 4}, {"bmsize", 4}, {"vEye", 4}, {"texsizeFar", 4}}},
+        // The yard's vertex program adds the third layer's repeat.
+        {demodata::kDemoTerrainThirdLayerVertexProgram,
+         0,
+         {{"mW2P", 16},
+          {"mL2W", 12},
+          {"scale", 4},
+          {"texsize0", 4},
+          {"bmsize", 4},
+          {"vEye", 4},
+          {"texsizeFar", 4},
+          {"texsize1", 2}}},
         // The pixel programs read no constant: the vertex program hands on the eye and the specular
         // colour.
         {demodata::kDemoTerrainPixelProgram, 4, {}},
         {demodata::kDemoTerrainCoverPixelProgram, 4, {}},
-        {demodata::kDemoTerrainPreRenderPixelProgram, 4, {}}};
+        {demodata::kDemoTerrainPreRenderPixelProgram, 4, {}},
+        // The yard's pre-render reads the third layer at slot 4, the main pass over pre-rendered
+        // chunks the pre-rendered colour at slot 3.
+        {demodata::kDemoTerrainThirdLayerPreRenderPixelProgram, 4, {}, {0, 1, 2, 4}},
+        {demodata::kDemoTerrainPreRenderedPixelProgram, 4, {}, {3}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.program);
         ProgramImage image;
@@ -232,7 +249,7 @@ TEST(CompiledProgramDrift, TheDemoTerrainProgramsKeepTheirConstantsInOneBufferTh
             EXPECT_EQ(image.inputs[0].semanticName, "POSITION");
             EXPECT_EQ(image.inputs[0].semanticIndex, 0u);
         } else {
-            expectResourcesAt(c.program, image, {0, 1, 2}, {}, {0, 1, 2});
+            expectResourcesAt(c.program, image, c.slots, {}, c.slots);
         }
     }
 }
