@@ -46,6 +46,15 @@ public:
     std::atomic<int> live{0};
 };
 
+// The bytes the demo set holds under a name (empty when it holds none).
+std::vector<uint8_t> fileBytes(const demodata::DemoDataSet& set, const std::string& name) {
+    for (const demodata::DemoDataSet::Entry& entry : set.entries()) {
+        if (entry.input.name == name)
+            return entry.input.data;
+    }
+    return {};
+}
+
 TEST(DemoShaderFilesTest, EveryShaderTheTableNamesIsAReadableFile) {
     demodata::DemoDataSet set;
     demodata::writeDemoShaderFiles(set);
@@ -87,11 +96,7 @@ TEST(DemoShaderFilesTest, EveryShaderTheTableNamesIsAReadableFile) {
 TEST(DemoShaderFilesTest, CharacterShaderNamesTheToneMapAndLightPropagationAccessories) {
     demodata::DemoDataSet set;
     demodata::writeDemoShaderFiles(set);
-    std::vector<uint8_t> bytes;
-    for (const demodata::DemoDataSet::Entry& entry : set.entries()) {
-        if (entry.input.name == "\\data\\x64\\shader\\demo_chara_toon.g1s")
-            bytes = entry.input.data;
-    }
+    const std::vector<uint8_t> bytes = fileBytes(set, "\\data\\x64\\shader\\demo_chara_toon.g1s");
     DemoShaderHeap heap;
     vxgl::CByteArrayInputStream stream;
     stream.setBuffer(bytes.data(), 0, bytes.size());
@@ -114,11 +119,7 @@ TEST(DemoShaderFilesTest, CharacterShaderNamesTheToneMapAndLightPropagationAcces
 TEST(DemoShaderFilesTest, TheRiverFileNamesItsUnreflectedSet) {
     demodata::DemoDataSet set;
     demodata::writeDemoShaderFiles(set);
-    std::vector<uint8_t> bytes;
-    for (const demodata::DemoDataSet::Entry& entry : set.entries()) {
-        if (entry.input.name == "\\data\\x64\\shader\\demo_river_gb.g1s")
-            bytes = entry.input.data;
-    }
+    const std::vector<uint8_t> bytes = fileBytes(set, "\\data\\x64\\shader\\demo_river_gb.g1s");
     ASSERT_FALSE(bytes.empty());
     DemoShaderHeap heap;
     vxgl::CByteArrayInputStream stream;
@@ -147,11 +148,7 @@ TEST(DemoShaderFilesTest, DrawnMaterialsCarryTheFaderHighlightAndMaskAccessories
     demodata::DemoDataSet set;
     demodata::writeDemoShaderFiles(set);
     const auto blocksOf = [&](const std::string& path, std::map<std::string, std::vector<int32_t>>* blocks) {
-        std::vector<uint8_t> bytes;
-        for (const demodata::DemoDataSet::Entry& entry : set.entries()) {
-            if (entry.input.name == path)
-                bytes = entry.input.data;
-        }
+        const std::vector<uint8_t> bytes = fileBytes(set, path);
         ASSERT_FALSE(bytes.empty()) << path;
         DemoShaderHeap heap;
         vxgl::CByteArrayInputStream stream;
@@ -186,10 +183,7 @@ TEST(DemoShaderFilesTest, LightingFilesNameTheCascadeLookupRowsTheirProgramsRead
                             (uint64_t(1) << Manager::ROW_SMOF);
     for (const char* path : {"\\data\\x64\\shader\\demo_ds_cll.g1s", "\\data\\x64\\shader\\demo_ds_cll_rr.g1s",
                              "\\data\\x64\\shader\\demo_ds_chara_cll.g1s", "\\data\\x64\\shader\\demo_ds_chara_s4_cll.g1s"}) {
-        std::vector<uint8_t> bytes;
-        for (const demodata::DemoDataSet::Entry& entry : set.entries())
-            if (entry.input.name == path)
-                bytes = entry.input.data;
+        const std::vector<uint8_t> bytes = fileBytes(set, path);
         ASSERT_FALSE(bytes.empty()) << path;
         DemoShaderHeap heap;
         vxgl::CByteArrayInputStream stream;
@@ -212,10 +206,7 @@ TEST(DemoShaderFilesTest, TheLightingFilesMultiMapsTakeNoSlotAnotherTextureOfThe
     for (const char* path : {"\\data\\x64\\shader\\demo_ds_cll.g1s", "\\data\\x64\\shader\\demo_ds_cll_rr.g1s",
                              "\\data\\x64\\shader\\demo_ds_chara_cll.g1s", "\\data\\x64\\shader\\demo_ds_chara_s4_cll.g1s"}) {
         SCOPED_TRACE(path);
-        std::vector<uint8_t> bytes;
-        for (const demodata::DemoDataSet::Entry& entry : set.entries())
-            if (entry.input.name == path)
-                bytes = entry.input.data;
+        const std::vector<uint8_t> bytes = fileBytes(set, path);
         ASSERT_FALSE(bytes.empty());
         DemoShaderHeap heap;
         vxgl::CByteArrayInputStream stream;
@@ -252,11 +243,7 @@ TEST(DemoShaderFilesTest, TheLightingFilesMultiMapsTakeNoSlotAnotherTextureOfThe
 TEST(DemoShaderFilesTest, LayoutShaderReadsItsFourVariantsAndSevenParametersFromItsFile) {
     demodata::DemoDataSet set;
     demodata::writeDemoShaderFiles(set);
-    std::vector<uint8_t> bytes;
-    for (const demodata::DemoDataSet::Entry& entry : set.entries()) {
-        if (entry.input.name == "\\data\\x64\\shader\\demo_layout.g1s")
-            bytes = entry.input.data;
-    }
+    const std::vector<uint8_t> bytes = fileBytes(set, "\\data\\x64\\shader\\demo_layout.g1s");
     ASSERT_FALSE(bytes.empty());
     DemoShaderHeap heap;
     {
@@ -320,11 +307,7 @@ TEST(DemoShaderFilesTest, LayoutShaderReadsItsFourVariantsAndSevenParametersFrom
 TEST(DemoShaderFilesTest, MaterialSceneLoadsTheMultiBrdfAtlasAndTheFurShells) {
     demodata::DemoDataSet set;
     demodata::writeDemoShaderFiles(set);
-    std::vector<uint8_t> bytes;
-    for (const demodata::DemoDataSet::Entry& entry : set.entries()) {
-        if (entry.input.name == "\\data\\x64\\shader\\demo_material_scene.bin")
-            bytes = entry.input.data;
-    }
+    const std::vector<uint8_t> bytes = fileBytes(set, "\\data\\x64\\shader\\demo_material_scene.bin");
     ASSERT_FALSE(bytes.empty());
     DemoShaderHeap heap;
     {
