@@ -220,7 +220,7 @@ nerith_shader_program(demo_occlusion_blur_columns_pixel material/HorizonBasedOcc
 nerith_shader_program(demo_occlusion_blur material/HorizonBasedOcclusion.hlsl compute blurRowsMain EXPLICIT_BINDINGS
                       DEFINES STORAGE_READS)
 nerith_shader_program(demo_occlusion_blur_columns material/HorizonBasedOcclusion.hlsl compute blurColumnsMain
-                      EXPLICIT_BINDINGS DEFINES STORAGE_READS)
+                      EXPLICIT_BINDINGS DEFINES STORAGE_READS COLUMN_RUNS)
 nerith_shader_program(demo_picture_vertex material/Picture.hlsl vertex vertexMain)
 nerith_shader_program(demo_picture_pixel material/Picture.hlsl fragment pixelMain)
 nerith_shader_program(demo_picture_rate_vertex material/Picture.hlsl vertex vertexMain DEFINES RATE)

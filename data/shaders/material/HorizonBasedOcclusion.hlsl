@@ -268,7 +268,11 @@ int2 scaledPlace(int2 pixel, uint2 size, float2 texel) {
 // before the loop. Runs of ten pixels were about 8% slower, of five a third slower.
 static const int kGroupPixels = 320;
 static const int kGroupThreads = 16;
+#ifdef COLUMN_RUNS
+static const int kRunPixels = 15;
+#else
 static const int kRunPixels = kGroupPixels / kGroupThreads;
+#endif
 static const int kMaxBlurRadius = 16;
 
 // first: the run's first pixel; along: the line's direction (a row or a column).
@@ -340,24 +344,35 @@ void blurRowsMain(uint3 group : SV_GroupID, uint3 thread : SV_GroupThreadID) {
     blurRun(int2(group.x * kGroupPixels + thread.x * kRunPixels, group.y), int2(1, 0));
 }
 
-// Pass 6: the dispatch is a group for 320 pixels of one column (groups down, columns across).
-// Eight groups of neighbouring columns share their 8 x 320 pixels out again, each a block of the
-// eight columns and 40 rows, so that the eight lanes of a vector are neighbouring columns and each
-// tap's loads are neighbouring texels of one line (the lanes of one column's runs would each load
-// from a line twenty lines from the next). The columns past the last whole eight keep a column a
-// group.
+// Pass 6: the dispatch is a group for 320 pixels of one column (groups down, columns across), but
+// its runs are shorter (COLUMN_RUNS: fifteen pixels): the three groups of a 720-row column hold 48
+// runs of fifteen, where runs of twenty would leave a quarter of the threads past the column's end
+// (640 to 959 in the third group), each still walking its run's first loads and one turn. A
+// column's runs are numbered down it from 0, a thread's run at its slot and, for a column longer
+// than its groups' runs, every 16 x groups runs after it. The eight groups of neighbouring
+// columns share their slots out again, each a block of the eight columns and two slots, so that
+// the eight lanes of a vector are neighbouring columns and each tap's loads are neighbouring
+// texels of one line (the lanes of one column's runs would each load from a line fifteen lines
+// from the next). The columns past the last whole eight keep a column a group.
 static const int kBlockColumns = 8;
-static const int kBlockRows = kGroupPixels / kBlockColumns;
 
 [numthreads(kGroupThreads, 1, 1)]
 void blurColumnsMain(uint3 group : SV_GroupID, uint3 thread : SV_GroupThreadID) {
     const int column = int(group.y);
-    const int top = int(group.x) * kGroupPixels;
     const int lane = int(thread.x);
-    const int2 inBlock = int2(column - column % kBlockColumns + lane % kBlockColumns,
-                              top + column % kBlockColumns * kBlockRows + lane / kBlockColumns * kRunPixels);
-    const int2 ownColumn = int2(column, top + lane * kRunPixels);
+    const int height = int(vResolutionParam.y);
+    const int groupsDown = (height + kGroupPixels - 1) / kGroupPixels;
     const bool wholeBlock = column - column % kBlockColumns + kBlockColumns <= int(vResolutionParam.x);
-    blurRun(wholeBlock ? inBlock : ownColumn, int2(0, 1));
+    const int x = wholeBlock ? column - column % kBlockColumns + lane % kBlockColumns : column;
+    const int slot = wholeBlock ? (int(group.x) * kBlockColumns + column % kBlockColumns) * (kGroupThreads / kBlockColumns) +
+                                      lane / kBlockColumns
+                                : int(group.x) * kGroupThreads + lane;
+    const int slotRows = kGroupThreads * groupsDown * kRunPixels;
+    // Tested after the body: a run past the column's end writes nothing.
+    int top = slot * kRunPixels;
+    do {
+        blurRun(int2(x, top), int2(0, 1));
+        top += slotRows;
+    } while (top < height);
 }
 #endif

@@ -210,15 +210,18 @@ TEST_F(OcclusionBlurProgramsTest, TheRowsPassBlursEveryPixelOfLinesLongerThanAGr
 
 TEST_F(OcclusionBlurProgramsTest, TheColumnsPassBlursEveryPixelOfLinesLongerThanAGroup) {
     // Eight neighbouring columns' groups share their pixels out in blocks of the eight columns:
-    // 19 columns are two whole blocks and three columns past them, 3 columns no whole block.
+    // 19 columns are two whole blocks and three columns past them, 3 columns no whole block. A
+    // group's runs are shorter than its 320 pixels: 700 and 698 rows fit the three groups' runs
+    // once, with some past the end; 1000 rows (four groups) take a second run for some threads.
     for (const uint32_t width : {3u, 19u})
-        for (const uint32_t height : {700u, 698u})
+        for (const uint32_t height : {700u, 698u, 1000u})
             for (const auto& blur : kBlurs) {
                 SCOPED_TRACE(testing::Message() << width << " x " << height << " pixels, radius " << blur[0]);
                 const Image depth = makeDepth(width, height);
                 const Image occlusion = makeOcclusion(width, height / 2);
+                const uint32_t groups = (height + 319) / 320;
                 const Image out =
-                    run("demo_occlusion_blur_columns", depth, occlusion, width, height, blur, {3, width});
+                    run("demo_occlusion_blur_columns", depth, occlusion, width, height, blur, {groups, width});
                 expectBlurred(out, depth, occlusion, 0, 1, blur);
             }
 }
