@@ -118,7 +118,7 @@ private:
         m_inputs[0] = texture(kFormatR32Float, 4, ground.depth.data(), false);
         m_inputs[1] = texture(kFormatR16G16B16A16Unorm, 8, ground.normal.data(), true);
         m_inputs[2] = texture(kFormatB8G8R8A8Unorm, 4, albedo.data(), true);
-        m_inputs[3] = texture(kFormatB8G8R8A8Unorm, 4, reflectance.data(), false);
+        m_inputs[3] = texture(kFormatB8G8R8A8Unorm, 4, reflectance.data(), true);
         m_inputs[4] = volume();
         m_inputs[5] = benchgpu::ambientCube(m_gpu, 3);
     }

@@ -70,12 +70,17 @@ Texture2D sDepth : register(t0);
 // views it red first over the same bytes, so its red and blue come swapped and are swapped back.
 [[vk::binding(18)]] [[spv::format_rgba8]] RWTexture2D<float4> sColor : register(t2);
 #define COLOUR_AT(texel) sColor[(texel).xy].bgra
+// The third input (G-buffer 4, blue first too) likewise; only its alpha, the reflectance, is read,
+// which the swap leaves in place.
+[[vk::binding(19)]] [[spv::format_rgba8]] RWTexture2D<float4> sGBuffer2 : register(t3);
+#define REFLECTANCE_AT(texel) sGBuffer2[(texel).xy].a
 #else
 Texture2D sNormal : register(t1);
 Texture2D sColor : register(t2);
 #define COLOUR_AT(texel) sColor.Load(texel)
-#endif
 Texture2D sGBuffer2 : register(t3);
+#define REFLECTANCE_AT(texel) sGBuffer2.Load(texel).a
+#endif
 Texture3D sLPV : register(t4);
 SamplerState sLPVSampler : register(s4);
 
@@ -150,7 +155,7 @@ float4 pixelMain(IndirectPixel input) : SV_Target0 {
     const float3 normal = normalize(sNormal.Load(texel).xyz * 2.0 - 1.0);
 #endif
     const float4 colour = COLOUR_AT(texel);
-    const float reflectance = sGBuffer2.Load(texel).a;
+    const float reflectance = REFLECTANCE_AT(texel);
     const float depth = sDepth.Load(texel).r;
     const float4 world = input.worldAt + depth * input.worldPerDepth;
     const float3 toEye = world.w != 0.0 ? input.eye.xyz - world.xyz / world.w : 0.0;

@@ -100,10 +100,11 @@ TEST_F(RenderResourcesTest, TablesProgramsAndClusterBuffersOfTheScreen) {
         EXPECT_EQ(target->getMipCount(), c.mips) << c.entry;
     }
     // The albedo (0), specular (1), normal (2) and glow (3) the lighting programs load as storage
-    // images, the half-size depth (9) the reflection's march loads so and the reflection (10) the
-    // merge's mark loads so, are made for unordered access; the others are not.
+    // images, the reflectance's target (4) the indirect light loads so, the half-size depth (9) the
+    // reflection's march loads so and the reflection (10) the merge's mark loads so, are made for
+    // unordered access; the others are not.
     for (int32_t entry : {0, 1, 2, 3, 4, 5, 6, 7, 9, 10})
-        EXPECT_EQ(getRenderTargetA(entry)->getData().unorderedView != nullptr, entry <= 3 || entry == 9 || entry == 10)
+        EXPECT_EQ(getRenderTargetA(entry)->getData().unorderedView != nullptr, entry <= 4 || entry == 9 || entry == 10)
             << "entry " << entry << " with unordered access";
     // The sampling fields of the sampler word (bits 10-15: magnification, minification, mip filter)
     // are point for the G-buffer-sized targets and the half-size depth, linear with a linear mip

@@ -4755,7 +4755,8 @@ TEST_F(DeferredProgramsTest, TheIndirectPassBlendsByTheWorldNormalsTurnTowardsTh
     View* depth = floats([](uint32_t, uint32_t) { return -5.0f; });
     View* normals = normalHalves(32, {255, 128, 128, 255}, {128, 255, 128, 255});
     View* albedo = albedoOf({200, 100, 50, 255});
-    View* reflectance = halves(0, {0, 0, 0, 255}, {0, 0, 0, 255});
+    // The reflectance's input as the render resources make G-buffer 4: blue first, for unordered access.
+    View* reflectance = albedoOf({0, 0, 0, 255});
     View* ambientMap = cube({0xFF404040, 0xFF404040, 0xFFFFFFFF, 0xFF404040, 0xFF404040, 0xFF404040});
     struct Case {
         uint32_t x, y;
@@ -4850,7 +4851,7 @@ TEST_F(DeferredProgramsTest, TheIndirectPassAddsTheVolumesBounceLightArrivingAga
     const std::vector<float> worldToVolume = {1, 0, 0, 0, 0, 0.5f, 0, 0, 0, 0, 1, 0, 0, 0.5f, 0, 1};
     View* depth = floats([](uint32_t, uint32_t) { return 0.6f; });
     View* albedo = albedoOf({200, 100, 50, 255});
-    View* reflectance = halves(0, {0, 0, 0, 255}, {0, 0, 0, 255});
+    View* reflectance = albedoOf({0, 0, 0, 255});
     View* white = cube({0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF, 0xFFFFFFFF});
     const std::array<float, 3> albedoRgb = {200, 100, 50};
     // The irradiance against the clamped cosine lobe around -normal, clamped at 0.
