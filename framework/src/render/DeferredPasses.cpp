@@ -707,6 +707,8 @@ void RenderManager::heightFogPass(Context& rc) {
     if (m_heightFog != nullptr)
         m_heightFog->setBackgroundVariant(1);
     // Without a stored fog record the background is drawn in a scene begun with no fog record.
+    // The fog draws the background only where its file holds a set for the background's key
+    // (the draw answers false otherwise, and the copy back below then rests on the ground's).
     bool skyDrawn = false;
     if (fog == nullptr) {
         skyDrawn = heightFogPassCore(rc, nullptr);

@@ -92,6 +92,7 @@ void HeightFogRenderer::resetFogTypes() {
 }
 
 void HeightFogRenderer::setBackgroundVariant(int32_t value) {
+    m_backgroundVariant = value;
     if (m_shader != nullptr)
         m_shader->setBackgroundVariant(value);
 }
@@ -130,6 +131,17 @@ bool HeightFogRenderer::draw(vxgl::CDX11Texture* target, vxgl::CDX11Texture* col
                 const EnvDataHeightFogLayer& layer = m_layers.layers[j];
                 const int32_t kind = layer.mode >= 4 ? layer.mode - 3 : layer.mode;
                 m_shader->setLayer(j, kind, layer.start, layer.end, layer.color);
+            }
+            // The variant is a word of the key like the others; the shader's begin may have put
+            // the live set back to the selected set's words.
+            m_shader->setBackgroundVariant(m_backgroundVariant);
+            // The background variant is drawn only by a set of its own. Its key matching no
+            // stored set, the apply would fall back to the selected scene set, whose program
+            // leaves every pixel at either end of the depth range (the background's) as the
+            // scene has it: a full-screen draw that changes nothing.
+            if (m_backgroundVariant != 0 && !m_shader->storesLiveParameterSet()) {
+                m_shader->clearPass2();
+                continue;
             }
             m_shader->apply();
             // The plane lies at the start's depth: a pixel whose scene is nearer fails the test

@@ -1441,11 +1441,31 @@ TEST_F(DeferredSequenceTest, TheFogPassWritesEveryPixelOfItsTargetBeforeTheCopyO
     desc.parameterSets.push_back(std::vector<uint8_t>(32));
     desc.blocks.push_back(shaderfile::TextureSlotBlock{});
     desc.techniques.push_back(shaderfile::PassRecord{0, 0, -1, -1, -1, -1, 0});
+    HeightFogRenderer* own = m_manager->getHeightFogRenderer();
+    // A file with no set for the sky's key: the sky's draw would change none of its pixels, so
+    // only the ground's is drawn (its own key falls back to the stored set).
+    {
+        writeResource("Shader/HeightFog.g1s", shaderfile::writeShaderFile(desc));
+        HeightFogRenderer fog;
+        fog.create(m_device);
+        ASSERT_NE(fog.getShader(), nullptr);
+        m_manager->setHeightFogRenderer(&fog);
+        EXPECT_EQ(drawsOf(fogPassCommands()), (Lines{"copy", "fog 0xFF0005", "copy"})) << "no set for the sky";
+        m_manager->setHeightFogRenderer(own);
+    }
+    // The sets of the sky's keys, with the fade-in off and on: layer 0 of kind 1, the colour
+    // source given, the background variant.
+    for (const int32_t fade : {0, 1}) {
+        std::vector<uint8_t> set(32);
+        for (const auto& [word, value] : {std::pair{0, 1}, {5, fade}, {6, 1}, {7, 1}})
+            std::memcpy(set.data() + word * 4, &value, 4);
+        desc.parameterSets.push_back(set);
+        desc.techniques.push_back(desc.techniques.front()); // a record per set
+    }
     writeResource("Shader/HeightFog.g1s", shaderfile::writeShaderFile(desc));
     HeightFogRenderer fog;
     fog.create(m_device);
     ASSERT_NE(fog.getShader(), nullptr);
-    HeightFogRenderer* own = m_manager->getHeightFogRenderer();
     m_manager->setHeightFogRenderer(&fog);
     // A scene of its own (no stage) has no fog record; a stage stores one.
     ASSERT_EQ(m_manager->getParallelLight(0), nullptr);

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,7 @@ protected:
                 bytes = entry.input.data;
         }
         ASSERT_FALSE(bytes.empty()) << "the demo set writes the fog file";
+        m_fogFile = bytes;
         writeFile("Data/x64/Shader/HeightFog.g1s", bytes);
     }
     void TearDown() override {
@@ -151,6 +153,7 @@ protected:
     vxgl::CDX11Texture* m_sceneTarget = nullptr;
     vxgl::CDX11Texture* m_depthTarget = nullptr;
     vxgl::CDX11Texture* m_fogged = nullptr;
+    std::vector<uint8_t> m_fogFile;
     ScopedVariable m_executor{"NERITH_GPU", "vulkan"};
     ScopedVariable m_frames{"NERITH_GPU_RENDER_FRAMES", nullptr};
 };
@@ -249,6 +252,82 @@ TEST_F(FieldHeightFogDrawTest, AFadeInFromBeyondTheSurfaceLeavesTheTargetAsItWas
                 EXPECT_NEAR(texel[k], want[k], 3) << "row " << y << " byte " << k << " of fade-in " << c.start
                                                   << " to " << c.end;
         }
+    }
+}
+
+// The sky's step draws the fog with the background variant. A fog file that holds no set for
+// that key draws nothing there (the scene set the key would fall back to leaves the sky's pixels
+// as they are), where the scene variant still draws whatever its key, falling back to the stored
+// set; a file whose set is the background's draws it over the background's pixels.
+TEST_F(FieldHeightFogDrawTest, TheBackgroundVariantIsDrawnOnlyByASetOfItsOwn) {
+    // The demo file's one set, eight 32-bit words: layer 0 of kind 1 over the colour source.
+    const int32_t sceneKey[8] = {1, 0, 0, 0, 0, 0, 1, 0};
+    std::vector<uint8_t> backgroundFile = m_fogFile;
+    const auto at = std::search(backgroundFile.begin(), backgroundFile.end(), reinterpret_cast<const uint8_t*>(sceneKey),
+                                reinterpret_cast<const uint8_t*>(sceneKey) + sizeof(sceneKey));
+    ASSERT_NE(at, backgroundFile.end()) << "the demo file stores the scene key";
+    const int32_t background = 1;
+    std::memcpy(&*at + 7 * 4, &background, 4);
+
+    struct Case {
+        const char* what;
+        bool backgroundFileSet;
+        int32_t variant;
+        bool environmentKey; // a second layer and a fade-in: a key neither file stores
+        bool drawn;
+    };
+    const Case cases[] = {
+        {"scene variant, stored key", false, 0, false, true},
+        {"scene variant, key not stored", false, 0, true, true},
+        {"background variant, no set of its own", false, 1, false, false},
+        {"background variant, no set for the environment's key", false, 1, true, false},
+        {"background variant, its set stored", true, 1, false, true},
+    };
+    vxgl::S_CAMERA view = levelView();
+    ASSERT_TRUE(makeTargets());
+    const uint32_t marker = 0xFF123456u;
+    for (const Case& c : cases) {
+        writeFile("Data/x64/Shader/HeightFog.g1s", c.backgroundFileSet ? backgroundFile : m_fogFile);
+        ambrix::HeightFogRenderer fog;
+        fog.create(m_device);
+        ASSERT_NE(fog.getShader(), nullptr) << c.what;
+        if (c.environmentKey) {
+            ambrix::EnvDataHeightFog block = fog.getLayers();
+            block.layers[0].fadeInMode = 1;
+            block.layers[0].fadeInStart = 3000.0f;
+            block.layers[0].fadeInEnd = 1500.0f; // fades in from the eye: every pixel drawn
+            block.layers[1].mode = 2;
+            block.layers[1].start = 5000.0f;
+            block.layers[1].end = 4000.0f;
+            fog.setEnvironment(block);
+        }
+        fog.setBackgroundVariant(c.variant);
+
+        ASSERT_TRUE(m_device->beginFrame());
+        ASSERT_TRUE(clearScene());
+        vxgl::CDX11Surface* foggedSurface = m_fogged->getSurface(0);
+        ASSERT_TRUE(m_device->pushColorTargets(&foggedSurface, 1, true, kClearColour, marker));
+        m_device->popRenderTargets(0);
+        finishFrame();
+        const std::vector<uint8_t> before = bytesOf(m_fogged);
+        ASSERT_TRUE(m_device->beginFrame());
+        ASSERT_TRUE(m_scene->beginScene(&view, nullptr, m_context));
+        EXPECT_EQ(fog.draw(m_fogged, m_sceneTarget, m_depthTarget), c.drawn) << c.what;
+        m_scene->endScene();
+        finishFrame();
+
+        const std::vector<uint8_t> bytes = bytesOf(m_fogged);
+        ASSERT_GE(bytes.size(), size_t(kSize) * kSize * 4);
+        const size_t pitch = bytes.size() / kSize;
+        // Row 40 sees a surface below layer 0's end: fogged in full (white) when drawn, the
+        // marker the target held when not.
+        const uint8_t* texel = bytes.data() + 40 * pitch + 20 * 4;
+        if (!c.drawn) {
+            EXPECT_EQ(bytes, before) << c.what;
+            continue;
+        }
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(texel[k], 255, 3) << c.what << ", byte " << k;
     }
 }
 

@@ -581,6 +581,16 @@ bool CShader::setParameterSet(uint32_t n) {
     return selectParameterSet(n);
 }
 
+bool CShader::storesLiveParameterSet() {
+    if (m_file == nullptr || m_liveSet == nullptr)
+        return false;
+    const uint32_t count = m_file->getParameterSetCount();
+    for (uint32_t n = 0; n < count; ++n)
+        if (const uint8_t* stored = m_file->getParameterSet(n); stored != nullptr && isParameterSetEqual(stored, m_liveSet))
+            return true;
+    return false;
+}
+
 bool CShader::commitParameterSet() {
     m_flags &= ~uint32_t(FLAG_PARAMETER_SET_EDITED);
     if (m_file == nullptr || m_workingSet == nullptr)

@@ -50,7 +50,9 @@ public:
     // Where layer 0's fade-in is on with start < end, the fog leaves every pixel nearer than the
     // start as it is: draw then tests the plane's depth (at the start) against the depth input, so
     // those pixels run no program and keep what the target held, which the caller fills with the
-    // colour source beforehand (fadesInFromStart says when).
+    // colour source beforehand (fadesInFromStart says when). With the background variant set,
+    // a pass whose key the shader file stores no set for draws nothing (the scene set's program,
+    // which such a key falls back to, leaves the background's pixels as they are).
     bool draw(vxgl::CDX11Texture* target, vxgl::CDX11Texture* colorSource, vxgl::CDX11Texture* depthInput);
     bool fadesInFromStart() const;
 
@@ -65,6 +67,7 @@ private:
     vxgl::CFigurePlane* m_plane = nullptr;
     EnvDataHeightFog m_layers{};
     float m_heightOffset = 0.0f;
+    int32_t m_backgroundVariant = 0;
 };
 
 } // namespace ambrix

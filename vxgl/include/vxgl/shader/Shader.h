@@ -254,6 +254,10 @@ public:
     bool setStateBlock4(uint32_t n) { return setStateBlock(4, n); }
     bool setStateBlock5(uint32_t n) { return setStateBlock(5, n); }
     bool setParameterSet(uint32_t n);
+    // Whether the shader file stores a parameter set equal to the live one (by
+    // isParameterSetEqual): the set the next apply selects. A live set that no stored set matches
+    // is put back to the selected set's words at the apply, whose programs then draw.
+    bool storesLiveParameterSet();
     // The light configuration the shader draws for is its permutation key: the state block of
     // table 0 nearest to the key is selected and the key stored. Answers whether a block matches
     // it exactly (always false for a shader without light permutations).
