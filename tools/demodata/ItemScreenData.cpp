@@ -84,14 +84,15 @@ layoutfile::LayoutDescription itemMenuFrame() {
     // over its maximum on the right (a member's two sets of numbers share their place).
     constexpr float kRowOffset = 22.0f;
     constexpr int16_t kValueWidth = 90;
-    constexpr float kLabelX = kItemTargetX - 55.0f, kValueX = kItemTargetX + 10.0f;
-    constexpr float kSlashX = kItemTargetX + 72.0f, kMaximumX = kItemTargetX + 129.0f;
+    // Side by side, each text in a box of its own: caption, value (to its box's right end), slash,
+    // maximum (from its box's left end), all over the cursor's bar.
+    constexpr float kLabelX = kItemTargetX - 50.0f, kValueX = kItemTargetX + 25.0f;
+    constexpr float kSlashX = kItemTargetX + 82.0f, kMaximumX = kItemTargetX + 139.0f;
     for (int32_t n = 0; n < 3; ++n) {
         const float y = -150.0f - 120.0f * float(n);
         const std::string root = itemName("Root_status_pc%02d", n);
         placeDemoPane(d, root, 480, 100, kItemTargetX, y);
-        placeDemoPane(d, itemName("Num_lv_pc%02d", n), kDemoNumberBoxWidth, kDemoTextBoxHeight, kItemTargetX - 140.0f,
-                      y - kRowOffset);
+        placeDemoPane(d, itemName("Num_lv_pc%02d", n), 64, kDemoTextBoxHeight, kItemTargetX - 143.0f, y - kRowOffset);
         for (int32_t j = 0; j < 2; ++j) {
             placeDemoPane(d, itemName("Root_status_pc%02d_%d", n, j), 260, 100, kItemTargetX + 50.0f, y);
             for (const auto& [value, maximum, at] :
@@ -115,7 +116,7 @@ layoutfile::LayoutDescription itemMenuFrame() {
             d.panes.push_back(pane);
             hangPane(d, pane.name, root);
         };
-        label("Txt_itm_tgt_lv_%02d", u"Lv", 60, kItemTargetX - 200.0f, -kRowOffset);
+        label("Txt_itm_tgt_lv_%02d", u"Lv", 60, kItemTargetX - 205.0f, -kRowOffset);
         label("Txt_itm_tgt_hp_%02d", u"HP", 60, kLabelX, kRowOffset);
         label("Txt_itm_tgt_hp_slash_%02d", u"/", 24, kSlashX, kRowOffset);
         label("Txt_itm_tgt_mp_%02d", u"MP", 60, kLabelX, -kRowOffset);
