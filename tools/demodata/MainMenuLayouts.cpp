@@ -521,10 +521,16 @@ layoutfile::LayoutDescription missionPanel(const char* root) {
     // reward caption, which the panel shows exactly while it shows a mission, so an empty tab
     // leaves no bare "0 pt" under its empty list. Children stand where they did, from the
     // caption's middle.
+    float captionX = 0.0f, captionY = 0.0f;
+    for (const layoutfile::LayoutPaneDescription& pane : d.panes)
+        if (pane.name == "msn_txt_bonus") {
+            captionX = pane.x;
+            captionY = pane.y;
+        }
     for (layoutfile::LayoutPaneDescription& pane : d.panes)
         if (pane.name == "Num_msn_pt" || pane.name == "Txt_msn_pt_unit") {
-            pane.x -= kMissionColumnX + 30.0f;
-            pane.y -= -130.0f;
+            pane.x -= captionX;
+            pane.y -= captionY;
             d.parents.push_back({pane.name, "msn_txt_bonus"});
         }
     d.panes.push_back(demoLabel("Txt_msn_total_caption", u"Total", 120, kMissionColumnX + 50.0f,
