@@ -675,7 +675,7 @@ TEST(LayoutToolTest, TheLaidOutScreensKeepTheirTextsApartAndOnTheScreen) {
         collect(findDescription(demodata::itemScreenLayoutDescriptions(), "03_itemmenu"),
                 [](const auto& pane, const std::string*) { return pane.kind == 2 && !pane.name.ends_with("_1"); });
     EXPECT_EQ(topTexts.size(), 38u);
-    EXPECT_EQ(itemTexts.size(), 18u);
+    EXPECT_EQ(itemTexts.size(), 33u);
     EXPECT_EQ(topPanels.size(), 9u);
     EXPECT_EQ(statusTexts.size(), 28u);
     EXPECT_EQ(partyTexts.size(), 32u);

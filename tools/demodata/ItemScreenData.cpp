@@ -7,6 +7,7 @@
 // same descriptions.
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -77,24 +78,53 @@ layoutfile::LayoutDescription itemMenuFrame() {
     layoutfile::LayoutDescription d = fromNames(panes, animations);
     // The list takes the middle column between the main menu's items and its party panel, which
     // stay up under the screen, with the tab bar above it and the scroll arrows at its ends; under
-    // it the chosen item's icon, name, stock and explanation. The members' level, HP and MP panels
-    // (a member's two sets of numbers share their place) stand in rows on the right, under the
-    // party panel's first card.
+    // it the chosen item's icon, name, stock and explanation. The members' panels stand in rows on
+    // the right, under the party panel's first card, each read as the other party panels read: the
+    // member's name plate over "Lv" and the level on the left, "HP" and "MP" each with its value
+    // over its maximum on the right (a member's two sets of numbers share their place).
+    constexpr float kRowOffset = 22.0f;
+    constexpr int16_t kValueWidth = 90;
+    // Side by side, each text in a box of its own: caption, value (to its box's right end), slash,
+    // maximum (from its box's left end), all over the cursor's bar.
+    constexpr float kLabelX = kItemTargetX - 50.0f, kValueX = kItemTargetX + 25.0f;
+    constexpr float kSlashX = kItemTargetX + 82.0f, kMaximumX = kItemTargetX + 139.0f;
     for (int32_t n = 0; n < 3; ++n) {
         const float y = -150.0f - 120.0f * float(n);
-        placeDemoPane(d, itemName("Root_status_pc%02d", n), 480, 100, kItemTargetX, y);
-        placeDemoPane(d, itemName("Num_lv_pc%02d", n), kDemoNumberBoxWidth, kDemoTextBoxHeight, kItemTargetX - 140.0f, y);
+        const std::string root = itemName("Root_status_pc%02d", n);
+        placeDemoPane(d, root, 480, 100, kItemTargetX, y);
+        placeDemoPane(d, itemName("Num_lv_pc%02d", n), 64, kDemoTextBoxHeight, kItemTargetX - 143.0f, y - kRowOffset);
         for (int32_t j = 0; j < 2; ++j) {
             placeDemoPane(d, itemName("Root_status_pc%02d_%d", n, j), 260, 100, kItemTargetX + 50.0f, y);
-            placeDemoPane(d, itemName("Num_hp_pc%02d_%d", n, j), kDemoNumberBoxWidth, kDemoTextBoxHeight,
-                          kItemTargetX - 10.0f, y + 22.0f);
-            placeDemoPane(d, itemName("Num_hp_max_pc%02d_%d", n, j), kDemoNumberBoxWidth, kDemoTextBoxHeight,
-                          kItemTargetX + 120.0f, y + 22.0f);
-            placeDemoPane(d, itemName("Num_mp_pc%02d_%d", n, j), kDemoNumberBoxWidth, kDemoTextBoxHeight,
-                          kItemTargetX - 10.0f, y - 22.0f);
-            placeDemoPane(d, itemName("Num_mp_max_pc%02d_%d", n, j), kDemoNumberBoxWidth, kDemoTextBoxHeight,
-                          kItemTargetX + 120.0f, y - 22.0f);
+            for (const auto& [value, maximum, at] :
+                 {std::tuple{"Num_hp_pc%02d_%d", "Num_hp_max_pc%02d_%d", y + kRowOffset},
+                  std::tuple{"Num_mp_pc%02d_%d", "Num_mp_max_pc%02d_%d", y - kRowOffset}}) {
+                placeDemoPane(d, itemName(value, n, j), kValueWidth, kDemoTextBoxHeight, kValueX, at);
+                placeDemoPane(d, itemName(maximum, n, j), kValueWidth, kDemoTextBoxHeight, kMaximumX, at);
+                for (layoutfile::LayoutPaneDescription& pane : d.panes)
+                    if (pane.name == itemName(value, n, j))
+                        pane.textAlignment = 0x21;
+                    else if (pane.name == itemName(maximum, n, j))
+                        pane.textAlignment = 0x01;
+            }
         }
+        // The captions and the name plate hang under the member's panel, from its middle, so that
+        // a member out of the squad shows none of them; their names keep out of the members'
+        // group below, which takes every pane named by party number.
+        const auto label = [&](const char* format, const char16_t* text, int16_t width, float x, float at) {
+            layoutfile::LayoutPaneDescription pane = demoLabel(itemName(format, n), text, width, x - kItemTargetX, at);
+            pane.textAlignment = 0x11;
+            d.panes.push_back(pane);
+            hangPane(d, pane.name, root);
+        };
+        label("Txt_itm_tgt_lv_%02d", u"Lv", 60, kItemTargetX - 205.0f, -kRowOffset);
+        label("Txt_itm_tgt_hp_%02d", u"HP", 60, kLabelX, kRowOffset);
+        label("Txt_itm_tgt_hp_slash_%02d", u"/", 24, kSlashX, kRowOffset);
+        label("Txt_itm_tgt_mp_%02d", u"MP", 60, kLabelX, -kRowOffset);
+        label("Txt_itm_tgt_mp_slash_%02d", u"/", 24, kSlashX, -kRowOffset);
+        const std::string plate = itemName("Tex_itm_tgt_name_%02d", n);
+        d.panes.push_back({plate, 1, false, 140, 40, 0x11, 1, {}, -165.0f, kRowOffset});
+        d.panes.back().texture = itemName("29_grw_chr_name_pc%02d", n);
+        hangPane(d, plate, root);
     }
     const float listMiddle = kItemListLeft + float(kItemRowWidth) / 2.0f;
     placeDemoPane(d, "Pos_listchange", 400, 40, listMiddle, kItemListTop + 40.0f);

@@ -495,8 +495,9 @@ void placeMissionPanel(layoutfile::LayoutDescription& d) {
 }
 
 layoutfile::LayoutDescription missionPanel(const char* root) {
+    // The points come after the reward caption, which they hang under.
     std::vector<std::string> panes = {root,          "Root_right1",      "Txt_msn_title",     "Txt_msn_exp",
-                                      "Num_msn_pt",  "Txt_msn_bonus",    "msn_txt_bonus",     "Root_right2",
+                                      "Txt_msn_bonus", "msn_txt_bonus",  "Num_msn_pt",        "Root_right2",
                                       "txt_msn_ipr", "Root_right3",      "Txt_msn_cntr_name", "Tex_msn_char_img",
                                       "msn_icn_from", "Root_msn_total_pt", "Num_total_pt",    "msn_icn_arw_up",
                                       "msn_icn_arw_down", "Pos_listchange"};
@@ -516,6 +517,22 @@ layoutfile::LayoutDescription missionPanel(const char* root) {
     placeMissionPanel(d);
     // The captions of the two numbers: the points after the chosen mission's, the total before its own.
     d.panes.push_back(demoLabel("Txt_msn_pt_unit", u"pt", 60, kMissionColumnX + 318.0f, -30.0f));
+    // The chosen mission's points and their unit leave with the mission: they hang under the
+    // reward caption, which the panel shows exactly while it shows a mission, so an empty tab
+    // leaves no bare "0 pt" under its empty list. Children stand where they did, from the
+    // caption's middle.
+    float captionX = 0.0f, captionY = 0.0f;
+    for (const layoutfile::LayoutPaneDescription& pane : d.panes)
+        if (pane.name == "msn_txt_bonus") {
+            captionX = pane.x;
+            captionY = pane.y;
+        }
+    for (layoutfile::LayoutPaneDescription& pane : d.panes)
+        if (pane.name == "Num_msn_pt" || pane.name == "Txt_msn_pt_unit") {
+            pane.x -= captionX;
+            pane.y -= captionY;
+            d.parents.push_back({pane.name, "msn_txt_bonus"});
+        }
     d.panes.push_back(demoLabel("Txt_msn_total_caption", u"Total", 120, kMissionColumnX + 50.0f,
                                 kMissionListTop + 40.0f, 0x21));
     // The main menu's page names itself at the column's top left (the field's copy is a notice).

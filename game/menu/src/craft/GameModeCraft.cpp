@@ -302,6 +302,10 @@ int32_t GameModeCraft::updateCraft(float) {
     if (m_effects != nullptr && m_effects->getLiveCount() > 0)
         return 0;
     craft_rules::craft(m_selected, m_count != nullptr ? m_count->getValue() : 0);
+    // The card stands beside the result message: it shows the counts the craft left, not the
+    // ones it started from.
+    if (m_list != nullptr)
+        m_list->refreshDetail();
     m_modes.changeMode(kModeResult);
     return 0;
 }

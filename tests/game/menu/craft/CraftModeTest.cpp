@@ -309,6 +309,9 @@ TEST_F(CraftModeTest, ListCountConfirmCraftResultAndBackOut) {
     press("ENTER");
     frames(20);
     EXPECT_EQ(m_mode->getMode(), GameModeCraft::kModeResult) << "no effect was made: the craft runs at once";
+    // The card beside the result message shows what is held now.
+    EXPECT_EQ(paneText("Num_itemstock"), "2");
+    EXPECT_EQ(paneText("Num_rcp_now_0"), "1");
     EXPECT_EQ(UserDataItem::getCount(kHerb), 1);
     EXPECT_EQ(UserDataItem::getCount(kWater), 97);
     EXPECT_EQ(UserDataItem::getCount(kTonic), 2);

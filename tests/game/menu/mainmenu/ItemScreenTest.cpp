@@ -5,6 +5,7 @@
 // again and again under a fixed random sequence, which must apply exactly what it was judged by.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -325,6 +326,38 @@ TEST_F(ItemScreenTest, LeavingAfterTheTargetPanelWasOpenedTakesEveryWindowAway) 
     for (int32_t slot : {MainMenuWindowRegistry::kSlotItemInfo, MainMenuWindowRegistry::kSlotItemList,
                          MainMenuWindowRegistry::kSlotItemTarget})
         EXPECT_FALSE(windows.hasWindow(slot)) << "slot " << slot;
+}
+
+// A member's panel reads as the other party panels do: name plate, "Lv", "HP" and "MP" with their
+// slashes; a member out of the squad shows none of them.
+TEST_F(ItemScreenTest, TheMembersPanelsCarryTheirCaptionsOnlyForSquadMembers) {
+    UserDataParty::reset();
+    UserDataParty::joinSquad(0);
+    hold({kHealHpCentre}, 3);
+    MainMenuStateItem* state = openScreen();
+    ASSERT_NE(state, nullptr);
+    press("E");
+    press("ENTER");
+    settle(state);
+    ASSERT_EQ(state->getMode(), MainMenuStateItem::kModeTarget);
+    const ambrix::AXLayout* layout = menuLayout(state);
+    struct Caption {
+        const char* format;
+        const char* text; // null: the name plate, a picture
+    };
+    const Caption captions[] = {{"Txt_itm_tgt_lv_%02d", "Lv"},        {"Txt_itm_tgt_hp_%02d", "HP"},
+                                {"Txt_itm_tgt_hp_slash_%02d", "/"},   {"Txt_itm_tgt_mp_%02d", "MP"},
+                                {"Txt_itm_tgt_mp_slash_%02d", "/"},   {"Tex_itm_tgt_name_%02d", nullptr}};
+    for (int32_t number = 0; number < 3; ++number)
+        for (const Caption& caption : captions) {
+            char name[40];
+            std::snprintf(name, sizeof name, caption.format, number);
+            const vxgl::scl::CPaneBase* pane = layout->findPane(name);
+            ASSERT_NE(pane, nullptr) << name;
+            EXPECT_EQ(pane->isVisibleInTree(), number == 0) << name;
+            if (caption.text != nullptr)
+                EXPECT_EQ(paneTextOf(pane), caption.text) << name;
+        }
 }
 
 TEST_F(ItemScreenTest, TheCursorRowsAnimateAndAJumpOfAPageEndsTheOldRowAtOnce) {

@@ -125,6 +125,30 @@ TEST_F(MissionScreenTest, TheCompletedTabListsCompletedMissionsFromItsFirstRow) 
     EXPECT_TRUE(playing(list->getTab()->getLayout(), "Tag_tab_msn_now_on"));
 }
 
+// An empty tab's panel leaves no points line behind; a mission brings it back.
+TEST_F(MissionScreenTest, AnEmptyTabShowsNoPointsUnderItsList) {
+    setMissions(std::vector<int>(3, 0), {{1, 1}});
+    MainMenuWindowRegistry registry(nullptr);
+    MainMenuWinMissionList* list = registry.getMissionList();
+    ASSERT_NE(list, nullptr);
+    list->open();
+    const ambrix::AXLayout* panel = registry.getMissionInfo()->getLayout();
+    const auto shown = [&](const char* name) {
+        const vxgl::scl::CPaneBase* pane = panel->findPane(name);
+        EXPECT_NE(pane, nullptr) << name;
+        return pane != nullptr && pane->isVisibleInTree();
+    };
+    EXPECT_TRUE(shown("Num_msn_pt"));
+    EXPECT_TRUE(shown("Txt_msn_pt_unit"));
+    move(*list, "E"); // R1: nothing is done yet
+    ASSERT_TRUE(list->getMissions().empty());
+    EXPECT_FALSE(shown("Num_msn_pt"));
+    EXPECT_FALSE(shown("Txt_msn_pt_unit"));
+    EXPECT_TRUE(shown("Num_total_pt")) << "the total stays";
+    move(*list, "Q");
+    EXPECT_TRUE(shown("Num_msn_pt"));
+}
+
 TEST_F(MissionScreenTest, RowIconsFollowTheSetIconBitsInOrder) {
     writeSheet(MainMenuWinMissionInfo::kLayout, {"msn_icn_00", "msn_icn_01", "msn_icn_02", "msn_icn_03", "msn_lbl_00",
                                                   "msn_lbl_01", "msn_lbl_02", "msn_lbl_03"});
