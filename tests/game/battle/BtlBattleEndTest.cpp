@@ -400,6 +400,7 @@ TEST_F(BtlBattleEndTest, TheEndCheckOfADecidedBattleClearsTheChainTheActionLineA
 TEST_F(BtlBattleEndTest, AWonWaveWithANextEncounterKeyGoesOnToTheChainEncounter) {
     makeBattle();
     battle->start();
+    EXPECT_EQ(battle->getBattleVar(6), -1) << "a battle without a set-up names no next encounter";
     BtlChara* member = addParty(0, 0, 10);
     BtlChara* monster = addMonster(10);
     ASSERT_NE(member, nullptr);
@@ -421,7 +422,7 @@ TEST_F(BtlBattleEndTest, AWonWaveWithANextEncounterKeyGoesOnToTheChainEncounter)
     battle->setBattleVar(6, -1);
     EXPECT_EQ(next(), 35) << "the last wave's victory ends the battle";
     battle->setBattleVar(6, 0);
-    EXPECT_EQ(next(), 35) << "the variable's default (also after a boss phase's restart) names no wave";
+    EXPECT_EQ(next(), 28) << "0 is a key (encounter 0's), as the chain encounter reads it";
     battle->setBattleVar(6, 417);
     setBossBattle(true);
     EXPECT_EQ(next(), 35) << "a won boss battle ends by its phases, not by a next wave";
