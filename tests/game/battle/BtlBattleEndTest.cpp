@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "BattleHudFixtures.h"
 #include "BattleTestSupport.h"
 #include "DemoDataSet.h"
+#include "DemoDataTables.h"
 #include "DemoTables.h"
 #include "ambrix/input/Input.h"
 #include "ambrix/system/AppProfile.h"
@@ -315,6 +317,24 @@ TEST_F(BtlBattleEndTest, TheDefeatSceneHoldsOnTheDemoSetsAnnihilationMacroThenTh
         frame(false);
     EXPECT_FALSE(battleRunning()) << "the battle did not end within the frame cap";
     EXPECT_EQ(returnRecord.getResult(), 2);
+}
+
+// A boss battle the party loses plays the boss's result skill in place of the fallen lead's scene,
+// and only when its file exists: the demo set carries it for each phase of the demo boss.
+TEST_F(BtlBattleEndTest, TheDemoSetCarriesTheDemoBossResultSkillOfEachPhase) {
+    demodata::DemoDataSet demo;
+    demodata::writeBattleSkillFiles(demo);
+    for (int32_t phase = 0; phase <= int32_t(std::size(kDemoBossPhaseStagePoints)); ++phase) {
+        char name[128];
+        ASSERT_TRUE(BtlBoss::resultSkillName(kDemoBossType, phase, name, int32_t(sizeof name)));
+        std::string wanted = std::string("\\event\\") + name;
+        std::replace(wanted.begin(), wanted.end(), '/', '\\');
+        std::transform(wanted.begin(), wanted.end(), wanted.begin(), [](char c) { return char(std::tolower(c)); });
+        const bool carried = std::any_of(demo.entries().begin(), demo.entries().end(),
+                                         [&](const auto& entry) { return entry.input.name == wanted; });
+        // The boss has two phases: a third chain count names a file the demo has no need of.
+        EXPECT_EQ(carried, phase < int32_t(std::size(kDemoBossPhaseStagePoints))) << wanted;
+    }
 }
 
 // A defeat whose scene starts no event (the lead named by the event flags is not in the battle)
