@@ -22,6 +22,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <sstream>
 
 namespace cluster_box_culling_test {
@@ -202,7 +203,7 @@ TEST_F(ClusterBoxCullingTest, DegenerateAspectGivesTheSquareViewsPlanes) {
     };
     float square[24];
     planesWithAspect(1.0f, square);
-    for (float aspect : {0.0f, 1280.0f / 0.0f, std::nanf("")}) {
+    for (float aspect : {0.0f, std::numeric_limits<float>::infinity(), std::nanf("")}) {
         float planes[24];
         planesWithAspect(aspect, planes);
         for (int k = 0; k < 24; ++k) {
