@@ -1,5 +1,6 @@
 // The demo set's battle skill effect files.
 #include <cstdint>
+#include <iterator>
 #include <initializer_list>
 #include <string>
 #include <tuple>
@@ -142,6 +143,17 @@ void writeBattleSkillFiles(DemoDataSet& set) {
     set.addFile("PACK01.PAK", folder + getTagName(TagGroup::SkillCommon, 247, "") + ".ebd",
                 onePageScript(joined({stageColour(90, 110, 160, kFifthSecond), {kTimeWait, kHalfSecond},
                                       stageColour(kWhole, kWhole, kWhole, kFifthSecond), {kEnd}})));
+    // The demo boss's result skill, which a boss battle the party loses plays in place of the fallen
+    // lead's scene: one file a phase (skill numbers 13 and 14, by the phase the battle reached),
+    // named by the boss body of its type. The stage sinks into a dark red and the boss grows over
+    // the fallen party a moment before the result goes on.
+    for (uint32_t phase = 0; phase < std::size(kDemoBossPhaseStagePoints); ++phase)
+        set.addFile("PACK01.PAK",
+                    folder + "Skill_" + getTagName(TagGroup::Monster, kDemoBossMonster, "") + "_" +
+                        std::to_string(13 + phase) + ".ebd",
+                    onePageScript(joined({stageColour(90, 20, 20, kFifthSecond), charaScale(kMonsters, 115, kFifthSecond),
+                                          {kTimeWait, kHalfSecond}, charaScale(kMonsters, 100, kFifthSecond),
+                                          stageColour(kWhole, kWhole, kWhole, kFifthSecond), {kEnd}})));
     // The monsters' common effect (their table's "common" file) pauses a moment too.
     set.addFile("PACK01.PAK", folder + kDemoMonsterCommonEffect + ".ebd", pause);
 }

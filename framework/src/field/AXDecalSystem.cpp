@@ -297,6 +297,13 @@ void AXDecalSystem::writeDrawBox(uint32_t visible, uint32_t decal, const Matrix4
         Vector4 point, clip;
         Matrix4::transformVector4(&point, world, local);
         Matrix4::transformVector4(&clip, m_viewProjection, point);
+        // The faces drawn are the box's far sides: a corner past the far plane would have the device
+        // clip them away there, and with them the pixels whose surface lies inside the box before
+        // the far plane. Such a corner is drawn on the far plane instead (same place on the screen,
+        // depth 1, still at or beyond every drawn surface). A corner behind the eye keeps its depth
+        // for the near plane's cut.
+        if (clip[3] > 0.0f && clip[2] > clip[3])
+            clip[2] = clip[3];
         for (int i = 0; i < 4; ++i)
             out[4 + corner * 4 + i] = clip[i];
     }

@@ -374,7 +374,10 @@ void RenderManager::initialize(AXCamera* cameraObject, int32_t) {
     camera = cameraObject;
     // The scene is made and bound under the framework's frame lock, which the frame's drawing and
     // the loading screen's thread hold while they draw: neither sees the device or the shader
-    // table's slots half set up.
+    // table's slots half set up. The lock is not re-entrant, and no caller holds it: the field
+    // stage's load, the battle's start, the gallery's and costume preview's set-up and a layout's
+    // model node all run in a game mode's update or a load, never inside the frame's locked drawing
+    // (its pre-render step rebuilds layout primitives, not nodes) nor the loading screen's.
     AXFramework::lockFrame();
     if (scene == nullptr && m_ownedScene == nullptr) {
         m_ownedScene = vxgl::CScene::create(vxgl::getGraphicsDevice(), nullptr);

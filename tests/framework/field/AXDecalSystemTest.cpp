@@ -199,6 +199,9 @@ TEST_F(AXDecalSystemTest, EachVisibleBoxGoesToTheDrawWithItsDecalNumberTheEyeInI
         {"above and aside", {at(300, 400, 1000)}, {{0, -3, -3, -10}}},
         // A box without volume has no unit space: it draws nothing.
         {"flat", {flat, at(0, 100, 500)}, {{-1, 0, 0, 0}, {1, 0, 0, -5}}},
+        // Across the far plane (20,000): its far corners are drawn on it, not clipped away (with a
+        // near one, as a frame of far boxes only draws none).
+        {"across the far plane", {at(0, 100, 500), at(0, 100, 19900, 500.0f)}, {{0, 0, 0, -5}, {1, 0, 0, -19.9f}}},
     };
     const Matrix4& viewProjection = m_camera.getBlock().viewProjection;
     for (const Case& c : cases) {
@@ -220,11 +223,17 @@ TEST_F(AXDecalSystemTest, EachVisibleBoxGoesToTheDrawWithItsDecalNumberTheEyeInI
             // where bit k of the corner is set, placed by the camera's view and projection.
             const PlacedDecal& placed = c.decals[size_t(box[0])];
             for (int corner = 0; corner < 8; ++corner) {
-                Vector4 world(placed.position[0] + ((corner & 1) != 0 ? 50.0f : -50.0f),
-                              placed.position[1] + ((corner & 2) != 0 ? 50.0f : -50.0f),
-                              placed.position[2] + ((corner & 4) != 0 ? 50.0f : -50.0f), 1.0f);
+                const auto& h = placed.halfExtents;
+                Vector4 world(placed.position[0] + ((corner & 1) != 0 ? h[0] : -h[0]),
+                              placed.position[1] + ((corner & 2) != 0 ? h[1] : -h[1]),
+                              placed.position[2] + ((corner & 4) != 0 ? h[2] : -h[2]), 1.0f);
                 Vector4 clip;
                 Matrix4::transformVector4(&clip, viewProjection, world);
+                if (world[2] > 20000.0f) {
+                    ASSERT_GT(clip[2], clip[3]) << "corner " << corner << " lies past the far plane";
+                    EXPECT_EQ(box[4 + corner * 4 + 2], box[4 + corner * 4 + 3]) << "corner " << corner << " on it";
+                    clip[2] = clip[3];
+                }
                 for (int k = 0; k < 4; ++k)
                     EXPECT_NEAR(box[4 + corner * 4 + k], clip[k], 1e-3f * (1.0f + std::fabs(clip[k])))
                         << "corner " << corner << " element " << k;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "BattleHudFixtures.h"
 #include "BattleTestSupport.h"
 #include "DemoDataSet.h"
+#include "DemoDataTables.h"
 #include "DemoTables.h"
 #include "ambrix/input/Input.h"
 #include "ambrix/system/AppProfile.h"
@@ -317,6 +319,24 @@ TEST_F(BtlBattleEndTest, TheDefeatSceneHoldsOnTheDemoSetsAnnihilationMacroThenTh
     EXPECT_EQ(returnRecord.getResult(), 2);
 }
 
+// A boss battle the party loses plays the boss's result skill in place of the fallen lead's scene,
+// and only when its file exists: the demo set carries it for each phase of the demo boss.
+TEST_F(BtlBattleEndTest, TheDemoSetCarriesTheDemoBossResultSkillOfEachPhase) {
+    demodata::DemoDataSet demo;
+    demodata::writeBattleSkillFiles(demo);
+    for (int32_t phase = 0; phase <= int32_t(std::size(kDemoBossPhaseStagePoints)); ++phase) {
+        char name[128];
+        ASSERT_TRUE(BtlBoss::resultSkillName(kDemoBossType, phase, name, int32_t(sizeof name)));
+        std::string wanted = std::string("\\event\\") + name;
+        std::replace(wanted.begin(), wanted.end(), '/', '\\');
+        std::transform(wanted.begin(), wanted.end(), wanted.begin(), [](char c) { return char(std::tolower(c)); });
+        const bool carried = std::any_of(demo.entries().begin(), demo.entries().end(),
+                                         [&](const auto& entry) { return entry.input.name == wanted; });
+        // The boss has two phases: a third chain count names a file the demo has no need of.
+        EXPECT_EQ(carried, phase < int32_t(std::size(kDemoBossPhaseStagePoints))) << wanted;
+    }
+}
+
 // A defeat whose scene starts no event (the lead named by the event flags is not in the battle)
 // has nothing to wait for: the result goes on and the battle pops.
 TEST_F(BtlBattleEndTest, ADefeatWithoutItsLeadInTheBattleStillEnds) {
@@ -400,6 +420,7 @@ TEST_F(BtlBattleEndTest, TheEndCheckOfADecidedBattleClearsTheChainTheActionLineA
 TEST_F(BtlBattleEndTest, AWonWaveWithANextEncounterKeyGoesOnToTheChainEncounter) {
     makeBattle();
     battle->start();
+    EXPECT_EQ(battle->getBattleVar(6), -1) << "a battle without a set-up names no next encounter";
     BtlChara* member = addParty(0, 0, 10);
     BtlChara* monster = addMonster(10);
     ASSERT_NE(member, nullptr);
@@ -421,7 +442,7 @@ TEST_F(BtlBattleEndTest, AWonWaveWithANextEncounterKeyGoesOnToTheChainEncounter)
     battle->setBattleVar(6, -1);
     EXPECT_EQ(next(), 35) << "the last wave's victory ends the battle";
     battle->setBattleVar(6, 0);
-    EXPECT_EQ(next(), 35) << "the variable's default (also after a boss phase's restart) names no wave";
+    EXPECT_EQ(next(), 28) << "0 is a key (encounter 0's), as the chain encounter reads it";
     battle->setBattleVar(6, 417);
     setBossBattle(true);
     EXPECT_EQ(next(), 35) << "a won boss battle ends by its phases, not by a next wave";

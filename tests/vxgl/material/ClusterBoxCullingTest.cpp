@@ -22,6 +22,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <sstream>
 
 namespace cluster_box_culling_test {
@@ -178,6 +179,37 @@ TEST_F(ClusterBoxCullingTest, GridDispatchAndClusterHeadersOfAFullHdScreen) {
         shader->clearPass2();
         shader->end();
         shader->release();
+    }
+}
+
+// A zero-height view (width over 0) or an aspect of 0 from data: the pre-pass planes stay finite,
+// those of a square view.
+TEST_F(ClusterBoxCullingTest, DegenerateAspectGivesTheSquareViewsPlanes) {
+    auto planesWithAspect = [&](float aspect, float out[24]) {
+        m_camera.aspect = aspect;
+        BoxCulling* shader = makeShader({64, 4, 0, 1});
+        ASSERT_NE(shader, nullptr);
+        shader->setScreenSize(64, 64);
+        float slices[5];
+        vxgl::computeSliceDistances(slices, 4, 10.0f, 500.0f, 5000.0f);
+        shader->setSliceDistances(slices, 4);
+        ASSERT_TRUE(shader->begin());
+        ASSERT_TRUE(shader->setPass(0));
+        shader->apply();
+        std::memcpy(out, shader->getFrustumPlanes(), 24 * sizeof(float));
+        shader->clearPass2();
+        shader->end();
+        shader->release();
+    };
+    float square[24];
+    planesWithAspect(1.0f, square);
+    for (float aspect : {0.0f, std::numeric_limits<float>::infinity(), std::nanf("")}) {
+        float planes[24];
+        planesWithAspect(aspect, planes);
+        for (int k = 0; k < 24; ++k) {
+            EXPECT_TRUE(std::isfinite(planes[k])) << "aspect " << aspect << ", element " << k;
+            EXPECT_FLOAT_EQ(planes[k], square[k]) << "aspect " << aspect << ", element " << k;
+        }
     }
 }
 

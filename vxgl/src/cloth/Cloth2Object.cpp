@@ -182,14 +182,10 @@ void CCloth2Object::stepCloth2(float dt, const ClothPoseSnapshot* snapshot) {
 }
 
 void CCloth2Object::resetCloth2(Vector4* normals, const ClothPoseSnapshot* snapshot, bool preroll, float dt) {
-    if ((m_flags & kResetting) != 0)
+    // The base's reset start: the collider refresh and the clearing of the request under one hold of the
+    // lock, so a reset requested from another thread in between is not lost.
+    if (!startLockedReset(snapshot))
         return;
-    beginReset();
-    captureRoot(snapshot);
-    if ((m_flags & kResetPending) != 0) {
-        refreshColliderMatrices();
-        setFlag(kResetPending, false);
-    }
     skinPinnedParticles(m_positions, snapshot);
     std::copy(m_positions, m_positions + m_pinned, m_previousPositions);
     const Vector4* rest = restPositions();

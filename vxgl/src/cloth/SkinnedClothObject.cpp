@@ -271,14 +271,10 @@ void CSkinnedClothObject::stepSkinnedCloth(float dt, const ClothPoseSnapshot* sn
 
 void CSkinnedClothObject::resetSkinnedCloth(Vector4* normals, const ClothPoseSnapshot* snapshot,
                                             bool scalePreroll) {
-    if ((m_flags & kResetting) != 0)
+    // The base's reset start: the collider refresh and the clearing of the request under one hold of the
+    // lock, so a reset requested from another thread in between is not lost.
+    if (!startLockedReset(snapshot))
         return;
-    beginReset();
-    captureRoot(snapshot);
-    if ((m_flags & kResetPending) != 0) {
-        refreshColliderMatrices();
-        setFlag(kResetPending, false);
-    }
     skinParticles(m_positions, snapshot);
     setRangesToRest();
     std::copy(m_positions, m_positions + m_count, m_previousPositions);

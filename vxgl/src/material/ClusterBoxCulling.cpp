@@ -308,7 +308,7 @@ void CClusterBoxCullingShader::updatePassParameters(int32_t pass) {
             const float depth = nearPlane - farPlane;
             const float yScale = 1.0f / std::tan(camera->fov * 0.5f);
             float m[16] = {};
-            m[0] = yScale / camera->aspect;
+            m[0] = yScale / cluster_culling::projectionAspect(*camera);
             m[5] = yScale;
             m[10] = farPlane / depth;
             m[11] = -1.0f;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -60,6 +61,14 @@ inline int32_t keepSliceDistances(CShaderParamBlock* table, uint32_t row, float*
 inline const S_CAMERA* stateCamera(const CShaderStateManager* manager) {
     const S_SHADER_STATE_TABLE* table = manager != nullptr ? manager->getStateTable() : nullptr;
     return table != nullptr ? table->camera : nullptr;
+}
+
+// The aspect the first pass's projection divides by: a zero-height view (an infinite or undefined
+// width over height) or an aspect of 0 from data would put infinities and NaNs into the planes, so
+// those draw as a square view, as a degenerate height gives aspect 1 elsewhere in the camera math.
+inline float projectionAspect(const S_CAMERA& camera) {
+    const float aspect = camera.aspect;
+    return aspect != 0.0f && std::isfinite(aspect) ? aspect : 1.0f;
 }
 
 // The first pass's frustum: the planes of the camera's view times the projection m (16 floats,

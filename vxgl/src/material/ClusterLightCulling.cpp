@@ -334,7 +334,7 @@ void CClusterLightCullingShader::updatePassParameters(int32_t pass) {
             const float depth = nearPlane - farPlane;
             float m[16] = {};
             const float halfTangent = std::tan(camera->fov * 0.5f);
-            const float aspect = camera->aspect != 0.0f ? camera->aspect : 1.0f;
+            const float aspect = cluster_culling::projectionAspect(*camera);
             if ((camera->flags & S_CAMERA::kOrthographic) != 0) {
                 const Vector4 d(camera->target[0] - camera->eye[0], camera->target[1] - camera->eye[1],
                                 camera->target[2] - camera->eye[2], 0.0f);

@@ -233,7 +233,8 @@ public:
     void startSnapshotAsync();
     bool isSnapshotPending() const { return m_snapshotPending; }
     // Stops both side threads: the visibility pass and the snapshot then run on the calling
-    // thread alone (initialize starts them again).
+    // thread alone (initialize starts them again). The product never runs that way (the destructor
+    // stops the threads one by one); the one-thread peer of the frame-preparation bench does.
     void stopSideThreads();
     // The scene slot a mesh entry whose shader name the scene cannot find draws with, when the
     // name marks it as one of the standard physically based materials.

@@ -262,6 +262,10 @@ void GameModeBattle::start() {
         setBattleVar(19, m_setup->getAdvantageSide());
         m_chainCount = m_setup->getChainCount();
         m_stageVariant = m_setup->getStageVariant();
+    } else {
+        // No set-up names a next encounter: a negative key, as the table's rows mark none (the
+        // variable's default, 0, is encounter 0's key).
+        setBattleVar(6, -1);
     }
     if (m_return != nullptr)
         m_return->reset();

@@ -34,8 +34,9 @@ public:
     void onTextureSlotsRegistered(CShader* shader) override;
     void setTexture(int32_t kind, const S_TEXTURE_DATA* binding, CResource* texture, CShader* shader) override;
 
-    // The two factor vectors the pattern projector gives; each marks its row changed when it
-    // differs.
+    // The two factor vectors ("fPtnPlSub"); each marks its row changed when it differs. Nothing in
+    // the product sets them: the field's pattern map writes only "mW2Pt" and "fPtn" through the
+    // shader's parameters, so they keep their zeros unless a material's own code gives them.
     void setPatternFactors(CShader* shader, const float factors[8]);
     const Matrix4& getWorldToPattern() const { return m_worldToPattern; }
     const float* getPatternFactors() const { return m_factors; }

@@ -37,6 +37,8 @@ public:
         m_blendMode = mode;
         m_blendAmount = amount;
     }
+    // The dirt fades' lower bounds keep their zeros in the product: the framework's start-up writes
+    // only the dirt texture scale and the wet values, and nothing else is given to write them.
     void setDirtFade(const float fades[4]);
     void setDirtTextureScale(const float scale[4]);
 

@@ -129,6 +129,8 @@ public:
         uint32_t parameterCount = 0;
     };
     static constexpr uint32_t kSlotAccessoryBlocks = 5;
+    // The framework switches the layout on without names (it has no table of them to give), so in
+    // the product the layout marks nothing unused and every slot keeps its binding.
     void setSlotNames(const S_SLOT_NAMES& names);
     // What the slot layout found: bit i set for texture slot i or parameter i that no stage
     // table and no accessory block names (both cleared while the layout is off).

@@ -82,6 +82,9 @@ public:
     bool setReflectionTargetWithViews(CDX11Texture* target, CTextureMipView* const* views);
     void setInput129(CDX11Texture* texture);
     void setInput130(CDX11Texture* texture);
+    // The second output (word 11) and the blur intermediate (mode 2's separable blur). The render
+    // manager's reflection pass fixes mode 0 (the down-sampling chain) and word 11 at 0, so it
+    // needs neither and sets neither.
     void setSecondOutput(CDX11Texture* texture);
     void setBlurIntermediate(CDX11Texture* texture);
 

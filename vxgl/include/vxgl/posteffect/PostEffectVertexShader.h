@@ -77,6 +77,8 @@ protected:
     CDX11VertexStream* m_stream = nullptr;
     CDX11VertexDeclaration* m_declaration = nullptr;
     float m_textureTransform[4] = {1.0f, 1.0f, 0.0f, 0.0f};
+    // In pixels; (0, 0) from construction: nothing in the product moves a post-effect quad, so only
+    // tests set it.
     float m_positionOffset[2] = {0.0f, 0.0f};
     int32_t m_kind;
     uint32_t m_vertexCount = kPostEffectQuadVertices;

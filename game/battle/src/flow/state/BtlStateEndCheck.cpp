@@ -21,10 +21,11 @@ void BtlStateEndCheck::enter() {
         record->setResult(result);
     const BtlEtherMgr* ether = battle->getEtherMgr();
     const bool phaseChange = ether != nullptr && ether->getChainFlag();
-    // Variable 6 defaults to 0 (also after a boss phase's restart), so only a positive key, which
-    // only an encounter row's next key puts there, chains; a boss battle goes on by its phases.
+    // A negative key names no next encounter, as the chain encounter and the table's rows have it
+    // (0 is encounter 0's key). A boss battle goes on by its phases (its restart leaves the
+    // variable at its default).
     const bool bossBattle = battle->getBoss() != nullptr && battle->getBoss()->isBossBattle();
-    if (result == 0 && !phaseChange && !bossBattle && battle->getBattleVar(6) > 0) {
+    if (result == 0 && !phaseChange && !bossBattle && battle->getBattleVar(6) >= 0) {
         setTransition(BTL_TRANSITION_RESET, kChainEncountState);
         return;
     }
