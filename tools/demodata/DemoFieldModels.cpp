@@ -253,13 +253,15 @@ std::vector<uint8_t> demoFordStoneModel() {
 }
 
 std::vector<uint8_t> demoStandModel() {
-    // Lit as the character on it is, and drawn with the stone texture of its own model set.
-    return fieldobjects::blockModel(fieldobjects::kStandBlocks, kCharacterShader, 0);
+    // Lit as the character on it is, and drawn with the stone texture of its own model set; it
+    // casts through the characters' shadow row as they do.
+    return fieldobjects::blockModel(fieldobjects::kStandBlocks, kCharacterShader, 0, kCharacterShadowMapShader);
 }
 
 std::vector<uint8_t> demoItemBoxModel() {
-    // No shadow yet: the box fades out as it is taken, and a shadow would stay whole under it.
-    return fieldobjects::blockModel(fieldobjects::kChestBlocks, kCharacterShader, 0, nullptr,
+    // It casts as the field's characters do; when it fades out as it is taken, its shadow stays
+    // until the box's colour reaches no alpha and then goes with it.
+    return fieldobjects::blockModel(fieldobjects::kChestBlocks, kCharacterShader, 0, kCharacterShadowMapShader,
                                     {fieldobjects::bone(0.0f), fieldobjects::bone(fieldobjects::kChestRim,
                                                                                   kDemoItemBoxHingeDepth)});
 }
@@ -298,14 +300,14 @@ std::vector<uint8_t> demoItemBoxOpenMotion() {
     return modelfile::writeCurveMotion(file);
 }
 
-// The save point and the making station stand on the field and cast as its
-// characters do, through the characters' shadow row.
+// The save point, the door, the making station and the field enemy stand on the field and cast
+// as its characters do, through the characters' shadow row.
 std::vector<uint8_t> demoSavePointModel() {
     return fieldobjects::blockModel(fieldobjects::kSaveStoneBlocks, kCharacterShader, 0, kCharacterShadowMapShader);
 }
 
 std::vector<uint8_t> demoDoorModel() {
-    return fieldobjects::blockModel(fieldobjects::kDoorBlocks, kCharacterShader, 0);
+    return fieldobjects::blockModel(fieldobjects::kDoorBlocks, kCharacterShader, 0, kCharacterShadowMapShader);
 }
 
 std::vector<uint8_t> demoMakingStationModel() {
@@ -313,7 +315,7 @@ std::vector<uint8_t> demoMakingStationModel() {
 }
 
 std::vector<uint8_t> demoFieldEnemyModel() {
-    return fieldobjects::blockModel(fieldobjects::kFieldEnemyBlocks, kCharacterShader, 0);
+    return fieldobjects::blockModel(fieldobjects::kFieldEnemyBlocks, kCharacterShader, 0, kCharacterShadowMapShader);
 }
 
 std::vector<uint8_t> demoFieldObjectTexture(DemoFieldThing thing) {

@@ -135,6 +135,7 @@ float CameraCFieldMap::speedFactor() {
 bool CameraCFieldMap::animate(float dt, Camera* camera) {
     if (camera != nullptr)
         m_camera = camera;
+    m_tookInput = true;
     // Only the free camera of a field with data takes the player's input.
     if (m_data == nullptr || !m_data->isFreeCamera())
         return true;
@@ -160,7 +161,7 @@ bool CameraCFieldMap::animate(float dt, Camera* camera) {
     const float pitchStep = services.isCameraInvertY() ? -kFastStep : kFastStep;
     if (x != 0.0f) {
         m_yawInput += x * k * yawStep;
-    } else if (services.isButtonPressed(kFieldCameraButtonBehind)) {
+    } else if (takeBehindPress(services)) {
         // Behind the player, the short way round from the current yaw.
         float a = services.getPlayerYaw() + kPi;
         if (a >= kTwoPi)
@@ -175,6 +176,22 @@ bool CameraCFieldMap::animate(float dt, Camera* camera) {
     if (y != 0.0f)
         m_pitchInput += y * k * pitchStep;
     return true;
+}
+
+bool CameraCFieldMap::takeBehindPress(FieldCameraServices& services) {
+    const bool pending = m_pendingBehind;
+    m_pendingBehind = false;
+    if (services.isButtonPressed(kFieldCameraButtonBehind))
+        return true;
+    return pending && services.isButtonHeld(kFieldCameraButtonBehind);
+}
+
+void CameraCFieldMap::watchBehindPress(FieldCameraServices& services) {
+    if (!m_tookInput && services.isButtonPressedQuietly(kFieldCameraButtonBehind))
+        m_pendingBehind = true;
+    else if (m_pendingBehind && !services.isButtonHeld(kFieldCameraButtonBehind))
+        m_pendingBehind = false;
+    m_tookInput = false;
 }
 
 void CameraCFieldMap::applyInput(float dt) {
@@ -207,6 +224,7 @@ bool CameraCFieldMap::update(float dt, Camera* camera) {
     if (camera != nullptr)
         m_camera = camera;
     FieldCameraServices& services = getFieldCameraServices();
+    watchBehindPress(services);
     m_yaw.update(dt);
     m_pitch.update(dt);
     m_roll.update(dt);

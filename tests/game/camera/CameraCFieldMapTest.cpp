@@ -61,6 +61,7 @@ public:
     }
     bool isButtonHeld(int32_t button) override { return button == held; }
     bool isButtonPressed(int32_t button) override { return button == pressed; }
+    bool isButtonPressedQuietly(int32_t button) override { return button == pressed; }
     void readCameraStick(float& x, float& y) override {
         x = stickX;
         y = stickY;
@@ -230,6 +231,39 @@ TEST_F(CameraCFieldMapTest, TurnBehindThePlayerTakesTheShortWayInAFifthOfASecond
         for (int i = 0; i < 5; ++i)
             m_camera->updateController(0.04f);
         EXPECT_LT(std::fabs(m_controller->getYaw() - degToRad(c.toDegrees)), 1e-3f);
+    }
+}
+
+// The field coming back from a battle updates the camera for a few frames before free movement
+// animates it: a turn-behind press made in those frames turns the camera on the first frame that
+// takes input, while the button is still held; one let go before then is dropped.
+TEST_F(CameraCFieldMapTest, ABehindPressMadeWhileTheCameraTakesNoInputTurnsItOnceInputComes) {
+    for (const bool heldOn : {true, false}) {
+        SCOPED_TRACE(heldOn ? "still held" : "let go");
+        m_services.data.areas = false;
+        follow();
+        m_controller->setFollowEnabled(true);
+        const float start = degToRad(90.0f);
+        m_controller->setYaw(start);
+        m_camera->animateController(kFrame);
+        m_camera->updateController(kFrame);
+        // Two frames of updates only: the press comes in the first.
+        m_services.pressed = kFieldCameraButtonBehind;
+        m_services.held = kFieldCameraButtonBehind;
+        m_camera->updateController(kFrame);
+        m_services.pressed = -1;
+        m_services.held = heldOn ? kFieldCameraButtonBehind : -1;
+        m_camera->updateController(kFrame);
+        // Free movement: input again, the press's edge long gone.
+        for (int i = 0; i < 8; ++i) {
+            m_camera->animateController(kFrame);
+            m_camera->updateController(kFrame);
+        }
+        m_services.held = -1;
+        if (heldOn)
+            EXPECT_LT(std::fabs(m_controller->getYaw() - degToRad(180.0f)), 1e-3f);
+        else
+            EXPECT_NEAR(m_controller->getYaw(), start, 1e-4f);
     }
 }
 

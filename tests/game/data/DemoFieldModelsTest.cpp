@@ -1,7 +1,8 @@
 // The demo field's placed objects cast: the lantern, the tower and the things the field's
-// characters show (the save point, the making station) carry a second mesh group, the
-// one the shadow and light-injection passes draw, whose entries name a shadow-map row of the demo
-// shader table; that row names a material row as the shader drawn into the reflective shadow map.
+// characters show (the save point, the item box, the door, the making station, the field enemy and
+// the costume stand) carry a second mesh group, the one the shadow and light-injection passes
+// draw, whose entries name a shadow-map row of the demo shader table; that row names a material
+// row as the shader drawn into the reflective shadow map.
 #include "DemoDataSet.h"
 #include "DemoTables.h"
 #include "../../vxgl/dx11/Dx11TestSupport.h"
@@ -62,8 +63,7 @@ TEST(DemoFieldModelsTest, ThePlacedObjectsCastThroughAShadowRowWithAReflectiveSh
     vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &deviceHeap);
     ASSERT_NE(device, nullptr);
     ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
-    // The things among the field's characters (the save point's stone, the making station) cast
-    // through the characters' shadow row.
+    // The things among the field's characters cast through the characters' shadow row.
     const struct {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -72,7 +72,11 @@ TEST(DemoFieldModelsTest, ThePlacedObjectsCastThroughAShadowRowWithAReflectiveSh
                   {"tower", demodata::demoTowerModel(), demodata::kMapObjectShadowMapShader},
                   {"ford stone", demodata::demoFordStoneModel(), demodata::kMapObjectShadowMapShader},
                   {"save point", demodata::demoSavePointModel(), demodata::kCharacterShadowMapShader},
-                  {"making station", demodata::demoMakingStationModel(), demodata::kCharacterShadowMapShader}};
+                  {"item box", demodata::demoItemBoxModel(), demodata::kCharacterShadowMapShader},
+                  {"door", demodata::demoDoorModel(), demodata::kCharacterShadowMapShader},
+                  {"making station", demodata::demoMakingStationModel(), demodata::kCharacterShadowMapShader},
+                  {"field enemy", demodata::demoFieldEnemyModel(), demodata::kCharacterShadowMapShader},
+                  {"costume stand", demodata::demoStandModel(), demodata::kCharacterShadowMapShader}};
     for (const auto& [what, bytes, row] : models) {
         const uint32_t shadowHash = vxgl::hashName(row, vxgl::CScene::kSlotNameLength);
         SCOPED_TRACE(what);

@@ -126,6 +126,10 @@ public:
 
 private:
     void applyInput(float dt);
+    // This frame's turn-behind press, or one kept from frames that took no input.
+    bool takeBehindPress(FieldCameraServices& services);
+    // Each update: keeps a press made while the camera takes no input, drops it on release.
+    void watchBehindPress(FieldCameraServices& services);
     void computeView(float dt, Camera* camera);
     void followHeight(Vector3& eye, Vector3& focus, float dt);
     void moveZoom(Vector3& eye, Vector3& focus, float dt);
@@ -176,6 +180,12 @@ private:
     float m_pitchMax = 0.0f;
     float m_pitchMin = 0.0f;
     bool m_holdYaw = false;
+    // Set by animate, cleared by the update after it: whether this frame took the player's input.
+    bool m_tookInput = false;
+    // A turn-behind press made in a frame that took no input (the field coming back from a
+    // battle updates the camera a few frames before free movement animates it), kept while the
+    // button stays held so the first frame that takes input turns the camera.
+    bool m_pendingBehind = false;
     bool m_hasProbe = false;
     // The camera this controller last drove (its eye and target answer getPoint 0 and 1).
     Camera* m_camera = nullptr;

@@ -103,6 +103,9 @@ public:
 
     virtual bool isButtonHeld(int32_t button) { return false; }
     virtual bool isButtonPressed(int32_t button) { return false; }
+    // The same press read without giving the button help a caption: for frames in which the
+    // camera only watches for a press it will take later.
+    virtual bool isButtonPressedQuietly(int32_t button) { return false; }
     virtual void readCameraStick(float& x, float& y) { x = y = 0.0f; }
     // The camera-speed option (80 is normal) and the two invert options.
     virtual int32_t getCameraSpeedOption() { return 80; }

@@ -245,6 +245,10 @@ bool FMCameraServices::isButtonPressed(int32_t button) {
     return checkPadButton(button, 1, kCameraCaptionText);
 }
 
+bool FMCameraServices::isButtonPressedQuietly(int32_t button) {
+    return checkPadButton(button, 1, -1);
+}
+
 void FMCameraServices::readCameraStick(float& x, float& y) {
     readRightStick(x, y, kCameraCaptionText, kFieldStickDeadZone);
 }

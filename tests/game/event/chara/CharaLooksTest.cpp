@@ -259,6 +259,23 @@ TEST_F(CharaLooksTest, ColourCommandsSetTheColourAndItsShadow) {
     EXPECT_TRUE(chara->isColorFading());
 }
 
+// A taken item box fades out this way: its shadow stays while any colour is left and goes with the
+// fade's last step.
+TEST_F(CharaLooksTest, AFadeToNoAlphaKeepsTheShadowUntilItsLastStep) {
+    makeChara();
+    chara->m_loaded = true; // a model steps its colour fade once loaded
+    chara->setColor(Vector4(1.0f, 1.0f, 1.0f, 1.0f));
+    chara->fadeColor(Vector4(1.0f, 1.0f, 1.0f, 0.0f), 1.3f, 0);
+    for (int frame = 0; frame < 77; ++frame) {
+        chara->animate(1.0f / 60.0f);
+        ASSERT_TRUE(chara->castsShadow()) << "frame " << frame << ", alpha " << chara->getColor()[3];
+    }
+    for (int frame = 0; frame < 4; ++frame)
+        chara->animate(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(chara->getColor()[3], 0.0f);
+    EXPECT_FALSE(chara->castsShadow());
+}
+
 TEST_F(CharaLooksTest, EffectStartsTurnWithTheCharacterOnlyForKindZero) {
     makeChara();
     chara->setRotation(Vector3(0.0f, 1.5707964f, 0.0f));

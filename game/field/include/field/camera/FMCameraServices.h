@@ -65,6 +65,7 @@ public:
 
     bool isButtonHeld(int32_t button) override;
     bool isButtonPressed(int32_t button) override;
+    bool isButtonPressedQuietly(int32_t button) override;
     void readCameraStick(float& x, float& y) override;
     int32_t getCameraSpeedOption() override;
     bool isCameraInvertX() override;
