@@ -174,9 +174,15 @@ bool CPostEffectFunctorMGF::sumInOneDraw(CDX11SynergisticGraphicsContext* contex
     for (uint32_t level = 0; level < kPrimitiveLevelSumTextures; ++level)
         bindLevel(context, level, m_entries[4 * level + 3].output);
     context->fillRectFromRect(area, source, kWhite, 0.0f);
-    // The levels are drawn into again next run: none stays bound past the sum.
+    // The levels are drawn into again next run: none stays bound past the sum at the slots the
+    // fills leave alone. The render state's restore keeps the 2D program, the blend switch and
+    // slot 0, so those are left as the last fill leaves them: the fill program over the last
+    // level, blending on.
     for (uint32_t level = 1; level < kPrimitiveLevelSumTextures; ++level)
         context->setPixelTexture(level, nullptr);
+    context->setBlendEnable(0, true);
+    context->setShaderProgram(kPostEffectTexturePixelProgram, nullptr);
+    bindLevel(context, 0, m_entries[kEntries - 1].output);
     return true;
 }
 
