@@ -15,6 +15,8 @@
 // 8-bit scene into a target of its size. Argument 5 draws the field's chain (technique 5) against
 // its copy whose row and column filters read their levels through sampler records of their own
 // at point filtering (the filters load their taps as texels, so the filter is not read).
+// Argument 6 draws the field's chain (technique 5) with the blur's sum as its five additive fills
+// against the same chain with the sum as one draw of the level-sum program.
 // The pictures compared hold the target and, for the scene packages, the gathered bloom, whose
 // differences the tone map's 8 bits can hide. Run on two cores as
 //   LP_NUM_THREADS=2 taskset -c 0,1 tone_map_layer_bench
@@ -27,7 +29,9 @@
 #include "platform/gpu/GpuExecutor.h"
 #include "platform/gpu/GpuTest.h"
 #include "vxgl/dx11/Texture.h"
+#include "vxgl/posteffect/PostEffectFunctorMGF.h"
 #include "vxgl/posteffect/PostEffectParamContainer.h"
+#include "vxgl/posteffect/PostEffectSystem.h"
 #include "vxgl/posteffect/PostEffectTechnique.h"
 
 #include <algorithm>
@@ -78,9 +82,10 @@ public:
     // glow: the glow chain (the battle's) in place of the tone map's; alone: the last step alone,
     // without the chain before it; present: the base package's copies in place of either;
     // pointFilters: the field's chain against its copy with the filters' own point records.
-    Chain(bool glow, bool alone, bool present = false, bool pointFilters = false)
-        : oldTechnique(pointFilters ? kToneMapNew : present ? kPresentOld : glow ? kGlowOld : kToneMapOld),
-          newTechnique(pointFilters ? kPointFilters : present ? kPresentNew : glow ? kGlowNew : kToneMapNew),
+    // oneDrawSum: the field's chain twice, its blur summing by fills and in one draw.
+    Chain(bool glow, bool alone, bool present = false, bool pointFilters = false, bool oneDrawSum = false)
+        : oldTechnique(pointFilters || oneDrawSum ? kToneMapNew : present ? kPresentOld : glow ? kGlowOld : kToneMapOld),
+          newTechnique(pointFilters ? kPointFilters : oneDrawSum ? kToneMapNew : present ? kPresentNew : glow ? kGlowNew : kToneMapNew),
           bloomKey(present ? -1 : kBloomTexture) {
         glow = glow || present;
         if (!platform::gpu::executorAvailable(platform::gpu::Executor::Vulkan, &why))
@@ -182,6 +187,18 @@ public:
                 texture->release();
     }
 
+    // Whether every blur of the package sums its levels in one draw (else by additive fills).
+    void sumInOneDraw(bool on) {
+        for (uint32_t t = 0; t < effect->getTechniqueCount(); ++t) {
+            vxgl::S_PE_TECHNIQUE_DESC desc;
+            if (!effect->getTechniqueDesc(t, &desc))
+                continue;
+            for (uint32_t p = 0; p < desc.passCount; ++p)
+                if (auto* blur = dynamic_cast<vxgl::CPostEffectFunctorMGF*>(effect->getFunctor(int32_t(t), int32_t(p))))
+                    blur->setSumInOneDraw(on);
+        }
+    }
+
     // One frame of the technique; false when it did not draw.
     bool frame(int32_t technique) {
         vxgl::CDX11GraphicsDevice* device = runtime->device;
@@ -273,13 +290,21 @@ double median(std::vector<double> values) {
 
 void BM_ToneMapLayerRead(benchmark::State& state) {
     const int64_t arg = state.range(0);
-    Chain chain(arg >= 2 && arg <= 4, arg == 1 || arg == 3, arg == 4, arg == 5);
+    Chain chain(arg >= 2 && arg <= 4, arg == 1 || arg == 3, arg == 4, arg == 5, arg == 6);
     const int32_t oldTechnique = chain.oldTechnique, newTechnique = chain.newTechnique;
     if (!chain.ready) {
         state.SkipWithError(chain.why.c_str());
         return;
     }
-    const std::vector<uint8_t> oldPicture = chain.picture(oldTechnique), newPicture = chain.picture(newTechnique);
+    // Argument 6: the same technique, its sum drawn the old way (additive fills) or the new.
+    const bool sumVariant = arg == 6;
+    auto draw = [&](bool isNew, auto&& how) {
+        if (sumVariant)
+            chain.sumInOneDraw(isNew);
+        return how(isNew ? newTechnique : oldTechnique);
+    };
+    const std::vector<uint8_t> oldPicture = draw(false, [&](int32_t t) { return chain.picture(t); }),
+                               newPicture = draw(true, [&](int32_t t) { return chain.picture(t); });
     if (oldPicture.empty() || oldPicture.size() != newPicture.size()) {
         state.SkipWithError("a technique did not draw");
         return;
@@ -293,17 +318,17 @@ void BM_ToneMapLayerRead(benchmark::State& state) {
     std::vector<double> oldWall, newWall, oldCpu, newCpu;
     bool newFirst = false;
     for (auto _ : state) {
-        for (int32_t technique : {newFirst ? newTechnique : oldTechnique, newFirst ? oldTechnique : newTechnique}) {
+        for (bool isNew : {newFirst, !newFirst}) {
             const auto start = std::chrono::steady_clock::now();
             const double cpuStart = processSeconds();
-            if (!chain.frame(technique)) {
+            if (!draw(isNew, [&](int32_t t) { return chain.frame(t); })) {
                 state.SkipWithError("a frame did not draw");
                 return;
             }
             const double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
             const double cpu = (processSeconds() - cpuStart) * 1000.0;
-            (technique == oldTechnique ? oldWall : newWall).push_back(wall);
-            (technique == oldTechnique ? oldCpu : newCpu).push_back(cpu);
+            (isNew ? newWall : oldWall).push_back(wall);
+            (isNew ? newCpu : oldCpu).push_back(cpu);
         }
         newFirst = !newFirst;
     }
@@ -317,7 +342,8 @@ void BM_ToneMapLayerRead(benchmark::State& state) {
     state.counters["cpu_new_over_old"] = median(newCpu) / median(oldCpu);
 }
 // Argument 0: the tone map's whole chain; 1: the tone map's pass alone; 2 and 3: the same of the
-// glow; 4: the present; 5: the field's chain with the filters' point records.
+// glow; 4: the present; 5: the field's chain with the filters' point records; 6: the field's
+// chain with its blur's sum in one draw.
 BENCHMARK(BM_ToneMapLayerRead)
     ->Arg(0)
     ->Arg(1)
@@ -325,6 +351,7 @@ BENCHMARK(BM_ToneMapLayerRead)
     ->Arg(3)
     ->Arg(4)
     ->Arg(5)
+    ->Arg(6)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(40);
 

@@ -19,6 +19,7 @@ nerith_shader_program(primitive2d_alpha_mark_half_float Primitive2DPixel.hlsl fr
                       EXPLICIT_BINDINGS DEFINES HALF_FLOAT_STORAGE)
 nerith_shader_program(primitive2d_texel_copy Primitive2DPixel.hlsl fragment copyTexel)
 nerith_shader_program(primitive2d_depth_filtered_copy Primitive2DPixel.hlsl fragment copyDepthFiltered)
+nerith_shader_program(primitive2d_level_sum Primitive2DPixel.hlsl fragment sumLevels DEFINES WITHOUT_ALPHA_TEST)
 nerith_shader_program(primitive2d_texel_copy_packed_float Primitive2DPixel.hlsl fragment copyPackedFloatTexel
                       EXPLICIT_BINDINGS DEFINES WITHOUT_ALPHA_TEST PACKED_FLOAT_STORAGE)
 

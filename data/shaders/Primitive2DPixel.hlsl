@@ -95,6 +95,36 @@ float4 copyDepthFiltered(Primitive2DPixel input) : SV_Target0 {
     return float4(depth, 0.0, 0.0, 1.0) * input.color;
 }
 
+// The level sum of a multi-level blur over an 8-bit target: five blurred levels at pixel slots 0
+// to 4, tinted by the vertex colour as role 3 reads them, added in one draw over the whole target.
+// The level at slot 0 has the target's size: each pixel loads its own texel of it, which the
+// point read a fill of it takes at the texel's centre gives too; the smaller levels are read at
+// the pixel's coordinate through their own samplers. It stands for five additive fills of role 3 over
+// the cleared target, each of which would read and write the whole target: such a fill's blend
+// adds each level as the target's 8 bits hold it, so each level is rounded to those 8 bits before
+// it is added here, and the target's own clamp at 1 ends the sum as the blend's does.
+Texture2D levelTexture1 : register(t1);
+SamplerState levelSampler1 : register(s1);
+Texture2D levelTexture2 : register(t2);
+SamplerState levelSampler2 : register(s2);
+Texture2D levelTexture3 : register(t3);
+SamplerState levelSampler3 : register(s3);
+Texture2D levelTexture4 : register(t4);
+SamplerState levelSampler4 : register(s4);
+
+float4 eightBits(float4 colour) {
+    return round(saturate(colour) * 255.0) / 255.0;
+}
+
+float4 sumLevels(Primitive2DPixel input) : SV_Target0 {
+    float4 sum = eightBits(primitiveTexture.Load(int3(input.position.xy, 0)) * input.color);
+    sum += eightBits(levelTexture1.Sample(levelSampler1, input.uv) * input.color);
+    sum += eightBits(levelTexture2.Sample(levelSampler2, input.uv) * input.color);
+    sum += eightBits(levelTexture3.Sample(levelSampler3, input.uv) * input.color);
+    sum += eightBits(levelTexture4.Sample(levelSampler4, input.uv) * input.color);
+    return sum;
+}
+
 // Role 6: slice 0 of an array texture at its first mip level (copies out of array targets; the
 // view chooses the slice).
 float4 copyArray(Primitive2DPixel input) : SV_Target0 {

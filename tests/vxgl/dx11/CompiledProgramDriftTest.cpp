@@ -22,6 +22,7 @@
 #include <cstring>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -114,6 +115,24 @@ TEST(CompiledProgramDrift, ThePrimitiveProgramsTakeTheViewportAndTheTextureAtThe
         else
             EXPECT_EQ(findConstant(pixel, vxgl::kPrimitiveAlphaTestName), nullptr) << name;
     }
+}
+
+TEST(CompiledProgramDrift, TheLevelSumReadsATextureAndASamplerAtEachSlotTheBlurBindsALevelTo) {
+    // The blur binds its five images to pixel slots 0 to 4 and draws without the alpha test.
+    ProgramImage pixel;
+    ASSERT_TRUE(compiledProgram(vxgl::kPrimitiveLevelSumPixelProgramName, pixel));
+    EXPECT_EQ(pixel.stage, 4u);
+    std::vector<uint32_t> textures, samplers;
+    for (const ProgramResource& resource : pixel.resources)
+        (resource.type == kInputTexture ? textures : samplers).push_back(resource.bindPoint);
+    std::sort(textures.begin(), textures.end());
+    std::sort(samplers.begin(), samplers.end());
+    const std::vector<uint32_t> slots = {0, 1, 2, 3, 4};
+    ASSERT_EQ(slots.size(), size_t(vxgl::kPrimitiveLevelSumTextures));
+    EXPECT_EQ(textures, slots);
+    // The first level is loaded, not sampled: its sampler may go unread.
+    EXPECT_TRUE(samplers == slots || samplers == std::vector<uint32_t>(slots.begin() + 1, slots.end()));
+    EXPECT_EQ(findConstant(pixel, vxgl::kPrimitiveAlphaTestName), nullptr);
 }
 
 TEST(CompiledProgramDrift, TheChoppyWaterPassesTakeEveryConstantAndBufferTheTileBinds) {

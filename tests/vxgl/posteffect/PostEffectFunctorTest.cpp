@@ -178,6 +178,56 @@ TEST_F(PostEffectFunctorTest, TheSumReadsTheLevelOfItsOutputsSizeByAPointFilterA
         EXPECT_EQ(mgf->getEntry(copies[i]).output->getSamplerWord(), words[i]) << copies[i];
 }
 
+TEST_F(PostEffectFunctorTest, WithEveryLevelMadeTheSumIsOneDrawThatLeavesTheStateAsTheFillsDo) {
+    // A 40 x 40 level makes all four smaller levels (19, 9, 4 and 2 texels wide), and the output
+    // is 8-bit: one fill of the level-sum program, unblended, with the five copies at slots 0 to
+    // 4. Later 2D draws find the state the five fills left: the fill program over the last copy,
+    // blending on, and the other slots unbound.
+    vxgl::CPostEffect* effect = load(mgfPackage(40, 40));
+    ASSERT_NE(effect, nullptr);
+    auto* mgf = dynamic_cast<vxgl::CPostEffectFunctorMGF*>(effect->getFunctor(0, 0));
+    ASSERT_NE(mgf, nullptr);
+    ASSERT_NE(mgf->getEntry(19).output, nullptr);
+    const std::vector<Command> commands = run(effect);
+    const size_t draws = only(commands, "DRAW").size();
+    std::vector<Command> sum;
+    size_t seen = 0;
+    for (const Command& command : commands) {
+        seen += command.name == "DRAW" ? 1 : 0;
+        if (seen == draws && command.name != "DRAW")
+            sum.push_back(command);
+    }
+    ASSERT_EQ(only(sum, "2D_RECT").size(), 1u);
+    size_t rect = 0;
+    while (sum[rect].name != "2D_RECT")
+        ++rect;
+    const std::vector<Command> before(sum.begin(), sum.begin() + std::ptrdiff_t(rect));
+    // Up to the render state's restore, which leaves these as they are.
+    size_t restore = rect;
+    while (restore < sum.size() && sum[restore].name != "POP_RENDER_STATE")
+        ++restore;
+    ASSERT_LT(restore, sum.size());
+    const std::vector<Command> after(sum.begin() + std::ptrdiff_t(rect) + 1, sum.begin() + std::ptrdiff_t(restore));
+    ASSERT_FALSE(only(before, "2D_PIXEL_SHADER").empty());
+    EXPECT_EQ(only(before, "2D_PIXEL_SHADER").back().high, 5u) << "the level sum, a custom program";
+    ASSERT_FALSE(only(before, "BLEND_ENABLE").empty());
+    EXPECT_EQ(only(before, "BLEND_ENABLE").back().high & 0x100u, 0u) << "the draw is not blended";
+    std::vector<uint32_t> slots;
+    for (const Command& binding : only(before, "SHADER_RESOURCE"))
+        if ((binding.high & 0xFFu) == 4u && binding.words.at(2) != 0u)
+            slots.push_back(binding.high >> 8);
+    EXPECT_EQ(slots, (std::vector<uint32_t>{0, 1, 2, 3, 4}));
+    ASSERT_FALSE(only(after, "2D_PIXEL_SHADER").empty());
+    EXPECT_EQ(only(after, "2D_PIXEL_SHADER").back().high, 3u);
+    ASSERT_FALSE(only(after, "BLEND_ENABLE").empty());
+    EXPECT_NE(only(after, "BLEND_ENABLE").back().high & 0x100u, 0u);
+    std::vector<uint32_t> unbound;
+    for (const Command& binding : only(after, "SHADER_RESOURCE"))
+        if ((binding.high & 0xFFu) == 4u && binding.words.at(2) == 0u)
+            unbound.push_back(binding.high >> 8);
+    EXPECT_EQ(unbound, (std::vector<uint32_t>{1, 2, 3, 4}));
+}
+
 TEST_F(PostEffectFunctorTest, TheSumClearsItsOutputEvenWithNothingToAdd) {
     // A 3 x 3 level makes no smaller level, and without the second filter's output there is no
     // copy either.

@@ -66,6 +66,9 @@ void CDX11DeviceServices::releaseBuiltIns() {
     if (m_depthFilteredCopyPixelProgram2D != nullptr)
         m_depthFilteredCopyPixelProgram2D->release();
     m_depthFilteredCopyPixelProgram2D = nullptr;
+    if (m_levelSumPixelProgram2D != nullptr)
+        m_levelSumPixelProgram2D->release();
+    m_levelSumPixelProgram2D = nullptr;
     if (m_declaration2D != nullptr)
         m_declaration2D->release();
     m_declaration2D = nullptr;
@@ -205,6 +208,15 @@ CDX11HLPixelShader* CDX11DeviceServices::get2DDepthFilteredCopyPixelShader() {
             m_depthFilteredCopyPixelProgram2D = createPixelShader(this, program.data(), program.size());
     }
     return m_depthFilteredCopyPixelProgram2D;
+}
+
+CDX11HLPixelShader* CDX11DeviceServices::get2DLevelSumPixelShader() {
+    if (m_levelSumPixelProgram2D == nullptr && m_device != nullptr) {
+        const std::vector<uint8_t> program = buildPrimitiveLevelSumPixelProgram();
+        if (!program.empty())
+            m_levelSumPixelProgram2D = createPixelShader(this, program.data(), program.size());
+    }
+    return m_levelSumPixelProgram2D;
 }
 
 CDX11HLPixelShader* CDX11DeviceServices::texelCopyPixelShaderFor(const platform::gpu::Texture2D& source,

@@ -61,4 +61,8 @@ std::vector<uint8_t> buildPrimitiveDepthFilteredCopyPixelProgram() {
     return compiledPrimitiveProgram(kPrimitiveDepthFilteredCopyPixelProgramName);
 }
 
+std::vector<uint8_t> buildPrimitiveLevelSumPixelProgram() {
+    return compiledPrimitiveProgram(kPrimitiveLevelSumPixelProgramName);
+}
+
 } // namespace vxgl

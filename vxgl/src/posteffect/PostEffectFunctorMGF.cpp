@@ -1,6 +1,8 @@
 // The multi-level Gaussian filter functor.
 #include "vxgl/posteffect/PostEffectFunctorMGF.h"
 
+#include "vxgl/dx11/DeviceServices.h"
+#include "vxgl/dx11/Primitive2DPrograms.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/posteffect/PostEffectShader.h"
@@ -14,6 +16,8 @@ namespace {
 constexpr uint32_t kWhite = 0xFFFFFFFF;
 // The magnification and minification filter fields of a sampler word (0 is point).
 constexpr uint16_t kSamplerFilterBits = 0x3C00;
+// The 2D program kind of a caller's own pixel program.
+constexpr uint32_t kCustomPixelProgram = 5;
 
 void hold(CDX11Texture*& slot, CDX11Texture* texture) {
     if (texture != nullptr)
@@ -26,6 +30,12 @@ void hold(CDX11Texture*& slot, CDX11Texture* texture) {
 uint32_t samplesOf(const CDX11Texture* texture) {
     const CDX11Surface* surface = texture->getSurface(0);
     return surface != nullptr ? uint32_t(surface->m_multisampleIndex) : 0;
+}
+
+// The colour codes of four 8-bit unsigned normalised channels (red or blue first), whose blend
+// adds each source as those 8 bits hold it.
+bool isEightBitColour(uint32_t code) {
+    return code == 0 || code == 1 || code == 9 || code == 10;
 }
 
 // A shared work target (the caller's reference) or null.
@@ -127,6 +137,55 @@ bool CPostEffectFunctorMGF::runEntry(int i, int32_t pass, CPostEffectParamContai
     return rendered;
 }
 
+void CPostEffectFunctorMGF::bindLevel(CDX11SynergisticGraphicsContext* context, uint32_t slot,
+                                      CDX11Texture* level) const {
+    // A level of the output's own size (the first level's copy) is filled at its texel centres,
+    // where a point read gives each texel as the filter would: it is bound with its filters set to
+    // point, and its own sampler word is put back after the binding.
+    S_TEXTURE_DATA& data = level->getData();
+    const uint16_t word = data.getSamplerWord();
+    const bool sameSize =
+        level->getWidth() == m_finalOutput->getWidth() && level->getHeight() == m_finalOutput->getHeight();
+    if (sameSize)
+        data.setSamplerWord(uint16_t(word & ~kSamplerFilterBits));
+    context->setPixelTexture(slot, &data);
+    data.setSamplerWord(word);
+}
+
+bool CPostEffectFunctorMGF::sumInOneDraw(CDX11SynergisticGraphicsContext* context, const int32_t area[4],
+                                         const float source[4]) {
+    static_assert(kPrimitiveLevelSumTextures == kLevels + 1);
+    if (!m_sumInOneDraw || !isEightBitColour(m_finalOutput->getFormatCode()))
+        return false;
+    for (int i = 3; i < kEntries; i += 4)
+        if (m_entries[i].output == nullptr)
+            return false;
+    // The program loads the first level's texels where they lie: it must have the output's size.
+    const CDX11Texture* first = m_entries[3].output;
+    if (first->getWidth() != m_finalOutput->getWidth() || first->getHeight() != m_finalOutput->getHeight())
+        return false;
+    CDX11DeviceServices* services = context->getServices();
+    CDX11HLPixelShader* program = services != nullptr ? services->get2DLevelSumPixelShader() : nullptr;
+    if (program == nullptr)
+        return false;
+    // The program writes the whole sum over the cleared output: the blend has nothing to add to.
+    context->setBlendEnable(0, false);
+    context->setShaderProgram(kCustomPixelProgram, program);
+    for (uint32_t level = 0; level < kPrimitiveLevelSumTextures; ++level)
+        bindLevel(context, level, m_entries[4 * level + 3].output);
+    context->fillRectFromRect(area, source, kWhite, 0.0f);
+    // The levels are drawn into again next run: none stays bound past the sum at the slots the
+    // fills leave alone. The render state's restore keeps the 2D program, the blend switch and
+    // slot 0, so those are left as the last fill leaves them: the fill program over the last
+    // level, blending on.
+    for (uint32_t level = 1; level < kPrimitiveLevelSumTextures; ++level)
+        context->setPixelTexture(level, nullptr);
+    context->setBlendEnable(0, true);
+    context->setShaderProgram(kPostEffectTexturePixelProgram, nullptr);
+    bindLevel(context, 0, m_entries[kEntries - 1].output);
+    return true;
+}
+
 bool CPostEffectFunctorMGF::sum(CDX11SynergisticGraphicsContext* context) {
     CDX11Surface* surface = m_finalOutput != nullptr ? m_finalOutput->getSurface(0) : nullptr;
     if (surface == nullptr || !context->pushColorTargets(&surface, 1, true, kPostEffectClearAll, 0))
@@ -143,23 +202,14 @@ bool CPostEffectFunctorMGF::sum(CDX11SynergisticGraphicsContext* context) {
         // Every level covers the whole output, scaled up from its own size: drawn at its own size
         // it would leave a small copy of the picture in the output's corner.
         const int32_t area[4] = {0, 0, int32_t(m_finalOutput->getWidth()), int32_t(m_finalOutput->getHeight())};
-        for (int i = 3; i < kEntries; i += 4) {
-            CDX11Texture* output = m_entries[i].output;
-            if (output == nullptr)
-                continue;
-            // A level of the output's own size (the first level's copy) is filled at its texel
-            // centres, where a point read gives each texel as the filter would: it is bound with
-            // its filters set to point, and its own sampler word is put back after the binding.
-            S_TEXTURE_DATA& data = output->getData();
-            const uint16_t word = data.getSamplerWord();
-            const bool sameSize = output->getWidth() == m_finalOutput->getWidth() &&
-                                  output->getHeight() == m_finalOutput->getHeight();
-            if (sameSize)
-                data.setSamplerWord(uint16_t(word & ~kSamplerFilterBits));
-            context->setPixelTexture(0, &data);
-            data.setSamplerWord(word);
-            context->fillRectFromRect(area, wholeSource, kWhite, 0.0f);
-        }
+        if (!sumInOneDraw(context, area, wholeSource))
+            for (int i = 3; i < kEntries; i += 4) {
+                CDX11Texture* output = m_entries[i].output;
+                if (output == nullptr)
+                    continue;
+                bindLevel(context, 0, output);
+                context->fillRectFromRect(area, wholeSource, kWhite, 0.0f);
+            }
         context->popRenderState();
     }
     context->popRenderTargets(1);

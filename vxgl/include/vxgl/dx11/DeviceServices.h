@@ -112,6 +112,9 @@ public:
     // The filtered depth copy (kPrimitiveDepthFilteredCopyPixelProgramName), made on first use;
     // null when the device refuses it.
     virtual CDX11HLPixelShader* get2DDepthFilteredCopyPixelShader();
+    // The level sum (kPrimitiveLevelSumPixelProgramName), made on first use; null when the device
+    // refuses it.
+    virtual CDX11HLPixelShader* get2DLevelSumPixelShader();
     // The texel copy for a source texture: the packed-float one for a packed 11-11-10 float
     // texture made for unordered access read through a view of its own format, else the plain one.
     CDX11HLPixelShader* texelCopyPixelShaderFor(const platform::gpu::Texture2D& source,
@@ -190,6 +193,7 @@ private:
     CDX11HLPixelShader* m_texelCopyPixelProgram2D = nullptr;
     CDX11HLPixelShader* m_packedFloatTexelCopyPixelProgram2D = nullptr;
     CDX11HLPixelShader* m_depthFilteredCopyPixelProgram2D = nullptr;
+    CDX11HLPixelShader* m_levelSumPixelProgram2D = nullptr;
     CDX11HLPixelShader* rolePixelShader(CDX11HLPixelShader* (&made)[kPrimitivePixelPrograms], int role,
                                         std::vector<uint8_t> (*build)(int));
     CDX11VertexDeclaration* m_declaration2D = nullptr;

@@ -72,6 +72,11 @@ inline constexpr const char* kPrimitivePackedFloatTexelCopyPixelProgramName = "p
 // (no sampler, no alpha test), to the sampler's bits from a source of twice the target's size; set
 // as the custom program.
 inline constexpr const char* kPrimitiveDepthFilteredCopyPixelProgramName = "primitive2d_depth_filtered_copy";
+// The level sum: five textures at pixel slots 0 to 4, each read through its own sampler, rounded to
+// 8 bits and added, as five additive fills of role 3 under a white vertex colour leave them over a
+// cleared 8-bit target (no alpha test); set as the custom program.
+inline constexpr const char* kPrimitiveLevelSumPixelProgramName = "primitive2d_level_sum";
+inline constexpr uint32_t kPrimitiveLevelSumTextures = 5;
 // Whether a role's program reads the texture at kPrimitiveTextureSlot.
 inline constexpr bool primitiveRoleReadsTexture(int role) {
     return role > 0 && role != 5;
@@ -94,6 +99,8 @@ std::vector<uint8_t> buildPrimitiveTexelCopyPixelProgram();
 // The packed-float texel copy's container.
 std::vector<uint8_t> buildPrimitivePackedFloatTexelCopyPixelProgram();
 std::vector<uint8_t> buildPrimitiveDepthFilteredCopyPixelProgram();
+// The level sum's container.
+std::vector<uint8_t> buildPrimitiveLevelSumPixelProgram();
 // The declaration of S_PRIMITIVE_VERTEX: position float3 (x, y, z), colour, texture coordinates.
 inline constexpr uint32_t kPrimitiveElementCount = 3;
 extern const S_VERTEX_ELEMENT kPrimitiveElements[kPrimitiveElementCount];
