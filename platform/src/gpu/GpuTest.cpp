@@ -1,7 +1,7 @@
 // The GPU seam's device records the headless runs and the back-buffer dumps read: the validation
 // count, the draws under each debug-event path and a subresource's bytes. The rest of GpuTest (the
 // call log, injected failures, the timeline, texel peeks) is the tests' side, defined by the
-// test-support library nerith_gpu_controls (tests/support/gpu).
+// test-support library nerith_platform_controls (tests/support/platform).
 #include "platform/gpu/GpuTest.h"
 
 #include "GpuInternals.h"

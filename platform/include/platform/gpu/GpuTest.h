@@ -3,7 +3,7 @@
 // the GPU timeline that completes queries, and peeks at texels and recorded draws. The platform
 // library defines only what product programs read (validationErrorCount, drawsByEvent,
 // subresourceBytes: the headless runs' summary and the back-buffer dumps); the rest is defined by
-// the test-support library nerith_gpu_controls (tests/support/gpu), which the tests and
+// the test-support library nerith_platform_controls (tests/support/platform), which the tests and
 // benchmarks link.
 #pragma once
 
