@@ -15,12 +15,6 @@ std::string GetEnvironmentVariableA(const char* name) {
     return value ? value : "";
 }
 
-bool SetEnvironmentVariableA(const char* name, const char* value) {
-    if (!name || !*name)
-        return false;
-    return (value ? setenv(name, value, 1) : unsetenv(name)) == 0;
-}
-
 namespace {
 
 // The variables already reported, by their names' literals: no allocation, so a report made

@@ -9,7 +9,8 @@ namespace platform {
 
 // The variable's value; empty when unset.
 std::string GetEnvironmentVariableA(const char* name);
-// Sets a variable for this process and the children it starts; a null value removes it.
+// Sets a variable for this process and the children it starts; a null value removes it. Only the
+// tests set variables, so it is defined by the test-support library nerith_platform_controls.
 bool SetEnvironmentVariableA(const char* name, const char* value);
 
 // Says on standard error, once per variable, that the value of one of the program's settings
