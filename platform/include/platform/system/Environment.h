@@ -22,7 +22,8 @@ void reportReplacedSetting(const char* name, const std::string& value, const std
 // A variable listing presents: whole numbers from 1 separated by commas, sorted; empty when unset.
 // A list that does not read is reported (saying `otherwise` is used) and answers empty.
 std::vector<uint64_t> presentListSetting(const char* name, const std::string& otherwise);
-// Forgets which variables were reported (tests).
+// Forgets which variables were reported (tests; defined by the test-support library
+// nerith_platform_controls).
 void resetReportedSettings();
 
 } // namespace platform
