@@ -20,18 +20,30 @@
 
 #include "../system/SdlSubsystems.h"
 #include "AudioEngineImpl.h"
+#include "AudioRecords.h"
 
 namespace platform {
-namespace {
+namespace audiorecords {
 
-std::mutex g_lock; // everything below
+std::mutex g_lock;
 std::vector<audio::Engine*> g_engines;
-bool g_shapeOverride = false;
-AudioDeviceShape g_shape;
-AudioPacing g_pacing = AudioPacing::clock;
-AudioRunSummary g_summary;
 bool g_capturing = false;
 std::vector<float> g_capture;
+std::atomic<bool> g_outputFails{false};
+std::atomic<bool> g_submissionFails{false};
+std::atomic<bool> g_engineFails{false};
+std::atomic<uint32_t> g_voiceCountdown{0};
+bool g_shapeOverride = false;
+AudioDeviceShape g_shape;
+
+} // namespace audiorecords
+
+using namespace audiorecords;
+
+namespace {
+
+AudioPacing g_pacing = AudioPacing::clock;
+AudioRunSummary g_summary;
 FILE* g_wav = nullptr;
 uint64_t g_wavFrames = 0;
 uint32_t g_wavChannels = 0;
@@ -42,10 +54,6 @@ uint32_t g_nextOutput = 1;
 uint32_t g_primaryOutput = 0; // the output the WAV file, the capture and the summary follow
 
 std::atomic<int32_t> g_liveVoices{0};
-std::atomic<bool> g_outputFails{false};
-std::atomic<bool> g_submissionFails{false};
-std::atomic<bool> g_engineFails{false};
-std::atomic<uint32_t> g_voiceCountdown{0}; // the voice creation that fails when this reaches 1
 
 uint32_t maskForChannels(uint32_t channels) {
     switch (channels) {
@@ -71,7 +79,11 @@ void writeWavHeader(FILE* f, uint32_t channels, uint32_t rate, uint64_t frames) 
     put32(f, data32);
 }
 
-audio::Engine* newestEngine() { return g_engines.empty() ? nullptr : g_engines.back(); }
+} // namespace
+
+audio::Engine* audiorecords::newestEngine() { return g_engines.empty() ? nullptr : g_engines.back(); }
+
+namespace {
 
 // The mix cannot be kept: one line says so, the summary records it and nothing more is written
 // (the file stays as far as it got). Called with g_lock held.
@@ -139,7 +151,9 @@ void closeSoundDevice() {
 
 // Frames the sound device holds; a device that stopped playing (unplugged, its server gone) is
 // closed with one line, and the mix goes on unheard on the clock. Called with g_lock held.
-int64_t soundDeviceBacklog() {
+} // namespace
+
+int64_t audiorecords::soundDeviceBacklog() {
     if (g_device == 0)
         return -1;
     if (SDL_GetAudioDeviceStatus(g_device) != SDL_AUDIO_PLAYING) {
@@ -152,6 +166,8 @@ int64_t soundDeviceBacklog() {
     }
     return int64_t(SDL_GetQueuedAudioSize(g_device) / g_deviceFrameBytes);
 }
+
+namespace {
 
 } // namespace
 
@@ -194,13 +210,6 @@ AudioDeviceShape audioDeviceShape() {
     return {channels, maskForChannels(channels)};
 }
 
-void setAudioDeviceShape(const AudioDeviceShape* shape) {
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_shapeOverride = shape != nullptr && shape->channels >= 1 && shape->channels <= 8;
-    if (g_shapeOverride)
-        g_shape = *shape;
-}
-
 void setAudioPacing(AudioPacing pacing) {
     std::lock_guard<std::mutex> guard(g_lock);
     g_pacing = pacing;
@@ -235,79 +244,13 @@ void resetAudioRunSummary() {
     g_summary = AudioRunSummary{};
 }
 
-uint64_t audioPassCount() {
-    std::lock_guard<std::mutex> guard(g_lock);
-    audio::Engine* engine = newestEngine();
-    return engine != nullptr ? engine->passes() : 0;
-}
-
 uint64_t audioUnderrunCount() {
     std::lock_guard<std::mutex> guard(g_lock);
     audio::Engine* engine = newestEngine();
     return engine != nullptr ? engine->underruns() : 0;
 }
 
-int64_t audioDeviceQueuedFrames() {
-    std::lock_guard<std::mutex> guard(g_lock);
-    return soundDeviceBacklog();
-}
-
 int32_t liveAudioVoices() { return g_liveVoices.load(); }
-
-int32_t liveAudioEngines() {
-    std::lock_guard<std::mutex> guard(g_lock);
-    return int32_t(g_engines.size());
-}
-
-void startAudioCapture() {
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_capturing = true;
-    g_capture.clear();
-}
-
-std::vector<float> takeAudioCapture() {
-    std::lock_guard<std::mutex> guard(g_lock);
-    g_capturing = false;
-    return std::move(g_capture);
-}
-
-// Voices are found through the engines' lists, so a stale pointer is never dereferenced.
-template <class Action>
-bool withVoice(IXAudio2Voice* voice, Action action) {
-    std::vector<audio::Engine*> engines;
-    {
-        std::lock_guard<std::mutex> guard(g_lock);
-        engines = g_engines;
-        for (audio::Engine* e : engines)
-            e->AddRef();
-    }
-    bool found = false;
-    for (audio::Engine* e : engines) {
-        if (!found) {
-            std::lock_guard<std::recursive_mutex> guard(e->lock);
-            if (audio::VoiceState* v = e->findVoice(voice)) {
-                action(*v);
-                found = true;
-            }
-        }
-    }
-    for (audio::Engine* e : engines)
-        e->Release();
-    return found;
-}
-
-void tapAudioVoice(IXAudio2Voice* voice) {
-    withVoice(voice, [](audio::VoiceState& v) {
-        v.tapping = true;
-        v.tap.clear();
-    });
-}
-
-std::vector<float> takeAudioVoiceTap(IXAudio2Voice* voice) {
-    std::vector<float> out;
-    withVoice(voice, [&out](audio::VoiceState& v) { out.swap(v.tap); });
-    return out;
-}
 
 bool snapshotAudioVoice(IXAudio2Voice* voice, AudioVoiceSnapshot* snapshot) {
     if (snapshot == nullptr)
@@ -319,15 +262,6 @@ void setAudioOutputFailure(bool fail) { g_outputFails.store(fail); }
 void failAudioVoiceCreation(uint32_t nth) { g_voiceCountdown.store(nth); }
 void setAudioSubmissionFailure(bool fail) { g_submissionFails.store(fail); }
 void setAudioEngineFailure(bool fail) { g_engineFails.store(fail); }
-
-void resetAudioFaults() {
-    g_outputFails.store(false);
-    g_submissionFails.store(false);
-    g_engineFails.store(false);
-    g_voiceCountdown.store(0);
-    setComClassFailure(nullptr);
-    setAudioDeviceShape(nullptr);
-}
 
 namespace audio {
 

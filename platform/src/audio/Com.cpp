@@ -5,15 +5,23 @@
 #include <mutex>
 
 #include "AudioClasses.h"
+#include "AudioRecords.h"
 
 namespace platform {
+namespace audiorecords {
+
+std::mutex g_failureLock;
+bool g_classFails = false;
+CLSID g_failingClass{};
+
+} // namespace audiorecords
+
+using namespace audiorecords;
+
 namespace {
 
 thread_local int t_apartmentEntries = 0;
 std::atomic<int32_t> g_liveObjects{0};
-std::mutex g_failureLock;
-bool g_classFails = false;
-CLSID g_failingClass{};
 
 using FactoryMaker = IClassFactory* (*)();
 
@@ -71,13 +79,6 @@ HRESULT CoCreateInstance(const CLSID& clsid, IUnknown* outer, uint32_t context, 
     result = factory->CreateInstance(outer, iid, object);
     factory->Release();
     return result;
-}
-
-void setComClassFailure(const CLSID* clsid) {
-    std::lock_guard<std::mutex> guard(g_failureLock);
-    g_classFails = clsid != nullptr;
-    if (clsid != nullptr)
-        g_failingClass = *clsid;
 }
 
 int32_t liveComObjects() { return g_liveObjects.load(); }

@@ -21,11 +21,14 @@
 #include <mutex>
 #include <thread>
 
+#include "DisplayRecords.h"
+
 namespace platform::gpu {
+
+std::mutex g_displayLock;
 
 namespace {
 
-std::mutex g_displayLock;
 DisplayControls g_controls;
 // Whether this thread's presents count as frames (setThreadPresentsCounted).
 thread_local bool t_presentsCounted = true;
@@ -101,11 +104,6 @@ bool writeDisplayPng(const std::string& path, const uint8_t* texels, uint32_t wi
 } // namespace
 
 DisplayControls& displayControls() { return g_controls; }
-
-void resetDisplayControls() {
-    std::lock_guard guard(g_displayLock);
-    g_controls = DisplayControls{};
-}
 
 int64_t liveSwapChains() { return g_liveSwapChains.load(); }
 

@@ -16,9 +16,7 @@ namespace {
 
 std::atomic<int64_t> g_liveObjects[int(Kind::Count)];
 std::atomic<uint64_t> g_nextObjectId{1};
-std::mutex g_processFailureLock;
-int g_processFailures[int(Call::Count)] = {};
-int g_processPasses[int(Call::Count)] = {};
+ProcessFailures g_processFailures;
 
 struct GpuFormatInfo {
     uint32_t format;
@@ -92,23 +90,19 @@ uint64_t programSignatureOf(const ProgramImage& image) {
 
 } // namespace
 
+ProcessFailures& processFailures() { return g_processFailures; }
+
 bool consumeProcessFailure(Call call) {
-    std::lock_guard guard(g_processFailureLock);
-    if (g_processFailures[int(call)] > 0 && g_processPasses[int(call)] > 0) {
-        --g_processPasses[int(call)];
+    std::lock_guard guard(g_processFailures.lock);
+    if (g_processFailures.failures[int(call)] > 0 && g_processFailures.passes[int(call)] > 0) {
+        --g_processFailures.passes[int(call)];
         return false;
     }
-    if (g_processFailures[int(call)] > 0) {
-        --g_processFailures[int(call)];
+    if (g_processFailures.failures[int(call)] > 0) {
+        --g_processFailures.failures[int(call)];
         return true;
     }
     return false;
-}
-
-void setProcessFailure(Call call, int count, int passes) {
-    std::lock_guard guard(g_processFailureLock);
-    g_processFailures[int(call)] = count;
-    g_processPasses[int(call)] = passes;
 }
 
 uint32_t formatBytes(uint32_t format) {
@@ -122,18 +116,6 @@ bool isBlockCompressed(uint32_t format) {
 }
 
 int64_t liveObjects(Kind kind) { return g_liveObjects[int(kind)].load(); }
-
-int64_t liveObjectsTotal() {
-    int64_t total = 0;
-    for (const auto& count : g_liveObjects)
-        total += count.load();
-    return total;
-}
-
-int64_t liveResourceObjects() {
-    return liveObjectsTotal() - liveObjects(Kind::Device) - liveObjects(Kind::Context) -
-           liveObjects(Kind::Reflection);
-}
 
 Object::Object(Kind kind) : m_kind(kind), m_id(g_nextObjectId.fetch_add(1)) { ++g_liveObjects[int(kind)]; }
 

@@ -85,8 +85,14 @@ struct Device::Internals {
 Result newDevice(Device** device);
 
 // Failures of calls that have no device (program reflection, debug names), and of the multithread
-// query, which a device makes while it is being set up.
+// query, which a device makes while it is being set up: after `passes` calls of a kind succeed,
+// the next `failures` fail. The tests' controls set them (GpuTest::failNext, failAfter).
+struct ProcessFailures {
+    std::mutex lock;
+    int failures[int(Call::Count)] = {};
+    int passes[int(Call::Count)] = {};
+};
+ProcessFailures& processFailures();
 bool consumeProcessFailure(Call call);
-void setProcessFailure(Call call, int count, int passes = 0);
 
 } // namespace platform::gpu

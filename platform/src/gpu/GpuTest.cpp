@@ -1,114 +1,17 @@
-// Test controls of the GPU seam.
+// The GPU seam's device records the headless runs and the back-buffer dumps read: the validation
+// count, the draws under each debug-event path and a subresource's bytes. The rest of GpuTest (the
+// call log, injected failures, the timeline, texel peeks) is the tests' side, defined by the
+// test-support library nerith_platform_controls (tests/support/platform).
 #include "platform/gpu/GpuTest.h"
 
 #include "GpuInternals.h"
-#include "platform/threads/Threads.h"
 
 namespace platform::gpu {
-
-namespace {
-
-constexpr const char* kCallNames[] = {
-    "CreateBuffer", "CreateTexture2D", "CreateTexture3D", "CreateView", "CreateSamplerState", "CreateBlendState",
-    "CreateDepthStencilState", "CreateRasterizerState", "CreateInputLayout", "CreateShader",
-    "CreateGeometryShaderWithStreamOutput", "CreateQuery",
-    "CreateDeferredContext", "Reflect", "SetPrivateData", "QueryAnnotation", "QueryMultithread", "SetShader", "SetShaderResources",
-    "SetSamplers", "SetConstantBuffers", "SetUnorderedAccessViews", "SetPrimitiveTopology", "SetInputLayout",
-    "SetVertexBuffers", "SetIndexBuffer", "SetRasterizerState", "SetViewports", "SetScissorRects", "SetBlendState",
-    "SetDepthStencilState", "SetRenderTargets", "SetStreamOutTargets", "Map", "Unmap", "CopyResource",
-    "CopySubresourceRegion", "UpdateSubresource", "ClearRenderTargetView", "ClearDepthStencilView", "Draw",
-    "DrawIndexed", "DrawIndexedInstanced", "DrawInstanced", "DrawInstancedIndirect", "DrawAuto", "Dispatch", "Begin",
-    "End", "GetData", "FinishCommandList", "ExecuteCommandList", "ClearState", "Flush", "BeginEvent", "EndEvent",
-};
-static_assert(sizeof(kCallNames) / sizeof(kCallNames[0]) == size_t(Call::Count));
-
-} // namespace
-
-const char* callName(Call call) {
-    return int(call) >= 0 && call < Call::Count ? kCallNames[int(call)] : "?";
-}
-
-void GpuTest::setLogging(bool on) {
-    std::lock_guard guard(m_device->internals().lock);
-    m_device->internals().logging = on;
-}
-
-const std::vector<CallRecord>& GpuTest::calls() const { return m_device->internals().calls; }
-
-int64_t GpuTest::countCalls(Call call, const DeviceContext* context) const {
-    std::lock_guard guard(m_device->internals().lock);
-    int64_t count = 0;
-    for (const CallRecord& record : m_device->internals().calls)
-        count += record.call == call && (context == nullptr || record.context == context);
-    return count;
-}
-
-void GpuTest::clearCalls() {
-    std::lock_guard guard(m_device->internals().lock);
-    m_device->internals().calls.clear();
-}
-
-namespace {
-
-// Failures a test sets before the device that would see them exists.
-bool isProcessWideFailure(Call call) {
-    return call == Call::Reflect || call == Call::SetPrivateData || call == Call::QueryMultithread;
-}
-
-} // namespace
-
-void GpuTest::failNext(Call call, int count) {
-    if (isProcessWideFailure(call)) {
-        setProcessFailure(call, count);
-        return;
-    }
-    std::lock_guard guard(m_device->internals().lock);
-    m_device->internals().passFirst[int(call)] = 0;
-    m_device->internals().failNext[int(call)] = count;
-}
-
-void GpuTest::failAfter(Call call, int passes, int count) {
-    if (isProcessWideFailure(call)) {
-        setProcessFailure(call, count, passes);
-        return;
-    }
-    std::lock_guard guard(m_device->internals().lock);
-    m_device->internals().passFirst[int(call)] = passes;
-    m_device->internals().failNext[int(call)] = count;
-}
-
-void GpuTest::failAlways(Call call, bool on) {
-    std::lock_guard guard(m_device->internals().lock);
-    m_device->internals().failAlways[int(call)] = on;
-}
-
-const std::vector<std::string>& GpuTest::validationErrors() const { return m_device->internals().validation; }
 
 uint64_t GpuTest::validationErrorCount() const {
     std::lock_guard guard(m_device->internals().lock);
     return m_device->internals().validation.size() + m_device->internals().validationDropped;
 }
-
-void GpuTest::clearValidationErrors() {
-    std::lock_guard guard(m_device->internals().lock);
-    m_device->internals().validation.clear();
-    m_device->internals().validationDropped = 0;
-}
-
-const std::vector<DrawRecord>& GpuTest::draws() const { return m_device->internals().draws; }
-
-void GpuTest::clearDraws() {
-    std::lock_guard guard(m_device->internals().lock);
-    m_device->internals().draws.clear();
-}
-
-void GpuTest::completeGpuWork() { m_device->internals().timeline->complete(); }
-
-void GpuTest::setGpuClock(uint64_t ticks) { m_device->internals().timeline->setClock(ticks); }
-
-void GpuTest::setTimestampFrequency(uint64_t ticks) { m_device->internals().timeline->setFrequency(ticks); }
-
-void GpuTest::markNextFrameDisjoint() { m_device->internals().timeline->markNextDisjoint(); }
 
 std::map<std::u16string, uint64_t> GpuTest::drawsByEvent() const {
     std::lock_guard guard(m_device->internals().lock);
@@ -116,37 +19,6 @@ std::map<std::u16string, uint64_t> GpuTest::drawsByEvent() const {
     for (const auto& [path, count] : m_device->internals().drawsByEvent)
         counts.emplace(path, count.load(std::memory_order_relaxed));
     return counts;
-}
-
-std::vector<std::u16string> GpuTest::eventNames() const {
-    std::lock_guard guard(m_device->internals().lock);
-    return m_device->internals().eventNames;
-}
-
-void GpuTest::enterContext(DeviceContext* context) {
-    // A protected immediate context is entered under the device-wide lock, as its calls are.
-    if (context->GetType() == kContextImmediate && m_device->internals().multithreadProtected.load())
-        m_device->internals().immediateLock.lock();
-    context->m_busyThread.store(GetCurrentThreadId());
-}
-
-void GpuTest::leaveContext(DeviceContext* context) {
-    context->m_busyThread.store(0);
-    if (context->GetType() == kContextImmediate && m_device->internals().multithreadProtected.load())
-        m_device->internals().immediateLock.unlock();
-}
-
-std::vector<uint8_t> GpuTest::texel(Texture2D* texture, uint32_t subresource, uint32_t x, uint32_t y) const {
-    if (texture == nullptr || subresource >= texture->subresourceCount())
-        return {};
-    const uint32_t format = texture->GetDesc().Format;
-    const uint32_t unit = isBlockCompressed(format) ? 4 : 1;
-    const uint32_t bytes = formatBytes(format);
-    const size_t at = size_t(y / unit) * texture->rowPitch(subresource) + size_t(x / unit) * bytes;
-    const DeviceBytes& data = texture->readBytes(subresource);
-    if (at + bytes > data.size())
-        return {};
-    return {data.begin() + std::ptrdiff_t(at), data.begin() + std::ptrdiff_t(at + bytes)};
 }
 
 std::vector<uint8_t> GpuTest::subresourceBytes(Resource* resource, uint32_t subresource) const {

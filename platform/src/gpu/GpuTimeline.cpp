@@ -51,11 +51,6 @@ Result GpuTimeline::data(Query& query, void* data, uint32_t size) {
     return kOk;
 }
 
-void GpuTimeline::setClock(uint64_t ticks) {
-    std::lock_guard guard(m_lock);
-    m_clock = ticks;
-}
-
 void GpuTimeline::setFrequency(uint64_t ticks) {
     std::lock_guard guard(m_lock);
     m_frequency = ticks;
@@ -64,11 +59,6 @@ void GpuTimeline::setFrequency(uint64_t ticks) {
 uint64_t GpuTimeline::frequency() {
     std::lock_guard guard(m_lock);
     return m_frequency;
-}
-
-void GpuTimeline::markNextDisjoint() {
-    std::lock_guard guard(m_lock);
-    m_nextDisjoint = true;
 }
 
 void GpuTimeline::clear() {

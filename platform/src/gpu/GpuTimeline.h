@@ -21,6 +21,7 @@ public:
     // kOk with the query's data once it is reached, kFalse before (or when it never ended).
     Result data(Query& query, void* data, uint32_t size);
 
+    // setClock and markNextDisjoint are the tests' (defined with their GPU controls).
     void setClock(uint64_t ticks);
     void setFrequency(uint64_t ticks);
     uint64_t frequency();

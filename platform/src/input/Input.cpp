@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "DeviceInput.h"
+#include "InputRecords.h"
 #include "platform/files/Folders.h"
 #include "platform/system/Debug.h"
 #include "platform/system/Environment.h"
@@ -54,60 +55,9 @@ const Guid GUID_SysKeyboard{0x6F1D2B61u, 0xD5A0, 0x11CF, {0xBF, 0xC7, 0x44, 0x45
 const DiDataFormat c_dfDIKeyboard{uint32_t(kKeyStateBytes)};
 const DiDataFormat c_dfDIJoystick2{uint32_t(sizeof(DiJoyState2))};
 
-namespace {
-
-constexpr uint32_t kScriptedAxisCount = 6;
-constexpr const char* kScriptVariable = "NERITH_INPUT_SCRIPT";
-// The instance and product of the controller a script attaches.
-constexpr Guid kScriptControllerInstance{0x5C41A001u, 0, 0, {}};
-constexpr Guid kScriptControllerProduct{0x00000000u, 0, 0, {}};
-
-struct ControllerSlot {
-    bool attached = false;
-    Guid instance;
-    Guid product;
-    DiJoyState2 state;
-    ScriptedControllerFaults faults;
-    int openCount = 0;
-    // A device's controller: its axes are SDL's, scaled to each opened device's ranges.
-    bool device = false;
-};
-
-struct XInputSlot {
-    bool connected = false;
-    XInputGamepad gamepad;
-    XInputVibration vibration;
-    uint32_t setCount = 0;
-    uint32_t getCount = 0;
-    uint32_t packet = 0;
-    bool device = false; // filled from a device pad
-};
-
-constexpr size_t kNoWait = SIZE_MAX;
-
-struct Backend {
-    bool directInputAvailable = true;
-    bool keyboardAvailable = true;
-    bool keyboardReadFails = false;
-    uint8_t keys[kKeyStateBytes] = {};
-    ControllerSlot controllers[kMaxScriptedControllers];
-    XInputSlot xinput[kXUserMaxCount];
-    int64_t frame = -1;
-    int64_t scriptFrame = -1;
-    // The installed script, in malloc memory.
-    InputScriptStep* steps = nullptr;
-    size_t stepCount = 0;
-    size_t nextStep = 0;
-    int scriptController = -1;
-    // The wait line the script is held at (kNoWait: none) and the frame the wait began.
-    size_t waitIndex = kNoWait;
-    int64_t waitBegan = 0;
-    InputWaitCheck waitCheck = nullptr;
-    void* waitContext = nullptr;
-};
+namespace inputrecords {
 
 Backend g_backend;
-input::DeviceSnapshot g_deviceSnapshot; // static: the frame's copy of the devices
 bool g_environmentRead = false;
 
 void freeScript() {
@@ -116,6 +66,22 @@ void freeScript() {
     g_backend.stepCount = 0;
     g_backend.nextStep = 0;
 }
+
+} // namespace inputrecords
+
+using namespace inputrecords;
+
+namespace {
+
+constexpr uint32_t kScriptedAxisCount = 6;
+constexpr const char* kScriptVariable = "NERITH_INPUT_SCRIPT";
+// The instance and product of the controller a script attaches.
+constexpr Guid kScriptControllerInstance{0x5C41A001u, 0, 0, {}};
+constexpr Guid kScriptControllerProduct{0x00000000u, 0, 0, {}};
+
+
+input::DeviceSnapshot g_deviceSnapshot; // static: the frame's copy of the devices
+
 
 void installScript(const InputScript& script) {
     freeScript();
@@ -382,7 +348,11 @@ private:
     }
 };
 
-bool validController(int index) { return index >= 0 && index < kMaxScriptedControllers; }
+} // namespace
+
+bool inputrecords::validController(int index) { return index >= 0 && index < kMaxScriptedControllers; }
+
+namespace {
 
 // ---- script parsing ----
 
@@ -734,13 +704,6 @@ void setInputWaitCheck(InputWaitCheck check, void* context) {
     g_backend.waitContext = context;
 }
 
-void resetScriptedInput() {
-    g_environmentRead = true;
-    freeScript();
-    g_backend.~Backend();
-    new (&g_backend) Backend();
-}
-
 void setDirectInputAvailable(bool available) { g_backend.directInputAvailable = available; }
 void setKeyboardAvailable(bool available) { g_backend.keyboardAvailable = available; }
 void setKeyboardReadFails(bool fails) { g_backend.keyboardReadFails = fails; }
@@ -768,34 +731,7 @@ void detachScriptedController(int index) {
         g_backend.controllers[index].attached = false;
 }
 
-void setScriptedControllerState(int index, const DiJoyState2& state) {
-    if (validController(index))
-        g_backend.controllers[index].state = state;
-}
-
-void setScriptedControllerFaults(int index, const ScriptedControllerFaults& faults) {
-    if (validController(index))
-        g_backend.controllers[index].faults = faults;
-}
-
 int scriptedControllerOpenCount(int index) { return validController(index) ? g_backend.controllers[index].openCount : 0; }
-
-void setScriptedXInputPad(uint32_t userIndex, bool connected, const XInputGamepad& gamepad) {
-    if (userIndex >= kXUserMaxCount)
-        return;
-    g_backend.xinput[userIndex].connected = connected;
-    g_backend.xinput[userIndex].gamepad = gamepad;
-}
-
-XInputVibration scriptedXInputVibration(uint32_t userIndex) {
-    return userIndex < kXUserMaxCount ? g_backend.xinput[userIndex].vibration : XInputVibration{};
-}
-uint32_t scriptedXInputSetStateCount(uint32_t userIndex) {
-    return userIndex < kXUserMaxCount ? g_backend.xinput[userIndex].setCount : 0;
-}
-uint32_t scriptedXInputGetStateCount(uint32_t userIndex) {
-    return userIndex < kXUserMaxCount ? g_backend.xinput[userIndex].getCount : 0;
-}
 
 DiResult DirectInput8Create(InstanceHandle, uint32_t version, IDirectInput8** directInput) {
     ensureEnvironment();

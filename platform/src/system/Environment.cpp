@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "EnvironmentRecords.h"
 #include "platform/system/Debug.h"
 
 namespace platform {
@@ -15,20 +16,15 @@ std::string GetEnvironmentVariableA(const char* name) {
     return value ? value : "";
 }
 
-bool SetEnvironmentVariableA(const char* name, const char* value) {
-    if (!name || !*name)
-        return false;
-    return (value ? setenv(name, value, 1) : unsetenv(name)) == 0;
-}
+std::mutex g_reportedLock;
+size_t g_reportedCount = 0;
 
 namespace {
 
 // The variables already reported, by their names' literals: no allocation, so a report made
 // while the framework's heaps serve operator new leaves nothing in them.
 constexpr size_t kReportedCapacity = 32;
-std::mutex g_reportedLock;
 const char* g_reported[kReportedCapacity] = {};
-size_t g_reportedCount = 0;
 
 } // namespace
 
@@ -43,11 +39,6 @@ void reportReplacedSetting(const char* name, const std::string& value, const std
             g_reported[g_reportedCount++] = name;
     }
     noticeUser(std::string(name) + "=" + value + " is not " + expected + "; using " + used);
-}
-
-void resetReportedSettings() {
-    std::lock_guard guard(g_reportedLock);
-    g_reportedCount = 0;
 }
 
 std::vector<uint64_t> presentListSetting(const char* name, const std::string& otherwise) {

@@ -2,6 +2,7 @@
 #include "platform/threads/Threads.h"
 
 #include "platform/system/SystemAllocations.h"
+#include "ThreadRecords.h"
 
 #include <algorithm>
 #include <atomic>
@@ -156,12 +157,15 @@ private:
     const int32_t m_maximum;
 };
 
-// Full thread names by thread id; the host keeps only 15 bytes of a name.
+} // namespace
+
 std::mutex g_namesMutex;
 std::map<uint32_t, std::string>& threadNames() {
     static std::map<uint32_t, std::string> names;
     return names;
 }
+
+namespace {
 
 class ThreadObject final : public KernelObject {
 public:
@@ -414,12 +418,6 @@ void SetThreadName(uint32_t threadId, const char* name) {
         std::string(name).copy(shortName, sizeof shortName - 1);
         pthread_setname_np(pthread_self(), shortName);
     }
-}
-
-std::string GetThreadName(uint32_t threadId) {
-    std::lock_guard lock(g_namesMutex);
-    auto found = threadNames().find(threadId);
-    return found != threadNames().end() ? found->second : std::string();
 }
 
 void Sleep(uint32_t milliseconds) {

@@ -17,83 +17,20 @@
 #include "platform/threads/Threads.h"
 #include "platform/window/Signals.h"
 #include "SdlWindow.h"
+#include "WindowRecords.h"
 
 namespace platform {
 
-namespace {
-
-// Handle values: generation in the high bits, kind in bits 12..13, table index + 1 below.
-constexpr uintptr_t kKindWindow = 0;
-constexpr uintptr_t kKindMenu = 1;
-constexpr uintptr_t kKindContext = 2;
-constexpr uintptr_t kIndexMask = 0xFFF;
-constexpr uintptr_t kExecutableInstance = 0x400000;
-
-struct ClassSlot {
-    bool used = false;
-    WindowClassEx record;
-    char name[kMaxClassNameLength + 1] = {};
-};
-
-struct WindowSlot {
-    bool used = false;
-    bool destroying = false;
-    uint32_t generation = 0;
-    uint32_t threadId = 0;
-    WindowProc proc = nullptr;
-    uint32_t style = 0;
-    uint32_t exStyle = 0;
-    Rect rect;
-    bool visible = false;
-    bool deactivated = false; // the desktop took the focus away
-    intptr_t userData = 0;
-    uint32_t closeItemState = kMfEnabled;
-    uint32_t menuActivations = 0;
-    int32_t heldContexts = 0;
-    char title[kMaxWindowTitleLength + 1] = {};
-};
-
-struct TimerSlot {
-    uintptr_t id = 0; // 0: free
-    int64_t period = 0;
-    int64_t due = 0;  // milliseconds on the platform clock
-};
-
-struct QueueSlot {
-    bool used = false;
-    uint32_t threadId = 0;
-    int head = 0;
-    int count = 0;
-    Msg ring[kMessageQueueCapacity];
-    TimerSlot timers[kMaxThreadTimers];
-};
+namespace windowrecords {
 
 std::mutex g_windowLock;
-// Woken whenever a message is queued, so GetMessageA sleeps instead of polling.
-std::condition_variable g_messageArrived;
-uintptr_t g_nextTimerId = 0;
-// How long GetMessageA sleeps at most before it looks at the clock again: a clock driven by hand
-// (tests) moves without telling anyone.
-constexpr int64_t kClockRecheckMilliseconds = 5;
 ClassSlot g_classes[kMaxWindowClasses];
 WindowSlot g_windows[kMaxWindows];
 QueueSlot g_queues[kMaxMessageQueues];
-uint32_t g_nextGeneration = 1;
 uint32_t g_classRegistrations = 0;
-int32_t g_screenWidth = kDefaultScreenWidth;
-int32_t g_screenHeight = kDefaultScreenHeight;
 int32_t g_cursorCount = 0;
-bool g_trace = false;
-std::atomic<bool> g_desktopWindows{false};
 uint32_t g_imeDisabledThread[kMaxMessageQueues] = {};
 
-template <class Handle>
-Handle makeHandle(int index, uintptr_t kind) {
-    const uintptr_t value = (uintptr_t(g_windows[index].generation) << 16) | (kind << 12) | uintptr_t(index + 1);
-    return reinterpret_cast<Handle>(value);
-}
-
-// The slot a handle names, or -1; caller holds the lock.
 int slotOf(const void* handle, uintptr_t kind) {
     const uintptr_t value = reinterpret_cast<uintptr_t>(handle);
     const uintptr_t index = (value & kIndexMask) - 1;
@@ -107,19 +44,43 @@ int slotOf(const void* handle, uintptr_t kind) {
 
 int windowSlot(WindowHandle window) { return slotOf(window, kKindWindow); }
 
+QueueSlot* findQueue(uint32_t threadId) {
+    for (QueueSlot& queue : g_queues)
+        if (queue.used && queue.threadId == threadId)
+            return &queue;
+    return nullptr;
+}
+
+} // namespace windowrecords
+
+using namespace windowrecords;
+
+namespace {
+
+// Woken whenever a message is queued, so GetMessageA sleeps instead of polling.
+std::condition_variable g_messageArrived;
+uintptr_t g_nextTimerId = 0;
+// How long GetMessageA sleeps at most before it looks at the clock again: a clock driven by hand
+// (tests) moves without telling anyone.
+constexpr int64_t kClockRecheckMilliseconds = 5;
+uint32_t g_nextGeneration = 1;
+int32_t g_screenWidth = kDefaultScreenWidth;
+int32_t g_screenHeight = kDefaultScreenHeight;
+bool g_trace = false;
+std::atomic<bool> g_desktopWindows{false};
+
+template <class Handle>
+Handle makeHandle(int index, uintptr_t kind) {
+    const uintptr_t value = (uintptr_t(g_windows[index].generation) << 16) | (kind << 12) | uintptr_t(index + 1);
+    return reinterpret_cast<Handle>(value);
+}
+
 ClassSlot* findClass(const char* name) {
     if (name == nullptr)
         return nullptr;
     for (ClassSlot& slot : g_classes)
         if (slot.used && std::strcmp(slot.name, name) == 0)
             return &slot;
-    return nullptr;
-}
-
-QueueSlot* findQueue(uint32_t threadId) {
-    for (QueueSlot& queue : g_queues)
-        if (queue.used && queue.threadId == threadId)
-            return &queue;
     return nullptr;
 }
 
@@ -272,12 +233,6 @@ bool ImmDisableIME(uint32_t threadId) {
     return false;
 }
 
-bool isImeDisabled(uint32_t threadId) {
-    std::lock_guard lock(g_windowLock);
-    return std::find(std::begin(g_imeDisabledThread), std::end(g_imeDisabledThread), threadId) !=
-           std::end(g_imeDisabledThread);
-}
-
 // ---- the screen and the cursor ----
 
 void setScreenSize(int32_t width, int32_t height) {
@@ -308,11 +263,6 @@ int32_t ShowCursor(bool show) {
     // As on Windows, the cursor shows over the windows while the count is 0 or more.
     desktop::showDesktopCursor(count >= 0);
     return count;
-}
-
-int32_t getCursorDisplayCount() {
-    std::lock_guard lock(g_windowLock);
-    return g_cursorCount;
 }
 
 // ---- classes ----
@@ -348,11 +298,6 @@ bool GetClassInfoExA(InstanceHandle, const char* className, WindowClassEx* windo
         windowClass->className = className;
     }
     return true;
-}
-
-uint32_t getClassRegistrationCount() {
-    std::lock_guard lock(g_windowLock);
-    return g_classRegistrations;
 }
 
 // ---- windows ----
@@ -462,12 +407,6 @@ bool ShowWindow(WindowHandle window, int32_t command) {
     }
     desktop::showDesktopWindow(index, command);
     return was;
-}
-
-bool IsWindowVisible(WindowHandle window) {
-    std::lock_guard lock(g_windowLock);
-    const int index = windowSlot(window);
-    return index >= 0 && g_windows[index].visible;
 }
 
 bool isWindowInForeground(WindowHandle window) {
@@ -609,20 +548,6 @@ uint32_t EnableMenuItem(MenuHandle menu, uint32_t item, uint32_t flags) {
     return previous;
 }
 
-uint32_t GetMenuState(MenuHandle menu, uint32_t item, uint32_t) {
-    std::lock_guard lock(g_windowLock);
-    const int slot = slotOf(menu, kKindMenu);
-    if (slot < 0 || item != kScClose)
-        return kMenuItemMissing;
-    return g_windows[slot].closeItemState;
-}
-
-uint32_t getMenuActivationCount(WindowHandle window) {
-    std::lock_guard lock(g_windowLock);
-    const int slot = windowSlot(window);
-    return slot >= 0 ? g_windows[slot].menuActivations : 0;
-}
-
 // ---- device contexts ----
 
 DeviceContext GetDC(WindowHandle window) {
@@ -641,12 +566,6 @@ int32_t ReleaseDC(WindowHandle window, DeviceContext context) {
         return 0;
     --g_windows[slot].heldContexts;
     return 1;
-}
-
-int32_t getHeldDcCount(WindowHandle window) {
-    std::lock_guard lock(g_windowLock);
-    const int slot = windowSlot(window);
-    return slot >= 0 ? g_windows[slot].heldContexts : 0;
 }
 
 // ---- messages ----
@@ -843,12 +762,6 @@ LResult DispatchMessageA(const Msg* message) {
     return callProc(message->window, message->message, message->wParam, message->lParam);
 }
 
-int32_t getQueuedMessageCount() {
-    std::lock_guard lock(g_windowLock);
-    const QueueSlot* queue = findQueue(GetCurrentThreadId());
-    return queue != nullptr ? queue->count : 0;
-}
-
 // ---- tracing ----
 
 void setWindowTrace(bool enabled) {
@@ -858,12 +771,14 @@ void setWindowTrace(bool enabled) {
 
 // ---- message boxes ----
 
-namespace {
+namespace windowrecords {
 std::mutex g_boxLock;
 uint32_t g_boxCount = 0;
 std::string g_lastBoxCaption;
 std::string g_lastBoxText;
+} // namespace windowrecords
 
+namespace {
 std::string fromAnsi(const char* text) {
     std::string utf8;
     convertCodePage(kCodePageShiftJis, kCodePageUtf8, text, std::strlen(text), utf8, Unconvertible::substitute);
@@ -887,21 +802,6 @@ int32_t MessageBoxA(WindowHandle owner, const char* text, const char* caption, u
         return kIdOk;
     std::fprintf(stderr, "nerith: message box \"%s\": %s\n", utf8Caption.c_str(), utf8Text.c_str());
     return kIdOk;
-}
-
-uint32_t getMessageBoxCount() {
-    std::lock_guard lock(g_boxLock);
-    return g_boxCount;
-}
-
-std::string getLastMessageBoxCaption() {
-    std::lock_guard lock(g_boxLock);
-    return g_lastBoxCaption;
-}
-
-std::string getLastMessageBoxText() {
-    std::lock_guard lock(g_boxLock);
-    return g_lastBoxText;
 }
 
 // ---- desktop windows ----

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <optional>
 
+#include "PlayClock.h"
 #include "SectionTestSupport.h"
 #include "save/saveload/SaveDataManager.h"
 #include "save/systemdata/SystemData.h"
@@ -262,8 +264,6 @@ const Step kSteps[] = {
      }},
 };
 
-double g_now = 0.0;
-
 } // namespace
 
 class GameSaveRoundTripTest : public SectionTest {
@@ -271,20 +271,21 @@ protected:
     void SetUp() override {
         SectionTest::SetUp();
         installTestServices();
-        g_now = 0.0;
-        UserDataTime::setClock([] { return g_now; });
+        m_clock.emplace();
+        m_clock->setSeconds(0.0);
         resetGameSections(true);
     }
     void TearDown() override {
-        UserDataTime::setClock(nullptr);
+        m_clock.reset();
         SectionTest::TearDown();
     }
+    std::optional<PlayClock> m_clock;
 };
 
 TEST_F(GameSaveRoundTripTest, EverySectionRestoresItsValues) {
     for (const Step& step : kSteps)
         step.set();
-    g_now = 100.4;
+    m_clock->setSeconds(100.4);
     SaveDataManager manager;
     EXPECT_EQ(manager.sectionCount(kSaveListGame), kGameSectionCount);
     ASSERT_EQ(manager.serializeGame(), kArchiveDone);
@@ -323,15 +324,16 @@ TEST_F(GameSaveRoundTripTest, SystemArchiveRestoresSystemDataAndOptions) {
 TEST_F(SectionTest, NewGameSetsTheStartingState) {
     UserDataMoney::addMoney(50, false);
     UserDataEvent::setFlagValue(9, 3);
-    UserDataTime::setClock([] { return 10.0; });
+    std::optional<PlayClock> clock(std::in_place);
+    clock->setSeconds(10.0);
     UserDataTime::mark();
-    UserDataTime::setClock([] { return 15.0; });
+    clock->setSeconds(15.0);
     UserDataTime::accumulate();
     resetGameSections(false);
     EXPECT_EQ(UserDataTime::getPlaySeconds(), 5); // kept
     resetGameSections(true);
     EXPECT_EQ(UserDataTime::getPlaySeconds(), 0);
-    UserDataTime::setClock(nullptr);
+    clock.reset();
     startNewGame();
 
     EXPECT_EQ(UserDataMoney::getWallet(0), 200);

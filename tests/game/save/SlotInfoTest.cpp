@@ -7,10 +7,12 @@
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "PackArchiveTestSupport.h"
+#include "PlayClock.h"
 #include "SaveTestSupport.h"
 #include "SectionTestSupport.h"
 #include "data/files/DataFileSystem.h"
@@ -28,8 +30,6 @@
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-double g_slotInfoNow = 0.0;
 
 // Whole seconds of the clock the save stamps with. std::time may read a coarser clock that is
 // still in the second before when the stamp's clock has passed into the next.
@@ -57,14 +57,14 @@ protected:
         saveServices() = SaveSectionServices{};
         registerGameSaveSections();
         setGameDataLoaded(true);
-        g_slotInfoNow = 0.0;
-        UserDataTime::setClock([] { return g_slotInfoNow; });
+        m_clock.emplace();
+        m_clock->setSeconds(0.0);
         resetGameSections(true);
         SystemData::clearAll();
         UserDataInfo::clear();
     }
     void TearDown() override {
-        UserDataTime::setClock(nullptr);
+        m_clock.reset();
         unregisterGameSaveSections();
         saveServices() = SaveSectionServices{};
         TextDataXml::releaseInstance();
@@ -83,6 +83,8 @@ protected:
 
     SystemData m_systemData;     // first construction clears the system data
     SystemDataOption m_options;  // and fills the options with their defaults
+
+    std::optional<PlayClock> m_clock;
 };
 
 TEST_F(SlotInfoTest, ChapterFollowsTheStoryEventsAcrossEveryBoundary) {
@@ -149,7 +151,7 @@ TEST_F(SlotInfoTest, ASavedSlotDescribesTheRunningGameAfterTheListReadAnotherFil
     // The running game: second chapter, 1 h 2 min 5 s played. Save slot A.
     for (int32_t event : {1, 7, 1062})
         UserDataEvent::setExecuted(event, true, 0);
-    g_slotInfoNow = 3725.5;
+    m_clock->setSeconds(3725.5);
     SaveDataManager saver;
     const int64_t beforeA = secondsNow();
     ASSERT_EQ(saver.prepareGameSave(false), kArchiveDone);
@@ -162,7 +164,7 @@ TEST_F(SlotInfoTest, ASavedSlotDescribesTheRunningGameAfterTheListReadAnotherFil
 
     // The game goes on into the third chapter, then slot B is saved.
     UserDataEvent::setExecuted(21, true, 0);
-    g_slotInfoNow = 7322.5;
+    m_clock->setSeconds(7322.5);
     ASSERT_EQ(saver.prepareGameSave(false), kArchiveDone);
     const int64_t afterB = secondsNow();
     const Bytes fileB = savetest::bytesOf(saver.gameBuffer());

@@ -9,17 +9,15 @@ namespace {
 
 double timerSeconds() { return double(vxgl::getTimerCount()) / double(vxgl::getTimerFrequency()); }
 
-double (*g_clock)() = timerSeconds;
 int32_t g_playSeconds = 0;
 double g_markTime = 0.0;
 
 } // namespace
 
-void UserDataTime::setClock(double (*clock)()) { g_clock = clock != nullptr ? clock : timerSeconds; }
-void UserDataTime::mark() { g_markTime = g_clock(); }
+void UserDataTime::mark() { g_markTime = timerSeconds(); }
 
 void UserDataTime::accumulate() {
-    const double elapsed = g_clock() - g_markTime;
+    const double elapsed = timerSeconds() - g_markTime;
     if (elapsed > 0.0)
         g_playSeconds = int32_t(int64_t(g_playSeconds) + int64_t(std::floor(elapsed)));
     mark();

@@ -1,5 +1,8 @@
 // Where the audio engine's mix goes and how its passes are paced, with the aids tests use to
-// drive and observe it.
+// drive and observe it. Of those aids, the ones no product program or tool calls (audioPassCount,
+// audioDeviceQueuedFrames, liveAudioEngines, the mix capture, voice taps, setAudioDeviceShape,
+// resetAudioFaults and Com.h's setComClassFailure) are defined by the test-support library
+// nerith_platform_controls.
 //
 // The output is chosen by NERITH_AUDIO when an engine is created: unset, "sdl" while windows are
 // on the desktop (setDesktopWindows) and "null" otherwise; "null" mixes and discards the result, "wav:<file>" also writes the mix to a 32-bit float WAV file, "sdl" plays

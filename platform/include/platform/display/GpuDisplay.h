@@ -181,6 +181,8 @@ struct DisplayControls {
     uint32_t associationFlags = 0;
 };
 DisplayControls& displayControls();
+// Back to the defaults; only tests reset them (defined by the test-support library
+// nerith_platform_controls).
 void resetDisplayControls();
 // Swap chains alive now (tests check the shut-down).
 int64_t liveSwapChains();

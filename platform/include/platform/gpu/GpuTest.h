@@ -1,6 +1,10 @@
 // What tests see of a GPU device: the log of calls made through its contexts, live-object counts,
 // failures injected into the next calls of a kind, the validation list a debug layer would print,
-// the GPU timeline that completes queries, and peeks at texels and recorded draws.
+// the GPU timeline that completes queries, and peeks at texels and recorded draws. The platform
+// library defines only what product programs read (validationErrorCount, drawsByEvent,
+// subresourceBytes: the headless runs' summary and the back-buffer dumps); the rest is defined by
+// the test-support library nerith_platform_controls (tests/support/platform), which the tests and
+// benchmarks link.
 #pragma once
 
 #include "platform/gpu/Gpu.h"

@@ -298,6 +298,10 @@ using InputWaitCheck = InputWait (*)(const char* condition, void* context);
 // rejects it) and at every frame of a wait. Null: no script may wait.
 void setInputWaitCheck(InputWaitCheck check, void* context);
 
+// The tests' controls below that no product program calls (resetScriptedInput,
+// setScriptedControllerState, setScriptedControllerFaults, setScriptedXInputPad and the XInput
+// pad's vibration and call counts) are defined by the test-support library nerith_platform_controls.
+
 // Back to the start: DirectInput available, keyboard present, every key up, no game controller,
 // no XInput pad, no script, no wait check, frame -1. The environment's script is not read again.
 void resetScriptedInput();

@@ -9,7 +9,8 @@ namespace platform {
 
 // The variable's value; empty when unset.
 std::string GetEnvironmentVariableA(const char* name);
-// Sets a variable for this process and the children it starts; a null value removes it.
+// Sets a variable for this process and the children it starts; a null value removes it. Only the
+// tests set variables, so it is defined by the test-support library nerith_platform_controls.
 bool SetEnvironmentVariableA(const char* name, const char* value);
 
 // Says on standard error, once per variable, that the value of one of the program's settings
@@ -21,7 +22,8 @@ void reportReplacedSetting(const char* name, const std::string& value, const std
 // A variable listing presents: whole numbers from 1 separated by commas, sorted; empty when unset.
 // A list that does not read is reported (saying `otherwise` is used) and answers empty.
 std::vector<uint64_t> presentListSetting(const char* name, const std::string& otherwise);
-// Forgets which variables were reported (tests).
+// Forgets which variables were reported (tests; defined by the test-support library
+// nerith_platform_controls).
 void resetReportedSettings();
 
 } // namespace platform

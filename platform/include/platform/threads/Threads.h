@@ -77,7 +77,8 @@ uint32_t GetCurrentThreadId();
 // Gives a thread a name a debugger shows: the full name is kept for our own diagnostics; the
 // host's thread name is cut to its 15-byte limit. threadId 0xFFFFFFFF names the calling thread.
 void SetThreadName(uint32_t threadId, const char* name);
-// The full name given to a thread, or "" when it has none.
+// The full name given to a thread, or "" when it has none. Only tests read names back (defined by
+// the test-support library nerith_platform_controls).
 std::string GetThreadName(uint32_t threadId);
 
 // Sleeps the calling thread; 0 yields the rest of the time slice.

@@ -11,6 +11,11 @@
 //
 // Windows, classes and queues live in fixed tables of static storage, so this layer never takes
 // memory from the framework heaps that the global operator new may be bound to.
+//
+// The readers of what a program left in those tables that no product reads back (isImeDisabled,
+// getCursorDisplayCount, getClassRegistrationCount, IsWindowVisible, GetMenuState,
+// getMenuActivationCount, getHeldDcCount, getQueuedMessageCount and the message-box record) are
+// the tests' and are defined by the test-support library nerith_platform_controls.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 // notifications and index checks.
 #include <gtest/gtest.h>
 
+#include "../PlayClock.h"
 #include "../SectionTestSupport.h"
 #include "save/sections/UserDataDate.h"
 #include "save/sections/UserDataEvent.h"
@@ -277,9 +278,8 @@ TEST_F(SectionTest, DateReadClampsAStoredTimeZone) {
 }
 
 TEST_F(SectionTest, PlayTimeGrowsAtEachSaveByTheTimeSinceTheLoad) {
-    static double s_now;
-    s_now = 50.0;
-    UserDataTime::setClock([] { return s_now; });
+    PlayClock clock;
+    clock.setSeconds(50.0);
     ByteBuffer buffer;
     buildSectionRecord(buffer, "time", [](UserDataBase& out) {
         const int32_t seconds = 100;
@@ -287,10 +287,9 @@ TEST_F(SectionTest, PlayTimeGrowsAtEachSaveByTheTimeSinceTheLoad) {
     });
     UserDataTime section;
     ASSERT_TRUE(readSection(section, buffer));
-    s_now = 52.6;
+    clock.setSeconds(52.6);
     writeSection(section, buffer);
     EXPECT_EQ(UserDataTime::getPlaySeconds(), 102);
-    UserDataTime::setClock(nullptr);
 }
 
 TEST_F(SectionTest, MissingMoneyRecordKeepsTheWallets) {

@@ -16,7 +16,4 @@ public:
     static void accumulate();
     static int32_t getPlaySeconds();
     static void reset();
-    // The clock the play time is read from, in seconds (the timer count over its frequency);
-    // tests install their own.
-    static void setClock(double (*clock)());
 };
