@@ -6,7 +6,8 @@
 // 2048x2048 32-bit float shadow cascades made for unordered access, two 16x16 ambient cubes and
 // 20 x 12 x 16 clusters over a pool of 64 lights. The program is the field's (two cascades) or the
 // one reading all four, with its clusters listing 0.3 or 3 lights on average, and the field's
-// program with the occlusion read through the sampler as it was.
+// program with the occlusion read through the sampler as it was. TURNED_AWAY=1 turns the boxes'
+// faces from the light.
 // With OTHER_SHADERS naming another build's shader folder, BM_DeferredShadingAgainstOther draws
 // that build's field program and this build's in turn in one process (ROUNDS rounds of FRAMES
 // frames, which goes first alternating), and gives each side's processor time a frame (the median
@@ -134,7 +135,16 @@ std::string Frame::create() {
     }
 
     // A ground seen from above, its depth rising down the screen, with nearer boxes.
-    const benchgpu::GroundScene ground = benchgpu::groundScene();
+    benchgpu::GroundScene ground = benchgpu::groundScene();
+    // TURNED_AWAY=1 turns the boxes' faces from the light (a third of the screen in blocks of
+    // 90 x 70), as a field's shaded sides are.
+    if (benchgpu::environmentCount("TURNED_AWAY", 0, 0) != 0)
+        for (uint32_t y = 0; y < kHeight; ++y)
+            for (uint32_t x = 0; x < kWidth; ++x)
+                if (benchgpu::GroundScene::isBox(x, y)) {
+                    uint16_t* n = &ground.normal[(size_t(y) * kWidth + x) * 4];
+                    n[1] = uint16_t(65535 - n[1]); // y 0.9 becomes -0.9
+                }
     const size_t pixels = size_t(kWidth) * kHeight;
     std::vector<uint32_t> albedo(pixels), specular(pixels), occlusion(pixels);
     std::vector<uint16_t> glow(pixels * 4), indirect(pixels * 4);
