@@ -124,7 +124,12 @@ void AXField::preRenderTerrain(vxgl::CDX11SynergisticGraphicsContext* context) {
     fieldTerrainStates(context);
     context->beginEventf("PreRenderTerrain");
     context->setSamplerStageFilter(1, 7, 1);
-    drawPrepass(context, kDeferredPrepassClear);
+    // Only the main batches of the chunks that pre-render load the pre-pass colour, and nothing
+    // but the pre-render reads its depth: when no chunk in view pre-renders, the pass would clear
+    // that depth and draw nothing, and on a tiled device its targets' scene would still be
+    // begun, flushed and waited for. It is left out then.
+    if (m_terrain->preRendersAny(m_displayList))
+        drawPrepass(context, kDeferredPrepassClear);
     context->setSamplerStageFilter(1, 0, 0);
     context->endEvent();
 }

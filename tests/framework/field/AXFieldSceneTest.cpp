@@ -835,6 +835,22 @@ public:
     EnvData* last = nullptr;
 };
 
+// A camera far behind the -z edge of a 4 x 4 grid of 64-unit leaves, looking over its middle:
+// every leaf is in view.
+vxgl::S_CAMERA groundCamera() {
+    vxgl::S_CAMERA camera{};
+    const Vector3 eye(128.0f, 300.0f, -2000.0f);
+    EXPECT_TRUE(Matrix4::lookAtRH(&camera.view, eye, Vector3(128.0f, 0.0f, 128.0f), Vector3(0.0f, 1.0f, 0.0f)));
+    camera.projection = Matrix4::identity();
+    Matrix4::multiply(&camera.viewProjection, camera.view, camera.projection);
+    camera.eye = Vector4(eye[0], eye[1], eye[2], 1.0f);
+    camera.nearPlane = 0.5f;
+    camera.farPlane = 100000.0f;
+    camera.fov = 1.5f;
+    camera.aspect = 1.0f;
+    return camera;
+}
+
 // The terrain's load with the flag set takes the stream-water texture, the texture of main
 // section 6 as the terrain's set 4 (its file has none), the three pre-pass targets of screen size
 // (the third a depth target); the fade range set before the load is kept. The passes draw only while the terrain is on and the pre-pass targets can be pushed; a
@@ -887,8 +903,18 @@ TEST_F(FieldTerrainTest, TheTerrainTakesItsTextureTargetsAndPassesOnlyWhenItIsOn
         m_field->preRenderTerrain(m_device);
         m_field->renderTerrain(m_device);
         m_field->renderShadow(m_device);
-        // Forward: pre-pass and colour; deferred: pre-pass, then colour; shadow.
-        EXPECT_EQ(m_field->getTerrainDrawCount(), c.enabled ? 5u : 0u) << c.map;
+        // Forward: pre-pass and colour; deferred: colour alone, as no chunk is in the list yet to
+        // pre-render; shadow.
+        EXPECT_EQ(m_field->getTerrainDrawCount(), c.enabled ? 4u : 0u) << c.map;
+        if (c.enabled) {
+            // With the grid's chunks (each with pre-render batches) in the list, the deferred
+            // pre-pass draws.
+            const vxgl::S_CAMERA camera = groundCamera();
+            ASSERT_TRUE(m_field->getTerrain()->cull(m_field->getDisplayList(), camera, Matrix4::identity(), 0.0f));
+            ASSERT_GT(m_field->getDisplayList()->getCount(), 0u) << c.map;
+            m_field->preRenderTerrain(m_device);
+            EXPECT_EQ(m_field->getTerrainDrawCount(), 5u) << c.map;
+        }
     }
     m_field->release();
     EXPECT_EQ(m_field->getStreamWaterHandle(), nullptr);
@@ -925,7 +951,10 @@ TEST_F(FieldTerrainTest, EachFramePathDrawsTheTerrainOnce) {
             setRenderPathSwitch(deferred);
             const uint32_t before = m_field->getTerrainDrawCount();
             manager.runFrameJobs(*m_device);
-            EXPECT_EQ(m_field->getTerrainDrawCount() - before, deferred != 0 ? 2u : 0u) << "the frame jobs";
+            // The deferred jobs draw the colour, after a pre-pass only when a chunk in view
+            // pre-renders.
+            const uint32_t prepass = m_field->getTerrain()->preRendersAny(m_field->getDisplayList()) ? 1u : 0u;
+            EXPECT_EQ(m_field->getTerrainDrawCount() - before, deferred != 0 ? 1u + prepass : 0u) << "the frame jobs";
             if (deferred == 0) {
                 manager.renderForward(*m_device);
                 EXPECT_EQ(m_field->getTerrainDrawCount() - before, 2u) << "the forward scene pass";

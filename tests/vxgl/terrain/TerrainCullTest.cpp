@@ -161,6 +161,40 @@ TEST_F(TerrainCullTest, BatchRangesPerPassKind) {
     }
 }
 
+// The field leaves its pre-render pass out when no chunk of the list would draw a pre-render
+// batch: one chunk with the batches in view is enough, none (or an empty list) is not.
+TEST_F(TerrainCullTest, AListPreRendersWhenOneOfItsChunksHasPreRenderBatches) {
+    const vxgl::S_CAMERA everything = lookAt(Vector3(128, 300, -2000), Vector3(128, 0, 128));
+    const vxgl::S_CAMERA away = lookAt(Vector3(128, 300, -2000), Vector3(128, 300, -4000));
+    const struct {
+        const char* name;
+        int32_t keptChunk; // the one chunk that keeps its pre-render batches; -1 none
+        bool lookAway;
+        bool preRenders;
+    } cases[] = {
+        {"one chunk of sixteen pre-renders", 9, false, true},
+        {"no chunk pre-renders", -1, false, false},
+        {"the chunk is out of view", 9, true, false},
+    };
+    for (const auto& c : cases) {
+        TerrainDesc desc = terrainfile::gridTerrain(4);
+        for (size_t i = 0; i < desc.chunks.size(); ++i)
+            if (int32_t(i) != c.keptChunk)
+                desc.chunks[i].flags &= uint8_t(~vxgl::S_TERRAIN_CHUNK::kPreRenderBatches);
+        vxgl::CTerrain* terrain = load(terrainfile::writeTerrainFile(desc));
+        ASSERT_NE(terrain, nullptr) << c.name;
+        vxgl::CTerrainDisplayList* list = vxgl::createTerrainDisplayList(terrain->getLeafCount(), &m_allocator);
+        ASSERT_NE(list, nullptr);
+        EXPECT_FALSE(terrain->preRendersAny(list)) << c.name << ": an empty list";
+        ASSERT_TRUE(terrain->cull(list, c.lookAway ? away : everything, Matrix4::identity(), 0.0f));
+        EXPECT_EQ(list->getCount(), c.lookAway ? 0u : 16u) << c.name;
+        EXPECT_EQ(terrain->preRendersAny(list), c.preRenders) << c.name;
+        EXPECT_FALSE(terrain->preRendersAny(nullptr));
+        list->release();
+        terrain->release();
+    }
+}
+
 TEST_F(TerrainCullTest, MorphingStartsAtFiveSixthsOfTheSwitchDistance) {
     vxgl::CTerrain* terrain = grid(1);
     ASSERT_NE(terrain, nullptr);

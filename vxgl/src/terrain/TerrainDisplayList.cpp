@@ -358,6 +358,18 @@ bool CTerrain::batchRange(const S_TERRAIN_CHUNK& chunk, int32_t passKind, uint32
     return to > from;
 }
 
+bool CTerrain::preRendersAny(const CTerrainDisplayList* list) const {
+    if (list == nullptr)
+        return false;
+    for (uint32_t e = 0; e < list->getCount(); ++e) {
+        uint32_t first = 0, last = 0;
+        if (const S_TERRAIN_CHUNK* chunk = list->entry(e).chunk)
+            if (batchRange(*chunk, TERRAIN_PASS_PRE_RENDER, 0, &first, &last))
+                return true;
+    }
+    return false;
+}
+
 uint32_t CTerrain::morphRangeOf(const CTerrainDisplayList* list, float nearDistance, float farDistance,
                                 uint32_t level, float plane[4]) {
     const float ratio = list->getMorphRatio();

@@ -137,6 +137,9 @@ public:
     // morphing kind. Answers whether the range is not empty.
     static bool batchRange(const S_TERRAIN_CHUNK& chunk, int32_t passKind, uint32_t morphRange, uint32_t* first,
                            uint32_t* last);
+    // Whether the pre-render pass would draw a batch of some chunk of the list (a chunk whose
+    // pre-render range is not empty).
+    bool preRendersAny(const CTerrainDisplayList* list) const;
     // The morph sub-range (1 to 3) and plane of a list entry for a chunk level.
     static uint32_t morphRangeOf(const CTerrainDisplayList* list, float nearDistance, float farDistance,
                                  uint32_t level, float plane[4]);
