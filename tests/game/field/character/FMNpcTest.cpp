@@ -30,6 +30,7 @@
 #include "field/mode/FMGlobal.h"
 #include "field/notices/FMIconEmotion.h"
 #include "field/character/FMNpc.h"
+#include "core/gamemode/FieldTransition.h"
 #include "field/world/FMElementEvent.h"
 
 namespace {
@@ -233,6 +234,23 @@ TEST_F(NpcTest, AnNpcWithoutAPartsRowWearsTheFirstPartOfEachGroup) {
     // Parts 2, 3 and 4 belong to no group and stay as they were.
     EXPECT_EQ(shown, (std::vector<int32_t>{0, 2, 3, 4, 5, 8}));
     EXPECT_TRUE(m_model.getChildCharas().empty()) << "no glasses";
+}
+
+TEST_F(NpcTest, AnNpcBuiltWhileTheBatchFlagIsUpMarksItselfUnlessItsIdIsZero) {
+    struct Case {
+        bool flag;
+        int32_t charaId;
+        bool marked;
+    };
+    const Case cases[] = {{false, kWalkerId, false}, {true, kWalkerId, true}, {true, 0, false}, {false, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flag " << c.flag << " id " << c.charaId);
+        FieldTransition::setNpcBatchFlag(c.flag);
+        FMNpc npc(c.charaId, 47, BRAIN_MODE_NPC, kNpcTestMap, -1, -1, &m_entry, false);
+        FieldTransition::setNpcBatchFlag(false);
+        // Read at construction only: the flag is down again here.
+        EXPECT_EQ(npc.wasBuiltInBatch(), c.marked);
+    }
 }
 
 // The parts configuration read from a small document.
