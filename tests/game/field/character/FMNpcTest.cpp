@@ -432,6 +432,26 @@ TEST_F(NpcResourceTest, UnloadingOutsideAnEventDoesNotSetTheModelUpAgain) {
 // An overlay's unload resets the model: the carried object, the action's effects, the running
 // curves, the motion and the look go, and the NPC's script state starts again; the NPC keeps
 // its place, and the reload dresses it again from its people record.
+TEST_F(NpcResourceTest, AnNpcWhoseIdARegisteredCharacterHoldsIsNotMarkedInABatch) {
+    charatest::CharaTableSet set;
+    for (int32_t id = 0; id <= kWalkerId; ++id)
+        set.chara("", baseTag(id));
+    load(set);
+    setCharaCreateFunction(&buildBareNpcChara);
+    Chara* model = createChara(kWalkerId, nullptr);
+    ASSERT_NE(model, nullptr);
+    constexpr int32_t kUnregisteredId = kWalkerId + 100;
+    ASSERT_TRUE(isCharaRegistered(kWalkerId));
+    ASSERT_FALSE(isCharaRegistered(kUnregisteredId));
+    FieldTransition::setNpcBatchFlag(true);
+    const FMNpc registered(kWalkerId, 47, BRAIN_MODE_NPC, kNpcTestMap, -1, -1, nullptr, false);
+    const FMNpc other(kUnregisteredId, 47, BRAIN_MODE_NPC, kNpcTestMap, -1, -1, nullptr, false);
+    FieldTransition::setNpcBatchFlag(false);
+    EXPECT_FALSE(registered.wasBuiltInBatch());
+    EXPECT_TRUE(other.wasBuiltInBatch());
+    destroyChara(model);
+}
+
 TEST_F(NpcResourceTest, AnOverlayResetsTheModelAndTheReloadDressesItAgain) {
     constexpr int32_t kCarried = 150;
     charatest::CharaTableSet set;
