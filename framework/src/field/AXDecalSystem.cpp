@@ -291,18 +291,28 @@ void AXDecalSystem::writeDrawBox(uint32_t visible, uint32_t decal, const Matrix4
     out[1] = eye[0];
     out[2] = eye[1];
     out[3] = eye[2];
+    Vector4 clips[8];
+    bool pastFar = false;
     for (int corner = 0; corner < 8; ++corner) {
         const Vector4 local((corner & 1) != 0 ? 0.5f : -0.5f, (corner & 2) != 0 ? 0.5f : -0.5f,
                             (corner & 4) != 0 ? 0.5f : -0.5f, 1.0f);
-        Vector4 point, clip;
+        Vector4 point;
         Matrix4::transformVector4(&point, world, local);
-        Matrix4::transformVector4(&clip, m_viewProjection, point);
-        // The faces drawn are the box's far sides: a corner past the far plane would have the device
-        // clip them away there, and with them the pixels whose surface lies inside the box before
-        // the far plane. Such a corner is drawn on the far plane instead (same place on the screen,
-        // depth 1, still at or beyond every drawn surface). A corner behind the eye keeps its depth
-        // for the near plane's cut.
-        if (clip[3] > 0.0f && clip[2] > clip[3])
+        Matrix4::transformVector4(&clips[corner], m_viewProjection, point);
+        pastFar = pastFar || (clips[corner][3] > 0.0f && clips[corner][2] > clips[corner][3]);
+    }
+    // The faces drawn are the box's far sides: a corner past the far plane would have the device
+    // clip them away there, and with them the pixels whose surface lies inside the box before the
+    // far plane. Moving only that corner onto the plane would bend its faces nearer than they are
+    // (a face from a corner inside to one past interpolates a depth below the true one), and the
+    // depth test would drop the pixels in between. So every corner of such a box is drawn at the
+    // far plane's depth (z = w keeps its place on the screen): the whole outline lies at depth 1,
+    // at or beyond every drawn surface, and the decal's own box test picks its pixels. A box wholly
+    // before the far plane keeps its depths, and with them the near plane's cut of a corner behind
+    // the eye.
+    for (int corner = 0; corner < 8; ++corner) {
+        Vector4& clip = clips[corner];
+        if (pastFar)
             clip[2] = clip[3];
         for (int i = 0; i < 4; ++i)
             out[4 + corner * 4 + i] = clip[i];

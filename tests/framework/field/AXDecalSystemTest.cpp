@@ -199,7 +199,8 @@ TEST_F(AXDecalSystemTest, EachVisibleBoxGoesToTheDrawWithItsDecalNumberTheEyeInI
         {"above and aside", {at(300, 400, 1000)}, {{0, -3, -3, -10}}},
         // A box without volume has no unit space: it draws nothing.
         {"flat", {flat, at(0, 100, 500)}, {{-1, 0, 0, 0}, {1, 0, 0, -5}}},
-        // Across the far plane (20,000): its far corners are drawn on it, not clipped away (with a
+        // Across the far plane (20,000), its near corners before it and its far ones past: the
+        // whole box is drawn at the plane's depth, not clipped away there nor bent nearer (with a
         // near one, as a frame of far boxes only draws none).
         {"across the far plane", {at(0, 100, 500), at(0, 100, 19900, 500.0f)}, {{0, 0, 0, -5}, {1, 0, 0, -19.9f}}},
     };
@@ -222,6 +223,7 @@ TEST_F(AXDecalSystemTest, EachVisibleBoxGoesToTheDrawWithItsDecalNumberTheEyeInI
             // Corner k lies at the box's centre plus half its size along each axis, the high side
             // where bit k of the corner is set, placed by the camera's view and projection.
             const PlacedDecal& placed = c.decals[size_t(box[0])];
+            const bool crossesFar = placed.position[2] + placed.halfExtents[2] > 20000.0f;
             for (int corner = 0; corner < 8; ++corner) {
                 const auto& h = placed.halfExtents;
                 Vector4 world(placed.position[0] + ((corner & 1) != 0 ? h[0] : -h[0]),
@@ -231,7 +233,11 @@ TEST_F(AXDecalSystemTest, EachVisibleBoxGoesToTheDrawWithItsDecalNumberTheEyeInI
                 Matrix4::transformVector4(&clip, viewProjection, world);
                 if (world[2] > 20000.0f) {
                     ASSERT_GT(clip[2], clip[3]) << "corner " << corner << " lies past the far plane";
-                    EXPECT_EQ(box[4 + corner * 4 + 2], box[4 + corner * 4 + 3]) << "corner " << corner << " on it";
+                } else {
+                    ASSERT_LT(clip[2], clip[3]) << "corner " << corner << " lies before the far plane";
+                }
+                if (crossesFar) {
+                    EXPECT_EQ(box[4 + corner * 4 + 2], box[4 + corner * 4 + 3]) << "corner " << corner << " at depth 1";
                     clip[2] = clip[3];
                 }
                 for (int k = 0; k < 4; ++k)

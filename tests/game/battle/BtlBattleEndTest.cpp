@@ -16,6 +16,7 @@
 #include "DemoDataSet.h"
 #include "DemoDataTables.h"
 #include "DemoTables.h"
+#include "PackArchiveTestSupport.h"
 #include "ambrix/input/Input.h"
 #include "ambrix/system/AppProfile.h"
 #include "battle/presentation/stage/BtlField.h"
@@ -321,19 +322,21 @@ TEST_F(BtlBattleEndTest, TheDefeatSceneHoldsOnTheDemoSetsAnnihilationMacroThenTh
 
 // A boss battle the party loses plays the boss's result skill in place of the fallen lead's scene,
 // and only when its file exists: the demo set carries it for each phase of the demo boss.
-TEST_F(BtlBattleEndTest, TheDemoSetCarriesTheDemoBossResultSkillOfEachPhase) {
+// The demo set written and its archives mounted: the boss's result skill of each phase is found
+// by the battle's own file check, through the event folder's path mapping.
+class BtlDemoSkillFilesTest : public packtest::FileSystemTest {};
+
+TEST_F(BtlDemoSkillFilesTest, TheDemoSetCarriesTheDemoBossResultSkillOfEachPhase) {
     demodata::DemoDataSet demo;
     demodata::writeBattleSkillFiles(demo);
+    std::string error;
+    ASSERT_TRUE(demo.write(m_folder.string(), &error)) << error;
+    ASSERT_TRUE(ambrix::mountArchive(0, "ROOT:/Data/PACK01.PAK"));
     for (int32_t phase = 0; phase <= int32_t(std::size(kDemoBossPhaseStagePoints)); ++phase) {
         char name[128];
         ASSERT_TRUE(BtlBoss::resultSkillName(kDemoBossType, phase, name, int32_t(sizeof name)));
-        std::string wanted = std::string("\\event\\") + name;
-        std::replace(wanted.begin(), wanted.end(), '/', '\\');
-        std::transform(wanted.begin(), wanted.end(), wanted.begin(), [](char c) { return char(std::tolower(c)); });
-        const bool carried = std::any_of(demo.entries().begin(), demo.entries().end(),
-                                         [&](const auto& entry) { return entry.input.name == wanted; });
         // The boss has two phases: a third chain count names a file the demo has no need of.
-        EXPECT_EQ(carried, phase < int32_t(std::size(kDemoBossPhaseStagePoints))) << wanted;
+        EXPECT_EQ(btlskill::effectFileExists(name), phase < int32_t(std::size(kDemoBossPhaseStagePoints))) << name;
     }
 }
 

@@ -39,6 +39,7 @@
 #include "event/EventCmdArgList.h"
 #include "field/notices/FMAdvertiseCore.h"
 #include "field/character/FMCharacterCore.h"
+#include "field/character/FMNpc.h"
 #include "field/mode/FMCore.h"
 #include "field/data/FMDataEnemy.h"
 #include "field/data/FMDataInformation.h"
@@ -494,6 +495,9 @@ TEST_F(FieldBootTest, EnteringAMapStandsOneNpcPerActiveEntryAndAReentryDoesNotAd
             EXPECT_FALSE(FieldTransition::getNpcBatchFlag()) << "down again afterwards";
             ASSERT_EQ(characters->getNpcCount(), 1u) << std::hex << reset;
             EXPECT_EQ(characters->getNpcAt(0)->getCharaId(), 110);
+            const auto* npc = dynamic_cast<const FMNpc*>(characters->getNpcAt(0));
+            ASSERT_NE(npc, nullptr);
+            EXPECT_EQ(npc->wasBuiltInBatch(), batch) << "the NPC's own mark of the batch";
             EXPECT_FLOAT_EQ(characters->getNpcAt(0)->getPosition().getX(), -400.0f);
         }
         ASSERT_TRUE(world.acceptEventCommand(EventCmdArgList({0x71000006u, ECT_END})));

@@ -301,6 +301,23 @@ TEST_F(Cloth2Test, TheStepLimitSlowsAParticleToExactlyTheLimit) {
     }
 }
 
+TEST_F(Cloth2Test, TheStepAfterAResetRequestClearsIt) {
+    const uint32_t group = builder.addColliderGroup(
+        1, {ClothModelBuilder::shape(kClothShapeEllipsoid, 1, clothtest::scaled(50, 50, 50, Vector3(0, -60, 0)))});
+    grid(2, 2).groups = {group};
+    CCloth2Object* cloth = make();
+    ASSERT_NE(cloth, nullptr);
+    ASSERT_EQ(cloth->getColliderCount(), 1u);
+    EXPECT_FALSE(cloth->isReadyToStep()) << "a new sheet waits for its first reset";
+    cloth->stepCloth2(1.0f / 60.0f, nullptr);
+    EXPECT_TRUE(cloth->isReadyToStep());
+    // A later request waits for the next step, which serves it and clears it.
+    cloth->requestReset();
+    EXPECT_FALSE(cloth->isReadyToStep());
+    cloth->stepCloth2(1.0f / 60.0f, nullptr);
+    EXPECT_TRUE(cloth->isReadyToStep());
+}
+
 TEST_F(Cloth2Test, WindAndCollision) {
     // A free particle under a pinned one, pushed by the wind drag along x; a ball of radius 50
     // whose near side is at x = 5 stops it.

@@ -439,6 +439,28 @@ TEST_F(SkinnedClothTest, FreeParticlesStayOutOfColliders) {
     EXPECT_LT(p[1], -9.0f) << "it did fall";
 }
 
+TEST_F(SkinnedClothTest, TheStepAfterAResetRequestClearsIt) {
+    builder.addVariant({0, 1, 2, 3, 4, 5, 6, 7});
+    const uint32_t group = builder.addColliderGroup(
+        1, {ClothModelBuilder::shape(kClothShapeEllipsoid, 1, clothtest::scaled(50, 50, 50, Vector3(0, -60, 0)))});
+    builder.addSkinned(1, {2}, {group}).rest = {Vector4(0, -9, 0, 1)};
+    model = builder.build();
+    instance.primary = {0, model, instanceBones, 8};
+    set = createClothObjectSet(&instance, &bones, &heap, 0, false, true);
+    ASSERT_NE(set, nullptr);
+    auto* cloth = dynamic_cast<CSkinnedClothObject*>(set->getObject(kClothKindSkinned, 0));
+    ASSERT_NE(cloth, nullptr);
+    ASSERT_EQ(cloth->getColliderCount(), 1u);
+    EXPECT_FALSE(cloth->isReadyToStep()) << "a new object waits for its first reset";
+    cloth->stepSkinnedCloth(1.0f / 60.0f, nullptr);
+    EXPECT_TRUE(cloth->isReadyToStep());
+    // A later request waits for the next step, which serves it and clears it.
+    cloth->requestReset();
+    EXPECT_FALSE(cloth->isReadyToStep());
+    cloth->stepSkinnedCloth(1.0f / 60.0f, nullptr);
+    EXPECT_TRUE(cloth->isReadyToStep());
+}
+
 TEST_F(SkinnedClothTest, DoubleBufferedObjectsSkinFromSnapshotsAndAlternateOutputs) {
     ClothRecordSpec& spec = record(2);
     spec.setFloat(kGravity, 1.0f);

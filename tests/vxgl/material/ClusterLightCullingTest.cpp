@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -177,6 +178,42 @@ TEST_F(ClusterLightCullingTest, GridDispatchAndPoolOffsetOfAFullHdScreen) {
     flat->clearPass();
     flat->end();
     flat->release();
+}
+
+TEST_F(ClusterLightCullingTest, ADegenerateAspectGivesTheSquareViewsPlanesInBothProjections) {
+    auto planesWithAspect = [&](float aspect, float out[24]) {
+        m_camera.aspect = aspect;
+        Culling* shader = makeShader(44);
+        ASSERT_NE(shader, nullptr);
+        shader->setScreenSize(1280, 720);
+        float slices[17];
+        vxgl::computeSliceDistances(slices, 16, 10.0f, 500.0f, 50000.0f);
+        shader->setSliceDistances(slices, 16);
+        ASSERT_TRUE(shader->begin());
+        ASSERT_TRUE(shader->setPass(0));
+        shader->apply();
+        std::memcpy(out, shader->getFrustumPlanes(), 24 * sizeof(float));
+        shader->clearPass();
+        shader->end();
+        shader->release();
+    };
+    for (const bool orthographic : {false, true}) {
+        SCOPED_TRACE(orthographic ? "orthographic" : "perspective");
+        m_camera.flags = orthographic ? vxgl::S_CAMERA::kOrthographic : 0;
+        m_camera.eye[0] = m_camera.eye[1] = m_camera.eye[2] = 0.0f;
+        m_camera.target[0] = m_camera.target[1] = 0.0f;
+        m_camera.target[2] = orthographic ? -400.0f : 0.0f;
+        float square[24];
+        planesWithAspect(1.0f, square);
+        for (float aspect : {0.0f, std::numeric_limits<float>::infinity(), std::nanf("")}) {
+            float planes[24];
+            planesWithAspect(aspect, planes);
+            for (int k = 0; k < 24; ++k) {
+                EXPECT_TRUE(std::isfinite(planes[k])) << "aspect " << aspect << ", element " << k;
+                EXPECT_FLOAT_EQ(planes[k], square[k]) << "aspect " << aspect << ", element " << k;
+            }
+        }
+    }
 }
 
 TEST_F(ClusterLightCullingTest, EachPassBindsAndUnbindsItsBuffers) {

@@ -9,6 +9,7 @@
 
 #include "ambrix/field/AXCollisionScene.h"
 #include "core/gamemode/CurrentModeShortcuts.h"
+#include "core/gamemode/FieldTransition.h"
 #include "event/chara/Chara.h"
 #include "event/chara/CharaEffectSlot.h"
 #include "event/chara/CharaRegistry.h"
@@ -57,6 +58,8 @@ Vector3 npcVector(const float (&v)[3]) { return Vector3(v[0], v[1], v[2]); }
 FMNpc::FMNpc(int32_t charaId, int32_t b, int32_t brainMode, int32_t mapIndex, int32_t c, int32_t modelOption,
              const FMDataNpcOutput* placement, bool createNow)
     : FMICharacter(charaId, b, c, modelOption), m_startBrainMode(brainMode) {
+    if (FieldTransition::getNpcBatchFlag() && charaId != 0 && !isCharaRegistered(charaId))
+        m_builtInBatch = 1;
     if (placement != nullptr) {
         setNpcEntry(*placement);
         if (const FMDataNpcMgr* data = FMDataNpcMgr::getInstance()) {

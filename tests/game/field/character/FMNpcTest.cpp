@@ -30,6 +30,7 @@
 #include "field/mode/FMGlobal.h"
 #include "field/notices/FMIconEmotion.h"
 #include "field/character/FMNpc.h"
+#include "core/gamemode/FieldTransition.h"
 #include "field/world/FMElementEvent.h"
 
 namespace {
@@ -235,6 +236,23 @@ TEST_F(NpcTest, AnNpcWithoutAPartsRowWearsTheFirstPartOfEachGroup) {
     EXPECT_TRUE(m_model.getChildCharas().empty()) << "no glasses";
 }
 
+TEST_F(NpcTest, AnNpcBuiltWhileTheBatchFlagIsUpMarksItselfUnlessItsIdIsZero) {
+    struct Case {
+        bool flag;
+        int32_t charaId;
+        bool marked;
+    };
+    const Case cases[] = {{false, kWalkerId, false}, {true, kWalkerId, true}, {true, 0, false}, {false, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flag " << c.flag << " id " << c.charaId);
+        FieldTransition::setNpcBatchFlag(c.flag);
+        FMNpc npc(c.charaId, 47, BRAIN_MODE_NPC, kNpcTestMap, -1, -1, &m_entry, false);
+        FieldTransition::setNpcBatchFlag(false);
+        // Read at construction only: the flag is down again here.
+        EXPECT_EQ(npc.wasBuiltInBatch(), c.marked);
+    }
+}
+
 // The parts configuration read from a small document.
 class NpcPartsTest : public testsupport::MountedRootTest {
 protected:
@@ -414,6 +432,26 @@ TEST_F(NpcResourceTest, UnloadingOutsideAnEventDoesNotSetTheModelUpAgain) {
 // An overlay's unload resets the model: the carried object, the action's effects, the running
 // curves, the motion and the look go, and the NPC's script state starts again; the NPC keeps
 // its place, and the reload dresses it again from its people record.
+TEST_F(NpcResourceTest, AnNpcWhoseIdARegisteredCharacterHoldsIsNotMarkedInABatch) {
+    charatest::CharaTableSet set;
+    for (int32_t id = 0; id <= kWalkerId; ++id)
+        set.chara("", baseTag(id));
+    load(set);
+    setCharaCreateFunction(&buildBareNpcChara);
+    Chara* model = createChara(kWalkerId, nullptr);
+    ASSERT_NE(model, nullptr);
+    constexpr int32_t kUnregisteredId = kWalkerId + 100;
+    ASSERT_TRUE(isCharaRegistered(kWalkerId));
+    ASSERT_FALSE(isCharaRegistered(kUnregisteredId));
+    FieldTransition::setNpcBatchFlag(true);
+    const FMNpc registered(kWalkerId, 47, BRAIN_MODE_NPC, kNpcTestMap, -1, -1, nullptr, false);
+    const FMNpc other(kUnregisteredId, 47, BRAIN_MODE_NPC, kNpcTestMap, -1, -1, nullptr, false);
+    FieldTransition::setNpcBatchFlag(false);
+    EXPECT_FALSE(registered.wasBuiltInBatch());
+    EXPECT_TRUE(other.wasBuiltInBatch());
+    destroyChara(model);
+}
+
 TEST_F(NpcResourceTest, AnOverlayResetsTheModelAndTheReloadDressesItAgain) {
     constexpr int32_t kCarried = 150;
     charatest::CharaTableSet set;

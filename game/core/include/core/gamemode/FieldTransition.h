@@ -62,8 +62,9 @@ public:
     static void setLastMapEntry(const uint8_t entry[kMapEntryBytes]);
     static void getLastMapEntry(uint8_t out[kMapEntryBytes]);
     // Set while the field places a map's characters again outside a map load (a command's
-    // re-placement, the menu's rebuilt NPCs). The placement is said to read it, but no placement step
-    // gives it a use (an NPC is made the same with it up or down), so only the flag's tests read it.
+    // re-placement, the menu's rebuilt NPCs). The NPC constructor reads it and marks an NPC built
+    // while it is up (FMNpc::wasBuiltInBatch); nothing in the field reads that mark, so an NPC
+    // behaves the same with the flag up or down.
     static void setNpcBatchFlag(bool on);
     static bool getNpcBatchFlag();
     // Index 0 or 1; others change nothing.

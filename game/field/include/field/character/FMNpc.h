@@ -47,6 +47,10 @@ public:
     void reloadModelResources() override;
 
     int32_t getStartBrainMode() const { return m_startBrainMode; }
+    // Whether the NPC was built during a re-placement of the map's characters (the game-mode
+    // layer's batch flag up), with an id other than 0 that no registered character holds. It is
+    // kept for the NPC's own record; no field step reads it.
+    bool wasBuiltInBatch() const { return m_builtInBatch != 0; }
 
 private:
     // The people record's motion, or the wait motion without one.
@@ -62,6 +66,7 @@ private:
     void attachAccessory(int32_t charaId, const char* node, const Vector3& offset, const Vector3& rotation);
 
     int32_t m_startBrainMode;
+    uint8_t m_builtInBatch = 0;
     // Where the model stood when the frame began.
     Vector3 m_frameStart{0.0f, 0.0f, 0.0f};
 };
