@@ -135,10 +135,7 @@ bool HeightFogRenderer::draw(vxgl::CDX11Texture* target, vxgl::CDX11Texture* col
             // The variant is a word of the key like the others; the shader's begin may have put
             // the live set back to the selected set's words.
             m_shader->setBackgroundVariant(m_backgroundVariant);
-            // The background variant is drawn only by a set of its own. Its key matching no
-            // stored set, the apply would fall back to the selected scene set, whose program
-            // leaves every pixel at either end of the depth range (the background's) as the
-            // scene has it: a full-screen draw that changes nothing.
+            // Without its own set, skipped: sky pixels keep the depth clear, which the fallback set leaves as is.
             if (m_backgroundVariant != 0 && !m_shader->storesLiveParameterSet()) {
                 m_shader->clearPass2();
                 continue;

@@ -115,13 +115,7 @@ void createTargets(vxgl::CDX11GraphicsDevice* device, uint32_t width, uint32_t h
     const uint32_t halfWidth = std::max(1u, width / 2);
     const uint32_t halfHeight = std::max(1u, height / 2);
     const int32_t formatsA[8] = {colour, colour, kFormat65, kFormatHalf4, kFormatBgra8, colour, colour, kFormat65};
-    // Targets 0 to 4 are made for unordered access: the lighting programs read the albedo (0), the
-    // specular colour (1), the normal (2) and the glow (3) as storage images, a texel load without
-    // the sampler's work, and the indirect light program the albedo, the normal and the
-    // reflectance's target (4). Those inputs are always these five (the lighting draw binds entries
-    // 0 to 4, the indirect draw 2, 0 and 4); a target read there that is not made for unordered
-    // access is refused by the executor and the draw is lost, so a setting that bound entries 5 to
-    // 7 in their place would make them so as well.
+    // 1 to 4 allow unordered access as 0 does: the lighting programs load them as storage images (no sampler).
     for (int32_t i = 0; i < 8; ++i) {
         const bool unorderedAccess = i <= 4;
         r.tableA[i] = device->createRenderTargetEx(width, height, 1, formatsA[i], 0, 0, unorderedAccess, 0, false);

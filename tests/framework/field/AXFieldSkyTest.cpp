@@ -458,7 +458,12 @@ TEST_F(AXFieldSkyTest, ThePreRenderDrawsTheSkyOverUndrawnPixelsAndMakesTheNoiseO
     EXPECT_EQ(m_device->getRecordCache().stencilReference, 0u);
     EXPECT_EQ(m_device->getRecordCache().stencilReadMask, 255u);
     EXPECT_EQ(m_device->getRecordCache().blendWords[0], AXFieldSky::kSkyBlendWord);
+    // The sky writes neither depth nor stencil: its pixels keep the G-buffer's clear, the depth the
+    // height fog's background step relies on.
     EXPECT_FALSE(m_device->getRecordCache().depthWrite);
+    EXPECT_TRUE(m_device->getRecordCache().stencil);
+    for (const uint32_t op : m_device->getRecordCache().stencilOps)
+        EXPECT_EQ(op, 0u) << "every stencil operation keeps";
     EXPECT_EQ(m_noise.tries, 1);
     EXPECT_TRUE(m_sky->isNoiseGenerated());
     EXPECT_EQ(countLines(first, "DRAW(0x4) 0x0 0x4"), 2) << "the cloud height quad and the sky plane";

@@ -116,8 +116,8 @@ protected:
     }
     // In a begun frame: the scene cleared to its colour and its depth to the one distance. The
     // depth's readable copy, which the fog reads, is refreshed by the pop.
-    bool clearScene() {
-        const float depthValue = kFar / (kFar - kNear) - kFar * kNear / ((kFar - kNear) * kDistance);
+    bool clearScene() { return clearScene(kFar / (kFar - kNear) - kFar * kNear / ((kFar - kNear) * kDistance)); }
+    bool clearScene(float depthValue) {
         vxgl::CDX11Surface* sceneSurface = m_sceneTarget->getSurface(0);
         if (!m_device->pushRenderTargets(&sceneSurface, m_depthTarget->getSurface(0), 1, true,
                                          kClearColour | kClearDepthStencil, kSceneColour, depthValue, 0))
@@ -251,6 +251,39 @@ TEST_F(FieldHeightFogDrawTest, AFadeInFromBeyondTheSurfaceLeavesTheTargetAsItWas
             for (int k = 0; k < 3; ++k)
                 EXPECT_NEAR(texel[k], want[k], 3) << "row " << y << " byte " << k << " of fade-in " << c.start
                                                   << " to " << c.end;
+        }
+    }
+}
+
+// The background's pixels are the ones no G-buffer draw reached: their depth is the clear value, at
+// one end of the depth range or the other. The scene set (which a background key without a set of
+// its own falls back to) leaves each of them exactly as the colour source has it, which is why the
+// sky's step may skip that draw; a depth between the ends is fogged.
+TEST_F(FieldHeightFogDrawTest, TheSceneSetLeavesPixelsAtEitherEndOfTheDepthRangeAsTheyAre) {
+    ambrix::HeightFogRenderer fog;
+    fog.create(m_device);
+    ASSERT_NE(fog.getShader(), nullptr) << "the demo fog file loads";
+    vxgl::S_CAMERA view = levelView();
+    ASSERT_TRUE(makeTargets());
+    struct Case {
+        float depth;
+        bool fogged;
+    };
+    for (const Case c : {Case{1.0f, false}, Case{0.0f, false}, Case{0.999f, true}}) {
+        fog.setBackgroundVariant(0);
+        ASSERT_TRUE(m_device->beginFrame());
+        ASSERT_TRUE(clearScene(c.depth));
+        ASSERT_TRUE(drawFogAndFinish(fog, view));
+        const std::vector<uint8_t> bytes = bytesOf(m_fogged);
+        ASSERT_GE(bytes.size(), size_t(kSize) * kSize * 4);
+        const size_t pitch = bytes.size() / kSize;
+        // Row 63 looks far below the layer's end: white where fogged, the scene's colour where not.
+        for (uint32_t y : {2u, 40u, 63u}) {
+            const uint8_t* texel = bytes.data() + y * pitch + 20 * 4;
+            const bool white = c.fogged && y != 2;
+            const int want[3] = {white ? 255 : 0, white ? 255 : 0, white ? 255 : 64};
+            for (int k = 0; k < 3; ++k)
+                EXPECT_NEAR(texel[k], want[k], 3) << "depth " << c.depth << ", row " << y << ", byte " << k;
         }
     }
 }

@@ -301,11 +301,8 @@ int32_t GameModeCraft::updateCraft(float) {
     // A start that found no free slot left no effect: the craft does not wait for it.
     if (m_effects != nullptr && m_effects->getLiveCount() > 0)
         return 0;
+    // The card keeps the counts it showed before the craft until the list is back (mode 0).
     craft_rules::craft(m_selected, m_count != nullptr ? m_count->getValue() : 0);
-    // The card stands beside the result message: it shows the counts the craft left, not the
-    // ones it started from.
-    if (m_list != nullptr)
-        m_list->refreshDetail();
     m_modes.changeMode(kModeResult);
     return 0;
 }

@@ -309,9 +309,12 @@ TEST_F(CraftModeTest, ListCountConfirmCraftResultAndBackOut) {
     press("ENTER");
     frames(20);
     EXPECT_EQ(m_mode->getMode(), GameModeCraft::kModeResult) << "no effect was made: the craft runs at once";
-    // The card beside the result message shows what is held now.
-    EXPECT_EQ(paneText("Num_itemstock"), "2");
-    EXPECT_EQ(paneText("Num_rcp_now_0"), "1");
+    // The card beside the result message still shows the counts from before the craft.
+    EXPECT_EQ(paneText("Num_itemstock"), "0");
+    EXPECT_EQ(paneText("Num_rcp_now_0"), "7");
+    EXPECT_EQ(paneText("Num_rcp_need_0"), "6");
+    EXPECT_TRUE(visible(detail(), "Swt_rcp_icn_check_0"));
+    EXPECT_FALSE(visible(detail(), "Null_crt_rcp_no"));
     EXPECT_EQ(UserDataItem::getCount(kHerb), 1);
     EXPECT_EQ(UserDataItem::getCount(kWater), 97);
     EXPECT_EQ(UserDataItem::getCount(kTonic), 2);
@@ -325,7 +328,9 @@ TEST_F(CraftModeTest, ListCountConfirmCraftResultAndBackOut) {
     EXPECT_EQ(m_mode->getMode(), GameModeCraft::kModeSelect);
     frames(20);
     EXPECT_EQ(list->getSelectedRecipe(), 0) << "the cursor stays";
+    EXPECT_EQ(paneText("Num_itemstock"), "2");
     EXPECT_EQ(paneText("Num_rcp_now_0"), "1");
+    EXPECT_EQ(paneText("Num_rcp_need_0"), "3") << "the count is back to 1";
     EXPECT_FALSE(visible(detail(), "Swt_rcp_icn_check_0"));
     EXPECT_TRUE(visible(detail(), "Null_crt_rcp_no"));
     // Now the herbs allow nothing: the decision is refused.
