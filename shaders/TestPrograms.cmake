@@ -60,3 +60,9 @@ nerith_shader_program(decal_bench_previous_pixel material/DeferredDecal.hlsl fra
 # occlusion read through the sampler, as it was before it was loaded as a storage image.
 nerith_shader_program(deferred_bench_sampled_occlusion_pixel material/DeferredShading.hlsl fragment pixelMain
                       EXPLICIT_BINDINGS DEFINES STORAGE_READS SHADOW_CASCADES=2 SAMPLED_OCCLUSION)
+
+# The reflection mark benchmark (bench/gpu/reflection_mark_bench): the reflection's reach reduced to
+# a mask of 16 x 16 screen tiles, and the instanced tile quads drawn from it.
+nerith_shader_program(reach_bench_tiles test/ReflectionReachTiles.hlsl fragment reachTiles EXPLICIT_BINDINGS
+                      DEFINES STORAGE_REFLECTION)
+nerith_shader_program(reach_bench_tile_vertex test/ReflectionReachTiles.hlsl vertex tileVertex)
