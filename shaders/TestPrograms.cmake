@@ -66,3 +66,8 @@ nerith_shader_program(deferred_bench_sampled_occlusion_pixel material/DeferredSh
 nerith_shader_program(reach_bench_tiles test/ReflectionReachTiles.hlsl fragment reachTiles EXPLICIT_BINDINGS
                       DEFINES STORAGE_REFLECTION)
 nerith_shader_program(reach_bench_tile_vertex test/ReflectionReachTiles.hlsl vertex tileVertex)
+# The same over 32 x 32 tiles.
+nerith_shader_program(reach_bench_tiles_32 test/ReflectionReachTiles.hlsl fragment reachTiles EXPLICIT_BINDINGS
+                      DEFINES STORAGE_REFLECTION TILE_SIDE=32)
+nerith_shader_program(reach_bench_tile_vertex_32 test/ReflectionReachTiles.hlsl vertex tileVertex
+                      DEFINES TILE_SIDE=32)

@@ -7,8 +7,9 @@
 // The mask alone is timed against a frame of the stencil's clear and the read-back alone. The two sides
 // are drawn in turn in one process (processor time a frame), and what each marked is painted into
 // the bench target through the reflection's stencil bit and compared byte for byte.
-// The reflection's alpha is not 0 over REACH percent of the tiles (13 unless given), in blobs of
+// The reflection's alpha is not 0 over REACH percent of the 16 x 16 tiles (13 unless given), in blobs of
 // about a 3 x 3 block of tiles with alphas from the half float's smallest to 1.
+// TILE=32 draws the mask and the quads over 32 x 32 tiles.
 // Run on two cores as
 //   LP_NUM_THREADS=2 taskset -c 4,5 reflection_mark_bench
 #include "GpuBenchDevice.h"
@@ -33,9 +34,9 @@ constexpr uint32_t kWidth = benchgpu::kTargetWidth;
 constexpr uint32_t kHeight = benchgpu::kTargetHeight;
 constexpr uint32_t kReflectionWidth = kWidth / 2;
 constexpr uint32_t kReflectionHeight = kHeight / 2;
-constexpr uint32_t kTile = 16;
-constexpr uint32_t kMaskWidth = (kWidth + kTile - 1) / kTile;
-constexpr uint32_t kMaskHeight = (kHeight + kTile - 1) / kTile;
+// The tiles' side: 16, or 32 with TILE=32.
+uint32_t kTile = 16;
+uint32_t kMaskWidth = 0, kMaskHeight = 0;
 // The map's stencil bits and the reflection's, as the deferred frame has them.
 constexpr uint8_t kStencilMap = 1;
 constexpr uint8_t kMergeMapMask = 1 | 4 | 8;
@@ -67,7 +68,9 @@ uint16_t halfBits(float value) {
 // about `percent` of the screen's tiles are reached.
 std::vector<uint16_t> reflectionTexels(int percent) {
     std::vector<uint16_t> texels(size_t(kReflectionWidth) * kReflectionHeight * 4, 0);
-    std::vector<bool> reached(size_t(kMaskWidth) * kMaskHeight, false);
+    // The reach is counted in 16 x 16 tiles whatever side the mask's tiles have.
+    constexpr uint32_t side = 16, across = kWidth / side;
+    std::vector<bool> reached(size_t(across) * (kHeight / side), false);
     size_t count = 0;
     const size_t wanted = reached.size() * size_t(percent) / 100;
     uint32_t seed = 12345;
@@ -86,7 +89,7 @@ std::vector<uint16_t> reflectionTexels(int percent) {
                 uint16_t* texel = &texels[(size_t(y) * kReflectionWidth + size_t(x)) * 4];
                 texel[0] = halfBits(0.5f), texel[1] = halfBits(0.25f), texel[2] = halfBits(0.125f);
                 texel[3] = halfBits(alpha);
-                const size_t tile = size_t(y * 2 / int(kTile)) * kMaskWidth + size_t(x * 2 / int(kTile));
+                const size_t tile = size_t(y * 2 / int(side)) * across + size_t(x * 2 / int(side));
                 count += reached[tile] ? 0 : 1;
                 reached[tile] = true;
             }
@@ -142,8 +145,10 @@ std::string Frame::create(int percent) {
     m_draw = m_gpu.texturedQuadDraw();
     m_mark = program(4, shaderprograms::findProgram("primitive2d_alpha_mark_half_float"));
     m_flat = program(4, shaderprograms::findProgram("primitive2d_colour"));
-    m_reach = program(4, shaderprograms::test::findProgram("reach_bench_tiles"));
-    m_tileVertex = program(0, shaderprograms::test::findProgram("reach_bench_tile_vertex"));
+    const bool wide = kTile == 32;
+    m_reach = program(4, shaderprograms::test::findProgram(wide ? "reach_bench_tiles_32" : "reach_bench_tiles"));
+    m_tileVertex =
+        program(0, shaderprograms::test::findProgram(wide ? "reach_bench_tile_vertex_32" : "reach_bench_tile_vertex"));
 
     std::vector<Vertex> vertices;
     quad(vertices, float(kWidth), float(kHeight));
@@ -287,6 +292,9 @@ size_t litPixels(const std::vector<uint8_t>& picture) {
 int main() {
     // The blobs lie in the lower two thirds of the screen, which bounds the reach they can give.
     const int percent = std::min(benchgpu::environmentCount("REACH", 13, 1), 60);
+    kTile = benchgpu::environmentCount("TILE", 16, 16) == 32 ? 32 : 16;
+    kMaskWidth = (kWidth + kTile - 1) / kTile;
+    kMaskHeight = (kHeight + kTile - 1) / kTile;
     Frame frame;
     if (const std::string why = frame.create(percent); !why.empty()) {
         std::fprintf(stderr, "%s\n", why.c_str());
@@ -304,7 +312,8 @@ int main() {
     }
     const benchgpu::ByteDifference difference = benchgpu::compareBytes(drawn.bytes[0], drawn.bytes[1]);
     const double median[2] = {drawn.median(0), drawn.median(1)};
-    std::printf("reach %d %% of tiles; marked pixels %zu of %u (tiles: %zu)\n", percent, litPixels(drawn.bytes[0]),
+    std::printf("tiles of %u x %u; ", kTile, kTile);
+    std::printf("reach %d %% of 16 x 16 tiles; marked pixels %zu of %u (tiles: %zu)\n", percent, litPixels(drawn.bytes[0]),
                 kWidth * kHeight, litPixels(drawn.bytes[1]));
     std::printf("full-screen mark %7.3f ms, tiles %7.3f ms (min %7.3f / %7.3f): %.3f; bytes %zu, differing %zu%s\n",
                 median[0], median[1], drawn.least(0), drawn.least(1), median[1] / median[0], drawn.bytes[1].size(),

@@ -1,4 +1,4 @@
-// The reflection's reach as a mask of 16 x 16 screen tiles, and the tile quads drawn from it.
+// The reflection's reach as a mask of 16 x 16 screen tiles (TILE_SIDE to build it for another side), and the tile quads drawn from it.
 // reachTiles runs once a mask texel: it loads, as a storage image, every texel of the reflection a
 // linear, edge-clamped sample from any pixel of its tile can weigh (with one texel more on each
 // side for the rounding of the interpolated coordinate) and writes 1 where any alpha is not 0
@@ -22,7 +22,10 @@ Texture2D<float> reachMask : register(t0);
     uint reachPad;
 };
 
-static const uint kTileSide = 16;
+#ifndef TILE_SIDE
+#define TILE_SIDE 16
+#endif
+static const uint kTileSide = TILE_SIDE;
 
 #ifdef STORAGE_REFLECTION
 float reachTiles(float4 position : SV_Position) : SV_Target0 {
