@@ -146,9 +146,10 @@ std::string Frame::create(int percent) {
     m_mark = program(4, shaderprograms::findProgram("primitive2d_alpha_mark_half_float"));
     m_flat = program(4, shaderprograms::findProgram("primitive2d_colour"));
     const bool wide = kTile == 32;
-    m_reach = program(4, shaderprograms::test::findProgram(wide ? "reach_bench_tiles_32" : "reach_bench_tiles"));
-    m_tileVertex =
-        program(0, shaderprograms::test::findProgram(wide ? "reach_bench_tile_vertex_32" : "reach_bench_tile_vertex"));
+    m_reach = program(4, wide ? shaderprograms::test::findProgram("reach_bench_tiles_32")
+                              : shaderprograms::findProgram("reflection_reach_tiles"));
+    m_tileVertex = program(0, wide ? shaderprograms::test::findProgram("reach_bench_tile_vertex_32")
+                                   : shaderprograms::findProgram("reflection_reach_tile_vertex"));
 
     std::vector<Vertex> vertices;
     quad(vertices, float(kWidth), float(kHeight));

@@ -72,6 +72,9 @@ inline constexpr const char* kPrimitivePackedFloatTexelCopyPixelProgramName = "p
 // (no sampler, no alpha test), to the sampler's bits from a source of twice the target's size; set
 // as the custom program.
 inline constexpr const char* kPrimitiveDepthFilteredCopyPixelProgramName = "primitive2d_depth_filtered_copy";
+// The reflection's reach mask of 16 x 16 screen tiles and the vertex program of its tile quads.
+inline constexpr const char* kReachTilesPixelProgramName = "reflection_reach_tiles";
+inline constexpr const char* kReachTileVertexProgramName = "reflection_reach_tile_vertex";
 // Whether a role's program reads the texture at kPrimitiveTextureSlot.
 inline constexpr bool primitiveRoleReadsTexture(int role) {
     return role > 0 && role != 5;

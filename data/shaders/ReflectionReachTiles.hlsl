@@ -7,7 +7,7 @@
 // (tile = vertex / 6, the mask's rows in turn): the two triangles of the tile, clipped to the
 // screen, or six vertices at one point (drawing nothing) where the tile's mask is 0; the texture
 // coordinate is the screen's, as a full-screen quad gives it.
-#include "../Primitive2D.hlsli"
+#include "Primitive2D.hlsli"
 
 #ifdef STORAGE_REFLECTION
 [[vk::binding(16)]] [[spv::format_rgba16f]] RWTexture2D<float4> reachReflection : register(t0);
