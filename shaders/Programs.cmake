@@ -22,6 +22,11 @@ nerith_shader_program(primitive2d_depth_filtered_copy Primitive2DPixel.hlsl frag
 nerith_shader_program(primitive2d_level_sum Primitive2DPixel.hlsl fragment sumLevels DEFINES WITHOUT_ALPHA_TEST)
 nerith_shader_program(primitive2d_texel_copy_packed_float Primitive2DPixel.hlsl fragment copyPackedFloatTexel
                       EXPLICIT_BINDINGS DEFINES WITHOUT_ALPHA_TEST PACKED_FLOAT_STORAGE)
+# The reflection's reach as a mask of 16 x 16 screen tiles, and the tile quads the mark is drawn
+# over (the reduction as a pixel program a mask texel, the quads from the vertex id alone).
+nerith_shader_program(reflection_reach_tiles ReflectionReachTiles.hlsl fragment reachTiles EXPLICIT_BINDINGS
+                      DEFINES STORAGE_REFLECTION)
+nerith_shader_program(reflection_reach_tile_vertex ReflectionReachTiles.hlsl vertex tileVertex)
 
 # The choppy water tile's passes and stream-out (vxgl/water/ChoppyWaterGpu).
 nerith_shader_program(choppy_water_h0 ChoppyWaterH0.hlsl compute main)

@@ -60,3 +60,9 @@ nerith_shader_program(decal_bench_previous_pixel material/DeferredDecal.hlsl fra
 # occlusion read through the sampler, as it was before it was loaded as a storage image.
 nerith_shader_program(deferred_bench_sampled_occlusion_pixel material/DeferredShading.hlsl fragment pixelMain
                       EXPLICIT_BINDINGS DEFINES STORAGE_READS SHADOW_CASCADES=2 SAMPLED_OCCLUSION)
+
+# The reflection mark benchmark (bench/gpu/reflection_mark_bench): the reflection's reach mask and
+# its tile quads over 32 x 32 tiles (the frame's own, over 16 x 16 tiles, are the engine's).
+nerith_shader_program(reach_bench_tiles_32 ReflectionReachTiles.hlsl fragment reachTiles EXPLICIT_BINDINGS
+                      DEFINES STORAGE_REFLECTION TILE_SIDE=32)
+nerith_shader_program(reach_bench_tile_vertex_32 ReflectionReachTiles.hlsl vertex tileVertex DEFINES TILE_SIDE=32)

@@ -28,7 +28,9 @@
 #include "ambrix/shader/ShaderTable.h"
 #include "vxgl/accessory/RefractionAccessories.h"
 #include "vxgl/dx11/DeviceServices.h"
+#include "vxgl/dx11/GpuBuffers.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/ShaderObjects.h"
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/dx11/TextureFormats.h"
 #include "vxgl/material/DeferredPassShaders.h"
@@ -959,7 +961,113 @@ bool RenderManager::markReflectedMapPixels(Context& rc) {
     PassEvent event(rc, "markReflectedPixels");
     stencil(rc, kNotEqual, kStencilReflected, kMergeMapMask, kReplace);
     rc.setRenderState28(kStencilReflected);
-    stencilOnlyCopy(rc, reflection, true);
+    if (!markReflectedTiles(rc, reflection))
+        stencilOnlyCopy(rc, reflection, true);
+    return true;
+}
+
+// The mark over the screen's 16 x 16 tiles the reflection reaches, where the reflection is marked
+// by the half-float program: a mask of one texel a tile is reduced from the reflection's alpha
+// (a tile holds 1 where any reflection texel a pixel of it can filter has an alpha other than 0),
+// then the mark's own program is drawn over the tiles of the mask, six vertices a tile from the
+// vertex id alone, a tile of mask 0 folded to a point. A pixel all four of whose texels hold
+// alpha 0 is never marked, so the pixels left out are pixels the full-screen mark leaves too and
+// the stencil comes out the same; the mark's program no longer runs over the rest of the screen.
+// Answers false, drawing nothing, where it cannot (the caller then marks the whole screen).
+bool RenderManager::markReflectedTiles(Context& rc, vxgl::CDX11Texture* reflection) {
+    constexpr int32_t kTile = 16;
+    constexpr int32_t kMaskFormatCode = 42; // one 8-bit unsigned normalised channel
+    vxgl::CDX11DeviceServices* services = rc.getServices();
+    vxgl::CDX11Surface* target = rc.getRenderTarget(0);
+    vxgl::CDX11GraphicsDevice* device = vxgl::getGraphicsDevice();
+    if (services == nullptr || target == nullptr || device == nullptr || reflection->getWidth() > target->getWidth() ||
+        reflection->getHeight() > target->getHeight())
+        return false;
+    const vxgl::S_TEXTURE_DATA& data = reflection->getData();
+    const auto* source = dynamic_cast<const platform::gpu::Texture2D*>(data.resource);
+    vxgl::CDX11HLPixelShader* mark = services->get2DHalfFloatAlphaMarkPixelShader();
+    if (source == nullptr || mark == nullptr ||
+        services->alphaMarkPixelShaderFor(*source, data.getSelectedView(), data.samplerKey) != mark)
+        return false;
+    vxgl::CDX11HLPixelShader* reduce = services->getReachTilesPixelShader();
+    vxgl::CDX11HLVertexShader* tiles = services->getReachTileVertexShader();
+    if (reduce == nullptr || tiles == nullptr)
+        return false;
+
+    const int32_t width = target->getWidth(), height = target->getHeight();
+    const int32_t across = (width + kTile - 1) / kTile, down = (height + kTile - 1) / kTile;
+    if (m_reachMask != nullptr && (m_reachMask->getWidth() != across || m_reachMask->getHeight() != down)) {
+        m_reachMask->release();
+        m_reachMask = nullptr;
+    }
+    if (m_reachMask == nullptr)
+        m_reachMask = device->createRenderTarget(across, down, 1, kMaskFormatCode, 0, 0);
+    if (m_reachConstants == nullptr)
+        m_reachConstants = device->createConstantBuffer(16);
+    vxgl::CDX11Surface* mask[1] = {surfaceOf(m_reachMask)};
+    if (mask[0] == nullptr || m_reachConstants == nullptr)
+        return false;
+    // The screen's size and the mask's width, written again only when they change.
+    struct ReachConstants {
+        float screen[2];
+        uint32_t maskWidth;
+        uint32_t unused;
+    };
+    const ReachConstants constants{{float(width), float(height)}, uint32_t(across), 0};
+    if (std::memcmp(m_reachConstants->getShadow(), &constants, sizeof constants) != 0) {
+        void* shadow = nullptr;
+        if (m_reachConstants->lock(&shadow, 0) < sizeof constants || shadow == nullptr)
+            return false;
+        std::memcpy(shadow, &constants, sizeof constants);
+        m_reachConstants->unlock();
+    }
+
+    const vxgl::CDX11SynergisticGraphicsContext::S_RECORD_CACHE& cache = rc.getRecordCache();
+    const bool blend = cache.blendEnable[0];
+    const uint8_t writeMask = cache.writeMask[0];
+    const bool alphaTest = cache.alphaTest;
+    const uint32_t alphaFunc = cache.alphaFunc;
+    const uint32_t alphaReference = cache.alphaReference;
+    const uint32_t cull = cache.cullMode;
+    if (!rc.pushColorTargets(mask, 1, true, 0, 0))
+        return false;
+    rc.pushRenderState();
+    rc.setBlendEnable(0, false);
+    rc.setColorWriteMask(0, true, true, true, true);
+    rc.setAlphaTestEnable(false);
+    rc.setShaderProgram(kProgramKindGiven, reduce);
+    rc.setConstantBuffer(4, 0, m_reachConstants);
+    rc.setPixelTexture(0, &data);
+    const int32_t rectangle[4] = {0, 0, across, down};
+    const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    rc.fillRectFromRect(rectangle, uv, 0xFFFFFFFFu, 0.0f);
+    rc.setPixelTexture(0, nullptr);
+    rc.popRenderState();
+    rc.popRenderTargets(0);
+
+    // The tiles, under the stencil state the caller set; the mark writes no colour and keeps the
+    // pixels of a filtered alpha above 0, as the full-screen mark does.
+    rc.setBlendEnable(0, false);
+    rc.setColorWriteMask(0, false, false, false, false);
+    rc.setAlphaTestEnable(true);
+    rc.setAlphaTestFunc(kAlphaGreater, 0);
+    rc.setCullMode(kPassCullNone);
+    rc.setVertexDeclaration(nullptr);
+    rc.setVertexShader(tiles);
+    rc.setPixelShader(mark);
+    rc.setConstantBuffer(0, 0, m_reachConstants);
+    rc.setTexture(0, 0, &m_reachMask->getData());
+    rc.setPixelTexture(0, &data);
+    rc.drawPrimitive(kTriangleList, 0, uint32_t(6 * across * down));
+    rc.setTexture(0, 0, nullptr);
+    rc.setPixelTexture(0, nullptr);
+    rc.setVertexShader(nullptr);
+    rc.setPixelShader(nullptr);
+    rc.setCullMode(cull);
+    rc.setBlendEnable(0, blend);
+    rc.setColorWriteMask(0, (writeMask & 1) != 0, (writeMask & 2) != 0, (writeMask & 4) != 0, (writeMask & 8) != 0);
+    rc.setAlphaTestEnable(alphaTest);
+    rc.setAlphaTestFunc(alphaFunc, alphaReference);
     return true;
 }
 

@@ -349,6 +349,10 @@ RenderManager::~RenderManager() {
         m_lightingBlock->release();
     if (m_depthCopy != nullptr)
         m_depthCopy->release();
+    if (m_reachMask != nullptr)
+        m_reachMask->release();
+    if (m_reachConstants != nullptr)
+        m_reachConstants->release();
     if (m_defaultTexture != nullptr) {
         m_defaultTexture->cancelOrWaitUntilSettled();
         m_defaultTexture->release();

@@ -942,6 +942,13 @@ TEST_F(DeferredSequenceTest, OverASceneWithoutAlphaTheMapsMergeDrawsOnlyThePixel
     vxgl::CDX11HLPixelShader* mark = m_device->getServices()->get2DHalfFloatAlphaMarkPixelShader();
     ASSERT_NE(mark, nullptr);
     const uint64_t markProgram = mark->getShader()->id();
+    // It is drawn over the screen's 16 x 16 tiles, six vertices a tile, after the mask of the tiles
+    // the reflection reaches is reduced from it.
+    vxgl::CDX11HLPixelShader* reduce = m_device->getServices()->getReachTilesPixelShader();
+    vxgl::CDX11HLVertexShader* tiles = m_device->getServices()->getReachTileVertexShader();
+    ASSERT_NE(reduce, nullptr);
+    ASSERT_NE(tiles, nullptr);
+    const auto tileCount = uint32_t((getScreenWidth() + 15) / 16 * ((getScreenHeight() + 15) / 16));
     for (const Row& row : rows) {
         SCOPED_TRACE(row.code);
         ASSERT_EQ(vxgl::formatCodeKeepsAlpha(row.code), row.keepsAlpha);
@@ -959,8 +966,8 @@ TEST_F(DeferredSequenceTest, OverASceneWithoutAlphaTheMapsMergeDrawsOnlyThePixel
         int marks = 0;
         for (const platform::gpu::DrawRecord& draw : test.draws()) {
             const platform::gpu::DepthStencilDesc& d = draw.depthStencil;
-            if (!d.StencilEnable || d.StencilWriteMask != 128)
-                continue;
+            if (!d.StencilEnable || d.StencilWriteMask != 128 || draw.programs[4] == reduce->getShader()->id())
+                continue; // (the mask's draw has no depth target for the stencil state to act on)
             ++marks;
             EXPECT_EQ(d.FrontFace.StencilPassOp, kOpReplace);
             EXPECT_EQ(d.FrontFace.StencilFunc, kNotEqual);
@@ -968,8 +975,14 @@ TEST_F(DeferredSequenceTest, OverASceneWithoutAlphaTheMapsMergeDrawsOnlyThePixel
             EXPECT_EQ(draw.stencilRef, 128u);
             EXPECT_EQ(draw.blend.RenderTarget[0].RenderTargetWriteMask, 0u) << "no colour";
             EXPECT_EQ(draw.programs[4], markProgram) << "the half-float alpha mark's program";
+            EXPECT_EQ(draw.programs[0], tiles->getShader()->id()) << "the tile quads' program";
+            EXPECT_EQ(draw.counts[0], 6 * tileCount);
         }
         EXPECT_EQ(marks, row.keepsAlpha ? 0 : 1);
+        const auto reductions = std::count_if(test.draws().begin(), test.draws().end(), [&](const auto& draw) {
+            return draw.programs[4] == reduce->getShader()->id();
+        });
+        EXPECT_EQ(reductions, row.keepsAlpha ? 0 : 1) << "one mask a mark";
         scene->release();
     }
 }
@@ -991,8 +1004,10 @@ TEST_F(DeferredSequenceTest, AMapMergeThatDrawsNothingClearsTheMarksItWasGiven) 
     m_device->popRenderTargets(0);
     m_device->present();
     std::vector<uint32_t> operations;
+    // (The reach mask's draw, into a target of its own, carries the mark's stencil state unused.)
+    const uint64_t reduce = m_device->getServices()->getReachTilesPixelShader()->getShader()->id();
     for (const platform::gpu::DrawRecord& draw : test.draws())
-        if (draw.depthStencil.StencilEnable && draw.depthStencil.StencilWriteMask == 128) {
+        if (draw.depthStencil.StencilEnable && draw.depthStencil.StencilWriteMask == 128 && draw.programs[4] != reduce) {
             operations.push_back(draw.depthStencil.FrontFace.StencilPassOp);
             if (draw.depthStencil.FrontFace.StencilPassOp == kOpZero) {
                 EXPECT_EQ(draw.depthStencil.FrontFace.StencilFunc, kAlways) << "over every pixel";

@@ -9,6 +9,8 @@
 #include "vxgl/dx11/VertexDeclaration.h"
 #include "vxgl/system/Log.h"
 
+#include "shaderprograms/ShaderPrograms.h"
+
 #include <algorithm>
 #include <iterator>
 #include <limits>
@@ -69,6 +71,12 @@ void CDX11DeviceServices::releaseBuiltIns() {
     if (m_levelSumPixelProgram2D != nullptr)
         m_levelSumPixelProgram2D->release();
     m_levelSumPixelProgram2D = nullptr;
+    if (m_reachTilesPixelProgram != nullptr)
+        m_reachTilesPixelProgram->release();
+    m_reachTilesPixelProgram = nullptr;
+    if (m_reachTileVertexProgram != nullptr)
+        m_reachTileVertexProgram->release();
+    m_reachTileVertexProgram = nullptr;
     if (m_declaration2D != nullptr)
         m_declaration2D->release();
     m_declaration2D = nullptr;
@@ -181,6 +189,24 @@ CDX11HLPixelShader* CDX11DeviceServices::alphaMarkPixelShaderFor(const platform:
         if (CDX11HLPixelShader* program = get2DHalfFloatAlphaMarkPixelShader(); program != nullptr)
             return program;
     return get2DAlphaMarkPixelShader();
+}
+
+CDX11HLPixelShader* CDX11DeviceServices::getReachTilesPixelShader() {
+    if (m_reachTilesPixelProgram == nullptr && m_device != nullptr) {
+        const std::span<const uint8_t> program = shaderprograms::findProgram(kReachTilesPixelProgramName);
+        if (!program.empty())
+            m_reachTilesPixelProgram = createPixelShader(this, program.data(), program.size());
+    }
+    return m_reachTilesPixelProgram;
+}
+
+CDX11HLVertexShader* CDX11DeviceServices::getReachTileVertexShader() {
+    if (m_reachTileVertexProgram == nullptr && m_device != nullptr) {
+        const std::span<const uint8_t> program = shaderprograms::findProgram(kReachTileVertexProgramName);
+        if (!program.empty())
+            m_reachTileVertexProgram = createVertexShader(this, program.data(), program.size());
+    }
+    return m_reachTileVertexProgram;
 }
 
 CDX11HLPixelShader* CDX11DeviceServices::get2DTexelCopyPixelShader() {

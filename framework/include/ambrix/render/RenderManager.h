@@ -41,6 +41,7 @@ class CDX11SimpleThread;
 class CDX11SynergisticGraphicsContext;
 class CShadowMapper;
 class CDX11Texture;
+class CDX11ConstantBuffer;
 class CPhysicallyBasedShaderParameter;
 class CShader;
 } // namespace vxgl
@@ -751,6 +752,7 @@ private:
     // definition); false when it marks nothing and the merge keeps its own stencil test.
     bool markReflectedMapPixels(vxgl::CDX11SynergisticGraphicsContext& rc);
     void stencilOnlyCopy(vxgl::CDX11SynergisticGraphicsContext& rc, vxgl::CDX11Texture* texture, bool alphaAboveZero);
+    bool markReflectedTiles(vxgl::CDX11SynergisticGraphicsContext& rc, vxgl::CDX11Texture* reflection);
     // The scene depth into the reflection's depth copy (see the definition).
     void copySceneDepthForReflection(vxgl::CDX11SynergisticGraphicsContext& rc, vxgl::CDX11Texture* depthCopy);
 
@@ -769,6 +771,10 @@ private:
     // The light propagation manager (a reference taken at initialize, dropped at destruction).
     LPVManager* m_lightPropagation = nullptr;
     vxgl::CDX11Texture* m_depthCopy = nullptr;
+    // The reflection's reach, one 8-bit texel a 16 x 16 tile of the screen, and the constants its
+    // programs read (the screen's size and the mask's width), made at the first mark.
+    vxgl::CDX11Texture* m_reachMask = nullptr;
+    vxgl::CDX11ConstantBuffer* m_reachConstants = nullptr;
     AXResourceHandle* m_defaultTexture = nullptr;
     int32_t m_skippedPasses = 0;
     EventRole m_eventRole = EventRole::None;

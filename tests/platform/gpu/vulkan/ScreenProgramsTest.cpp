@@ -542,6 +542,79 @@ TEST_F(ScreenProgramsTest, TheHalfFloatAlphaMarkKeepsThePixelsTheSampledMarkKeep
     expectNoValidationErrors();
 }
 
+// The reflection's reach mask holds 1 for a 16 x 16 tile exactly where a reflection texel any of
+// its pixels can filter (with a texel more on each side) has an alpha other than 0, and so for
+// every tile in which the half-float alpha mark keeps a pixel: here a 64 x 64 screen over a
+// 32 x 32 reflection (a 4 x 4 mask), one texel of alpha at a time, at tile borders and corners,
+// of the half float's smallest alpha, a negative alpha and a NaN (which the mark keeps).
+TEST_F(ScreenProgramsTest, TheReflectionsReachMaskHoldsEveryTileTheHalfFloatMarkKeepsAPixelIn) {
+    constexpr uint32_t kReflection = kSize / 2, kTiles = kSize / 16;
+    const std::vector<InputElementDesc>& elements = batchElements();
+    const struct {
+        uint32_t x, y;
+        uint16_t alpha;
+    } cases[] = {{0, 0, 0x3C00},  {7, 3, 0x3C00},  {8, 8, 0x3800}, {31, 31, 0x3C00},
+                 {15, 16, 0x0001}, {20, 5, 0x7E00}, {3, 28, 0xBC00}, {24, 23, 0x2000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x << "," << c.y << " alpha bits " << c.alpha);
+        std::vector<uint16_t> texels(size_t(kReflection) * kReflection * 4, 0);
+        texels[(size_t(c.y) * kReflection + c.x) * 4 + 3] = c.alpha;
+        Texture2DDesc desc;
+        desc.Width = desc.Height = kReflection;
+        desc.Format = kFormatR16G16B16A16Float;
+        desc.BindFlags = kBindShaderResource | kBindUnorderedAccess;
+        const SubresourceData initial{texels.data(), kReflection * 8, 0};
+        Texture2D* made = nullptr;
+        ASSERT_EQ(m_device->CreateTexture2D(&desc, &initial, &made), kOk);
+        own(made);
+        View* view = nullptr;
+        ASSERT_EQ(m_device->CreateShaderResourceView(made, nullptr, &view), kOk);
+        own(view);
+        const auto quad = [](float side) {
+            return std::vector<BatchVertex>{{0, 0, 0.5f, 0xFFFFFFFFu, 0, 0},
+                                            {0, side, 0.5f, 0xFFFFFFFFu, 0, 1},
+                                            {side, 0, 0.5f, 0xFFFFFFFFu, 1, 0},
+                                            {side, side, 0.5f, 0xFFFFFFFFu, 1, 1}};
+        };
+        const std::vector<BatchVertex> screen = quad(float(kSize)), mask = quad(float(kTiles));
+        // The mark over the whole screen: the tiles it keeps a pixel in.
+        bindConstants(0, "primitive2d_vertex", {{"vxglViewport", {2.0f / kSize, -2.0f / kSize, -1.0f, 1.0f}}});
+        bindConstants(4, "primitive2d_alpha_mark_half_float", {{"vATest", {0.1f / 255.0f}}});
+        drawStrip(program(0, "primitive2d_vertex"), program(4, "primitive2d_alpha_mark_half_float"), elements,
+                  "primitive2d_vertex", screen.data(), sizeof(BatchVertex), view);
+        std::vector<uint8_t> bytes = GpuTest(m_device).subresourceBytes(m_target, 0);
+        ASSERT_EQ(bytes.size(), size_t(kSize) * kSize * 4);
+        std::vector<bool> marked(kTiles * kTiles, false);
+        for (uint32_t i = 0; i < kSize * kSize; ++i)
+            if (bytes[i * 4] != 0)
+                marked[(i / kSize / 16) * kTiles + i % kSize / 16] = true;
+        // The mask, one pixel a tile at the target's corner.
+        bindConstants(4, "reflection_reach_tiles", {{"reachScreen", {float(kSize), float(kSize)}}, {"reachMaskWidth", {word(kTiles)}}});
+        drawStrip(program(0, "primitive2d_vertex"), program(4, "reflection_reach_tiles"), elements,
+                  "primitive2d_vertex", mask.data(), sizeof(BatchVertex), view);
+        bytes = GpuTest(m_device).subresourceBytes(m_target, 0);
+        ASSERT_EQ(bytes.size(), size_t(kSize) * kSize * 4);
+        // A tile's pixels filter texels 8t - 1 to 8t + 8 of each axis; the mask looks one further.
+        const auto reaches = [](uint32_t texel, uint32_t tile) {
+            return int(texel) >= int(8 * tile) - 2 && texel <= 8 * tile + 9;
+        };
+        for (uint32_t ty = 0; ty < kTiles; ++ty)
+            for (uint32_t tx = 0; tx < kTiles; ++tx) {
+                SCOPED_TRACE(testing::Message() << "tile " << tx << "," << ty);
+                const bool reached = bytes[(ty * kSize + tx) * 4] != 0;
+                EXPECT_EQ(reached, reaches(c.x, tx) && reaches(c.y, ty));
+                if (marked[ty * kTiles + tx]) {
+                    EXPECT_TRUE(reached) << "a tile with a marked pixel left out of the mask";
+                }
+            }
+        // A negative alpha and the smallest one (doubled and weighed, below the test's edge) mark
+        // nothing, though their tiles are in the mask.
+        const bool marks = c.alpha != 0xBC00 && c.alpha != 0x0001;
+        EXPECT_EQ(std::count(marked.begin(), marked.end(), true) > 0, marks);
+    }
+    expectNoValidationErrors();
+}
+
 // The texel copy writes what the copy role writes under a white vertex colour for a rectangle of
 // the texture's own size over the whole target, read through a linear sampler: float texels,
 // some above 1 (clamped by the 8-bit target) and neighbours far apart, so that any weight of a

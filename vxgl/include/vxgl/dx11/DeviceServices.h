@@ -103,6 +103,12 @@ public:
     // and V to the edges (the filtering that program does by hand); else the sampled one.
     CDX11HLPixelShader* alphaMarkPixelShaderFor(const platform::gpu::Texture2D& source,
                                                 const platform::gpu::View* view, uint64_t samplerKey);
+    // The reflection's reach mask (one texel a 16 x 16 screen tile, from a half-float reflection
+    // loaded as a storage image) and the vertex program of the tile quads drawn from it, made on
+    // first use; null when the device refuses them. Both read the screen's size and the mask's
+    // width from a constant block at slot 0 (two floats, then an unsigned width).
+    CDX11HLPixelShader* getReachTilesPixelShader();
+    CDX11HLVertexShader* getReachTileVertexShader();
     // The texel copy (kPrimitiveTexelCopyPixelProgramName), made on first use; null when the
     // device refuses it. Drawn as the context's custom 2D pixel program.
     virtual CDX11HLPixelShader* get2DTexelCopyPixelShader();
@@ -194,6 +200,8 @@ private:
     CDX11HLPixelShader* m_packedFloatTexelCopyPixelProgram2D = nullptr;
     CDX11HLPixelShader* m_depthFilteredCopyPixelProgram2D = nullptr;
     CDX11HLPixelShader* m_levelSumPixelProgram2D = nullptr;
+    CDX11HLPixelShader* m_reachTilesPixelProgram = nullptr;
+    CDX11HLVertexShader* m_reachTileVertexProgram = nullptr;
     CDX11HLPixelShader* rolePixelShader(CDX11HLPixelShader* (&made)[kPrimitivePixelPrograms], int role,
                                         std::vector<uint8_t> (*build)(int));
     CDX11VertexDeclaration* m_declaration2D = nullptr;

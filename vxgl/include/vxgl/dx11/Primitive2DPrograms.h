@@ -77,6 +77,9 @@ inline constexpr const char* kPrimitiveDepthFilteredCopyPixelProgramName = "prim
 // cleared 8-bit target (no alpha test); set as the custom program.
 inline constexpr const char* kPrimitiveLevelSumPixelProgramName = "primitive2d_level_sum";
 inline constexpr uint32_t kPrimitiveLevelSumTextures = 5;
+// The reflection's reach mask of 16 x 16 screen tiles and the vertex program of its tile quads.
+inline constexpr const char* kReachTilesPixelProgramName = "reflection_reach_tiles";
+inline constexpr const char* kReachTileVertexProgramName = "reflection_reach_tile_vertex";
 // Whether a role's program reads the texture at kPrimitiveTextureSlot.
 inline constexpr bool primitiveRoleReadsTexture(int role) {
     return role > 0 && role != 5;
