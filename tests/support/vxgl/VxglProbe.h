@@ -9,7 +9,8 @@
 // arrays; a view mask resource's corner record; the device's vertex declaration count; a cascade
 // shadow mapper's cascades staged by the shadow tests; the deferred merge shader's bindings and
 // textures; a river's grid and instance ring buffers; a sourced parameter row's size word;
-// a reflection shader's second output and blur intermediate.
+// a reflection shader's second output and blur intermediate; a fixed light configuration
+// of a shader without a file.
 #pragma once
 
 #include <algorithm>
@@ -34,6 +35,7 @@
 #include "vxgl/posteffect/PostEffectShader.h"
 #include "vxgl/posteffect/PostEffectTextureCreator.h"
 #include "vxgl/posteffect/PostEffectVertexShader.h"
+#include "vxgl/shader/Shader.h"
 #include "vxgl/shader/ShaderParamBlock.h"
 #include "vxgl/shadow/CascadeLSPShadowMapper.h"
 #include "vxgl/spatial/CollisionBroadPhase.h"
@@ -217,6 +219,11 @@ struct VxglProbe {
                                               vxgl::CDX11Texture* texture) {
         exchangeCounted(shader.m_intermediate, texture);
     }
+    static void setLightConfiguration(vxgl::CShader& shader, const vxgl::S_LIGHT_CONFIGURATION& configuration) {
+        shader.m_lightConfiguration = configuration;
+        shader.m_tablePresence |= 1;
+    }
+
     static void exchangeCounted(vxgl::CDX11Texture*& slot, vxgl::CDX11Texture* object) {
         if (object != nullptr)
             object->addRef();
