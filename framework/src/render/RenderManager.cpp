@@ -638,24 +638,6 @@ void RenderManager::waitSnapshotAsync() {
     m_snapshotPending = false;
 }
 
-void RenderManager::setDeferredSwitch(int32_t index, bool on) {
-    // Switches 0 and 1 are the two flags the deferred sequence reads.
-    if (index == 0)
-        m_transparentFirst = on ? 1 : 0;
-    else if (index == 1)
-        m_refractionPrePassEarly = on ? 1 : 0;
-    else if (index >= 0 && index < int32_t(std::size(m_deferredSwitches)))
-        m_deferredSwitches[index] = on;
-}
-
-bool RenderManager::getDeferredSwitch(int32_t index) const {
-    if (index == 0)
-        return m_transparentFirst != 0;
-    if (index == 1)
-        return m_refractionPrePassEarly == 1;
-    return index >= 0 && index < int32_t(std::size(m_deferredSwitches)) && m_deferredSwitches[index];
-}
-
 bool RenderManager::beginScene(const vxgl::S_FOG_RECORD* fog) {
     const vxgl::S_CAMERA* view = cameraBlock;
     if (view == nullptr && camera != nullptr)

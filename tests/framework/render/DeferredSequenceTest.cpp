@@ -3,6 +3,7 @@
 // shader or object skips, the reflection target's clear and the reflection settings' clamps.
 // The passes are read back as the debug events and commands the recording context wrote.
 #include "DisplayListText.h"
+#include "framework/FrameworkProbe.h"
 #include "vxgl/VxglProbe.h"
 #include "ResourceTestSupport.h"
 #include "../../vxgl/shader/ShaderTestSupport.h"
@@ -1391,13 +1392,13 @@ TEST(RenderManagerEventTargetTest, TheBattleManagerWinsOverTheFieldsAndLeavesWit
 TEST(RenderManagerSwitchTest, SwitchesZeroAndOneAreTheSequencesFlags) {
     RenderManager manager;
     manager.setRefractionPrePassEarly(2);
-    EXPECT_FALSE(manager.getDeferredSwitch(1)) << "placement 2 runs the pre-pass nowhere";
-    manager.setDeferredSwitch(1, true);
+    EXPECT_FALSE(FrameworkProbe::deferredSwitch(manager, 1)) << "placement 2 runs the pre-pass nowhere";
+    FrameworkProbe::setDeferredSwitch(manager, 1, true);
     EXPECT_EQ(manager.getRefractionPrePassEarly(), 1);
-    manager.setDeferredSwitch(0, true);
+    FrameworkProbe::setDeferredSwitch(manager, 0, true);
     EXPECT_EQ(manager.getTransparentFirst(), 1);
-    manager.setDeferredSwitch(0, false);
-    EXPECT_FALSE(manager.getDeferredSwitch(0));
+    FrameworkProbe::setDeferredSwitch(manager, 0, false);
+    EXPECT_FALSE(FrameworkProbe::deferredSwitch(manager, 0));
 }
 
 } // namespace

@@ -1017,7 +1017,7 @@ TEST_F(RenderFrameTest, EffectsArePreparedByTheirJobAndDrawnAndCompositedByTheEf
         EXPECT_EQ(recorded.count("2D_RECT"), 0) << "drawn, not composited";
         EXPECT_EQ(recorded.eventTexts(), Lines{"renderEffect"});
     }
-    manager.setDeferredSwitch(2, true);
+    FrameworkProbe::setDeferredSwitch(manager, 2, true);
     {
         const testsupport::RecordedCommands recorded(rc);
         manager.renderEffect(rc);

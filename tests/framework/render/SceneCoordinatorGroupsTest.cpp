@@ -627,7 +627,7 @@ TEST_F(PrimSetDrawTest, EachObjectOfOneModelUploadsItsOwnPalette) {
     // before it; a lone item sets its own over whatever the run before it left.
     const auto lastX = [&](uint32_t n, const AXSceneItem* items) {
         EXPECT_EQ(count(draw(n, items, 0), "DRAW_INDEXED"), int(n));
-        return m_manager->getPaletteRows(false)[3];
+        return m_manager->getMatrixRegisters(0)[3];
     };
     const AXSceneItem forwards[] = {{entry(0, 0), &first}, {entry(0, 0), &second}};
     const AXSceneItem backwards[] = {{entry(0, 0), &second}, {entry(0, 0), &first}};

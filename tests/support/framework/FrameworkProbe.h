@@ -1,11 +1,13 @@
 // What the framework's tests read of its private state and the game never asks: a bone's curve of
 // the bone curve table, the layout system's draw lists and shared textures, a facial channel's loop
 // flag, the voice player's series slots and open series, the job manager's worker threads, the render
-// manager's shadow-face coordinators and side threads, and the render worker pool's job states.
+// manager's shadow-face coordinators, side threads and deferred switches, and the render worker
+// pool's job states.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "ambrix/curve/BoneCurveTable.h"
 #include "ambrix/layout/AXLayoutSystem.h"
@@ -76,5 +78,24 @@ struct FrameworkProbe {
     // "" outside the open series.
     static const char* openSeriesPath(const ambrix::AXVoicePlayer& player, int32_t index) {
         return index >= 0 && index < player.m_openSeriesCount ? player.m_openSeries[index].path : "";
+    }
+
+    // The render manager's deferred switches: 0 and 1 are the transparent-first flag and the
+    // refraction pre-pass placement 1, 2 and 3 its own switches; an index past them is ignored.
+    static void setDeferredSwitch(ambrix::RenderManager& manager, int32_t index, bool on) {
+        if (index == 0)
+            manager.m_transparentFirst = on ? 1 : 0;
+        else if (index == 1)
+            manager.m_refractionPrePassEarly = on ? 1 : 0;
+        else if (index >= 0 && index < int32_t(std::size(manager.m_deferredSwitches)))
+            manager.m_deferredSwitches[index] = on;
+    }
+    static bool deferredSwitch(const ambrix::RenderManager& manager, int32_t index) {
+        if (index == 0)
+            return manager.m_transparentFirst != 0;
+        if (index == 1)
+            return manager.m_refractionPrePassEarly == 1;
+        return index >= 0 && index < int32_t(std::size(manager.m_deferredSwitches)) &&
+               manager.m_deferredSwitches[index];
     }
 };

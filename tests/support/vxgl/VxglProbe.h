@@ -8,28 +8,35 @@
 // position offset and the texture creator's fixed-slot replaceable bit; a scene's light factor
 // arrays; a view mask resource's corner record; the device's vertex declaration count; a cascade
 // shadow mapper's cascades staged by the shadow tests; the deferred merge shader's bindings and
-// textures; a river's grid and instance ring buffers.
+// textures; a river's grid and instance ring buffers; a sourced parameter row's size word;
+// a reflection shader's second output and blur intermediate; a fixed light configuration
+// of a shader without a file.
 #pragma once
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <mutex>
 
 #include "screenlayout/LayoutFileLoader.h"
 #include "screenlayout/ViewMask.h"
 #include "vxgl/dx11/GraphicsContext.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/Texture.h"
 #include "vxgl/dx11/TextureSet.h"
 #include "vxgl/dx11/VMRAllocator.h"
 #include "vxgl/effect/EffectDisplayList.h"
 #include "vxgl/material/FurShaders.h"
 #include "vxgl/material/PhysicallyBasedShaders.h"
+#include "vxgl/material/RealtimeLocalReflectionShader.h"
 #include "vxgl/memory/RangeHeap.h"
 #include "vxgl/model/SceneContext.h"
 #include "vxgl/posteffect/PostEffectShader.h"
 #include "vxgl/posteffect/PostEffectTextureCreator.h"
 #include "vxgl/posteffect/PostEffectVertexShader.h"
+#include "vxgl/shader/Shader.h"
+#include "vxgl/shader/ShaderParamBlock.h"
 #include "vxgl/shadow/CascadeLSPShadowMapper.h"
 #include "vxgl/spatial/CollisionBroadPhase.h"
 #include "vxgl/spatial/CollisionEngine.h"
@@ -194,5 +201,34 @@ struct VxglProbe {
     }
     static vxgl::CDX11VertexStream* riverInstanceBuffer(const vxgl::CRiver& river, uint32_t slot) {
         return slot < river.m_ringSize ? river.m_instanceBuffers[slot].buffer : nullptr;
+    }
+
+    // The size word a sourced row keeps after its storage pointer.
+    static uint32_t sizeWord(const vxgl::S_PARAM_ROW& row) {
+        uint32_t word;
+        std::memcpy(&word, row.value + 8, 4);
+        return word;
+    }
+
+    // A reflection shader's second output and blur intermediate, each holding a reference.
+    static void setReflectionSecondOutput(vxgl::CPhysicallyBasedRealtimeLocalReflectionShader& shader,
+                                          vxgl::CDX11Texture* texture) {
+        exchangeCounted(shader.m_secondOutput, texture);
+    }
+    static void setReflectionBlurIntermediate(vxgl::CPhysicallyBasedRealtimeLocalReflectionShader& shader,
+                                              vxgl::CDX11Texture* texture) {
+        exchangeCounted(shader.m_intermediate, texture);
+    }
+    static void setLightConfiguration(vxgl::CShader& shader, const vxgl::S_LIGHT_CONFIGURATION& configuration) {
+        shader.m_lightConfiguration = configuration;
+        shader.m_tablePresence |= 1;
+    }
+
+    static void exchangeCounted(vxgl::CDX11Texture*& slot, vxgl::CDX11Texture* object) {
+        if (object != nullptr)
+            object->addRef();
+        if (slot != nullptr)
+            slot->release();
+        slot = object;
     }
 };

@@ -1,6 +1,7 @@
 // The light probe accessory's coefficient storage, ambient factor and albedo switch, and the
 // emissive map accessory's pulse over the shader timer.
 #include "AccessoryTestSupport.h"
+#include "vxgl/VxglProbe.h"
 
 #include "vxgl/accessory/EmissiveMapAccessory.h"
 #include "vxgl/accessory/LightProbeAccessory.h"
@@ -19,7 +20,7 @@ TEST_F(LightProbeAndEmissiveTest, ProbeCoefficientsAreBoundAndMarkedWhole) {
     auto* probe = accessory<vxgl::CLightProbeAccessory>(shader, "LightProbe");
     const vxgl::S_PARAM_ROW& coefficients = shader->getParameterTable()->row(uint32_t(rowOf(shader, "coeffs")));
     EXPECT_EQ(coefficients.storage(), probe->getCoefficients());
-    EXPECT_EQ(coefficients.getSizeWord(), 108u);
+    EXPECT_EQ(VxglProbe::sizeWord(coefficients), 108u);
     EXPECT_EQ(floats(shader, "lpAmbient", 1)[0], 0.0f);
 
     clean(shader);

@@ -578,7 +578,7 @@ TEST_F(LightPropagationVolumeTest, VoxelDrawsOfOneMeshAndStateBecomeOneInstanced
     EXPECT_EQ(count(recorded, "DRAW_INDEXED"), 2) << ::testing::PrintToString(recorded);
     EXPECT_EQ(recorded[2], "DRAW_INDEXED_INSTANCED(0x4) 0x0 0x2 0x2") << "two instances";
     // The last group's blocks are in the palette row, instance by instance, under its state.
-    const float* rows = m_manager->getPaletteRows(false);
+    const float* rows = m_manager->getMatrixRegisters(0);
     EXPECT_EQ(std::vector<float>(rows, rows + 12), blocks[2]);
     EXPECT_EQ(std::vector<float>(rows + 12, rows + 24), blocks[3]);
     EXPECT_EQ(m_device->getRecordCache().cullMode, 1u);
@@ -591,7 +591,7 @@ TEST_F(LightPropagationVolumeTest, VoxelDrawsOfOneMeshAndStateBecomeOneInstanced
         draw(second, 1, float(i));
     from = cursor();
     EXPECT_EQ(batch.end(shader), 2u);
-    const float* last = m_manager->getPaletteRows(false);
+    const float* last = m_manager->getMatrixRegisters(0);
     EXPECT_EQ(std::vector<float>(last + 12, last + 24), blocks.back());
     batch.begin(m_device, m_manager);
     from = cursor();

@@ -216,7 +216,7 @@ TEST_F(DeferredFrameShadersTest, ReflectionFirstPassRowsAndTargets) {
     vxgl::CDX11Texture* mips = target(64, 32, 3);
     vxgl::CDX11Texture* second = target(64, 32);
     ASSERT_TRUE(shader->setReflectionTarget(mips));
-    shader->setSecondOutput(second);
+    VxglProbe::setReflectionSecondOutput(*shader, second);
     shader->setReflectionFade(0.5f, 0.5f);
     shader->setRayMarch(50, 1.0f, 3);
     shader->setEdgeFade(0.0f);
@@ -236,7 +236,7 @@ TEST_F(DeferredFrameShadersTest, ReflectionFirstPassRowsAndTargets) {
     EXPECT_EQ(m_device->getRenderTarget(0), nullptr);
     // Even separable pass: the intermediate's texel and the mip's share of it.
     vxgl::CDX11Texture* intermediate = target(64, 32);
-    shader->setBlurIntermediate(intermediate);
+    VxglProbe::setReflectionBlurIntermediate(*shader, intermediate);
     ASSERT_TRUE(shader->setPass(4));
     shader->apply();
     const float* mip = rowFloats(shader, Reflection::ROW_MIP_MAP);

@@ -342,7 +342,7 @@ TEST_F(PrimitiveSetTest, PrecomputedPalettesAndHistoryRows) {
     m_record.historyMode = 2;
     draw(state, 1, &shader);
     // Entry ARM starts at palette row 0; history mode 2 doubles the two entries into twelve rows.
-    const float* uploaded = m_manager->getPaletteRows(false);
+    const float* uploaded = m_manager->getMatrixRegisters(0);
     EXPECT_EQ(uploaded[4 * 11], 11.0f);
 
     vxgl::CMotionBlurShader blur;

@@ -1,6 +1,7 @@
 // The general shader: rows from the file's parameter records behind the class's own, their data
 // areas and initial values, and texture items placed by usage kind, name and pass.
 #include "ShaderTestSupport.h"
+#include "vxgl/VxglProbe.h"
 
 #include "../dx11/RecorderTestSupport.h"
 
@@ -103,7 +104,7 @@ TEST_F(GeneralShaderTest, FileRowsFollowTheClassRowsWithTheirAreasAndValues) {
     const int32_t arr = shader->getParamIndex("fArr");
     ASSERT_EQ(arr, 1);
     EXPECT_TRUE(table->row(1).hasStorage());
-    EXPECT_EQ(table->row(1).getSizeWord(), 32u) << "two float4 in a data area";
+    EXPECT_EQ(VxglProbe::sizeWord(table->row(1)), 32u) << "two float4 in a data area";
     EXPECT_EQ(generalRowFloat(table, arr, 5), 6.0f);
     EXPECT_EQ(table->row(1).stageIndex[1], -1) << "absence bit 1: no pixel stage";
     EXPECT_GE(table->row(1).stageIndex[0], 0);

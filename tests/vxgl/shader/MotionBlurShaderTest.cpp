@@ -1,6 +1,7 @@
 // The motion-blur shader: its rows bound over its own storage, the sample count, the blend set-up
 // around its passes and the blur texture at pixel slot 0.
 #include "ShaderTestSupport.h"
+#include "vxgl/VxglProbe.h"
 
 #include "../dx11/RecorderTestSupport.h"
 
@@ -59,7 +60,7 @@ TEST_F(MotionBlurShaderTest, RowsSampleCountAndParameterSetEquality) {
     EXPECT_EQ(m_shader->getFlags() & vxgl::CShader::FLAG_CLASS_OPTION, 0u);
     const vxgl::CShaderParamBlock* table = m_shader->getParameterTable();
     ASSERT_NE(table, nullptr);
-    EXPECT_EQ(table->row(0).getSizeWord(), 6144u) << "384 float4 of previous bone matrices";
+    EXPECT_EQ(VxglProbe::sizeWord(table->row(0)), 6144u) << "384 float4 of previous bone matrices";
     EXPECT_TRUE(table->row(3).hasStorage());
     EXPECT_EQ(m_shader->getSampleCount(), 4);
     struct Case {
@@ -85,7 +86,7 @@ TEST_F(MotionBlurShaderTest, RowsSampleCountAndParameterSetEquality) {
 
     float bones[12] = {};
     m_shader->setPreviousBoneMatrices(bones, 4);
-    EXPECT_EQ(table->row(0).getSizeWord(), 4u * 48u);
+    EXPECT_EQ(VxglProbe::sizeWord(table->row(0)), 4u * 48u);
     EXPECT_TRUE(table->isDirty(0));
 }
 

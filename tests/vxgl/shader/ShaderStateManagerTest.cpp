@@ -172,7 +172,7 @@ TEST_F(ShaderStateManagerTest, BindingAShaderTakesItsBlocksSelectionAndLightCoun
     TestShader shader;
     shader.setParameterTable(own.get());
     shader.setGeneralUsageMask(0b1010);
-    shader.setLightConfiguration(configuration);
+    VxglProbe::setLightConfiguration(shader, configuration);
     m_manager->bindShader(&shader);
     EXPECT_EQ(m_manager->getBlock(6), own.get());
     EXPECT_NE(own->dirtyMask & CShaderParamBlock::rowBit(7), 0u) << "sourced rows of a new block are marked";

@@ -165,12 +165,6 @@ void CPhysicallyBasedRealtimeLocalReflectionShader::setInput129(CDX11Texture* te
 void CPhysicallyBasedRealtimeLocalReflectionShader::setInput130(CDX11Texture* texture) {
     exchangeCounted(m_input130, texture);
 }
-void CPhysicallyBasedRealtimeLocalReflectionShader::setSecondOutput(CDX11Texture* texture) {
-    exchangeCounted(m_secondOutput, texture);
-}
-void CPhysicallyBasedRealtimeLocalReflectionShader::setBlurIntermediate(CDX11Texture* texture) {
-    exchangeCounted(m_intermediate, texture);
-}
 
 void CPhysicallyBasedRealtimeLocalReflectionShader::setWord(uint32_t index, int32_t value) {
     if (index == WORD_TAPS)

@@ -123,11 +123,6 @@ CStageProgramBinding* CShader::getBinding(int stage, uint32_t n) const {
     return m_bindings[stage][n];
 }
 
-void CShader::setLightConfiguration(const S_LIGHT_CONFIGURATION& configuration) {
-    m_lightConfiguration = configuration;
-    m_tablePresence |= 1;
-}
-
 // ---- set-up ----
 
 bool CShader::setup(CDX11SynergisticGraphicsContext* context, IMemoryAllocator* allocator, CShaderFile* file,

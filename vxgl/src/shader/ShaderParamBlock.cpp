@@ -52,12 +52,6 @@ void S_PARAM_ROW::setStoragePointer(void* pointer, uint32_t sizeWord) {
     std::memcpy(value + 8, &sizeWord, 4);
 }
 
-uint32_t S_PARAM_ROW::getSizeWord() const {
-    uint32_t word;
-    std::memcpy(&word, value + 8, 4);
-    return word;
-}
-
 // ---- construction ----
 
 uint32_t CShaderParamBlock::getDescriptionRowCount(const S_PARAM_SET_DESC* description) {

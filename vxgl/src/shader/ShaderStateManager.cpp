@@ -653,10 +653,6 @@ void CShaderStateManager::setPaletteRows(uint32_t rows, const float* data, bool 
     m_slots[BLOCK_TRANSFORM]->markRangeDirty(previous ? ROW_L2W_PREV : ROW_L2W, 0, rows);
 }
 
-const float* CShaderStateManager::getPaletteRows(bool previous) const {
-    return previous ? m_storage->localToWorldPrevious : m_storage->localToWorld;
-}
-
 const float* CShaderStateManager::getMatrixRegisters(uint32_t slot) const {
     constexpr uint32_t kSlots = sizeof(Storage::localToWorld) / (12 * sizeof(float));
     return slot < kSlots ? m_storage->localToWorld + 12 * slot : nullptr;

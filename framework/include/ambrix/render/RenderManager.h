@@ -508,11 +508,6 @@ public:
     }
     const Vector3& getLightDirection0() const { return m_lightDirection0; }
     const Vector3& getLightDirection1() const { return m_lightDirection1; }
-    // Switch 0 .. 3: semi-transparency before refraction (the transparent-first flag), the
-    // refraction pre-pass right after shading (its placement 1, else 0), effects composited by the
-    // effects pass, height fog skipped under the layout's 3D layer (2 and 3 off unless set).
-    void setDeferredSwitch(int32_t index, bool on);
-    bool getDeferredSwitch(int32_t index) const;
     // The diffuse scale the opaque passes install around the map drawing: the terrain scale while
     // the map draws, the object scale after it. It goes into diffuse scaler row 3 of the current
     // light-map parameter (when one is installed); what it holds after a frame is the object scale.
@@ -702,6 +697,10 @@ private:
     Vector4 m_materialScaleRow{1.0f, 1.0f, 1.0f, 1.0f};
     Vector3 m_lightDirection0{2.0f, -1.0f, -1.0f};
     Vector3 m_lightDirection1{2.56f, -2.67f, 1.0f};
+    // Deferred switches 0 .. 3: semi-transparency before refraction (m_transparentFirst), the
+    // refraction pre-pass right after shading (m_refractionPrePassEarly placement 1, else 0),
+    // effects composited by the effects pass, height fog skipped under the layout's 3D layer; 0 and
+    // 1 live in those two flags, 2 and 3 here (off unless set).
     bool m_deferredSwitches[4] = {};
 
     float m_frameTime = 0.0f;

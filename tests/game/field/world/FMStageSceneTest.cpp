@@ -1,5 +1,6 @@
 // A map's scene load through the stage: the terrain and collision meshes join the collision scene,
 // and the placed objects are sorted into the fade lists and the clustered lights' target lists.
+#include "vxgl/VxglProbe.h"
 #include "field/FieldProbe.h"
 #include "ambrix/resource/ResourceLoader.h"
 #include "vxgl/spatial/CollisionObjectList.h"
@@ -479,7 +480,7 @@ TEST_F(FMWorldLightCountTest, AMapLoadGivesTheShadersTheLightSetsPointCount) {
     vxgl::S_LIGHT_CONFIGURATION configuration{};
     configuration.words[1 + vxgl::LIGHT_KIND_DIRECTIONAL] = 1;
     configuration.words[1 + vxgl::LIGHT_KIND_POINT] = 3;
-    shader.setLightConfiguration(configuration);
+    VxglProbe::setLightConfiguration(shader, configuration);
     m_handle.setResource(&shader);
     ambrix::ShaderTableEntry entry;
     entry.handle = &m_handle;

@@ -16,6 +16,8 @@
 
 #include "vxgl/shader/Shader.h"
 
+struct VxglProbe;
+
 namespace vxgl {
 
 class CDX11Texture;
@@ -82,11 +84,6 @@ public:
     bool setReflectionTargetWithViews(CDX11Texture* target, CTextureMipView* const* views);
     void setInput129(CDX11Texture* texture);
     void setInput130(CDX11Texture* texture);
-    // The second output (word 11) and the blur intermediate (mode 2's separable blur). The render
-    // manager's reflection pass fixes mode 0 (the down-sampling chain) and word 11 at 0, so it
-    // needs neither and sets neither.
-    void setSecondOutput(CDX11Texture* texture);
-    void setBlurIntermediate(CDX11Texture* texture);
 
     // ---- working set words (7 kept to 1..7; each only where the sets hold it) ----
     void setWord(uint32_t index, int32_t value);
@@ -125,6 +122,7 @@ public:
     bool isParameterSetEqual(const uint8_t* a, const uint8_t* b) override;
 
 private:
+    friend struct ::VxglProbe;
     int32_t committedWord(uint32_t index) const { return readParameterSetWord(m_workingSet, index); }
     bool isComputePath() const { return committedWord(WORD_COMPUTE) != 0; }
     bool isSeparable() const { return committedWord(WORD_MODE) == kModeSeparable; }
@@ -145,6 +143,9 @@ private:
     CDX11Texture* m_input130 = nullptr;
     CDX11Texture* m_input131 = nullptr;
     CDX11Texture* m_target = nullptr;
+    // The second output (word 11) and the blur intermediate (mode 2's separable blur). The render
+    // manager's reflection pass fixes mode 0 (the down-sampling chain) and word 11 at 0, so it
+    // needs neither and sets neither; only the tests place them.
     CDX11Texture* m_secondOutput = nullptr;
     CDX11Texture* m_intermediate = nullptr;
     CTextureMipView* m_views[kMipViews] = {};

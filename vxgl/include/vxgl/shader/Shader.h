@@ -16,6 +16,8 @@
 
 class Matrix4;
 
+struct VxglProbe;
+
 namespace vxgl {
 
 class CDX11SynergisticGraphicsContext;
@@ -342,18 +344,17 @@ public:
     const int32_t* getLightConfiguration() const {
         return (m_tablePresence & 1) != 0 ? m_lightConfiguration.words : nullptr;
     }
-    // For shaders without a file (and their tests): the own table, the usage mask and a fixed light
-    // configuration set directly.
+    // For shaders without a file (and their tests): the own table and the usage mask set directly.
     void setParameterTable(CShaderParamBlock* table) { m_ownTable = table; }
     void setStageParameterTable(uint32_t n, CShaderParamBlock* table) { setStageTable(n, table); }
     void setGeneralUsageMask(uint64_t mask) { m_usageMask = mask; }
-    void setLightConfiguration(const S_LIGHT_CONFIGURATION& configuration);
 
     // The allocator the shader's own memory block came from; destroySelf gives the block back
     // through it (none: the block is not freed).
     void setBlockAllocator(IMemoryAllocator* allocator) { m_blockAllocator = allocator; }
 
 protected:
+    friend struct ::VxglProbe;
     CShader();
 
     // The byte size of the parameter sets the shader file gives (0 without a file).

@@ -110,7 +110,6 @@ struct S_PARAM_ROW {
     // Where the row's elements are read: the storage, or the value field of an inline row.
     const uint8_t* elements() const;
     void setStoragePointer(void* pointer, uint32_t sizeWord);
-    uint32_t getSizeWord() const;
 };
 static_assert(sizeof(S_PARAM_ROW) == 112);
 

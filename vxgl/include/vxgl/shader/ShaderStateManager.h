@@ -156,7 +156,6 @@ public:
     // The palette as float4 rows (three per entry) into the current or the previous palette row,
     // marked dirty over the rows written (cut to the row's 384).
     void setPaletteRows(uint32_t rows, const float* data, bool previous);
-    const float* getPaletteRows(bool previous) const;
     // The three registers of a slot; null past the row's slots.
     const float* getMatrixRegisters(uint32_t slot) const;
     // The six switches a scene's begin sets, and the per-stage change bytes.
