@@ -91,8 +91,10 @@ BalloonWindowFit BalloonFrame::fitWindowToText(const std::string& text, int32_t 
                                                int32_t lineSpacing, int32_t charSpacing) {
     BalloonWindowFit fit{};
     if (frameType == 5) {
+        // The window is at most 27 columns wide, and a longer line wraps in it there: its rows are
+        // counted at that width (at 30, a line of 28 to 30 got one row and its end was cut off).
         fit.columns = measureLineWidth(text, 10, 26) + 1;
-        fit.rows = countLines(text, 1, 6, 30);
+        fit.rows = countLines(text, 1, 6, 27);
     } else {
         fit.columns = measureLineWidth(text, 10, 20) + 1;
         fit.rows = countLines(text, 1, 3, 20);

@@ -56,7 +56,10 @@ TEST(BalloonFrameGeometryTest, WindowsGrowWithTheirTextUpToTheirCaps) {
         {"short", 2, 11, 1},    // at least 10 columns (+1)
         {longLine, 2, 21, 3},   // 20 columns and 3 rows at most for types 2 to 4
         {longLine, 4, 21, 3},
-        {longLine, 5, 27, 2},   // 26 columns and 6 rows at most for type 5; 60 wraps once at 30
+        {longLine, 5, 27, 3},   // 26 columns (+1) and 6 rows at most for type 5; 60 wraps twice at 27
+        // A question just wider than the window: it wraps, so it takes a second row.
+        {"Really go on without saving?", 5, 27, 2},
+        {std::string(27, 'x'), 5, 27, 1},
         {sixLines, 5, 11, 6},
     };
     for (const Case& c : cases) {
