@@ -284,6 +284,14 @@ void CGlyphFontRenderer::setPassColors(const uint32_t colors[4]) {
 }
 
 bool CGlyphFontRenderer::runPass(int32_t kind) {
+    // Into a texture every pass draws with the plain texture program and no blending. The state
+    // is set before the layout: inline objects (pad-button icons) are drawn while the commands are
+    // laid out, and must not inherit whatever program and blend an earlier draw left behind.
+    if (!m_pass.screen) {
+        m_context->setShaderProgram(kTextureProgramKind, nullptr);
+        m_context->setBlendEnable(0, false);
+        m_context->setAlphaTestEnable(false);
+    }
     if (!layOut(kind))
         return true;
     const S_FONT_RENDER_STYLE& style = *m_pass.style;
@@ -296,9 +304,6 @@ bool CGlyphFontRenderer::runPass(int32_t kind) {
     };
     if (!m_pass.screen) {
         // Into a texture every pass lands unmoved; composition offsets them later.
-        m_context->setShaderProgram(kTextureProgramKind, nullptr);
-        m_context->setBlendEnable(0, false);
-        m_context->setAlphaTestEnable(false);
         drawAt(m_pass.x, m_pass.y);
         return true;
     }
