@@ -295,9 +295,9 @@ TEST_F(FontRendererTest, AResetRendererLetsGoOfItsWriterAndCacheAndDrawsNothing)
 } // namespace
 
 // An inline object (a pad-button icon) is drawn while the pass lays its commands out. Into a
-// texture it must draw under the pass's own program and blend, not under what an earlier draw
-// (here blending on and another 2D program) left behind.
-bool g_blendAtObject = true;
+// texture it must draw under the pass's own program with blending on, not under what an earlier
+// draw (here blending off and another 2D program) left behind.
+bool g_blendAtObject = false;
 void drawMarkerObject(vxgl::CDX11SynergisticGraphicsContext* context, const void*, float x, float y,
                       const vxgl::S_INT_CLIP_RECT&, const vxgl::scl::prvt::S_INLINE_OBJECT_PARAMS&) {
     g_blendAtObject = context->getRecordCache().blendEnable[0];
@@ -318,17 +318,17 @@ TEST_F(FontRendererTest, AnInlineObjectDrawnIntoATextureUsesThePassStateNotLefto
         S_SCL_FONT_RENDER_CMD{{vxgl::kFontCmdObject, uint32_t(drawer), uint32_t(drawer >> 32), 8u | 8u << 16, 0}},
         glyph(u'a')};
     ASSERT_TRUE(m_device->beginFrame());
-    m_device->setBlendEnable(0, true);
+    m_device->setBlendEnable(0, false);
     m_device->setShaderProgram(4, nullptr);
     const uint32_t* from = m_device->getCursor();
-    g_blendAtObject = true;
+    g_blendAtObject = false;
     EXPECT_TRUE(m_renderer->drawTextToTexture(4, m_cache, target, true, S_FONT_RENDER_STYLE{}, withIcon.data(),
                                               uint32_t(withIcon.size())));
     const std::vector<RecordedCommand> commands = readRecordedCommands(from, m_device->getCursor());
     m_device->endFrame();
     m_device->finishFrame();
 
-    EXPECT_FALSE(g_blendAtObject) << "blending is off for the object as for the glyphs";
+    EXPECT_TRUE(g_blendAtObject) << "the object blends into the cleared texture";
     int32_t kindAtObject = -1;
     bool objectDrawn = false;
     for (const RecordedCommand& recorded : commands) {
