@@ -293,3 +293,53 @@ TEST_F(FontRendererTest, AResetRendererLetsGoOfItsWriterAndCacheAndDrawsNothing)
 }
 
 } // namespace
+
+// An inline object (a pad-button icon) is drawn while the pass lays its commands out. Into a
+// texture it must draw under the pass's own program with blending on, not under what an earlier
+// draw (here blending off and another 2D program) left behind.
+bool g_blendAtObject = false;
+void drawMarkerObject(vxgl::CDX11SynergisticGraphicsContext* context, const void*, float x, float y,
+                      const vxgl::S_INT_CLIP_RECT&, const vxgl::scl::prvt::S_INLINE_OBJECT_PARAMS&) {
+    g_blendAtObject = context->getRecordCache().blendEnable[0];
+    const float destination[4] = {x, y, x + 8.0f, y + 8.0f};
+    static constexpr float kSource[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    context->fillRect(destination, kSource, 0xFFFFFFFFu, 0.0f);
+}
+
+TEST_F(FontRendererTest, AnInlineObjectDrawnIntoATextureUsesThePassStateNotLeftoverState) {
+    const std::vector<S_SCL_FONT_RENDER_CMD> text = {glyph(u'a')};
+    ASSERT_TRUE(cache(text));
+    vxgl::CDX11Texture* target = m_device->createRenderTarget(64, 32, 1, 1, 0, 0);
+    ASSERT_NE(target, nullptr);
+    m_textures.push_back(target);
+    const uint64_t drawer = reinterpret_cast<uint64_t>(&drawMarkerObject);
+    const std::vector<S_SCL_FONT_RENDER_CMD> withIcon = {
+        glyph(u'a'),
+        S_SCL_FONT_RENDER_CMD{{vxgl::kFontCmdObject, uint32_t(drawer), uint32_t(drawer >> 32), 8u | 8u << 16, 0}},
+        glyph(u'a')};
+    ASSERT_TRUE(m_device->beginFrame());
+    m_device->setBlendEnable(0, false);
+    m_device->setShaderProgram(4, nullptr);
+    const uint32_t* from = m_device->getCursor();
+    g_blendAtObject = false;
+    EXPECT_TRUE(m_renderer->drawTextToTexture(4, m_cache, target, true, S_FONT_RENDER_STYLE{}, withIcon.data(),
+                                              uint32_t(withIcon.size())));
+    const std::vector<RecordedCommand> commands = readRecordedCommands(from, m_device->getCursor());
+    m_device->endFrame();
+    m_device->finishFrame();
+
+    EXPECT_TRUE(g_blendAtObject) << "the object blends into the cleared texture";
+    int32_t kindAtObject = -1;
+    bool objectDrawn = false;
+    for (const RecordedCommand& recorded : commands) {
+        if (recorded.number == vxgl::DLCMD_2D_PIXEL_SHADER)
+            kindAtObject = int32_t(recorded.words[0] >> 16);
+        if (recorded.number == vxgl::DLCMD_2D_RECT) {
+            objectDrawn = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(objectDrawn);
+    EXPECT_EQ(kindAtObject, 3) << "the texture program, chosen before the object draws";
+    EXPECT_EQ(quadsOf(commands).size(), 2u) << "both glyphs still drawn";
+}

@@ -284,6 +284,15 @@ void CGlyphFontRenderer::setPassColors(const uint32_t colors[4]) {
 }
 
 bool CGlyphFontRenderer::runPass(int32_t kind) {
+    // Into a texture every pass draws with the plain texture program. Inline objects (pad-button
+    // icons) are drawn while the commands are laid out, so their state is set before the layout
+    // rather than inherited from whatever an earlier draw left behind: the texture program with
+    // blending on, so an icon's edges blend into the cleared texture. The glyphs then replace.
+    if (!m_pass.screen) {
+        m_context->setShaderProgram(kTextureProgramKind, nullptr);
+        m_context->setBlendEnable(0, true);
+        m_context->setAlphaTestEnable(false);
+    }
     if (!layOut(kind))
         return true;
     const S_FONT_RENDER_STYLE& style = *m_pass.style;
@@ -296,9 +305,7 @@ bool CGlyphFontRenderer::runPass(int32_t kind) {
     };
     if (!m_pass.screen) {
         // Into a texture every pass lands unmoved; composition offsets them later.
-        m_context->setShaderProgram(kTextureProgramKind, nullptr);
         m_context->setBlendEnable(0, false);
-        m_context->setAlphaTestEnable(false);
         drawAt(m_pass.x, m_pass.y);
         return true;
     }
