@@ -110,7 +110,10 @@ ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
     ground.fadeInEnd = 5000.0f;
     for (int32_t c = 0; c < 3; ++c)
         ground.color[c] = kHorizonColors[time][c] * dim;
-    ground.color[3] = 0.9f;
+    // By day a tenth of the far ground shows through the mist, grey under a grey horizon; under the
+    // sunset's brighter horizon that tenth of dark ground stood as a line, so at dusk the farthest
+    // ground is all mist.
+    ground.color[3] = time == kEveningTimeIndex ? 1.0f : 0.9f;
     ground.flucScaler = 1.0f;
     ground.flucs[0] = {2.0f, 0.01f, 0.2f, 0.01f, 0.1f};
     ambrix::EnvDataHeightFogLayer& haze = block.heightFog.layers[1];

@@ -47,7 +47,11 @@ TEST(DemoGroundMistTest, TheHazeFollowsEachTimesHorizonAsTheMistDoes) {
                     // Where the horizon is the day's grey the haze keeps the day's blue-grey, dimmed as the mist is.
                     EXPECT_FLOAT_EQ(haze[c] / dayHaze[c], mist[c] / dayMist[c]) << "weather " << weather << " time " << time;
             }
-            EXPECT_FLOAT_EQ(haze[3], day.heightFog.layers[1].color[3]) << "the haze's strength is the weather's alone";
+            EXPECT_FLOAT_EQ(haze[3], dayHaze[3]) << "the haze's strength is the weather's alone";
+            if (time == kEvening)
+                EXPECT_FLOAT_EQ(mist[3], 1.0f) << "no dark ground shows through the far mist under the sunset";
+            else
+                EXPECT_FLOAT_EQ(mist[3], dayMist[3]);
         }
     }
 }
