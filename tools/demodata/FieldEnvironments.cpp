@@ -43,6 +43,10 @@ constexpr float kKeyElevations[4] = {20.0f, 60.0f, 10.0f, 45.0f};
 // peach and brighter, so a grey mist there stood as a band under it; at night the day's grey,
 // dimmed with the rest of the night.
 constexpr float kHorizonColors[4][3] = {{0.9f, 0.9f, 0.9f}, {0.9f, 0.9f, 0.9f}, {1.62f, 1.37f, 1.06f}, {0.9f, 0.9f, 0.9f}};
+// The haze band's colour by time of day. By day its blue-grey sits under a grey horizon it
+// already blends with; at dusk it takes the peach horizon too, or its fixed blue-grey pulled the
+// far ground off the sunset's colour and the land ended in a line under the sky.
+constexpr float kHazeColors[4][3] = {{0.6f, 0.65f, 0.7f}, {0.6f, 0.65f, 0.7f}, {1.62f, 1.37f, 1.06f}, {0.6f, 0.65f, 0.7f}};
 constexpr int32_t kEveningTimeIndex = 2;
 constexpr int32_t kNightTimeIndex = 3;
 // At night the ambient light, the fog's colours and the clouds' light are this much of the day's,
@@ -106,16 +110,18 @@ ambrix::EnvData demoPreset(int32_t weather, int32_t time) {
     ground.fadeInEnd = 5000.0f;
     for (int32_t c = 0; c < 3; ++c)
         ground.color[c] = kHorizonColors[time][c] * dim;
-    ground.color[3] = 0.9f;
+    // By day a tenth of the far ground shows through the mist, grey under a grey horizon; under the
+    // sunset's brighter horizon that tenth of dark ground stood as a line, so at dusk the farthest
+    // ground is all mist.
+    ground.color[3] = time == kEveningTimeIndex ? 1.0f : 0.9f;
     ground.flucScaler = 1.0f;
     ground.flucs[0] = {2.0f, 0.01f, 0.2f, 0.01f, 0.1f};
     ambrix::EnvDataHeightFogLayer& haze = block.heightFog.layers[1];
     haze.mode = 5;
     haze.start = 300.0f;
     haze.end = 0.0f;
-    haze.color[0] = 0.6f * dim;
-    haze.color[1] = 0.65f * dim;
-    haze.color[2] = 0.7f * dim;
+    for (int32_t c = 0; c < 3; ++c)
+        haze.color[c] = kHazeColors[time][c] * dim;
     haze.color[3] = 0.2f + 0.1f * float(weather);
     haze.flucScaler = 1.0f;
     // Occlusion of a medium radius with the Gaussian blur of 13 taps.

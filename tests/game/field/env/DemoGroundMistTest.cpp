@@ -30,4 +30,30 @@ TEST(DemoGroundMistTest, TheDuskMistIsTheSunsetsWarmHorizonAndTheDaysStaysGrey) 
     }
 }
 
+TEST(DemoGroundMistTest, TheHazeFollowsEachTimesHorizonAsTheMistDoes) {
+    for (int32_t weather = 0; weather < 5; ++weather) {
+        const ambrix::EnvData day = demodata::demoEnvironmentPreset(weather, kDay);
+        const float* dayMist = day.heightFog.layers[0].color;
+        const float* dayHaze = day.heightFog.layers[1].color;
+        for (int32_t time : {kMorning, kEvening, kNight}) {
+            const ambrix::EnvData block = demodata::demoEnvironmentPreset(weather, time);
+            const float* mist = block.heightFog.layers[0].color;
+            const float* haze = block.heightFog.layers[1].color;
+            for (int32_t c = 0; c < 3; ++c) {
+                if (time == kEvening)
+                    // Under the sunset both layers are its horizon, or the far ground stops short of the sky.
+                    EXPECT_FLOAT_EQ(haze[c], mist[c]) << "weather " << weather << " channel " << c;
+                else
+                    // Where the horizon is the day's grey the haze keeps the day's blue-grey, dimmed as the mist is.
+                    EXPECT_FLOAT_EQ(haze[c] / dayHaze[c], mist[c] / dayMist[c]) << "weather " << weather << " time " << time;
+            }
+            EXPECT_FLOAT_EQ(haze[3], dayHaze[3]) << "the haze's strength is the weather's alone";
+            if (time == kEvening)
+                EXPECT_FLOAT_EQ(mist[3], 1.0f) << "no dark ground shows through the far mist under the sunset";
+            else
+                EXPECT_FLOAT_EQ(mist[3], dayMist[3]);
+        }
+    }
+}
+
 } // namespace
