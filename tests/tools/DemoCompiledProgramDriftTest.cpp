@@ -61,6 +61,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <map>
@@ -506,6 +507,8 @@ TEST(CompiledProgramDrift, TheDemoMaterialAndPassProgramsTakeTheRowsTheirShaderC
         {"demo_write_depth.g1s", &demodata::kDemoWriteDepthShader, vxgl::CWriteDepthShader::getParameterDescription(), {}, {}},
         {"demo_shadow_map_chara.g1s", &demodata::kDemoShadowMapCharaShader, nullptr, {}, {}},
         {"demo_shadow_map_object.g1s", &demodata::kDemoShadowMapObjectShader, nullptr, {}, {}},
+        {"demo_shadow_map_chara_solid.g1s", &demodata::kDemoShadowMapCharaShader, nullptr, {}, {}},
+        {"demo_shadow_map_object_solid.g1s", &demodata::kDemoShadowMapObjectShader, nullptr, {}, {}},
         {"demo_rsm_object.g1s", &demodata::kDemoRsmObjectShader, vxgl::CReflectiveShadowMapShader::getParameterDescription(), {}, {}},
         {"demo_rsm_chara.g1s", &demodata::kDemoRsmCharaShader, vxgl::CReflectiveShadowMapShader::getParameterDescription(), {}, {}},
         {"demo_noise.g1s", &demodata::kDemoNoiseShader, vxgl::CNoiseShader::getParameterDescription(), {}, {}},
@@ -709,6 +712,41 @@ TEST(CompiledProgramDrift, TheDemoShadowMapProgramsReadOnlyTheSystemRows) {
                 for (const ProgramVariable& variable : buffer.variables)
                     EXPECT_TRUE(systemRow(variable.name)) << variable.name << " in " << buffer.name;
         }
+}
+
+// A shadow-map shader with a mapper attached always asks for the alpha-tested set (word 0 set). The
+// files of casters with cut-outs draw that set with the alpha-tested pixel program; the files of
+// casters without them draw it, as their plain set, with the plain one, which discards nothing.
+TEST(CompiledProgramDrift, TheSolidShadowMapFilesDrawTheAlphaSetWithThePlainPixelProgram) {
+    const struct {
+        const char* cutOuts;
+        const char* solid;
+    } pairs[] = {{"demo_shadow_map_chara.g1s", "demo_shadow_map_chara_solid.g1s"},
+                 {"demo_shadow_map_object.g1s", "demo_shadow_map_object_solid.g1s"}};
+    for (const auto& [cutOutsName, solidName] : pairs) {
+        SCOPED_TRACE(solidName);
+        const FileAccessories cutOuts(cutOutsName);
+        const FileAccessories solid(solidName);
+        ASSERT_NE(cutOuts.file(), nullptr);
+        ASSERT_NE(solid.file(), nullptr);
+        ASSERT_EQ(solid.file()->getParameterSetCount(), 2u);
+        const auto word0 = [](const vxgl::CShaderFile* file, uint32_t set) {
+            int32_t w = -1;
+            std::memcpy(&w, file->getParameterSet(set), sizeof w);
+            return w;
+        };
+        EXPECT_EQ(word0(solid.file(), 0), 0);
+        EXPECT_NE(word0(solid.file(), 1), 0) << "the set the attached mapper asks for";
+        const auto pixel = [](const vxgl::CShaderFile* file, uint32_t set) {
+            const vxgl::S_SHADER_PASS_RECORD* pass = file->getTechniqueRecord(set);
+            return pass != nullptr ? int32_t(pass->pixel) : -1;
+        };
+        const int32_t plain = pixel(cutOuts.file(), 0);
+        ASSERT_GE(plain, 0);
+        EXPECT_NE(pixel(cutOuts.file(), 1), plain) << "casters with cut-outs keep the alpha test";
+        for (uint32_t set = 0; set < 2; ++set)
+            EXPECT_EQ(pixel(solid.file(), set), plain) << "set " << set;
+    }
 }
 
 // The light propagation shaders look their inputs up in the binding table of the stage that reads

@@ -239,29 +239,30 @@ std::vector<uint8_t> blockModel(const std::vector<DemoBlock>& blocks, const char
 
 std::vector<uint8_t> demoLanternModel() {
     return fieldobjects::blockModel(fieldobjects::kLanternBlocks, kMapObjectShader, kLanternTexture,
-                                    kMapObjectShadowMapShader);
+                                    kMapObjectSolidShadowMapShader);
 }
 
 std::vector<uint8_t> demoTowerModel() {
     return fieldobjects::blockModel(fieldobjects::kTowerBlocks, kMapObjectShader, kTowerTexture,
-                                    kMapObjectShadowMapShader);
+                                    kMapObjectSolidShadowMapShader);
 }
 
 std::vector<uint8_t> demoFordStoneModel() {
     return fieldobjects::blockModel(fieldobjects::kFordStoneBlocks, kMapObjectShader, kFordStoneTexture,
-                                    kMapObjectShadowMapShader);
+                                    kMapObjectSolidShadowMapShader);
 }
 
 std::vector<uint8_t> demoStandModel() {
     // Lit as the character on it is, and drawn with the stone texture of its own model set; it
-    // casts through the characters' shadow row as they do.
-    return fieldobjects::blockModel(fieldobjects::kStandBlocks, kCharacterShader, 0, kCharacterShadowMapShader);
+    // casts through the characters' programs as they do, from the shadow row of casters without
+    // cut-outs.
+    return fieldobjects::blockModel(fieldobjects::kStandBlocks, kCharacterShader, 0, kCharacterSolidShadowMapShader);
 }
 
 std::vector<uint8_t> demoItemBoxModel() {
     // It casts as the field's characters do; when it fades out as it is taken, its shadow stays
     // until the box's colour reaches no alpha and then goes with it.
-    return fieldobjects::blockModel(fieldobjects::kChestBlocks, kCharacterShader, 0, kCharacterShadowMapShader,
+    return fieldobjects::blockModel(fieldobjects::kChestBlocks, kCharacterShader, 0, kCharacterSolidShadowMapShader,
                                     {fieldobjects::bone(0.0f), fieldobjects::bone(fieldobjects::kChestRim,
                                                                                   kDemoItemBoxHingeDepth)});
 }
@@ -301,21 +302,22 @@ std::vector<uint8_t> demoItemBoxOpenMotion() {
 }
 
 // The save point, the door, the making station and the field enemy stand on the field and cast
-// as its characters do, through the characters' shadow row.
+// through the characters' programs, from the shadow row of casters without cut-outs (their
+// atlases are opaque).
 std::vector<uint8_t> demoSavePointModel() {
-    return fieldobjects::blockModel(fieldobjects::kSaveStoneBlocks, kCharacterShader, 0, kCharacterShadowMapShader);
+    return fieldobjects::blockModel(fieldobjects::kSaveStoneBlocks, kCharacterShader, 0, kCharacterSolidShadowMapShader);
 }
 
 std::vector<uint8_t> demoDoorModel() {
-    return fieldobjects::blockModel(fieldobjects::kDoorBlocks, kCharacterShader, 0, kCharacterShadowMapShader);
+    return fieldobjects::blockModel(fieldobjects::kDoorBlocks, kCharacterShader, 0, kCharacterSolidShadowMapShader);
 }
 
 std::vector<uint8_t> demoMakingStationModel() {
-    return fieldobjects::blockModel(fieldobjects::kMakingStationBlocks, kCharacterShader, 0, kCharacterShadowMapShader);
+    return fieldobjects::blockModel(fieldobjects::kMakingStationBlocks, kCharacterShader, 0, kCharacterSolidShadowMapShader);
 }
 
 std::vector<uint8_t> demoFieldEnemyModel() {
-    return fieldobjects::blockModel(fieldobjects::kFieldEnemyBlocks, kCharacterShader, 0, kCharacterShadowMapShader);
+    return fieldobjects::blockModel(fieldobjects::kFieldEnemyBlocks, kCharacterShader, 0, kCharacterSolidShadowMapShader);
 }
 
 std::vector<uint8_t> demoFieldObjectTexture(DemoFieldThing thing) {

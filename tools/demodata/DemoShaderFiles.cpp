@@ -87,6 +87,15 @@ shaderfile::ShaderFileDesc depthShaderDesc(const std::string& name, const DemoSh
     return desc;
 }
 
+// A depth shader for casters without cut-outs: the same two parameter sets, both drawn with the
+// plain pixel program.
+shaderfile::ShaderFileDesc solidDepthShaderDesc(const std::string& name, const DemoShaderPrograms& programs,
+                                                uint32_t setWords) {
+    shaderfile::ShaderFileDesc desc = depthShaderDesc(name, programs, setWords);
+    desc.techniques = {desc.techniques.front(), desc.techniques.front()};
+    return desc;
+}
+
 // h = h * 27 + c, the hash accessory records name their options by.
 int32_t demoOptionHash(const char* name) {
     uint32_t h = 0;
@@ -124,6 +133,18 @@ std::vector<uint8_t> shadowMapCharaShaderFile() {
 // The placed objects' shadow-map shader: the characters' words over the unskinned depth programs.
 std::vector<uint8_t> shadowMapObjectShaderFile() {
     return shaderfile::writeShaderFile(depthShaderDesc(kMapObjectShadowMapShader, kDemoShadowMapObjectShader, 3));
+}
+
+// The shadow-map shaders of the casters without cut-outs: the words of the two above, every set
+// drawn with the plain pixel program.
+std::vector<uint8_t> shadowMapCharaSolidShaderFile() {
+    return shaderfile::writeShaderFile(
+        solidDepthShaderDesc(kCharacterSolidShadowMapShader, kDemoShadowMapCharaShader, 3));
+}
+
+std::vector<uint8_t> shadowMapObjectSolidShaderFile() {
+    return shaderfile::writeShaderFile(
+        solidDepthShaderDesc(kMapObjectSolidShadowMapShader, kDemoShadowMapObjectShader, 3));
 }
 
 // A reflective-shadow-map shader: the shadow-map words (the alpha variant, the cascade's value, the
@@ -535,6 +556,9 @@ void writeDemoShaderFiles(DemoDataSet& set) {
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_write_depth.g1s", writeDepthShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_shadow_map_chara.g1s", shadowMapCharaShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_shadow_map_object.g1s", shadowMapObjectShaderFile());
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_shadow_map_chara_solid.g1s", shadowMapCharaSolidShaderFile());
+    set.addFile(kShaderArchive, "Data/x64/Shader/demo_shadow_map_object_solid.g1s",
+                shadowMapObjectSolidShaderFile());
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_rsm_object.g1s",
                 reflectiveShadowMapShaderFile(kMapObjectRsmShader, kDemoRsmObjectShader));
     set.addFile(kShaderArchive, "Data/x64/Shader/demo_rsm_chara.g1s",

@@ -588,6 +588,15 @@ inline const DemoShaderPrograms kDemoShadowMapObjectShader = {"demo_write_depth_
                                                               nullptr,
                                                               DemoVertexInputs::PositionTexture,
                                                               {{1, 0, 0, 0, "sDiffuse"}}};
+// The shadow-map rows of casters whose textures have no cut-outs (the block models: every texel of
+// their atlases and of the placed objects' grained textures is opaque): the characters' and the
+// placed objects' vertex programs, but both parameter sets draw with the plain pixel program. A
+// shadow-map shader with a mapper attached always asks for the alpha-tested set; for these casters
+// its test would never discard, and a program that may discard keeps the device from testing
+// depth before it runs the program, besides the texture read it spends on every texel. (A model
+// file keeps 16 bytes of a mesh entry's name.)
+inline constexpr const char* kCharacterSolidShadowMapShader = "ShadowSolidChara";
+inline constexpr const char* kMapObjectSolidShadowMapShader = "ShadowSolidObj";
 // The reflective-shadow-map shaders of the placed objects and of the characters (placed by their
 // bones): the flux, the light-facing normal and the presence into the map's three colour targets,
 // the material's diffuse texture at t0 where it binds one, sampled at the vertex's texture

@@ -82,6 +82,10 @@ void writeShaderTables(DemoDataSet& set) {
                  "RsmString=\"RsmChara\" File=\"demo_shadow_map_chara.g1s\"/>\n"
                  "  <Shader Type=\"5\" Id=\"49\" String=\"ShadowMapObject\" Autoload=\"1\" OutlineFlg=\"0\" "
                  "RsmString=\"RsmObject\" File=\"demo_shadow_map_object.g1s\"/>\n"
+                 "  <Shader Type=\"5\" Id=\"50\" String=\"ShadowSolidChara\" Autoload=\"1\" OutlineFlg=\"0\" "
+                 "RsmString=\"RsmChara\" File=\"demo_shadow_map_chara_solid.g1s\"/>\n"
+                 "  <Shader Type=\"5\" Id=\"51\" String=\"ShadowSolidObj\" Autoload=\"1\" OutlineFlg=\"0\" "
+                 "RsmString=\"RsmObject\" File=\"demo_shadow_map_object_solid.g1s\"/>\n"
                  "  <Shader Type=\"33\" Id=\"-1\" String=\"RsmObject\" OutlineFlg=\"0\" File=\"demo_rsm_object.g1s\"/>\n"
                  "  <Shader Type=\"33\" Id=\"-1\" String=\"RsmChara\" OutlineFlg=\"0\" File=\"demo_rsm_chara.g1s\"/>\n"
                  "</ShaderTable>\n");

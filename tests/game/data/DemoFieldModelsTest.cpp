@@ -48,12 +48,13 @@ std::string rowAttribute(const std::string& table, const std::string& name, cons
 TEST(DemoFieldModelsTest, ThePlacedObjectsCastThroughAShadowRowWithAReflectiveShadowMapVariant) {
     const std::string table = shaderTable();
     ASSERT_FALSE(table.empty());
-    const std::string shadowRow = demodata::kMapObjectShadowMapShader;
-    EXPECT_EQ(rowAttribute(table, shadowRow, "Type"), "5") << "a shadow-map row";
-    EXPECT_EQ(rowAttribute(table, shadowRow, "Autoload"), "1") << "bound into its slot for the shadow passes";
-    // The map's targets are the light injection's inputs (flux, normal, presence): both shadow rows
-    // draw it with a reflective-shadow-map row, not with a material's G-buffer programs.
-    for (const std::string& row : {shadowRow, std::string(demodata::kCharacterShadowMapShader)}) {
+    // Each is a shadow-map row bound into its slot for the shadow passes. The map's targets are the
+    // light injection's inputs (flux, normal, presence): every shadow row draws it with a
+    // reflective-shadow-map row, not with a material's G-buffer programs.
+    for (const char* row : {demodata::kMapObjectShadowMapShader, demodata::kCharacterShadowMapShader,
+                            demodata::kMapObjectSolidShadowMapShader, demodata::kCharacterSolidShadowMapShader}) {
+        EXPECT_EQ(rowAttribute(table, row, "Type"), "5") << row;
+        EXPECT_EQ(rowAttribute(table, row, "Autoload"), "1") << row;
         const std::string variant = rowAttribute(table, row, "RsmString");
         ASSERT_FALSE(variant.empty()) << row;
         EXPECT_EQ(rowAttribute(table, variant, "Type"), "33") << row << "'s variant " << variant;
@@ -63,20 +64,21 @@ TEST(DemoFieldModelsTest, ThePlacedObjectsCastThroughAShadowRowWithAReflectiveSh
     vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, &deviceHeap);
     ASSERT_NE(device, nullptr);
     ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
-    // The things among the field's characters cast through the characters' shadow row.
+    // The block models' textures are opaque: they cast through the shadow rows of casters without
+    // cut-outs (the things among the field's characters through the characters' programs).
     const struct {
         const char* what;
         std::vector<uint8_t> bytes;
         const char* shadowRow;
-    } models[] = {{"lantern", demodata::demoLanternModel(), demodata::kMapObjectShadowMapShader},
-                  {"tower", demodata::demoTowerModel(), demodata::kMapObjectShadowMapShader},
-                  {"ford stone", demodata::demoFordStoneModel(), demodata::kMapObjectShadowMapShader},
-                  {"save point", demodata::demoSavePointModel(), demodata::kCharacterShadowMapShader},
-                  {"item box", demodata::demoItemBoxModel(), demodata::kCharacterShadowMapShader},
-                  {"door", demodata::demoDoorModel(), demodata::kCharacterShadowMapShader},
-                  {"making station", demodata::demoMakingStationModel(), demodata::kCharacterShadowMapShader},
-                  {"field enemy", demodata::demoFieldEnemyModel(), demodata::kCharacterShadowMapShader},
-                  {"costume stand", demodata::demoStandModel(), demodata::kCharacterShadowMapShader}};
+    } models[] = {{"lantern", demodata::demoLanternModel(), demodata::kMapObjectSolidShadowMapShader},
+                  {"tower", demodata::demoTowerModel(), demodata::kMapObjectSolidShadowMapShader},
+                  {"ford stone", demodata::demoFordStoneModel(), demodata::kMapObjectSolidShadowMapShader},
+                  {"save point", demodata::demoSavePointModel(), demodata::kCharacterSolidShadowMapShader},
+                  {"item box", demodata::demoItemBoxModel(), demodata::kCharacterSolidShadowMapShader},
+                  {"door", demodata::demoDoorModel(), demodata::kCharacterSolidShadowMapShader},
+                  {"making station", demodata::demoMakingStationModel(), demodata::kCharacterSolidShadowMapShader},
+                  {"field enemy", demodata::demoFieldEnemyModel(), demodata::kCharacterSolidShadowMapShader},
+                  {"costume stand", demodata::demoStandModel(), demodata::kCharacterSolidShadowMapShader}};
     for (const auto& [what, bytes, row] : models) {
         const uint32_t shadowHash = vxgl::hashName(row, vxgl::CScene::kSlotNameLength);
         SCOPED_TRACE(what);

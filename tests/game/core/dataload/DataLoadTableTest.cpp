@@ -61,9 +61,9 @@ TEST_F(DataLoadTableTest, TheDemoSetsShaderTablesLoadFromTheMountedLanguageArchi
     ASSERT_TRUE(DataLoadTable::loadAll());
     EXPECT_TRUE(isShaderTableLoaded());
     const ShaderManager* shaders = ShaderManager::getInstance();
-    ASSERT_EQ(shaders->getRows().size(), 48u);
+    ASSERT_EQ(shaders->getRows().size(), 50u);
     // Every row has its entry in the shader table, in file order, whether or not a shader was made.
-    ASSERT_EQ(ambrix::shaderTableEntries().size(), 48u);
+    ASSERT_EQ(ambrix::shaderTableEntries().size(), 50u);
     EXPECT_EQ(ambrix::shaderTableEntries()[1].name, "LAYOUT");
     EXPECT_EQ(ambrix::shaderTableEntries()[12].position, 12);
     EXPECT_EQ(ambrix::shaderTableEntries()[12].name, "CLC");

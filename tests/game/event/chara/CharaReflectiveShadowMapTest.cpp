@@ -48,10 +48,10 @@
 
 namespace {
 
-// The demo shader table's slots of the two shadow-map rows, whose names the models' shadow
-// entries carry.
+// The demo shader table's slots of the shadow-map rows the figure's and the lantern's shadow
+// entries name (the characters' row, and the placed objects' row for casters without cut-outs).
 constexpr uint32_t kCharaShadowSlot = 48;
-constexpr uint32_t kObjectShadowSlot = 49;
+constexpr uint32_t kObjectShadowSlot = 51;
 constexpr uint32_t kSize = ambrix::LPVManager::kRsmSize;
 // The main light travels down and away from the camera; towards it is the other way.
 constexpr float kToLight[3] = {0.0f, 1.0f, 0.3f};
@@ -138,7 +138,7 @@ protected:
         // (with the reflective shadow map's mapper), stand in the slots the shadow entries name:
         // the table's pass swaps them in for the shadow-map rows, which are not loaded here.
         for (const auto& [path, slot, name] :
-             {std::tuple{"demo_rsm_object.g1s", kObjectShadowSlot, demodata::kMapObjectShadowMapShader},
+             {std::tuple{"demo_rsm_object.g1s", kObjectShadowSlot, demodata::kMapObjectSolidShadowMapShader},
               std::tuple{"demo_rsm_chara.g1s", kCharaShadowSlot, demodata::kCharacterShadowMapShader}}) {
             const std::vector<uint8_t> bytes = demoShaderFile(path);
             ASSERT_FALSE(bytes.empty()) << path;
