@@ -1,7 +1,8 @@
 // The demo set's battle models: the demo monster's model set "RES:Chara100/chara100.ambrix.gz"
 // (the path the monsters' character base row names), a container whose "chara100.g1m" section is
 // a four-legged beast of blocks (legs, body and tail, head and horns) on a skeleton of three bones,
-// beside its texture atlas "chara100.g1t", which the model's one material draws.
+// with a second mesh group through which it casts a shadow, beside its texture atlas
+// "chara100.g1t", which the model's one material draws.
 // Its motion set (kMonsterMotionSet) holds no motions yet: the battle's waits on them end at once,
 // as they did for the figure's empty motion sets before.
 #include <array>
@@ -126,7 +127,13 @@ std::vector<uint8_t> monsterModel(const std::string& shader) {
     body.submeshes = {0};
     modelfile::MeshGroup group;
     group.lists[0] = {body};
-    geometry.meshGroups = {group};
+    // The second group is the one the shadow and light-injection passes draw: the same skinned
+    // entry through the characters' shadow-map row, so the beast casts on the battle ground as the
+    // party standing across from it does.
+    modelfile::MeshGroup shadow = group;
+    shadow.kind = 1;
+    shadow.lists[0].front().name = kCharacterShadowMapShader;
+    geometry.meshGroups = {group, shadow};
     for (int axis = 0; axis < 3; ++axis) {
         geometry.boundsMin[axis] = kBoundsMin[axis] * kBeastScale;
         geometry.boundsMax[axis] = kBoundsMax[axis] * kBeastScale;

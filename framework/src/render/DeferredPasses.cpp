@@ -65,6 +65,39 @@ void selectLightCountTechnique(vxgl::CShader* shader, const vxgl::CSceneContext*
     }
 }
 
+// The states the stencil marks change around their draws, as the record cache holds them when a
+// mark begins: target 0's blending and colour write mask, the alpha test with its comparison, and
+// the cull mode. restore puts each back; the context records only those that differ by then.
+class SavedMarkStates {
+public:
+    explicit SavedMarkStates(const Context& rc) {
+        const Context::S_RECORD_CACHE& cache = rc.getRecordCache();
+        m_blend = cache.blendEnable[0];
+        m_writeMask = cache.writeMask[0];
+        m_alphaTest = cache.alphaTest;
+        m_alphaFunc = cache.alphaFunc;
+        m_alphaReference = cache.alphaReference;
+        m_cull = cache.cullMode;
+    }
+
+    void restore(Context& rc) const {
+        rc.setCullMode(m_cull);
+        rc.setBlendEnable(0, m_blend);
+        rc.setColorWriteMask(0, (m_writeMask & 1) != 0, (m_writeMask & 2) != 0, (m_writeMask & 4) != 0,
+                             (m_writeMask & 8) != 0);
+        rc.setAlphaTestEnable(m_alphaTest);
+        rc.setAlphaTestFunc(m_alphaFunc, m_alphaReference);
+    }
+
+private:
+    bool m_blend = false;
+    uint8_t m_writeMask = 0;
+    bool m_alphaTest = false;
+    uint32_t m_alphaFunc = 0;
+    uint32_t m_alphaReference = 0;
+    uint32_t m_cull = 0;
+};
+
 // Stencil comparisons and operations of the stencil routine.
 constexpr uint32_t kEqual = 2;
 constexpr uint32_t kNotEqual = 5;
@@ -1022,13 +1055,7 @@ bool RenderManager::markReflectedTiles(Context& rc, vxgl::CDX11Texture* reflecti
         m_reachConstants->unlock();
     }
 
-    const vxgl::CDX11SynergisticGraphicsContext::S_RECORD_CACHE& cache = rc.getRecordCache();
-    const bool blend = cache.blendEnable[0];
-    const uint8_t writeMask = cache.writeMask[0];
-    const bool alphaTest = cache.alphaTest;
-    const uint32_t alphaFunc = cache.alphaFunc;
-    const uint32_t alphaReference = cache.alphaReference;
-    const uint32_t cull = cache.cullMode;
+    const SavedMarkStates saved(rc);
     if (!rc.pushColorTargets(mask, 1, true, 0, 0))
         return false;
     rc.pushRenderState();
@@ -1063,11 +1090,7 @@ bool RenderManager::markReflectedTiles(Context& rc, vxgl::CDX11Texture* reflecti
     rc.setPixelTexture(0, nullptr);
     rc.setVertexShader(nullptr);
     rc.setPixelShader(nullptr);
-    rc.setCullMode(cull);
-    rc.setBlendEnable(0, blend);
-    rc.setColorWriteMask(0, (writeMask & 1) != 0, (writeMask & 2) != 0, (writeMask & 4) != 0, (writeMask & 8) != 0);
-    rc.setAlphaTestEnable(alphaTest);
-    rc.setAlphaTestFunc(alphaFunc, alphaReference);
+    saved.restore(rc);
     return true;
 }
 
@@ -1078,12 +1101,7 @@ void RenderManager::stencilOnlyCopy(Context& rc, vxgl::CDX11Texture* texture, bo
     vxgl::CDX11Surface* target = rc.getRenderTarget(0);
     if (texture == nullptr || target == nullptr)
         return;
-    const vxgl::CDX11SynergisticGraphicsContext::S_RECORD_CACHE& cache = rc.getRecordCache();
-    const bool blend = cache.blendEnable[0];
-    const uint8_t writeMask = cache.writeMask[0];
-    const bool alphaTest = cache.alphaTest;
-    const uint32_t alphaFunc = cache.alphaFunc;
-    const uint32_t alphaReference = cache.alphaReference;
+    const SavedMarkStates saved(rc);
     rc.pushRenderState();
     rc.setBlendEnable(0, false);
     rc.setColorWriteMask(0, false, false, false, false);
@@ -1115,10 +1133,7 @@ void RenderManager::stencilOnlyCopy(Context& rc, vxgl::CDX11Texture* texture, bo
     rc.fillRectFromRect(rectangle, uv, 0xFFFFFFFFu, 0.0f);
     rc.setPixelTexture(0, nullptr);
     rc.popRenderState();
-    rc.setBlendEnable(0, blend);
-    rc.setColorWriteMask(0, (writeMask & 1) != 0, (writeMask & 2) != 0, (writeMask & 4) != 0, (writeMask & 8) != 0);
-    rc.setAlphaTestEnable(alphaTest);
-    rc.setAlphaTestFunc(alphaFunc, alphaReference);
+    saved.restore(rc);
 }
 
 vxgl::CDX11Texture* RenderManager::mergeReflectionInput() const {

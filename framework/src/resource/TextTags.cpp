@@ -2,6 +2,7 @@
 #include "ambrix/resource/TextTags.h"
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,6 +22,8 @@ namespace {
 // Icon rectangle: from 3 to 60 pixels below the pen at scale 1.
 constexpr float kIconTop = 3.0f;
 constexpr float kIconBottom = 60.0f;
+// The 2D program that draws a texture modulated by the vertex colour.
+constexpr uint32_t kIconProgramKind = 3;
 
 float iconWidth(const vxgl::CDX11Texture& icon, float scaleX) {
     return float(kFrameworkTextScale) * scaleX * float(icon.getWidth()) / float(icon.getHeight());
@@ -69,6 +72,18 @@ void drawInlineIcon(vxgl::CDX11SynergisticGraphicsContext* graphics, const void*
     const auto* icon = static_cast<const InlineIcon*>(object);
     if (graphics == nullptr || icon == nullptr || icon->texture == nullptr)
         return;
+    // The icon is a picture, not glyph coverage: it draws with the plain texture program, blended
+    // over what is under it (with the caller's blend mode, as the text around it) and without the
+    // alpha test, whatever the text being laid out had set. The glyphs are drawn after the layout
+    // with the caller's program, so what the icon changed goes back afterwards.
+    const vxgl::CDX11SynergisticGraphicsContext::S_RECORD_CACHE& cache = graphics->getRecordCache();
+    const uint32_t savedKind = cache.pixelKind2D;
+    const uint64_t savedProgram = cache.pixelProgram2D;
+    const bool savedBlend = cache.blendEnable[0];
+    const bool savedAlphaTest = cache.alphaTest;
+    graphics->setShaderProgram(kIconProgramKind, nullptr);
+    graphics->setBlendEnable(0, true);
+    graphics->setAlphaTestEnable(false);
     const float alpha = parameters.opacity;
     graphics->setPixelTexture(0, &icon->texture->getData());
     const float destination[4] = {penX, penY + kIconTop * icon->scaleY, penX + iconWidth(*icon->texture, icon->scaleX),
@@ -76,6 +91,9 @@ void drawInlineIcon(vxgl::CDX11SynergisticGraphicsContext* graphics, const void*
     static constexpr float kSource[4] = {0.0f, 0.0f, 1.0f, 1.0f};
     const uint32_t alphaByte = uint32_t(std::lround(std::fmin(std::fmax(alpha, 0.0f), 1.0f) * 255.0f));
     graphics->fillRect(destination, kSource, alphaByte << 24 | 0x00FFFFFFu, 0.0f);
+    graphics->setShaderProgram(savedKind, reinterpret_cast<const void*>(static_cast<uintptr_t>(savedProgram)));
+    graphics->setBlendEnable(0, savedBlend);
+    graphics->setAlphaTestEnable(savedAlphaTest);
 }
 
 } // namespace ambrix

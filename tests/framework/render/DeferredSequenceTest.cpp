@@ -988,6 +988,37 @@ TEST_F(DeferredSequenceTest, OverASceneWithoutAlphaTheMapsMergeDrawsOnlyThePixel
     }
 }
 
+// Both reflection marks write no colour and alpha-test their copy, and give the states they change
+// back as they found them: the merge and the passes after it draw with the caller's blending,
+// write mask, alpha test and cull mode.
+TEST_F(DeferredSequenceTest, TheReflectionMarksLeaveTheStatesTheyChangeAsTheyFoundThem) {
+    m_environment.rlr.maxRaySamples = 8.0f;
+    vxgl::CDX11Texture* scene =
+        m_device->createRenderTarget(uint32_t(getScreenWidth()), uint32_t(getScreenHeight()), 1, 107, 0, 0);
+    ASSERT_NE(scene, nullptr);
+    vxgl::CDX11Surface* surface = scene->getSurface(0);
+    ASSERT_TRUE(m_device->pushColorTargets(&surface, 1, true, 0, 0));
+    for (const bool tiles : {true, false}) {
+        SCOPED_TRACE(tiles ? "tile mark" : "stencil-only copy");
+        m_device->setBlendEnable(0, true);
+        m_device->setColorWriteMask(0, true, false, true, false);
+        m_device->setAlphaTestEnable(true);
+        m_device->setAlphaTestFunc(3, 77);
+        m_device->setCullMode(2);
+        ASSERT_TRUE(FrameworkProbe::markReflection(*m_manager, *m_device, tiles));
+        const vxgl::CDX11SynergisticGraphicsContext::S_RECORD_CACHE& cache = m_device->getRecordCache();
+        EXPECT_TRUE(cache.blendEnable[0]);
+        EXPECT_EQ(cache.writeMask[0], 0b0101u);
+        EXPECT_TRUE(cache.alphaTest);
+        EXPECT_EQ(cache.alphaFunc, 3u);
+        EXPECT_EQ(cache.alphaReference, 77u);
+        EXPECT_EQ(cache.cullMode, 2u);
+    }
+    m_device->popRenderTargets(0);
+    m_device->present();
+    scene->release();
+}
+
 // A map merge that cannot draw (here: no merge shader) leaves no mark behind: the bit is cleared
 // over the whole target, for the passes after it that test every stencil bit.
 TEST_F(DeferredSequenceTest, AMapMergeThatDrawsNothingClearsTheMarksItWasGiven) {

@@ -21,6 +21,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
+
 using namespace ambrix;
 
 TEST(ModelDataCallBackTest, NamesMapToIdentifiers) {
@@ -238,13 +241,29 @@ TEST_F(TextTagTest, IconsAreAnObjectWithItsDrawerAndAnAdvance) {
     ASSERT_EQ(drawer, &drawInlineIcon);
     ASSERT_EQ(userBytes.size(), sizeof(InlineIcon));
 
+    // The text around the icon drew with the glyph program (kind 0), no blending and the alpha
+    // test on: the icon draws with the texture program, blended and untested, and gives the text
+    // its states back for the glyphs drawn after it.
+    constexpr uint32_t kGlyphProgram = 0, kTextureProgram = 3;
+    device->setShaderProgram(kGlyphProgram, nullptr);
+    device->setBlendEnable(0, false);
+    device->setAlphaTestEnable(true);
     const uint32_t* from = device->getCursor();
     const vxgl::scl::prvt::S_INLINE_OBJECT_PARAMS parameters{1, 0, 0.5f, {}};
     drawer(device.get(), userBytes.data(), 100.0f, 10.0f, vxgl::S_INT_CLIP_RECT{0, 0, 400, 100}, parameters);
     std::vector<uint32_t> words(from, static_cast<const uint32_t*>(device->getCursor()));
-    ASSERT_GE(words.size(), 11u);
-    words.erase(words.begin(), words.end() - 11); // the rectangle after the texture binding
-    EXPECT_EQ(words[0], uint32_t(vxgl::DLCMD_2D_RECT));
+    const auto at = [&words](uint32_t word) { return std::find(words.begin(), words.end(), word) - words.begin(); };
+    const auto rectangle = at(uint32_t(vxgl::DLCMD_2D_RECT));
+    ASSERT_LE(rectangle + 11, std::ptrdiff_t(words.size()));
+    EXPECT_LT(at(uint32_t(vxgl::DLCMD_2D_PIXEL_SHADER) | kTextureProgram << 16), rectangle) << "the texture program";
+    EXPECT_LT(at(uint32_t(vxgl::DLCMD_BLEND_ENABLE) | 1u << 24), rectangle) << "blending on";
+    EXPECT_LT(at(uint32_t(vxgl::DLCMD_ALPHA_TEST_ENABLE)), rectangle) << "the alpha test off";
+    const vxgl::CDX11SynergisticGraphicsContext::S_RECORD_CACHE& cache = device->getRecordCache();
+    EXPECT_EQ(cache.pixelKind2D, kGlyphProgram);
+    EXPECT_EQ(cache.pixelProgram2D, 0u);
+    EXPECT_FALSE(cache.blendEnable[0]);
+    EXPECT_TRUE(cache.alphaTest);
+    words.erase(words.begin(), words.begin() + rectangle);
     float rect[8];
     std::memcpy(rect, words.data() + 1, sizeof rect);
     EXPECT_EQ(rect[0], 100.0f);

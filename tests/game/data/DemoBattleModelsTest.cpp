@@ -11,7 +11,9 @@
 #include "vxgl/file/ByteArrayInputStream.h"
 #include "vxgl/memory/MemoryAllocator.h"
 #include "vxgl/model/ModelData.h"
+#include "vxgl/model/ModelNames.h"
 #include "vxgl/model/ModelObject.h"
+#include "vxgl/model/Scene.h"
 
 #include <gtest/gtest.h>
 
@@ -64,9 +66,18 @@ TEST(DemoBattleModelsTest, TheMonsterIsASkinnedBeastInItsOwnModelSet) {
     EXPECT_LT(high[1] - low[1], 2.0f * halfHeight) << "the beast is taller than the pulled-back close-up shows";
     const vxgl::S_MODEL_MESH_GROUP_TABLE* groups = model->getMeshGroups();
     ASSERT_NE(groups, nullptr);
-    ASSERT_EQ(groups->count, 1u);
-    ASSERT_EQ(groups->groups()[0]->entryCount(), 1u);
-    EXPECT_EQ(groups->groups()[0]->entries()[0]->meshKind, 1u) << "skinned, so its palette places it";
+    const vxgl::S_MODEL_MESH_GROUP* colour = groups->groupOfKind(0, 0);
+    ASSERT_NE(colour, nullptr);
+    ASSERT_EQ(colour->entryCount(), 1u);
+    EXPECT_EQ(colour->entries()[0]->meshKind, 1u) << "skinned, so its palette places it";
+    // It casts as the party does: a group for the shadow and light-injection passes, the same
+    // skinned entry through the characters' shadow-map row.
+    const vxgl::S_MODEL_MESH_GROUP* shadow = groups->groupOfKind(1, 0);
+    ASSERT_NE(shadow, nullptr) << "a group for the shadow passes";
+    ASSERT_EQ(shadow->entryCount(), 1u);
+    EXPECT_EQ(shadow->entries()[0]->nameHash,
+              vxgl::hashName(demodata::kCharacterShadowMapShader, vxgl::CScene::kSlotNameLength));
+    EXPECT_EQ(shadow->entries()[0]->meshKind, 1u) << "moved by the same palette as the beast";
     vxgl::CModelObject object;
     object.setup(nullptr, model, nullptr);
     ASSERT_EQ(object.getBoneCount(), 3u);

@@ -80,6 +80,15 @@ struct FrameworkProbe {
         return index >= 0 && index < player.m_openSeriesCount ? player.m_openSeries[index].path : "";
     }
 
+    // The merge's reflection mark over the current target: the tile mark when tiles is set (it
+    // answers whether it marked), else the full-screen stencil-only copy (it answers true).
+    static bool markReflection(ambrix::RenderManager& manager, vxgl::CDX11SynergisticGraphicsContext& rc, bool tiles) {
+        if (tiles)
+            return manager.markReflectedTiles(rc, manager.mergeReflectionInput());
+        manager.stencilOnlyCopy(rc, manager.mergeReflectionInput(), true);
+        return true;
+    }
+
     // The render manager's deferred switches: 0 and 1 are the transparent-first flag and the
     // refraction pre-pass placement 1, 2 and 3 its own switches; an index past them is ignored.
     static void setDeferredSwitch(ambrix::RenderManager& manager, int32_t index, bool on) {
