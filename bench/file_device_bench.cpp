@@ -62,7 +62,7 @@ bool setUp() {
         g_setup.smallDevicePaths.push_back("ROOT:" + name);
         g_setup.smallHostPaths.push_back((g_setup.folder / name).string());
     }
-    g_setup.block.resize(vxgl::CFileDevice::requiredSize(kConfig));
+    g_setup.block.resize(vxgl::CFileDevice::requiredSize(kConfig) + vxgl::CFileDevice::kBlockSlack);
     if (vxgl::CFileDevice::create(&g_setup.device, kConfig, g_setup.block.data(), g_setup.block.size()) != vxgl::kFileOk)
         return false;
     std::string root = "Z:" + g_setup.folder.string();

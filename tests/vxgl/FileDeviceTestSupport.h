@@ -75,7 +75,7 @@ protected:
 
     int32_t createDevice(const vxgl::S_FILE_DEVICE_CONFIG& config = kGameConfig, bool startWorkers = true) {
         destroyDevice();
-        m_block.assign(vxgl::CFileDevice::requiredSize(config), 0);
+        m_block.assign(vxgl::CFileDevice::requiredSize(config) + vxgl::CFileDevice::kBlockSlack, 0);
         return vxgl::CFileDevice::create(&m_device, config, m_block.data(), m_block.size(), startWorkers);
     }
     // Creates the device and mounts the temporary folder as ROOT:.

@@ -214,6 +214,8 @@ void SharedRenderResources::setShadowPassStates(int32_t, vxgl::CDX11SynergisticG
     context->setRenderState12(kSolidFill);
     context->setBlendMode(kAlphaBlend);
     context->setAlphaTestFunc(kAlphaGreater, 0);
+    // The context records every state at once and keeps no pending-state flag, so there is none
+    // to clear at this point of the sequence.
     context->setRenderState27(0, 0, 0);
     context->setRenderState28(kAllBits);
     context->setCullMode(kCullBack);

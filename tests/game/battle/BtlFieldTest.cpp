@@ -22,6 +22,9 @@
 #include "ambrix/field/AXField.h"
 #include "ambrix/field/AXFieldObject.h"
 #include "ambrix/render/RenderManager.h"
+#include "ambrix/shader/RenderResources.h"
+#include "platform/display/GpuDisplay.h"
+#include "vxgl/dx11/GraphicsDevice.h"
 #include "battle/presentation/stage/BtlStageServices.h"
 #include "battle/model/BtlBoss.h"
 #include "battle/presentation/camera/BtlCamera.h"
@@ -368,6 +371,33 @@ TEST_F(BtlFieldTest, TheFieldsDayOrNightLightsFollowTheSkysTimeOfDay) {
     ambrix::getDynamicPointLights().assign(5, ambrix::AXPointLight());
     BtlField bare(viewOf(battle), &render, 3, 0, false, false);
     EXPECT_TRUE(ambrix::getDynamicPointLights().empty());
+}
+
+// A stage without lights for its time empties the graphics point-light list the field left.
+TEST_F(BtlFieldTest, AStageWithoutLightsForItsTimeEmptiesTheListedLights) {
+    platform::gpu::resetDisplayControls();
+    platform::gpu::displayControls().noPacing = true;
+    vxgl::CDX11GraphicsDevice* device = vxgl::createGraphicsDevice(nullptr, vxgl::getSystem()->getAllocator());
+    ASSERT_NE(device, nullptr);
+    ASSERT_TRUE(device->createDevice(vxgl::S_DISPLAY_MODE(64, 32, 2, 1, 5, 1, 8, 0, 64, 32, false, 0)));
+    ASSERT_TRUE(ambrix::initRenderResources(device));
+    ambrix::AXResourceLight resource;
+    resource.lights.resize(1);
+    ambrix::RenderManager render;
+    // No resource, and a resource without a sky (no time of day).
+    for (const bool withResource : {false, true}) {
+        ASSERT_TRUE(ambrix::beginLightList());
+        ambrix::addPointLight(Vector3(7.0f), 5.0f, Vector3(1.0f), 0.0f, 1.0f);
+        ambrix::endLightList();
+        BtlField field(viewOf(battle), &render, 3, withResource ? -1 : 0, false, true);
+        field.getField()->setLightResource(withResource ? &resource : nullptr);
+        ASSERT_TRUE(field.isLoaded());
+        EXPECT_EQ(ambrix::getListedLightCount(), 0) << "with resource " << withResource;
+        field.getField()->setLightResource(nullptr);
+    }
+    ambrix::releaseRenderResources();
+    device->release();
+    vxgl::setGraphicsDevice(nullptr);
 }
 
 TEST_F(BtlFieldTest, TheSettingsLightTheStageThroughTheRenderManagersLightSet) {

@@ -47,11 +47,12 @@ TEST_F(FileDeviceTest, CreationRefusesBadConfigurationsAndSmallBlocks) {
         EXPECT_EQ(CFileDevice::create(&device, c.config, block.data(), block.size()), kFileErrInvalid);
         EXPECT_EQ(device, nullptr);
     }
-    // requiredSize already holds the slack the record needs to reach its boundary.
+    // The block needs the records plus 256 bytes of slack for the record to reach its boundary.
     const uint64_t size = CFileDevice::requiredSize(filetest::kGameConfig);
+    EXPECT_EQ(CFileDevice::requiredSize(S_FILE_DEVICE_CONFIG(0x20002, 0, 7, 1, 0, 0)), 0u) << "a refused configuration";
     CFileDevice* device = nullptr;
-    EXPECT_EQ(CFileDevice::create(&device, filetest::kGameConfig, block.data() + 1, size - 1), kFileErrInvalid);
-    ASSERT_EQ(CFileDevice::create(&device, filetest::kGameConfig, block.data() + 1, size), kFileOk);
+    EXPECT_EQ(CFileDevice::create(&device, filetest::kGameConfig, block.data() + 1, size + 255), kFileErrInvalid);
+    ASSERT_EQ(CFileDevice::create(&device, filetest::kGameConfig, block.data() + 1, size + 256), kFileOk);
     EXPECT_EQ(reinterpret_cast<uintptr_t>(device) % CFileDevice::kRecordAlignment, 0u);
     EXPECT_EQ(device->destroy(), block.data() + 1);
 }

@@ -388,7 +388,8 @@ TEST_F(ShaderFileTest, AProgramTheDeviceWouldRefuseIsNamedByStageAndCheck) {
 TEST_F(ShaderFileProgramTest, OpenedFilesReadEachProgramFromTheHandle) {
     ASSERT_TRUE(startRecorder());
     const std::filesystem::path folder = filetest::makeTempFolder();
-    std::vector<unsigned char> block(vxgl::CFileDevice::requiredSize(filetest::kGameConfig), 0);
+    std::vector<unsigned char> block(
+        vxgl::CFileDevice::requiredSize(filetest::kGameConfig) + vxgl::CFileDevice::kBlockSlack, 0);
     vxgl::CFileDevice* device = nullptr;
     ASSERT_EQ(vxgl::CFileDevice::create(&device, filetest::kGameConfig, block.data(), block.size(), true),
               vxgl::kFileOk);

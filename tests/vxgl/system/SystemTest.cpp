@@ -188,7 +188,8 @@ TEST_F(SystemTest, FileDeviceFollowsTheDescriptorFlags) {
         EXPECT_EQ(device->getConfig().requestSlots, 12);
         EXPECT_EQ(device->getConfig().mountSlots, 7);
         EXPECT_EQ(reinterpret_cast<uintptr_t>(device) % CFileDevice::kRecordAlignment, 0u);
-        EXPECT_EQ(heap.getBlockSize(device->getMemory()) >= CFileDevice::requiredSize(config), true);
+        EXPECT_GE(heap.getBlockSize(device->getMemory()), CFileDevice::requiredSize(config) + CFileDevice::kBlockSlack)
+            << "the system's block holds the records and the slack";
         EXPECT_EQ(heap.getUsedBlockCount(), 2);
         system->release();
         EXPECT_EQ(heap.getUsedBlockCount(), 0) << "the device's block goes back with the system";
@@ -211,7 +212,7 @@ TEST_F(SystemTest, FileDeviceFailureLeavesNoSystem) {
     {
         SCOPED_TRACE("allocation of the device fails");
         TestHeap heap;
-        heap.refuseSize(CFileDevice::requiredSize(config));
+        heap.refuseSize(CFileDevice::requiredSize(config) + CFileDevice::kBlockSlack);
         EXPECT_EQ(createSystemWithAllocator(&heap, &desc), nullptr);
         EXPECT_EQ(getSystem(), nullptr);
         EXPECT_EQ(heap.getUsedBlockCount(), 0);
@@ -237,7 +238,7 @@ TEST_F(SystemTest, FileDeviceFailureLeavesNoSystem) {
 
 TEST(FileDevice, CreateChecksBlockAndConfiguration) {
     const S_FILE_DEVICE_CONFIG config(0x20002, 12, 7, 1, 0, 0);
-    const uint64_t size = CFileDevice::requiredSize(config);
+    const uint64_t size = CFileDevice::requiredSize(config) + CFileDevice::kBlockSlack;
     std::vector<unsigned char> block(size + 1);
     unsigned char* memory = block.data() + 1; // not on the record boundary
     EXPECT_EQ(CFileDevice::create(nullptr, size, config), nullptr);

@@ -140,9 +140,9 @@ S_FILE_DATE_TIME toDateTime(const platform::FILETIME& time) {
 CFileDevice::CFileDevice(void* memory, const S_FILE_DEVICE_CONFIG& config) : m_config(config), m_memory(memory) {}
 
 uint64_t CFileDevice::requiredSize(const S_FILE_DEVICE_CONFIG& config) {
-    uint64_t total = align64(sizeof(CFileDevice)) + kBlockSlack;
     if (!configIsValid(config))
-        return total;
+        return 0;
+    uint64_t total = align64(sizeof(CFileDevice));
     if ((uint32_t(config.flags) & kFileDeviceBlockCache) != 0)
         total += align64(sizeof(S_FILE_BLOCK_CACHE)) + align64(uint64_t(config.blockCacheBytes));
     if ((uint32_t(config.flags) & kFileDeviceDiscCache) != 0)
@@ -160,7 +160,7 @@ int32_t CFileDevice::create(CFileDevice** device, const S_FILE_DEVICE_CONFIG& co
         *device = nullptr;
     if (device == nullptr || memory == nullptr || !configIsValid(config))
         return kFileErrInvalid;
-    if (size < requiredSize(config))
+    if (size < requiredSize(config) + kBlockSlack)
         return kFileErrInvalid;
     const uintptr_t start = reinterpret_cast<uintptr_t>(memory);
     const uintptr_t record = align64(start);

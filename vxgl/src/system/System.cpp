@@ -81,7 +81,8 @@ CDX11System* CDX11System::initialise(void* memory, uint64_t size, const S_SYSTEM
 
     if (desc.fileDevice.flags == 0)
         return this;
-    const uint64_t deviceSize = CFileDevice::requiredSize(desc.fileDevice);
+    // The block takes the slack as well: a block of requiredSize alone would always be refused.
+    const uint64_t deviceSize = CFileDevice::requiredSize(desc.fileDevice) + CFileDevice::kBlockSlack;
     void* deviceMemory = m_allocator->allocate(deviceSize, kSystemTag);
     if (deviceMemory != nullptr) {
         m_fileDevice = CFileDevice::create(deviceMemory, deviceSize, desc.fileDevice);

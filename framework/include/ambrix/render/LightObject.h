@@ -1,5 +1,5 @@
-// The render manager's light object: the engine light record the scene lights with, and the table
-// of light records keyed by an integer from which writers rebuild it. Writers (the environment's
+// The render manager's light object: the engine light record and the table of light records
+// keyed by an integer from which writers rebuild it. Writers (the environment's
 // parallel light, the battle field, the UI model, the field's light loader) store a record and the
 // engine record is rebuilt from it at once. Game thread only.
 #pragma once
@@ -21,7 +21,8 @@ namespace ambrix {
 // mieRGB and rayleighRGB = the two colours, color = the vector.
 using LightRecord = ScatteringParam;
 
-// The engine side: what the scene's lighting reads.
+// The engine side, kept as the writers leave it. Nothing draws from it yet: the scene's lights
+// come from the light set and the scattering fog from the records themselves.
 struct EngineLightRecord {
     Vector4 firstVector{0.0f, 0.0f, 0.0f, 1.0f};
     int32_t kind = 0;

@@ -93,13 +93,13 @@ void FMStage::restoreAperture() { setAperture(m_mapAperture); }
 
 void FMStage::applyTimeOfDayLights() {
     const ambrix::AXResourceLight* resource = m_field != nullptr ? m_field->getLightResource() : nullptr;
-    if (resource == nullptr) {
-        ambrix::getDynamicPointLights().clear();
+    // A map without placed lights (or a time outside the day's zones) empties the graphics
+    // point-light list too, so the lights of the map or battle before do not go on shining.
+    const int32_t zone = calendarTimeZone();
+    if (resource == nullptr || zone < 0 || zone > kLastNightZone) {
+        ambrix::clearFieldLights();
         return;
     }
-    const int32_t zone = calendarTimeZone();
-    if (zone < 0 || zone > kLastNightZone)
-        return;
     ambrix::AXField::applyLights(resource, zone <= kLastDayZone ? kDayLights : kNightLights, Vector3(0.0f));
 }
 

@@ -269,6 +269,9 @@ void FMFieldParamFile::apply(const XMLElement* root, FMFieldCameraData& camera, 
     if (noDirectional) {
         // Without the render resources the list does not open and the lights are dropped.
         if (ambrix::beginLightList()) {
+            // Opening the list only restarts its count; the slots the map before wrote are zeroed
+            // so the clustered lighting, which reads every slot, sees this file's lights alone.
+            ambrix::clearLightList();
             applyClustered(root->FirstChildElement("clustered_forward_light"), stage);
             ambrix::endLightList();
         }

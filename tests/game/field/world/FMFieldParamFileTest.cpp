@@ -245,6 +245,37 @@ TEST(FMFieldParamFileTest, AnEventsPointLightLeavesExactlyOneListedLight) {
     EXPECT_FALSE(ambrix::isLightListOpen());
 }
 
+// A map without placed lights empties what the map before listed; its parameter file's clustered
+// lights, applied after the stage, then stand alone in the list.
+TEST(FMFieldParamFileTest, AMapWithoutPlacedLightsEmptiesTheListBeforeItsClusteredLights) {
+    ClusteredLightScope scope;
+    ASSERT_TRUE(scope.ready());
+    ASSERT_TRUE(ambrix::beginLightList());
+    for (int i = 0; i < 3; ++i)
+        ambrix::addPointLight(Vector3(7.0f), 5.0f, Vector3(1.0f), 0.0f, 1.0f);
+    ambrix::endLightList();
+
+    ParamFixture f;
+    ambrix::AXField field;
+    f.stage.setField(&field);
+    f.stage.applyTimeOfDayLights();
+    EXPECT_EQ(ambrix::getListedLightCount(), 0);
+    EXPECT_FLOAT_EQ(scope.floats(ambrix::getLightPositionBuffer())[3], 0.0f) << "the old first light is gone";
+
+    // Relit by hand, then the file's single light: the second and third slots must be empty.
+    ASSERT_TRUE(ambrix::beginLightList());
+    for (int i = 0; i < 3; ++i)
+        ambrix::addPointLight(Vector3(7.0f), 5.0f, Vector3(1.0f), 0.0f, 1.0f);
+    ambrix::endLightList();
+    f.apply("<p><clustered_forward_light><point pos=\"1,0,0\" radius=\"3\"/></clustered_forward_light></p>");
+    ASSERT_EQ(ambrix::getListedLightCount(), 1);
+    const std::vector<float> positions = scope.floats(ambrix::getLightPositionBuffer());
+    EXPECT_FLOAT_EQ(positions[0], 100.0f);
+    for (size_t i = 4; i < 12; ++i)
+        EXPECT_FLOAT_EQ(positions[i], 0.0f) << "float " << i << " of the lights the map before listed";
+    f.stage.setField(nullptr);
+}
+
 TEST(FMFieldParamFileTest, LaterSectionsAndFileNames) {
     ParamFixture f;
     f.apply("<p><scene_manager semi_trans_order_mode=\"1ST_FIELD_2ND_CHARA\"/><ssao enable=\"1\" rayNum=\"4\"/>"

@@ -39,8 +39,8 @@ public:
     // Bytes of slack a block needs beyond the records, so the record can move to its boundary.
     static constexpr uint64_t kBlockSlack = 256;
 
-    // Bytes of block a configuration needs, the slack included (the engine system allocates
-    // exactly this much). 0 for a configuration that create would refuse for its counts.
+    // Bytes of block a configuration's records need, without the slack: create takes a block of
+    // at least requiredSize + kBlockSlack. 0 for a configuration that create would refuse.
     static uint64_t requiredSize(const S_FILE_DEVICE_CONFIG& config);
     // Builds and starts a device inside [memory, memory + size). startWorkers false leaves the
     // drives without threads: their queues are then worked only by stepDrive (for tests).

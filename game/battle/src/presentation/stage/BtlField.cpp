@@ -458,10 +458,14 @@ void BtlField::applyLights() {
     // become the dynamic point lights, moved with the terrain; other times of day add none.
     const ambrix::AXResourceLight* resource = m_field->getLightResource();
     const int32_t set = lightSetOfTimePart(skyIdToTimePart(m_skyId));
+    // Without lights for this time the graphics point-light list is emptied as well: the field's
+    // lights must not shine on the stage.
     if (resource == nullptr || set < 0) {
-        ambrix::getDynamicPointLights().clear();
+        ambrix::clearFieldLights();
         return;
     }
+    // The origin is the terrain's offset rather than the world origin: the lights stay on the
+    // stage's objects when the stage settings move the terrain (0 unless they do).
     ambrix::AXField::applyLights(resource, set, m_terrainOffset);
 }
 
