@@ -3,23 +3,27 @@
 // camera, drawn two ways in turn in one process (which goes first alternating by round):
 // - the blended chunks pre-rendered (the chunks the blend map reaches): the pre-render draws each
 //   into a 1280 x 720 8-bit colour target with its depth, then the main pass draws each chunk into
-//   three G-buffer targets and a depth, the blended ones loading the pre-rendered colour at their
-//   pixel, the others reading their one layer;
+//   the G-buffer's first three targets (of five, all cleared) and a depth, the blended ones
+//   loading the pre-rendered colour at their pixel, the others reading their one layer;
 // - this build's data: the chunks whose pre-render flag is set are pre-rendered and load that
 //   colour; the other blended chunks' main pass blends the layers itself.
 // The layers are 64 x 64 sRGB with mips, wrapped, read linearly within a level: the grass at its
 // first level, the dirt at its nearest mip (the field's sampler words); the blend map is the demo's.
 // A frame is both passes and one texel read back. Prints the process's processor time a frame (the
 // median over the rounds) of each way, this build's over the other's, and how many bytes of the
-// three G-buffer targets differ and by how much at most. Run on two cores as
-//   LP_NUM_THREADS=2 taskset -c 4,5 terrain_chunks_bench [OTHER_BUILD/shaders pre-render]
+// five G-buffer targets differ and by how much at most. Run on two cores as
+//   LP_NUM_THREADS=2 taskset -c 4,5 terrain_chunks_bench [OTHER_BUILD/shaders pre-render|third-layer | five-targets]
 // With "pre-render" after another build's folder, both ways pre-render the blended chunks and
 // differ only in the pre-render program: the other build's, then this build's. With "third-layer"
 // there, both ways draw this build's data with the chunks it pre-renders laid as the stone yard's
 // are (a third layer, 64 x 64 sRGB with mips, over the two by the blend map's green, through the
-// third layer's own vertex program) and differ only in that pre-render program. (ROUNDS, FRAMES, EYE_X
-// and EYE_Z in the environment set the rounds, the frames a round and the camera's sideways and
-// forward place; EYE_X=0 EYE_Z=200 has the stone yard's chunks ahead, in the middle of the view.)
+// third layer's own vertex program) and differ only in that pre-render program. With
+// "five-targets" alone, both ways draw this build's data and programs, the main pass first with
+// all five G-buffer targets bound (as the G-buffer's push leaves them: the two the programs do not
+// write, a half-float and an 8-bit one, keep their clear), then with the three it writes.
+// (ROUNDS, FRAMES, EYE_X and EYE_Z in the environment set the rounds, the frames a round and the
+// camera's sideways and forward place; EYE_X=0 EYE_Z=200 has the stone yard's chunks ahead, in the
+// middle of the view.)
 #include "DemoTables.h"
 #include "GpuBenchDevice.h"
 #include "GpuBenchRounds.h"
@@ -44,6 +48,9 @@ namespace {
 constexpr uint32_t kWidth = 1280;
 constexpr uint32_t kHeight = 720;
 constexpr uint32_t kLayerSize = 64;
+// The G-buffer's targets; the ground's programs write the first three.
+constexpr uint32_t kGBufferTargets = 5;
+constexpr uint32_t kGroundTargets = 3;
 // Minification and magnification linear, the nearest mip.
 constexpr uint32_t kLinearNearestMip = 0x14;
 
@@ -77,6 +84,8 @@ struct Way {
     bool preRenderEveryBlended;
     // Whether the pre-rendered chunks are laid with a third layer (preBlended is then that program).
     bool thirdLayer;
+    // The G-buffer targets bound for the main pass: the three its programs write, or all five.
+    uint32_t boundTargets;
     const Program* preBlended;
     const Program* mainPreRendered;
     const Program* mainBlended;
@@ -168,8 +177,10 @@ public:
         for (const Surface& s : m_gBuffer)
             context->ClearRenderTargetView(s.target, black);
         context->ClearDepthStencilView(m_depth.target, kClearDepth | kClearStencil, 1.0f, 0);
-        View* targets[3] = {m_gBuffer[0].target, m_gBuffer[1].target, m_gBuffer[2].target};
-        context->OMSetRenderTargets(3, targets, m_depth.target);
+        View* targets[kGBufferTargets] = {};
+        for (uint32_t i = 0; i < kGBufferTargets; ++i)
+            targets[i] = m_gBuffer[i].target;
+        context->OMSetRenderTargets(way.boundTargets, targets, m_depth.target);
         View* inputs[4] = {m_layer0.read, m_layer1.read, m_blendMap.read, m_preColour.read};
         context->PSSetShaderResources(0, 4, inputs);
         for (const Chunk& chunk : m_chunks)
@@ -186,7 +197,7 @@ public:
         return true;
     }
 
-    // The three G-buffer targets' bytes, one after the other.
+    // The G-buffer targets' bytes, one after the other.
     std::vector<uint8_t> gBufferBytes() {
         std::vector<uint8_t> all;
         for (const Surface& s : m_gBuffer) {
@@ -208,6 +219,8 @@ private:
         m_gBuffer[0] = surface(kWidth, kHeight, kFormatR8G8B8A8Unorm, colour);
         m_gBuffer[1] = surface(kWidth, kHeight, kFormatR8G8B8A8Unorm, colour);
         m_gBuffer[2] = surface(kWidth, kHeight, kFormatR16G16B16A16Unorm, colour);
+        m_gBuffer[3] = surface(kWidth, kHeight, kFormatR16G16B16A16Float, colour);
+        m_gBuffer[4] = surface(kWidth, kHeight, kFormatB8G8R8A8Unorm, colour);
         m_depth = surface(kWidth, kHeight, kFormatD24UnormS8Uint, kBindDepthStencil);
     }
 
@@ -361,7 +374,7 @@ private:
     Program m_vertex, m_thirdLayerVertex;
     Texture2D* m_readBack = nullptr;
     Surface m_layer0, m_layer1, m_layer2, m_blendMap, m_preColour, m_preDepth, m_depth;
-    Surface m_gBuffer[3];
+    Surface m_gBuffer[kGBufferTargets];
 };
 
 } // namespace
@@ -379,6 +392,7 @@ int main(int argc, char** argv) {
     const Program third = bench.program(4, benchgpu::embeddedProgram(demodata::kDemoTerrainThirdLayerPreRenderPixelProgram));
     const bool preRenderOnly = argc > 2 && std::strcmp(argv[2], "pre-render") == 0;
     const bool thirdLayer = argc > 2 && std::strcmp(argv[2], "third-layer") == 0;
+    const bool fiveTargets = argc > 1 && std::strcmp(argv[1], "five-targets") == 0;
     Program otherBlend;
     if (preRenderOnly || thirdLayer) {
         otherBlend = bench.program(4, benchgpu::otherBuildProgram(argv[1], thirdLayer ? demodata::kDemoTerrainThirdLayerPreRenderPixelProgram
@@ -394,11 +408,14 @@ int main(int argc, char** argv) {
         return 1;
     }
     const Way ways[2] = {
-        {!thirdLayer, thirdLayer, preRenderOnly || thirdLayer ? &otherBlend : &blend, &preRendered, &mainBlend, &oneLayer},
-        {preRenderOnly, thirdLayer, thirdLayer ? &third : &blend, &preRendered, &mainBlend, &oneLayer},
+        {!thirdLayer && !fiveTargets, thirdLayer, fiveTargets ? kGBufferTargets : kGroundTargets,
+         preRenderOnly || thirdLayer ? &otherBlend : &blend, &preRendered, &mainBlend, &oneLayer},
+        {preRenderOnly, thirdLayer, kGroundTargets, thirdLayer ? &third : &blend, &preRendered, &mainBlend, &oneLayer},
     };
-    const char* names[2] = {preRenderOnly || thirdLayer ? "the other's pre-render" : "the blended chunks pre-rendered",
-                            "this build's"};
+    const char* names[2] = {fiveTargets                    ? "five targets bound"
+                            : preRenderOnly || thirdLayer ? "the other's pre-render"
+                                                          : "the blended chunks pre-rendered",
+                            fiveTargets ? "the three written bound" : "this build's"};
     const int rounds = benchgpu::environmentCount("ROUNDS", 9, 2);
     const int frames = benchgpu::environmentCount("FRAMES", 2, 1);
     benchgpu::SideBySide sides;

@@ -117,7 +117,7 @@ float4 terrainAlbedo(TerrainPixel input) {
 }
 
 #if defined(PRE_RENDER) && defined(THIRD_LAYER)
-// One read of the map gives both weights (the device does not merge two reads of it).
+// One read of the map gives both weights (the program read it twice at the same place).
 float4 pixelMain(TerrainPixel input) : SV_Target0 {
     const float4 weights = blendWeights(input);
     const float4 third = sLayer2.Sample(sLayer2Sampler, input.thirdUv);
