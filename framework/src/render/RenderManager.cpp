@@ -1367,10 +1367,11 @@ void RenderManager::renderTerrainAndGrass(vxgl::CDX11SynergisticGraphicsContext&
 
 bool RenderManager::pushGroundTargets(vxgl::CDX11SynergisticGraphicsContext& context) {
     // The terrain's and the grass's programs write the G-buffer's first three targets alone, and
-    // a target a program does not write keeps its texels; but the software device still reads
-    // and writes back every bound target at each pixel it shades. Binding only those three (with
-    // the same depth and stencil, nothing cleared) leaves the same bytes in all five and spares
-    // the ground's pixels that traffic. The G-buffer push's five come back at the pop.
+    // a target a program does not write keeps its texels; but the software device still spends
+    // work on every bound target at each pixel it shades (a write mask of 0 does not spare it).
+    // Binding only those three (with the same depth and stencil, nothing cleared) leaves the same
+    // bytes in all five and spares the ground's pixels that work. The G-buffer push's five come
+    // back at the pop.
     vxgl::CDX11Surface* ground[kGroundTargets] = {};
     for (int32_t i = 0; i < kGroundTargets; ++i) {
         vxgl::CDX11Texture* target = getRenderTargetA(i);
