@@ -3,19 +3,27 @@
 // camera, drawn two ways in turn in one process (which goes first alternating by round):
 // - the blended chunks pre-rendered (the chunks the blend map reaches): the pre-render draws each
 //   into a 1280 x 720 8-bit colour target with its depth, then the main pass draws each chunk into
-//   three G-buffer targets and a depth, the blended ones loading the pre-rendered colour at their
-//   pixel, the others reading their one layer;
+//   the G-buffer's first three targets (of five, all cleared) and a depth, the blended ones
+//   loading the pre-rendered colour at their pixel, the others reading their one layer;
 // - this build's data: the chunks whose pre-render flag is set are pre-rendered and load that
 //   colour; the other blended chunks' main pass blends the layers itself.
 // The layers are 64 x 64 sRGB with mips, wrapped, read linearly within a level: the grass at its
 // first level, the dirt at its nearest mip (the field's sampler words); the blend map is the demo's.
 // A frame is both passes and one texel read back. Prints the process's processor time a frame (the
 // median over the rounds) of each way, this build's over the other's, and how many bytes of the
-// three G-buffer targets differ and by how much at most. Run on two cores as
-//   LP_NUM_THREADS=2 taskset -c 4,5 terrain_chunks_bench [OTHER_BUILD/shaders pre-render]
+// five G-buffer targets differ and by how much at most. Run on two cores as
+//   LP_NUM_THREADS=2 taskset -c 4,5 terrain_chunks_bench [OTHER_BUILD/shaders pre-render|third-layer | five-targets]
 // With "pre-render" after another build's folder, both ways pre-render the blended chunks and
-// differ only in the pre-render program: the other build's, then this build's. (ROUNDS, FRAMES and
-// EYE_X in the environment set the rounds, the frames a round and the camera's sideways place.)
+// differ only in the pre-render program: the other build's, then this build's. With "third-layer"
+// there, both ways draw this build's data with the chunks it pre-renders laid as the stone yard's
+// are (a third layer, 64 x 64 sRGB with mips, over the two by the blend map's green, through the
+// third layer's own vertex program) and differ only in that pre-render program. With
+// "five-targets" alone, both ways draw this build's data and programs, the main pass first with
+// all five G-buffer targets bound (as the G-buffer's push leaves them: the two the programs do not
+// write, a half-float and an 8-bit one, keep their clear), then with the three it writes.
+// (ROUNDS, FRAMES, EYE_X and EYE_Z in the environment set the rounds, the frames a round and the
+// camera's sideways and forward place; EYE_X=0 EYE_Z=200 has the stone yard's chunks ahead, in the
+// middle of the view.)
 #include "DemoTables.h"
 #include "GpuBenchDevice.h"
 #include "GpuBenchRounds.h"
@@ -40,6 +48,9 @@ namespace {
 constexpr uint32_t kWidth = 1280;
 constexpr uint32_t kHeight = 720;
 constexpr uint32_t kLayerSize = 64;
+// The G-buffer's targets; the ground's programs write the first three.
+constexpr uint32_t kGBufferTargets = 5;
+constexpr uint32_t kGroundTargets = 3;
 // Minification and magnification linear, the nearest mip.
 constexpr uint32_t kLinearNearestMip = 0x14;
 
@@ -71,6 +82,10 @@ struct Chunk {
 // the other blended ones and the one-layer ones.
 struct Way {
     bool preRenderEveryBlended;
+    // Whether the pre-rendered chunks are laid with a third layer (preBlended is then that program).
+    bool thirdLayer;
+    // The G-buffer targets bound for the main pass: the three its programs write, or all five.
+    uint32_t boundTargets;
     const Program* preBlended;
     const Program* mainPreRendered;
     const Program* mainBlended;
@@ -111,6 +126,7 @@ public:
         clamp.AddressU = clamp.AddressV = clamp.AddressW = kAddressClamp;
         m_clampSampler = m_gpu.samplerState(clamp);
         m_vertex = program(0, benchgpu::embeddedProgram(demodata::kDemoTerrainVertexProgram));
+        m_thirdLayerVertex = program(0, benchgpu::embeddedProgram(demodata::kDemoTerrainThirdLayerVertexProgram));
         const InputElementDesc position{"POSITION", 0, kFormatR32G32B32Float, 0, 0, 0, 0};
         m_layout = m_gpu.inputLayout({&position, 1}, m_vertex.bytes);
         Texture2DDesc one;
@@ -119,7 +135,7 @@ public:
         one.CPUAccessFlags = kCpuAccessRead;
         one.Format = kFormatR8G8B8A8Unorm;
         m_readBack = m_gpu.texture(one);
-        return m_gpu.allMade() && m_vertex.shader != nullptr ? std::string() : "an input or a state could not be made";
+        return m_gpu.allMade() && m_vertex.shader != nullptr && m_thirdLayerVertex.shader != nullptr ? std::string() : "an input or a state could not be made";
     }
 
     Program program(uint32_t stage, std::vector<uint8_t> bytes) {
@@ -143,17 +159,28 @@ public:
         View* none[4] = {};
         context->PSSetShaderResources(0, 4, none);
         context->OMSetRenderTargets(1, &m_preColour.target, m_preDepth.target);
-        View* layers[3] = {m_layer0.read, m_layer1.read, m_blendMap.read};
-        context->PSSetShaderResources(0, 3, layers);
+        View* layers[5] = {m_layer0.read, m_layer1.read, m_blendMap.read, nullptr, m_layer2.read};
+        context->PSSetShaderResources(0, way.thirdLayer ? 5 : 3, layers);
+        if (way.thirdLayer) {
+            bind(0, m_thirdLayerVertex);
+            context->VSSetShader(m_thirdLayerVertex.shader);
+        }
         for (const Chunk& chunk : m_chunks)
             if (way.preRenders(chunk))
                 draw(*way.preBlended, chunk);
-        context->PSSetShaderResources(0, 4, none);
+        if (way.thirdLayer) {
+            bind(0, m_vertex);
+            context->VSSetShader(m_vertex.shader);
+        }
+        View* cleared[5] = {};
+        context->PSSetShaderResources(0, 5, cleared);
         for (const Surface& s : m_gBuffer)
             context->ClearRenderTargetView(s.target, black);
         context->ClearDepthStencilView(m_depth.target, kClearDepth | kClearStencil, 1.0f, 0);
-        View* targets[3] = {m_gBuffer[0].target, m_gBuffer[1].target, m_gBuffer[2].target};
-        context->OMSetRenderTargets(3, targets, m_depth.target);
+        View* targets[kGBufferTargets] = {};
+        for (uint32_t i = 0; i < kGBufferTargets; ++i)
+            targets[i] = m_gBuffer[i].target;
+        context->OMSetRenderTargets(way.boundTargets, targets, m_depth.target);
         View* inputs[4] = {m_layer0.read, m_layer1.read, m_blendMap.read, m_preColour.read};
         context->PSSetShaderResources(0, 4, inputs);
         for (const Chunk& chunk : m_chunks)
@@ -170,7 +197,7 @@ public:
         return true;
     }
 
-    // The three G-buffer targets' bytes, one after the other.
+    // The G-buffer targets' bytes, one after the other.
     std::vector<uint8_t> gBufferBytes() {
         std::vector<uint8_t> all;
         for (const Surface& s : m_gBuffer) {
@@ -192,6 +219,8 @@ private:
         m_gBuffer[0] = surface(kWidth, kHeight, kFormatR8G8B8A8Unorm, colour);
         m_gBuffer[1] = surface(kWidth, kHeight, kFormatR8G8B8A8Unorm, colour);
         m_gBuffer[2] = surface(kWidth, kHeight, kFormatR16G16B16A16Unorm, colour);
+        m_gBuffer[3] = surface(kWidth, kHeight, kFormatR16G16B16A16Float, colour);
+        m_gBuffer[4] = surface(kWidth, kHeight, kFormatB8G8R8A8Unorm, colour);
         m_depth = surface(kWidth, kHeight, kFormatD24UnormS8Uint, kBindDepthStencil);
     }
 
@@ -268,15 +297,17 @@ private:
         m_blendMap.texture = m_gpu.sampledTexture(side, map.data.data());
         if (m_blendMap.texture != nullptr)
             m_blendMap.read = m_gpu.shaderResourceView(m_blendMap.texture);
-        const uint8_t grass[3] = {78, 120, 52}, dirt[3] = {138, 112, 80};
+        const uint8_t grass[3] = {78, 120, 52}, dirt[3] = {138, 112, 80}, stone[3] = {150, 146, 140};
         m_layer0 = groundLayer(grass, 18, 1);
         m_layer1 = groundLayer(dirt, 12, 2);
+        m_layer2 = groundLayer(stone, 14, 5);
         const float* placement = desc.materials.front().parameterA;
         const float repeat0 = desc.layers[0].values[0], repeat1 = desc.layers[1].values[0];
         // The eye above and behind the floor's middle, looking at a point ahead of it
         // (rows: v x view x projection), a 45-degree field, near 10, far 20,000.
         const float side0 = std::getenv("EYE_X") != nullptr ? float(std::atof(std::getenv("EYE_X"))) : 300.0f;
-        const float eye[3] = {side0, 450.0f, -1100.0f}, at[3] = {side0, 0.0f, 600.0f};
+        const float ahead = std::getenv("EYE_Z") != nullptr ? float(std::atof(std::getenv("EYE_Z"))) : -1100.0f;
+        const float eye[3] = {side0, 450.0f, ahead}, at[3] = {side0, 0.0f, ahead + 1700.0f};
         float forward[3] = {at[0] - eye[0], at[1] - eye[1], at[2] - eye[2]};
         const auto normalise = [](float* v) {
             const float length = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
@@ -300,7 +331,9 @@ private:
                       {"texsize0", {repeat0, repeat0, repeat1, repeat1}},
                       {"bmsize", {placement[0], placement[1], placement[2], placement[3]}},
                       {"vEye", {eye[0], eye[1], eye[2], 1}},
-                      {"texsizeFar", {0.04f, 0.04f, 0.04f, 0}}};
+                      {"texsizeFar", {0.04f, 0.04f, 0.04f, 0}},
+                      // The stone repeats every 2 m.
+                      {"texsize1", {200.0f, 200.0f}}};
         return m_chunks.empty() ? "the terrain has no chunks" : "";
     }
 
@@ -316,8 +349,9 @@ private:
         context->IASetVertexBuffers(0, 1, &m_vertices, &stride, &offset);
         bind(0, m_vertex);
         context->VSSetShader(m_vertex.shader);
-        SamplerState* samplers[4] = {m_layerSampler, m_secondLayerSampler, m_clampSampler, m_clampSampler};
-        context->PSSetSamplers(0, 4, samplers);
+        SamplerState* samplers[5] = {m_layerSampler, m_secondLayerSampler, m_clampSampler, m_clampSampler,
+                                     m_secondLayerSampler};
+        context->PSSetSamplers(0, 5, samplers);
     }
 
     void draw(const Program& pixel, const Chunk& chunk) {
@@ -337,10 +371,10 @@ private:
     SamplerState* m_layerSampler = nullptr;
     SamplerState* m_secondLayerSampler = nullptr;
     SamplerState* m_clampSampler = nullptr;
-    Program m_vertex;
+    Program m_vertex, m_thirdLayerVertex;
     Texture2D* m_readBack = nullptr;
-    Surface m_layer0, m_layer1, m_blendMap, m_preColour, m_preDepth, m_depth;
-    Surface m_gBuffer[3];
+    Surface m_layer0, m_layer1, m_layer2, m_blendMap, m_preColour, m_preDepth, m_depth;
+    Surface m_gBuffer[kGBufferTargets];
 };
 
 } // namespace
@@ -355,26 +389,33 @@ int main(int argc, char** argv) {
     const Program preRendered = bench.program(4, benchgpu::embeddedProgram(demodata::kDemoTerrainPreRenderedPixelProgram));
     const Program mainBlend = bench.program(4, benchgpu::embeddedProgram(demodata::kDemoTerrainPixelProgram));
     const Program oneLayer = bench.program(4, benchgpu::embeddedProgram(demodata::kDemoTerrainCoverPixelProgram));
+    const Program third = bench.program(4, benchgpu::embeddedProgram(demodata::kDemoTerrainThirdLayerPreRenderPixelProgram));
     const bool preRenderOnly = argc > 2 && std::strcmp(argv[2], "pre-render") == 0;
+    const bool thirdLayer = argc > 2 && std::strcmp(argv[2], "third-layer") == 0;
+    const bool fiveTargets = argc > 1 && std::strcmp(argv[1], "five-targets") == 0;
     Program otherBlend;
-    if (preRenderOnly) {
-        otherBlend = bench.program(4, benchgpu::otherBuildProgram(argv[1], demodata::kDemoTerrainPreRenderPixelProgram));
+    if (preRenderOnly || thirdLayer) {
+        otherBlend = bench.program(4, benchgpu::otherBuildProgram(argv[1], thirdLayer ? demodata::kDemoTerrainThirdLayerPreRenderPixelProgram
+                                                                                      : demodata::kDemoTerrainPreRenderPixelProgram));
         if (otherBlend.shader == nullptr) {
             std::fprintf(stderr, "the other build's pre-render could not be made from %s\n", argv[1]);
             return 1;
         }
     }
     if (blend.shader == nullptr || preRendered.shader == nullptr || mainBlend.shader == nullptr ||
-        oneLayer.shader == nullptr) {
+        oneLayer.shader == nullptr || third.shader == nullptr) {
         std::fprintf(stderr, "a program of this build could not be made\n");
         return 1;
     }
     const Way ways[2] = {
-        {true, preRenderOnly ? &otherBlend : &blend, &preRendered, &mainBlend, &oneLayer},
-        {preRenderOnly, &blend, &preRendered, &mainBlend, &oneLayer},
+        {!thirdLayer && !fiveTargets, thirdLayer, fiveTargets ? kGBufferTargets : kGroundTargets,
+         preRenderOnly || thirdLayer ? &otherBlend : &blend, &preRendered, &mainBlend, &oneLayer},
+        {preRenderOnly, thirdLayer, kGroundTargets, thirdLayer ? &third : &blend, &preRendered, &mainBlend, &oneLayer},
     };
-    const char* names[2] = {preRenderOnly ? "the other's pre-render" : "the blended chunks pre-rendered",
-                            "this build's"};
+    const char* names[2] = {fiveTargets                    ? "five targets bound"
+                            : preRenderOnly || thirdLayer ? "the other's pre-render"
+                                                          : "the blended chunks pre-rendered",
+                            fiveTargets ? "the three written bound" : "this build's"};
     const int rounds = benchgpu::environmentCount("ROUNDS", 9, 2);
     const int frames = benchgpu::environmentCount("FRAMES", 2, 1);
     benchgpu::SideBySide sides;

@@ -99,17 +99,29 @@ float3 faceNormalTowardsEye(float3 toEye) {
     return dot(normal, toEye) < 0.0 ? -normal : normal;
 }
 
-float4 terrainAlbedo(TerrainPixel input) {
+// The blend map's weights at the pixel: red lays the second layer over the first, green the third
+// over both.
+float4 blendWeights(TerrainPixel input) {
+    return sBlendMap.Sample(sBlendMapSampler, input.blendUv);
+}
+
+// The two layers blended by the map's red weight.
+float4 twoLayers(TerrainPixel input, float blend) {
     const float4 first = sLayer0.Sample(sLayer0Sampler, input.layerUv.xy);
     const float4 second = sLayer1.Sample(sLayer1Sampler, input.layerUv.zw);
-    const float blend = sBlendMap.Sample(sBlendMapSampler, input.blendUv).r;
     return lerp(first, second, blend);
 }
 
+float4 terrainAlbedo(TerrainPixel input) {
+    return twoLayers(input, blendWeights(input).r);
+}
+
 #if defined(PRE_RENDER) && defined(THIRD_LAYER)
+// One read of the map gives both weights (the program read it twice at the same place).
 float4 pixelMain(TerrainPixel input) : SV_Target0 {
+    const float4 weights = blendWeights(input);
     const float4 third = sLayer2.Sample(sLayer2Sampler, input.thirdUv);
-    return lerp(terrainAlbedo(input), third, sBlendMap.Sample(sBlendMapSampler, input.blendUv).g);
+    return lerp(twoLayers(input, weights.r), third, weights.g);
 }
 #elif defined(PRE_RENDER)
 float4 pixelMain(TerrainPixel input) : SV_Target0 {

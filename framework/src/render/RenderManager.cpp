@@ -195,6 +195,8 @@ constexpr uint32_t kGBufferAlphaComparison = 4;
 constexpr uint32_t kGBufferAlphaReference = 128;
 constexpr uint32_t kGBufferCullMode = 2;
 constexpr int32_t kGBufferTargets = 5;
+// The G-buffer targets the ground's programs write (albedo, specular, normal).
+constexpr int32_t kGroundTargets = 3;
 constexpr uint32_t kEffectClearFlags = 15;
 constexpr uint32_t kEffectClearColor = 0xff000000u;
 
@@ -1349,6 +1351,7 @@ void RenderManager::renderTerrainAndGrass(vxgl::CDX11SynergisticGraphicsContext&
     if (m_field == nullptr || overlayHidesMap())
         return;
     vxgl::CDX11SynergisticGraphicsContext* rc = getRecordingContext();
+    const bool ground = m_gBufferPushed && pushGroundTargets(context);
     // Terrain marks its pixels 1, grass 4, for the lighting passes' stencil tests.
     if (deferred) {
         gBufferStencilBegin(rc, "Terrain", kGBufferStencilTerrain);
@@ -1358,6 +1361,24 @@ void RenderManager::renderTerrainAndGrass(vxgl::CDX11SynergisticGraphicsContext&
     gBufferStencilBegin(rc, "Grass", kGBufferStencilGrass);
     m_field->drawGrass(context);
     gBufferStencilEnd(rc);
+    if (ground)
+        context.popRenderTargets(0);
+}
+
+bool RenderManager::pushGroundTargets(vxgl::CDX11SynergisticGraphicsContext& context) {
+    // The terrain's and the grass's programs write the G-buffer's first three targets alone, and
+    // a target a program does not write keeps its texels; but the software device still spends
+    // work on every bound target at each pixel it shades (a write mask of 0 does not spare it).
+    // Binding only those three (with the same depth and stencil, nothing cleared) leaves the same
+    // bytes in all five and spares the ground's pixels that work. The G-buffer push's five come
+    // back at the pop.
+    vxgl::CDX11Surface* ground[kGroundTargets] = {};
+    for (int32_t i = 0; i < kGroundTargets; ++i) {
+        vxgl::CDX11Texture* target = getRenderTargetA(i);
+        if (target == nullptr || (ground[i] = target->getSurface(0)) == nullptr)
+            return false;
+    }
+    return context.pushRenderTargets(ground, nullptr, kGroundTargets, true, 0, 0, getDepthClearValue(), 0);
 }
 
 bool RenderManager::pushGBuffer(vxgl::CDX11SynergisticGraphicsContext& context) {

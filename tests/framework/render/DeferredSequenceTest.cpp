@@ -295,6 +295,27 @@ protected:
     }
 
     const uint32_t* cursor() const { return static_cast<const uint32_t*>(m_device->getCursor()); }
+    // The render resources made again over a screen-sized scene depth, so that the G-buffer is
+    // their five screen-sized targets over it.
+    void makeScreenSizedGBuffer() {
+        vxgl::CDX11Texture* shared[4] = {};
+        for (int32_t i = 0; i < 4; ++i)
+            shared[i] = getSharedRenderTarget(i);
+        vxgl::CDX11Texture* depth = m_device->createRenderTarget(uint32_t(getScreenWidth()),
+                                                                 uint32_t(getScreenHeight()), 1, 5, 0, 0);
+        ASSERT_NE(depth, nullptr);
+        setSceneRenderTargets(shared, 4, depth);
+        depth->release();
+        releaseRenderResources();
+        ASSERT_TRUE(initRenderResources(m_device));
+        for (int32_t i = 0; i < 5; ++i)
+            ASSERT_NE(getRenderTargetA(i), nullptr) << "G-buffer target " << i;
+    }
+    // A recorded command's operand word.
+    static uint32_t operandOf(const std::string& line) {
+        const size_t space = line.find(' ');
+        return space == std::string::npos ? 0u : uint32_t(std::stoul(line.substr(space + 1), nullptr, 16));
+    }
     Lines commandsSince(const uint32_t* from) const {
         std::istringstream lines(testsupport::disassembleDisplayList(from, cursor()));
         Lines out;
@@ -786,27 +807,11 @@ TEST_F(DeferredSequenceTest, TheGBufferIsPushedWithItsOwnStates) {
 }
 
 TEST_F(DeferredSequenceTest, TheGBufferIsClearedWholeAndClosedWithAFreshReadableDepth) {
-    // The G-buffer is the render resources' five screen-sized targets over the scene depth: the
-    // resources are made again over a screen-sized depth.
-    vxgl::CDX11Texture* shared[4] = {};
-    for (int32_t i = 0; i < 4; ++i)
-        shared[i] = getSharedRenderTarget(i);
-    vxgl::CDX11Texture* depth = m_device->createRenderTarget(uint32_t(getScreenWidth()), uint32_t(getScreenHeight()),
-                                                             1, 5, 0, 0);
-    ASSERT_NE(depth, nullptr);
-    setSceneRenderTargets(shared, 4, depth);
-    depth->release();
-    releaseRenderResources();
-    ASSERT_TRUE(initRenderResources(m_device));
-    for (int32_t i = 0; i < 5; ++i)
-        ASSERT_NE(getRenderTargetA(i), nullptr) << "G-buffer target " << i;
+    makeScreenSizedGBuffer();
     const uint32_t* from = cursor();
     m_manager->runFrameJobs(*m_device);
     const Lines commands = commandsSince(from);
-    const auto operand = [](const std::string& line) {
-        const size_t space = line.find(' ');
-        return space == std::string::npos ? 0u : uint32_t(std::stoul(line.substr(space + 1), nullptr, 16));
-    };
+    const auto operand = operandOf;
     // The G-buffer's push (five targets) and the pop that matches it.
     ptrdiff_t push = -1;
     for (size_t i = 0; i < commands.size() && push < 0; ++i)
@@ -1124,6 +1129,44 @@ TEST_F(DeferredSequenceTest, NoRaysClearTheReflectionTargetAndTheMergeReadsBlack
 
     m_environment.rlr.maxRaySamples = 8.0f;
     EXPECT_EQ(m_manager->mergeReflectionInput(), reflection);
+}
+
+TEST_F(DeferredSequenceTest, TheGroundDrawsIntoTheFirstThreeTargetsAndTheObjectsIntoAllFive) {
+    // The terrain and the grass write albedo, specular and normal alone: they draw with those
+    // three targets bound over the same depth, pushed with nothing cleared, and the pop before
+    // the map's objects brings all five back without copying the depth.
+    makeScreenSizedGBuffer();
+    AXField field;
+    m_manager->setField(&field);
+    const uint32_t* from = cursor();
+    m_manager->runFrameJobs(*m_device);
+    std::vector<uint32_t> bound;
+    Lines drawnInto;
+    uint32_t groundClear = ~0u, groundPop = ~0u;
+    for (const std::string& line : commandsSince(from)) {
+        if (line.rfind("PUSH_RENDER_TARGETS", 0) == 0) {
+            bound.push_back(operandOf(line) & 0xFF);
+            if (bound.back() == 3)
+                groundClear = operandOf(line) >> 16 & 0xFF;
+        } else if (line.rfind("POP_RENDER_TARGETS", 0) == 0 && !bound.empty()) {
+            if (bound.back() == 3)
+                groundPop = operandOf(line);
+            bound.pop_back();
+        } else if (line.rfind("BEGIN_EVENT", 0) == 0 && !bound.empty()) {
+            drawnInto.push_back(eventText(line) + " " + std::to_string(bound.back()));
+        }
+    }
+    // The G-buffer's drawing events with the number of targets bound under each.
+    Lines gBufferDraws;
+    std::copy_if(drawnInto.begin(), drawnInto.end(), std::back_inserter(gBufferDraws), [](const std::string& d) {
+        return d.rfind("Terrain ", 0) == 0 || d.rfind("Grass ", 0) == 0 || d.rfind("SC_", 0) == 0;
+    });
+    EXPECT_EQ(gBufferDraws, (Lines{"Terrain 3", "Grass 3", "SC_MAP_OPAQUE 5", "SC_OPAQUE 5"}));
+    EXPECT_EQ(groundClear, 0u) << "the ground's push clears nothing";
+    EXPECT_EQ(groundPop, 0u) << "the ground's pop copies no depth";
+    EXPECT_TRUE(bound.empty()) << "every push is popped";
+    m_manager->setField(nullptr);
+    m_device->present();
 }
 
 TEST_F(DeferredSequenceTest, GBufferDrawingMarksEachClassOfPixelsInTheStencil) {

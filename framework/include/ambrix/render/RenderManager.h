@@ -562,6 +562,9 @@ public:
     // The G-buffer's states (all five targets written unblended, alpha-tested, depth-tested,
     // back faces culled) and its push with the scene depth, cleared; answers whether it pushed.
     bool pushGBuffer(vxgl::CDX11SynergisticGraphicsContext& context);
+    // The G-buffer's first three targets with its depth, nothing cleared, for the terrain and the
+    // grass (whose programs write those alone); answers whether it pushed (then pop it).
+    bool pushGroundTargets(vxgl::CDX11SynergisticGraphicsContext& context);
     void deferredIndirectPass(vxgl::CDX11SynergisticGraphicsContext& rc);
     void deferredShadingPass(vxgl::CDX11SynergisticGraphicsContext& rc);
     void deferredRiverPass(vxgl::CDX11SynergisticGraphicsContext& rc);
