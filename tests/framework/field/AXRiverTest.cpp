@@ -240,7 +240,7 @@ TEST_F(AXRiverTest, TheGBufferStepDrawsTheRiverAndLetsItsTexturesGo) {
         return std::any_of(words.begin(), words.end(),
                            [command](uint32_t w) { return (w & 0xFFFF) == command; });
     };
-    EXPECT_TRUE(has(vxgl::DLCMD_DRAW_INDEXED))
+    EXPECT_TRUE(has(vxgl::DLCMD_DRAW_INDEXED_INSTANCED))
         << testsupport::disassembleDisplayList(words.data(), words.data() + words.size());
     vxgl::CRiver* river = m_river.getRiver();
     EXPECT_EQ(river->getRefractionTarget(), nullptr)

@@ -165,6 +165,50 @@ protected:
     static size_t countOf(const std::vector<std::string>& names, const std::string& name) {
         return size_t(std::count(names.begin(), names.end(), name));
     }
+    // An indexed draw of a recorded list with the segment-record stream (slot 1) bound at it.
+    struct SegmentDraw {
+        uint32_t firstIndex = 0;
+        uint32_t indexCount = 0;
+        uint32_t instances = 0;
+        uint32_t recordOffset = 0;
+        uint32_t stride = 0;
+        bool perInstance = false;
+    };
+    static std::vector<SegmentDraw> segmentDraws(const std::vector<uint32_t>& words) {
+        std::vector<SegmentDraw> draws;
+        SegmentDraw bound;
+        const uint32_t* at = words.data();
+        const uint32_t* end = at + words.size();
+        while (at < end) {
+            const uint64_t size = vxgl::getDisplayListCommandSize(at, end);
+            if (size == 0) {
+                ADD_FAILURE() << "unreadable command " << (*at & 0xFFFFu);
+                break;
+            }
+            const uint32_t command = *at & 0xFFFFu;
+            if (command == vxgl::DLCMD_VERTEX_STREAM && size >= 4 && (at[0] >> 16 & 31) == 1) {
+                bound.recordOffset = at[1];
+                bound.stride = at[0] >> 24;
+                bound.perInstance = (at[0] >> 21 & 1) != 0;
+            } else if ((command == vxgl::DLCMD_DRAW_INDEXED && size >= 3) ||
+                       (command == vxgl::DLCMD_DRAW_INDEXED_INSTANCED && size >= 4)) {
+                SegmentDraw draw = bound;
+                draw.firstIndex = at[1];
+                draw.indexCount = at[2];
+                draw.instances = command == vxgl::DLCMD_DRAW_INDEXED ? 1 : at[3];
+                draws.push_back(draw);
+            }
+            at += size;
+        }
+        return draws;
+    }
+    // The segments drawn: one for each instance of each indexed draw.
+    static uint32_t segmentsDrawn(const std::vector<uint32_t>& words) {
+        uint32_t total = 0;
+        for (const SegmentDraw& draw : segmentDraws(words))
+            total += draw.instances;
+        return total;
+    }
     template <typename T>
     std::vector<T> readBuffer(vxgl::CDX11VertexStream* stream, size_t count) {
         std::vector<T> out(count);
@@ -296,8 +340,7 @@ TEST_F(RiverTest, ARiverOfTwoPointsIsStraightAndOfOnePointHasNothing) {
     Vector4 direction;
     EXPECT_FALSE(one->getPointDirection(direction, 0));
     one->Update(0.016f);
-    const std::vector<std::string> names = shadertest::commandNames(recordDraw(one));
-    EXPECT_EQ(countOf(names, "DRAW_INDEXED"), 0u);
+    EXPECT_EQ(segmentDraws(recordDraw(one)).size(), 0u);
 }
 
 TEST_F(RiverTest, SegmentBoxesCoverTheWidthAndAreAtLeastAHundredTall) {
@@ -410,7 +453,7 @@ protected:
         ASSERT_NE(river, nullptr);
         river->Update(0.016f);
         const bool inView = river->hasSegmentInView(m_camera);
-        const size_t draws = countOf(shadertest::commandNames(recordDraw(river)), "DRAW_INDEXED");
+        const uint32_t draws = segmentsDrawn(recordDraw(river));
         EXPECT_EQ(inView, expected);
         EXPECT_EQ(draws > 0, expected);
     }
@@ -481,30 +524,36 @@ TEST_F(RiverLevelTest, ThresholdsAreStrictAndOneLevelMeansLevelZero) {
 
 TEST_F(RiverLevelTest, EachVisibleSegmentDrawsItsRangeFromItsOwnRecord) {
     // Segment midpoints lie 1000, 2000, 3000 and 4000 ahead of the eye: levels 0, 1, 2 and 2, each
-    // stitched to the level of the segment after it (the last to its own).
+    // stitched to the level of the segment after it (the last to its own). The last two share
+    // their range and are one draw of two instances.
     CRiver* river = make(straight(5, 1000.0f, 0.0f, 200.0f));
     ASSERT_NE(river, nullptr);
     river->Update(0.016f);
     const std::vector<uint32_t> words = recordDraw(river);
     const std::string text = testsupport::disassembleDisplayList(words.data(), words.data() + words.size());
-    const std::vector<std::string> names = shadertest::commandNames(words);
     const vxgl::S_RIVER_SEGMENT_RANGE expected[4] = {rangeOf(river, 0, 1), rangeOf(river, 1, 2),
                                                      rangeOf(river, 2, 2), rangeOf(river, 2, 2)};
-    ASSERT_EQ(countOf(names, "DRAW_INDEXED"), 4u) << text;
     for (uint32_t s = 0; s < 4; ++s) {
         EXPECT_EQ(river->getSegmentRanges()[s].firstIndex, expected[s].firstIndex) << s;
         EXPECT_EQ(river->getSegmentRanges()[s].indexCount, expected[s].indexCount) << s;
         EXPECT_NE(expected[s].indexCount, 0u);
-        char draw[64];
-        std::snprintf(draw, sizeof draw, "DRAW_INDEXED(0x4) 0x%X 0x%X\n", expected[s].firstIndex,
-                      expected[s].indexCount);
-        EXPECT_NE(text.find(draw), std::string::npos) << "segment " << s << "\n" << text;
     }
-    // Stream 1 is bound with stride 0 at each segment's record.
-    for (uint32_t s = 0; s < 4; ++s) {
-        char bind[64];
-        std::snprintf(bind, sizeof bind, "VERTEX_STREAM(0x1) 0x%X ", s * CRiver::kSegmentRecordBytes);
-        EXPECT_NE(text.find(bind), std::string::npos) << bind << "\n" << text;
+    ASSERT_NE(expected[0].firstIndex, expected[1].firstIndex);
+    ASSERT_NE(expected[1].firstIndex, expected[2].firstIndex);
+    // Stream 1 steps once an instance from the first record of its draw, so instance i of a draw
+    // whose first record is segment s reads segment s + i's record.
+    const std::vector<SegmentDraw> draws = segmentDraws(words);
+    ASSERT_EQ(draws.size(), 3u) << text;
+    const uint32_t firstSegments[3] = {0, 1, 2};
+    const uint32_t instances[3] = {1, 1, 2};
+    for (size_t d = 0; d < draws.size(); ++d) {
+        const uint32_t s = firstSegments[d];
+        EXPECT_EQ(draws[d].firstIndex, expected[s].firstIndex) << d << "\n" << text;
+        EXPECT_EQ(draws[d].indexCount, expected[s].indexCount) << d;
+        EXPECT_EQ(draws[d].instances, instances[d]) << d;
+        EXPECT_EQ(draws[d].recordOffset, s * CRiver::kSegmentRecordBytes) << d;
+        EXPECT_EQ(draws[d].stride, CRiver::kSegmentRecordBytes) << d;
+        EXPECT_TRUE(draws[d].perInstance) << d;
     }
     std::vector<float> records = readBuffer<float>(VxglProbe::riverInstanceBuffer(*river, 0), 4 * 22);
     ASSERT_EQ(records.size(), 4u * 22u);
@@ -534,8 +583,10 @@ TEST_F(RiverLevelTest, SegmentsOutsideTheViewAreNotDrawn) {
     CRiver* river = make(points);
     ASSERT_NE(river, nullptr);
     river->Update(0.016f);
-    const std::vector<std::string> names = shadertest::commandNames(recordDraw(river));
-    EXPECT_EQ(countOf(names, "DRAW_INDEXED"), 2u);
+    const std::vector<SegmentDraw> draws = segmentDraws(recordDraw(river));
+    ASSERT_EQ(draws.size(), 1u) << "segments 2 and 3 share their range";
+    EXPECT_EQ(draws[0].instances, 2u);
+    EXPECT_EQ(draws[0].recordOffset, 2 * CRiver::kSegmentRecordBytes) << "from the first segment in view";
     EXPECT_EQ(river->getSegmentRanges()[0].indexCount, 0u);
     EXPECT_EQ(river->getSegmentRanges()[1].indexCount, 0u);
 }
@@ -588,7 +639,14 @@ TEST_F(RiverTest, SeveralRiversDrawEachWithItsOwnRecord) {
     river->setColorV(1, Vector4(0.0f, 1.0f, 0.0f, 1.0f));
     m_shader->passes = 2;
     river->Update(0.016f);
-    recordDraw(river);
+    const std::vector<SegmentDraw> draws = segmentDraws(recordDraw(river));
+    // The rivers' segments share their range but not their values: each river draws its own.
+    ASSERT_EQ(draws.size(), 4u);
+    for (size_t d = 0; d < draws.size(); ++d) {
+        EXPECT_EQ(draws[d].instances, 1u) << d;
+        EXPECT_EQ(draws[d].recordOffset, (d % 2 == 0 ? 0 : 2) * CRiver::kSegmentRecordBytes) << d;
+        EXPECT_EQ(draws[d].firstIndex, draws[0].firstIndex) << d;
+    }
     ASSERT_EQ(m_shader->colours.size(), 4u) << "two passes of two rivers";
     EXPECT_TRUE(m_shader->colours[0] == Vector4(1.0f, 0.0f, 0.0f, 1.0f));
     EXPECT_TRUE(m_shader->colours[1] == Vector4(0.0f, 1.0f, 0.0f, 1.0f));
@@ -610,7 +668,7 @@ std::vector<uint64_t> pixelProgramsAtDraws(const std::vector<uint32_t>& words) {
         const uint32_t command = *at & 0xFFFFu;
         if (command == vxgl::DLCMD_PIXEL_SHADER && size >= 3)
             bound = uint64_t(at[1]) | uint64_t(at[2]) << 32;
-        else if (command == vxgl::DLCMD_DRAW_INDEXED)
+        else if (command == vxgl::DLCMD_DRAW_INDEXED || command == vxgl::DLCMD_DRAW_INDEXED_INSTANCED)
             handles.push_back(bound);
         at += size;
     }
@@ -646,12 +704,16 @@ TEST_F(RiverTest, TheSurfaceDrawsTheProgramItsFileNamesForNoReflection) {
         auto* shader = static_cast<vxgl::CDX11RiverShader*>(
             vxgl::createShader<vxgl::CDX11RiverShader>(m_device, file, 0, nullptr, &heap, true, manager));
         ASSERT_NE(shader, nullptr);
-        const std::vector<uint64_t> drawn = pixelProgramsAtDraws(recordDraw(river, shader));
+        const std::vector<uint32_t> words = recordDraw(river, shader);
+        const std::vector<uint64_t> drawn = pixelProgramsAtDraws(words);
+        EXPECT_EQ(segmentsDrawn(words), 2u);
         const vxgl::CStageProgramBinding* full = shader->getBinding(1, 0);
         const vxgl::CStageProgramBinding* plain = shader->getBinding(1, 1);
         ASSERT_TRUE(full != nullptr && plain != nullptr) << unreflected;
         const uint64_t wanted = uint64_t(reinterpret_cast<uintptr_t>(unreflected ? plain->program : full->program));
-        EXPECT_EQ(drawn, std::vector<uint64_t>(2, wanted)) << "both segments draw with this program: " << unreflected;
+        EXPECT_EQ(drawn, std::vector<uint64_t>(drawn.size(), wanted))
+            << "both segments draw with this program: " << unreflected;
+        EXPECT_FALSE(drawn.empty());
         shader->release();
         m_device->processReleaseQueue();
     }
@@ -1009,8 +1071,8 @@ TEST_F(RiverTest, TheGpuWavePassStreamsTheGridOutBeforeTheSegments) {
         return std::find(names.rbegin(), names.rend(), name).base() - names.begin() - 1;
     };
     EXPECT_LT(last("COMPUTE_UAV"), first("GEOMETRY_SHADER")) << text;
-    EXPECT_LT(first("STREAM_OUT_TARGET"), first("DRAW_INDEXED")) << "the grid is written before it is drawn";
-    EXPECT_EQ(countOf(names, "DRAW_INDEXED"), 2u);
+    EXPECT_LT(first("STREAM_OUT_TARGET"), first("DRAW_INDEXED_INSTANCED")) << "the grid is written before it is drawn";
+    EXPECT_EQ(segmentsDrawn(words), 2u);
 }
 
 } // namespace

@@ -412,17 +412,26 @@ void CRiver::drawSegments(CShader* shader, const CCamera& camera) {
             if (manager != nullptr)
                 manager->setMatrix(0, Matrix4::identity());
             shader->apply();
+            // A run of neighbouring segments in view that share one index range is one instanced
+            // draw: stream 1 steps once an instance from the run's first record, so each copy of
+            // the grid still reads its own segment's record, in the segments' order.
             const uint32_t first = getRiverFirstPoint(river);
             const uint32_t count = getRiverPointCount(river);
-            for (uint32_t j = 0; j + 1 < count; ++j) {
-                const uint32_t s = first + j;
-                if (s >= m_segmentCapacity)
-                    break;
+            const uint32_t end = count > 1 ? std::min(first + count - 1, m_segmentCapacity) : first;
+            for (uint32_t s = first; s < end;) {
                 const S_RIVER_SEGMENT_RANGE& range = m_segmentRanges[s];
-                if (range.indexCount == 0)
+                if (range.indexCount == 0) {
+                    ++s;
                     continue;
-                context->setVertexStream(1, instances.buffer, 0, instances.offset + s * kSegmentRecordBytes);
-                context->drawIndexedPrimitive(kRiverTriangleStrip, range.firstIndex, range.indexCount);
+                }
+                uint32_t run = 1;
+                while (s + run < end && m_segmentRanges[s + run].firstIndex == range.firstIndex &&
+                       m_segmentRanges[s + run].indexCount == range.indexCount)
+                    ++run;
+                context->setVertexStream(1, instances.buffer, kSegmentRecordBytes,
+                                         instances.offset + s * kSegmentRecordBytes, true);
+                context->drawIndexedInstancedPrimitive(kRiverTriangleStrip, range.firstIndex, range.indexCount, run);
+                s += run;
             }
         }
     }
