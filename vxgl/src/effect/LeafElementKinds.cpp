@@ -528,7 +528,13 @@ void markTrailDrawable(uint8_t* record) {
 void stripHandleMessage(uint8_t* element, uint32_t code, void* value) {
     switch (code & 0xFF) {
     case 6:
-        leafValueMessage(element, code, value);
+        // A strip takes the generic value message from any category but the colour one.
+        if (((code >> 8) & 0xFF) == 147) {
+            if (S_EFFECT_VALUE* record = valueRecord<S_EFFECT_VALUE>(value))
+                handleColourValueMessage(element, *record);
+        } else if (value != nullptr) {
+            handleValueMessage(element, static_cast<const uint8_t*>(value));
+        }
         return;
     case 16:
         if (auto* record = valueRecord<uint32_t>(value))
