@@ -422,6 +422,9 @@ constexpr uint32_t kQuadWidth = 52;
 constexpr uint32_t kQuadHeight = 56;
 constexpr uint32_t kQuadPosition = 80;
 
+// Kinds 0 and 1 share this: a graphics-processor element of kind 1 submits nothing either, since
+// its instances live on the graphics processor and the records here are stale. The radius is taken
+// as |0.5 x scale x size| for both, so a negative size never shrinks the view volume.
 void quadCullAndSubmit(uint8_t* element, void* drawList, void* view) {
     if ((elementFlags(element) & kElementFlagGpu) != 0 || view == nullptr || !recordHolds(element, kQuadPosition + 16))
         return;
