@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <thread>
+#include <vector>
 
 #include "vxgl/collision/CollisionBody.h"
 #include "vxgl/collision/CollisionMesh.h"
@@ -852,6 +853,25 @@ void AXCollisionScene::buildOnce() {
     }
 }
 
+namespace {
+
+// Each thread's bit-set memory for the broad phase's queries, max(object count, 32) words, so a
+// query takes no bit sets of its own; it only grows.
+struct QueryBitMemory {
+    void* data;
+    uint64_t bytes;
+};
+
+QueryBitMemory queryBitMemory(const vxgl::CCollisionBroadPhase& broadPhase) {
+    thread_local std::vector<uint32_t> words;
+    const size_t wanted = std::max<size_t>(size_t(broadPhase.getObjectCount()), 32);
+    if (words.size() < wanted)
+        words.resize(wanted);
+    return {words.data(), uint64_t(words.size()) * sizeof(uint32_t)};
+}
+
+} // namespace
+
 AXCollisionHit AXCollisionScene::castRay(const AXCollisionRay& ray, float length, uint64_t mask) {
     AXCollisionHit hit;
     if (length == 0.0f || m_broadPhase == nullptr)
@@ -863,6 +883,9 @@ AXCollisionHit AXCollisionScene::castRay(const AXCollisionRay& ray, float length
     query.maximumDistance = length;
     query.mask = mask;
     query.maskMode = 1;
+    const QueryBitMemory memory = queryBitMemory(*m_broadPhase);
+    query.bitSetMemory = memory.data;
+    query.bitSetBytes = memory.bytes;
     if (m_broadPhase->sweep(query) != nullptr) {
         hit.position = Vector3(query.hitPoint.x(), query.hitPoint.y(), query.hitPoint.z());
         hit.normal = Vector3(query.hitNormal.x(), query.hitNormal.y(), query.hitNormal.z());
@@ -876,7 +899,8 @@ float AXCollisionScene::findGroundHeight(float x, float z, uint64_t mask, float 
     if (m_broadPhase == nullptr)
         return FLT_MAX;
     buildOnce();
-    return m_broadPhase->castRayDown(x, z, mask, bottom, top);
+    const QueryBitMemory memory = queryBitMemory(*m_broadPhase);
+    return m_broadPhase->castRayDown(x, z, mask, bottom, top, memory.data, memory.bytes);
 }
 
 } // namespace ambrix

@@ -231,6 +231,30 @@ TEST_F(ElementKindsTest, AGetAfterASetReturnsTheSameWords) {
     }
 }
 
+TEST_F(ElementKindsTest, StripsTakeValueMessagesOfEveryCategoryButTheColourOne) {
+    // A packed-colour value message (value kind 15) in category `category`; the strips keep their
+    // colour at block 84, the plain quad at 48 and only takes category 149.
+    struct Case {
+        int32_t kind;
+        uint32_t category;
+        bool applied;
+    };
+    const Case cases[] = {{4, 149, true}, {4, 145, true}, {5, 0, true}, {5, 148, true}, {0, 149, true}, {0, 145, false}};
+    for (const Case& c : cases) {
+        ParticleBlock block;
+        block.nodes = {c.kind == 0 ? kindNode(0, 128) : particlefile::makeTrailNode(c.kind, 0, particlefile::TrailDesc{})};
+        Body body(block, &m_heap);
+        ASSERT_TRUE(body.ok()) << c.kind;
+        uint8_t* element = body.node(0);
+        const uint8_t* colour = elementParameters(element) + (c.kind == 0 ? 48 : 84);
+        const uint32_t before = effectwords::loadU32(colour);
+        const uint32_t message[2] = {15, 0x80402010u};
+        effectElementOps(c.kind).handleMessage(element, (c.category << 8) | 6u, const_cast<uint32_t*>(message));
+        EXPECT_EQ(effectwords::loadU32(colour), c.applied ? 0x80402010u : before)
+            << "kind " << c.kind << " category " << c.category;
+    }
+}
+
 TEST(ElementViewTests, TheThreeTestsAndTheirKeys) {
     // Identity view-projection: clip = the point itself.
     const Matrix4 identity = Matrix4::identity();

@@ -856,4 +856,53 @@ TEST_F(BroadPhaseFixture, SweepAndOverlapQueries) {
     EXPECT_EQ(results[0], m_objects[1]);
 }
 
+TEST_F(BroadPhaseFixture, QueriesTakeTheirCandidateBitsFromTheCallersMemory) {
+    CCollisionBroadPhase& bp = broadPhase();
+    addBox(10, 0, 0, 1, 1, 1);
+    addBox(20, 0, 0, 1, 1, 1);
+    addBox(5, 0, 0, 1, 1, 1);
+    ASSERT_TRUE(bp.refreshGrid(false, nullptr));
+    CCollisionObject* probe = box(12, 0, 0, 9, 2, 2);
+    ASSERT_GE(bp.queryScratchSize(), 32u) << "two sets of one word, each raised to 16 bytes";
+
+    // With the heap refusing every block, only a query given enough memory can find anything.
+    m_heap.refuse = true;
+    alignas(16) uint32_t memory[16];
+    struct Case {
+        uint64_t bytes;
+        bool found;
+    };
+    for (const Case& c : {Case{0, false}, Case{bp.queryScratchSize() - 4, false}, Case{bp.queryScratchSize(), true}}) {
+        std::fill(std::begin(memory), std::end(memory), 0xFFFFFFFFu);
+        CCollisionObject* results[4] = {};
+        S_BP_OVERLAP_QUERY overlap;
+        overlap.object = probe;
+        overlap.results = results;
+        overlap.capacity = 4;
+        overlap.bitSetMemory = c.bytes > 0 ? memory : nullptr;
+        overlap.bitSetBytes = c.bytes;
+        EXPECT_EQ(bp.queryOverlaps(overlap), c.found ? 3u : 0u) << c.bytes;
+
+        S_BP_SWEEP_QUERY sweep;
+        sweep.origin = CollVector(0, 0, 0, 1);
+        sweep.direction = CollVector(1, 0, 0, 0);
+        sweep.bitSetMemory = overlap.bitSetMemory;
+        sweep.bitSetBytes = c.bytes;
+        EXPECT_EQ(bp.sweep(sweep), c.found ? m_objects[2] : nullptr) << c.bytes;
+        EXPECT_EQ(bp.castRayDown(5, 0, 0, -10, 10, overlap.bitSetMemory, c.bytes), c.found ? 1.0f : FLT_MAX)
+            << c.bytes;
+        if (c.found) {
+            // The last query's sets: the primary set holds its candidates (object 2, the low three
+            // bits only), the secondary set starts 16 bytes in.
+            EXPECT_EQ(memory[0] & ~7u, 0u);
+            EXPECT_NE(memory[0] & 4u, 0u);
+            EXPECT_EQ(memory[1], 0xFFFFFFFFu) << "the first set is one word";
+            EXPECT_NE(memory[4], 0xFFFFFFFFu);
+        } else if (c.bytes > 0) {
+            EXPECT_EQ(memory[0], 0xFFFFFFFFu) << "memory too small is not written";
+        }
+    }
+    m_heap.refuse = false;
+}
+
 } // namespace

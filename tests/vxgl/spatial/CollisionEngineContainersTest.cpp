@@ -335,6 +335,36 @@ public:
     CountingHeap inner;
 };
 
+TEST(EngineContainers, ListLinksInsertOnEitherSideAndUnlinkJoinsTheNeighbours) {
+    struct Node : CListItem<Node> {
+        char name;
+    };
+    Node a{{}, 'a'}, b{{}, 'b'}, c{{}, 'c'}, d{{}, 'd'};
+    const auto order = [](Node* head) {
+        std::string names, back;
+        Node* last = nullptr;
+        for (Node* n = head; n != nullptr; n = n->next) {
+            names += n->name;
+            last = n;
+        }
+        for (Node* n = last; n != nullptr; n = n->previous)
+            back += n->name;
+        return names + "/" + back;
+    };
+    a.insertAfter(&c);  // a c
+    a.insertAfter(&b);  // a b c: between a and c
+    a.insertBefore(&d); // d a b c
+    EXPECT_EQ(order(&d), "dabc/cbad");
+    b.unlink();
+    EXPECT_EQ(order(&d), "dac/cad");
+    EXPECT_EQ(b.previous, nullptr);
+    EXPECT_EQ(b.next, nullptr);
+    d.unlink(); // the head
+    EXPECT_EQ(order(&a), "ac/ca");
+    c.insertBefore(&b); // a b c
+    EXPECT_EQ(order(&a), "abc/cba");
+}
+
 TEST(EngineVector, GrowsOnlyWhenAskedAndKeepsItsStorageWhenRefused) {
     CountingHeap heap;
     {

@@ -2,6 +2,7 @@
 // release destroys a thread object.
 #include "EngineSystemSupport.h"
 
+#include "vxgl/system/CriticalSection.h"
 #include "vxgl/system/System.h"
 #include "vxgl/system/ThreadUtil.h"
 
@@ -224,6 +225,12 @@ TEST_F(ThreadTest, CriticalSectionExcludesOtherThreadsAndGoesAtTheLastRelease) {
     EXPECT_FALSE(freeElsewhere());
     section->leave();
     EXPECT_TRUE(freeElsewhere());
+    {
+        CriticalSectionGuard guard(section);
+        EXPECT_FALSE(freeElsewhere()) << "held for the guard's lifetime";
+    }
+    EXPECT_TRUE(freeElsewhere()) << "left when the guard goes";
+    { CriticalSectionGuard none(nullptr); }
 
     EXPECT_EQ(section->addRef(), 2u);
     EXPECT_EQ(section->release(), 1u);

@@ -26,6 +26,8 @@ const S_CAMERA* accessoryCamera(const CShader* shader) {
 }
 
 float timerFraction(float rate, float seconds, uint32_t periods, float period) {
+    // periods x fract(rate x period) equals fract(rate x period x periods) modulo 1, without the
+    // large product that would cost the float its fraction.
     float whole;
     const float perPeriod = std::modf(rate * period, &whole);
     return std::modf(rate * seconds + float(periods) * perPeriod, &whole);

@@ -254,7 +254,8 @@ bool CEffectRenderer::drawGpuElement(uint8_t* element, IEffectShader& shader, co
     const uint64_t offset = uint64_t(std::max(0, instanceRecordSize(element))) *
                             uint64_t(std::max(0, effectwords::load32(element + kElementPerBlock)));
     record.start = uint32_t(std::min<uint64_t>(offset, UINT32_MAX));
-    // The records' material word is the object's texture list, as for its other drawables.
+    // The records' material word is the object's texture list, as for its other drawables: the
+    // shaders read that word as a texture list, so the draw's user data there would lose the textures.
     record.material = uint64_t(reinterpret_cast<uintptr_t>(textures));
     record.extra = uint64_t(reinterpret_cast<uintptr_t>(arguments));
     record.program = program;
@@ -262,6 +263,8 @@ bool CEffectRenderer::drawGpuElement(uint8_t* element, IEffectShader& shader, co
         const uint8_t* colour = effectElementOps(elementKind(element)).getParameterColour(element, parameters);
         record.alphaReference = colour != nullptr ? uint8_t(~colour[kParameterColourOpacity]) : 0;
     }
+    // The vertex pass writes whole vertices, so the stream always steps per vertex (no instance-step
+    // bit); the context records the binding only when it differs from its cached one.
     m_context->setVertexStream(0, vertices->getVertexStream(), kEffectVertexStride, 0);
     shader.drawRecord(this, record);
     ++m_gpuElementDraws;

@@ -422,6 +422,9 @@ constexpr uint32_t kQuadWidth = 52;
 constexpr uint32_t kQuadHeight = 56;
 constexpr uint32_t kQuadPosition = 80;
 
+// Kinds 0 and 1 share this: a graphics-processor element of kind 1 submits nothing either, since
+// its instances live on the graphics processor and the records here are stale. The radius is taken
+// as |0.5 x scale x size| for both, so a negative size never shrinks the view volume.
 void quadCullAndSubmit(uint8_t* element, void* drawList, void* view) {
     if ((elementFlags(element) & kElementFlagGpu) != 0 || view == nullptr || !recordHolds(element, kQuadPosition + 16))
         return;
@@ -528,7 +531,13 @@ void markTrailDrawable(uint8_t* record) {
 void stripHandleMessage(uint8_t* element, uint32_t code, void* value) {
     switch (code & 0xFF) {
     case 6:
-        leafValueMessage(element, code, value);
+        // A strip takes the generic value message from any category but the colour one.
+        if (((code >> 8) & 0xFF) == 147) {
+            if (S_EFFECT_VALUE* record = valueRecord<S_EFFECT_VALUE>(value))
+                handleColourValueMessage(element, *record);
+        } else if (value != nullptr) {
+            handleValueMessage(element, static_cast<const uint8_t*>(value));
+        }
         return;
     case 16:
         if (auto* record = valueRecord<uint32_t>(value))

@@ -267,11 +267,7 @@ void CPathEngine::linkObstacle(S_BASE_OBSTACLE* obstacle) {
         m_obstacles = obstacle;
         return;
     }
-    obstacle->previous = m_obstacles;
-    obstacle->next = m_obstacles->next;
-    if (m_obstacles->next != nullptr)
-        m_obstacles->next->previous = obstacle;
-    m_obstacles->next = obstacle;
+    m_obstacles->insertAfter(obstacle);
 }
 
 void CPathEngine::registerObstacle(S_BASE_OBSTACLE* obstacle) {
@@ -341,12 +337,9 @@ void CPathEngine::destroyObstacle(S_BASE_OBSTACLE* obstacle) {
         return;
     Guard guard(m_lock);
     unregisterObstacle(obstacle);
-    if (obstacle->previous != nullptr)
-        obstacle->previous->next = obstacle->next;
-    else if (m_obstacles == obstacle)
+    if (obstacle->previous == nullptr && m_obstacles == obstacle)
         m_obstacles = obstacle->next;
-    if (obstacle->next != nullptr)
-        obstacle->next->previous = obstacle->previous;
+    obstacle->unlink();
     obstacle->~S_BASE_OBSTACLE();
     m_fragments.free(obstacle);
 }

@@ -325,15 +325,22 @@ void CCollisionBpGrid::markSlabs(uint32_t axisSlot, bool movedOnly) {
     }
 }
 
+uint64_t CCollisionBpGrid::queryBitCount() const { return std::min(m_objectCount, objectTableCount()); }
+
 uint64_t CCollisionBpGrid::regionBits(const float range[4], BpBits& primaryOut, BpBits& secondaryOut) const {
-    const uint64_t bitCount = std::min(m_objectCount, objectTableCount());
-    const uint64_t words = bpWordCount(bitCount);
+    const uint64_t words = bpWordCount(queryBitCount());
     if (!primaryOut.resize(words) || !secondaryOut.resize(words))
         return 0;
-    std::fill(primaryOut.begin(), primaryOut.end(), 0u);
-    std::fill(secondaryOut.begin(), secondaryOut.end(), 0u);
+    return regionBits(range, primaryOut.data(), secondaryOut.data());
+}
+
+uint64_t CCollisionBpGrid::regionBits(const float range[4], uint32_t* primaryOut, uint32_t* secondaryOut) const {
+    const uint64_t bitCount = queryBitCount();
+    const uint64_t words = bpWordCount(bitCount);
+    std::fill(primaryOut, primaryOut + words, 0u);
+    std::fill(secondaryOut, secondaryOut + words, 0u);
     for (uint32_t slot = 0; slot < 2; ++slot) {
-        BpBits& out = slot == 0 ? primaryOut : secondaryOut;
+        uint32_t* out = slot == 0 ? primaryOut : secondaryOut;
         const float low = range[slot * 2];
         const float high = range[slot * 2 + 1];
         for (uint64_t j = 0; j < m_slabCount[slot]; ++j) {

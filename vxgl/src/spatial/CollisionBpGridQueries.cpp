@@ -26,7 +26,7 @@ bool bpBoxesOverlap(const S_BP_BOX& box, const float max[3], const float min[3])
 
 // Calls visit(index) for every set bit below bitCount, in increasing order, until it answers false.
 template <class Visit>
-void visitBpBits(const BpBits& bits, uint64_t bitCount, Visit&& visit) {
+void visitBpBits(const uint32_t* bits, uint64_t bitCount, Visit&& visit) {
     for (uint64_t w = 0; w * 32 < bitCount; ++w) {
         uint32_t word = bits[w];
         while (word != 0) {
@@ -37,6 +37,39 @@ void visitBpBits(const BpBits& bits, uint64_t bitCount, Visit&& visit) {
         }
     }
 }
+
+// A query's two candidate bit sets: the caller's memory when it is given, aligned and large
+// enough for the grid's objects, else sets of the query's own from the grid's allocator. The grid's
+// own query bits are never used: binning writes them, and queries run side by side under the
+// broad phase's shared lock.
+class QueryBits {
+public:
+    QueryBits(IMemoryAllocator* allocator, uint64_t bitCount, void* memory, uint64_t bytes)
+        : m_ownPrimary(allocator), m_ownSecondary(allocator) {
+        const bool aligned = (reinterpret_cast<uintptr_t>(memory) & 3) == 0;
+        if (memory != nullptr && aligned && bytes >= CCollisionBpGrid::queryBitBytes(bitCount)) {
+            m_primary = static_cast<uint32_t*>(memory);
+            m_secondary = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(memory) +
+                                                      CCollisionBpGrid::querySecondSetOffset(bitCount));
+            return;
+        }
+        const uint64_t words = (bitCount + 31) / 32;
+        if (m_ownPrimary.resize(words) && m_ownSecondary.resize(words)) {
+            m_primary = m_ownPrimary.data();
+            m_secondary = m_ownSecondary.data();
+        }
+    }
+    // The region's candidates; no bits when the query's own sets could not be had.
+    uint64_t fill(const CCollisionBpGrid& grid, const float range[4]) const {
+        return m_primary != nullptr ? grid.regionBits(range, m_primary, m_secondary) : 0;
+    }
+    const uint32_t* primary() const { return m_primary; }
+
+private:
+    BpBits m_ownPrimary, m_ownSecondary;
+    uint32_t* m_primary = nullptr;
+    uint32_t* m_secondary = nullptr;
+};
 
 } // namespace
 
@@ -64,10 +97,10 @@ uint64_t CCollisionBpGrid::queryOverlaps(const S_BP_OVERLAP_QUERY& query) const 
     if (!finite)
         return 0;
     const float range[4] = {min[m_primaryAxis], max[m_primaryAxis], min[m_secondaryAxis], max[m_secondaryAxis]};
-    BpBits primary(m_allocator), secondary(m_allocator);
-    const uint64_t bitCount = regionBits(range, primary, secondary);
+    const QueryBits bits(m_allocator, queryBitCount(), query.bitSetMemory, query.bitSetBytes);
+    const uint64_t bitCount = bits.fill(*this, range);
     uint64_t found = 0;
-    visitBpBits(primary, bitCount, [&](uint64_t index) {
+    visitBpBits(bits.primary(), bitCount, [&](uint64_t index) {
         if (!bpBoxesOverlap(m_boxes[index], max, min))
             return true;
         CCollisionObject* candidate = objectAt(index);
@@ -91,6 +124,8 @@ CCollisionObject* CCollisionBpGrid::querySweep(S_BP_SWEEP_QUERY& query) const {
     const float length = std::sqrt(dx * dx + dy * dy + dz * dz);
     if (!(length > 0.0f) || !std::isfinite(length))
         return nullptr;
+    // Distances are measured along the unit direction, so a caller's longer direction vector
+    // neither stretches the steps past their limits nor moves the start before the entry point.
     const CollVector direction(dx / length, dy / length, dz / length, 0.0f);
     const CollVector origin(query.origin.x(), query.origin.y(), query.origin.z(), 1.0f);
 
@@ -141,7 +176,7 @@ CCollisionObject* CCollisionBpGrid::querySweep(S_BP_SWEEP_QUERY& query) const {
     const S_COLL_RAY ray{start, direction};
     const float s[3] = {start.x(), start.y(), start.z()};
     const float d[3] = {direction.x(), direction.y(), direction.z()};
-    BpBits primary(m_allocator), secondary(m_allocator);
+    const QueryBits bits(m_allocator, queryBitCount(), query.bitSetMemory, query.bitSetBytes);
 
     for (uint64_t i = 0; i < steps; ++i) {
         float max[3], min[3];
@@ -154,13 +189,13 @@ CCollisionObject* CCollisionBpGrid::querySweep(S_BP_SWEEP_QUERY& query) const {
                 max[a] += width * 0.001f;
         }
         const float range[4] = {min[m_primaryAxis], max[m_primaryAxis], min[m_secondaryAxis], max[m_secondaryAxis]};
-        const uint64_t bitCount = regionBits(range, primary, secondary);
+        const uint64_t bitCount = bits.fill(*this, range);
         const float reach = float(i + 1) * width;
         const float limit = std::min(reach * reach, maximumSquared);
         float best = limit;
         CCollisionObject* bestObject = nullptr;
         CollVector bestPoint, bestNormal;
-        visitBpBits(primary, bitCount, [&](uint64_t index) {
+        visitBpBits(bits.primary(), bitCount, [&](uint64_t index) {
             if (!bpBoxesOverlap(m_boxes[index], max, min))
                 return true;
             CCollisionObject* candidate = objectAt(index);
@@ -173,6 +208,8 @@ CCollisionObject* CCollisionBpGrid::querySweep(S_BP_SWEEP_QUERY& query) const {
                 return true;
             const float x = point.x() - start.x(), y = point.y() - start.y(), z = point.z() - start.z();
             const float squared = x * x + y * y + z * z;
+            // A hit right at the step's limit counts (a hit at the maximum distance is a hit);
+            // of equal distances the first in index order stays.
             if (squared <= limit && (squared < best || bestObject == nullptr)) {
                 best = squared;
                 bestObject = candidate;

@@ -545,12 +545,10 @@ bool CCollisionBroadPhase::oneShotGridPass(bool parallel, uint8_t cellOption) {
     return ok;
 }
 
-uint64_t CCollisionBroadPhase::queryScratchSize() const {
-    const uint64_t words = (getObjectCount() + 31) / 32;
-    return 2 * ((words * 4 + 15) / 16 * 16);
-}
+uint64_t CCollisionBroadPhase::queryScratchSize() const { return CCollisionBpGrid::queryBitBytes(getObjectCount()); }
 
-float CCollisionBroadPhase::castRayDown(float x, float z, uint64_t groupMask, float bottom, float top) {
+float CCollisionBroadPhase::castRayDown(float x, float z, uint64_t groupMask, float bottom, float top,
+                                        void* bitSetMemory, uint64_t bitSetBytes) {
     if (!(top - bottom > 0.0f))
         return FLT_MAX;
     S_BP_SWEEP_QUERY query;
@@ -559,6 +557,8 @@ float CCollisionBroadPhase::castRayDown(float x, float z, uint64_t groupMask, fl
     query.mask = groupMask;
     query.maskMode = 0;
     query.maximumDistance = top - bottom;
+    query.bitSetMemory = bitSetMemory;
+    query.bitSetBytes = bitSetBytes;
     std::shared_lock<std::shared_mutex> grid(m_gridLock);
     return m_grid.querySweep(query) != nullptr ? query.hitPoint.y() : FLT_MAX;
 }

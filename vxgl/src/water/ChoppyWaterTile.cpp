@@ -1,6 +1,7 @@
 // The choppy water tile: creation, the block layout, the parameters, the frame hand-over and the
 // arithmetic of the five phases (the workers that run them are in ChoppyWaterWorkers.cpp).
 #include "vxgl/water/ChoppyWaterTile.h"
+#include "vxgl/system/CriticalSection.h"
 
 #include "vxgl/system/System.h"
 #include "vxgl/water/ChoppyWaterFft.h"
@@ -457,11 +458,10 @@ void CDX11ChoppyWaterTile::WriteBorderRows(ChoppyWaterVertex* grid, float bounds
 void CDX11ChoppyWaterTile::MergeBounds(uint32_t buffer, const float bounds[7]) {
     const Vector4 max(bounds[0], bounds[1], bounds[2], 0.0f);
     const Vector4 min(bounds[4], bounds[5], bounds[6], 0.0f);
-    m_lock->enter();
+    CriticalSectionGuard guard(m_lock);
     ChoppyWaterBounds& record = m_bounds[buffer & 1];
     float4Max(&record.max, record.max, max);
     float4Min(&record.min, record.min, min);
-    m_lock->leave();
 }
 
 bool CDX11ChoppyWaterTile::BuildIndexLists16(uint16_t* storage, uint64_t capacity, uint32_t maxLodDifference) {

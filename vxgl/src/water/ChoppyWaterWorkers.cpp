@@ -98,9 +98,8 @@ void CDX11ChoppyWaterTile::ArriveAtBarrier(uint32_t counter, ChoppyWaterWorker& 
 }
 
 void CDX11ChoppyWaterTile::ArriveDone() {
-    m_lock->enter();
+    CriticalSectionGuard guard(m_lock);
     m_phaseCounters[3].fetch_add(1, std::memory_order_acq_rel);
-    m_lock->leave();
 }
 
 void CDX11ChoppyWaterTile::RunWorkerFrame(ChoppyWaterWorker& self) {

@@ -25,6 +25,7 @@
 #include "freespace/tables/FreeSpaceXml.h"
 #include "save/sections/UserDataEvent.h"
 #include "save/sections/UserDataMission.h"
+#include "save/sections/UserDataSNS.h"
 #include "vxgl/collision/Frustum.h"
 
 namespace {
@@ -163,7 +164,25 @@ namespace {
 
 constexpr int32_t kChatApp = 0;
 constexpr int32_t kMusicApp = 1;
+constexpr int32_t kJournalApp = 2;
+constexpr int32_t kTrainGameApp = 3;
+constexpr int32_t kStuffedApp = 4;
+// The header looks at the first ten journal entries and the first six hide-and-seek entries.
+constexpr int32_t kJournalNewsFlags = 10;
+constexpr int32_t kStuffedNewsFlags = 6;
+// An entry's state byte: 0 unseen, 1 new, 2 read; only a new entry is news.
+constexpr uint8_t kEntryNew = 1;
+
 bool hasNewTrack() { return BgmListMgr::exists() && BgmListMgr::get()->hasNewEntry(); }
+
+bool anyNewEntry(const uint8_t* states, int32_t count) {
+    for (int32_t i = 0; i < count; ++i)
+        if (states[i] == kEntryNew)
+            return true;
+    return false;
+}
+
+static_assert(kJournalNewsFlags <= UserDataSNS::kJournalBytes && kStuffedNewsFlags <= UserDataSNS::kStuffedBytes);
 
 } // namespace
 
@@ -172,6 +191,13 @@ bool FMAdvertiseBridge::appHasNews(int32_t app) const {
         return TableChat::anyHasNews();
     if (app == kMusicApp)
         return hasNewTrack();
+    if (app == kJournalApp)
+        return anyNewEntry(UserDataSNS::journal(), kJournalNewsFlags);
+    // The raising app's next question is ready once enough ordinary map entries were counted.
+    if (app == kTrainGameApp)
+        return UserDataSNS::isMapChangeCountFull();
+    if (app == kStuffedApp)
+        return anyNewEntry(UserDataSNS::stuffed(), kStuffedNewsFlags);
     return false;
 }
 

@@ -1,7 +1,10 @@
 // What the notices read of the game through the field's bridge: gimmicks in the view volume by
 // their bounding box or their point; for the news header, apps open from the start or after their
-// channel's start event, news of the music list, new missions, and no normal state without a field.
+// channel's start event, news of the music list, the journal, the train game and the hide-and-seek
+// list, new missions, and no normal state without a field.
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include "ChannelTables.h"
 #include "PackArchiveTestSupport.h"
@@ -32,6 +35,9 @@ protected:
         JukeboxDataTable::releaseInstance();
         for (int32_t k = 0; k < UserDataSNS::kJukeBoxCount; ++k)
             UserDataSNS::setJukeBoxState(k, 0);
+        std::memset(UserDataSNS::journal(), 0, UserDataSNS::kJournalBytes);
+        std::memset(UserDataSNS::stuffed(), 0, UserDataSNS::kStuffedBytes);
+        UserDataSNS::clearMapChangeCount();
         UserDataEvent::reset();
         UserDataMission::reset();
         uninstallDataFileSystemAccess();
@@ -71,11 +77,44 @@ TEST_F(FMAdvertiseBridgeTest, ANewTrackAndANewMissionAreNews) {
     UserDataSNS::setJukeBoxState(5, BgmListEntry::kNew);
     BgmListMgr::get()->initialize();
     EXPECT_TRUE(bridge.appHasNews(1));
-    EXPECT_FALSE(bridge.appHasNews(2)) << "the news app keeps no news state";
 
     EXPECT_FALSE(bridge.hasNewMission());
     UserDataMission::setState(510, 1);
     EXPECT_TRUE(bridge.hasNewMission());
+}
+
+TEST_F(FMAdvertiseBridgeTest, JournalTrainGameAndHideAndSeekNewsComeFromTheSaveData) {
+    for (int32_t app = 2; app <= 4; ++app)
+        EXPECT_FALSE(bridge.appHasNews(app)) << "app " << app;
+
+    // Journal and hide-and-seek: an entry in state 1 (new) among the first ten or six is news;
+    // unseen (0) and read (2) entries, and entries past those, are not.
+    struct Case {
+        uint8_t* states;
+        int32_t app;
+        int32_t entry;
+        uint8_t state;
+        bool news;
+    };
+    const Case cases[] = {
+        {UserDataSNS::journal(), 2, 0, 1, true},  {UserDataSNS::journal(), 2, 9, 1, true},
+        {UserDataSNS::journal(), 2, 4, 2, false}, {UserDataSNS::journal(), 2, 10, 1, false},
+        {UserDataSNS::stuffed(), 4, 5, 1, true},  {UserDataSNS::stuffed(), 4, 0, 2, false},
+        {UserDataSNS::stuffed(), 4, 6, 1, false},
+    };
+    for (const Case& c : cases) {
+        c.states[c.entry] = c.state;
+        EXPECT_EQ(bridge.appHasNews(c.app), c.news) << "app " << c.app << " entry " << c.entry;
+        EXPECT_FALSE(bridge.appHasNews(c.app == 2 ? 4 : 2)) << "the other list stays without news";
+        c.states[c.entry] = 0;
+    }
+
+    // The train game: news once its map-change count is full.
+    UserDataSNS::setMapChangeCountFull();
+    EXPECT_TRUE(bridge.appHasNews(3));
+    UserDataSNS::clearMapChangeCount();
+    EXPECT_FALSE(bridge.appHasNews(3));
+    EXPECT_FALSE(bridge.appHasNews(5));
 }
 
 TEST(FMAdvertiseBridgeViewTest, AGimmickIsInViewWhenItsBoxOrItsPointMeetsTheViewVolume) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "vxgl/path/PathGeometry.h"
+#include "vxgl/spatial/EngineContainers.h"
 
 namespace vxgl {
 
@@ -38,7 +39,8 @@ enum : int32_t {
 inline constexpr uint8_t kObstacleNoFloor = 255;
 inline constexpr int32_t kObstacleMaxCorners = 8;
 
-struct S_BASE_OBSTACLE {
+// The engine's obstacle list runs through the links of the base.
+struct S_BASE_OBSTACLE : CListItem<S_BASE_OBSTACLE> {
     virtual int32_t getType() const { return OBSTACLE_NONE; }
     virtual ~S_BASE_OBSTACLE() = default;
     const S_TRANSFORM2& getShape() const { return shape; }
@@ -55,8 +57,6 @@ struct S_BASE_OBSTACLE {
     // Corners in world space, edges from the last corner to corner 0 onward; answers the count.
     virtual int32_t worldCorners(S_POINT2 out[kObstacleMaxCorners]) const { return 0; }
 
-    S_BASE_OBSTACLE* previous = nullptr;
-    S_BASE_OBSTACLE* next = nullptr;
     S_OBSTACLE_LIST_ENTRY* cells = nullptr;
     uint8_t enabled = 1;
     uint8_t floor = kObstacleNoFloor;

@@ -48,6 +48,8 @@ public:
     // replaced by a texture of another description; bit 2 the texture was made for a request
     // whose flag was false.
     static constexpr uint32_t kInUse = 1;
+    // No owner marks a slot replaceable: the framework's fixed slots hold the scene picture and its
+    // depth, which the passes must read as they are, so those slots answer what they hold.
     static constexpr uint32_t kReplaceable = 2;
     static constexpr uint32_t kFlagFalse = 4;
 

@@ -127,6 +127,14 @@ public:
     // the objects marked in a slab of each axis that the region overlaps. Answers the bit count (0
     // when the result sets cannot be had).
     uint64_t regionBits(const float range[4], BpBits& primaryOut, BpBits& secondaryOut) const;
+    // The same into two caller arrays, each with room for the bit count's words.
+    uint64_t regionBits(const float range[4], uint32_t* primaryOut, uint32_t* secondaryOut) const;
+    // The bits a region's candidate sets span (one per object the last update took).
+    uint64_t queryBitCount() const;
+    // Bytes of caller bit-set memory for bitCount bits: two sets, the second starting at the
+    // first's words x 4 bytes raised to a multiple of 16.
+    static uint64_t queryBitBytes(uint64_t bitCount) { return 2 * querySecondSetOffset(bitCount); }
+    static uint64_t querySecondSetOffset(uint64_t bitCount) { return ((bitCount + 31) / 32 * 4 + 15) / 16 * 16; }
     static bool testBit(const BpBits& bits, uint64_t i) {
         return (bits[i >> 5] >> (i & 31)) & 1u;
     }
@@ -145,7 +153,8 @@ public:
     float primarySlabWidth() const { return m_primaryWidth; }
 
     // The number of objects written to the results: those whose boxes and shapes meet the query
-    // object's, in index order, up to the capacity. Each call uses its own candidate bits.
+    // object's, in index order, up to the capacity. Each call uses the caller's bit-set memory or
+    // candidate bits of its own, never the grid's, so queries may run side by side.
     uint64_t queryOverlaps(const S_BP_OVERLAP_QUERY& query) const;
     // The nearest object the ray meets within the maximum distance (ties: the lower index), or null.
     CCollisionObject* querySweep(S_BP_SWEEP_QUERY& query) const;

@@ -26,6 +26,11 @@ struct S_BP_OVERLAP_QUERY {
     ICollisionBpFilter* filter = nullptr;
     uint64_t mask = 0;
     uint8_t maskMode = 1;
+    // Optional caller memory for the two candidate bit sets (CCollisionBpGrid::queryBitBytes
+    // bytes, 4-byte aligned) and its size; without it, or when it is too small for the grid's
+    // objects, the query takes bit sets of its own.
+    void* bitSetMemory = nullptr;
+    uint64_t bitSetBytes = 0;
 };
 
 struct S_BP_SWEEP_QUERY {
@@ -43,6 +48,9 @@ struct S_BP_SWEEP_QUERY {
     uint64_t mask = 0;
     float maximumDistance = 1000.0f;
     uint8_t maskMode = 1;
+    // As in the overlap query.
+    void* bitSetMemory = nullptr;
+    uint64_t bitSetBytes = 0;
 };
 
 } // namespace vxgl

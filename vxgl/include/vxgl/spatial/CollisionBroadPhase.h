@@ -208,10 +208,12 @@ public:
     static void* outputOf(void* record) { return static_cast<uint8_t*>(record) + 32; }
     static void copyManifoldSummary(const S_CE_MANIFOLD_OUTPUT& output, S_CE_MANIFOLD_SUMMARY& out);
 
-    // Bytes a caller may supply as bit-set memory for castRayDown.
+    // Bytes a caller may supply as bit-set memory for castRayDown and the query records.
     uint64_t queryScratchSize() const;
-    // The highest hit's y below top (a ray down from top to bottom), or FLT_MAX.
-    float castRayDown(float x, float z, uint64_t groupMask, float bottom, float top);
+    // The highest hit's y below top (a ray down from top to bottom), or FLT_MAX. The bit-set
+    // memory (bytes long) spares the query its own candidate bits.
+    float castRayDown(float x, float z, uint64_t groupMask, float bottom, float top, void* bitSetMemory = nullptr,
+                      uint64_t bitSetBytes = 0);
     CCollisionObject* castRay(CollVector& point, CollVector& normal, const S_COLL_RAY& ray, float maximumDistance);
     CCollisionObject* sweep(S_BP_SWEEP_QUERY& query);
     uint64_t queryOverlaps(S_BP_OVERLAP_QUERY& query);

@@ -1,7 +1,7 @@
 // Small building blocks of the collision engine's data: the growable array whose storage comes
 // from the collision engine's allocator, the float order by bit pattern used by its sorted
-// structures, a sorted set of 16-bit indices, and a fixed-element pool whose free elements are
-// linked through their first 32-bit word.
+// structures, the links of a doubly linked list, a sorted set of 16-bit indices, and a
+// fixed-element pool whose free elements are linked through their first 32-bit word.
 #pragma once
 
 #include <cassert>
@@ -200,7 +200,44 @@ inline float floatBitsMax(float a, float b) { return floatBitsLess(a, b) ? b : a
 // False for the infinities and NaN.
 inline bool isFiniteFloat(float value) { return (floatBits(value) & 0x7F800000) != 0x7F800000; }
 
-// Ascending 16-bit indices without duplicates.
+// The links of a node of a doubly linked list; T derives from CListItem<T>.
+template <typename T>
+struct CListItem {
+    T* previous = nullptr;
+    T* next = nullptr;
+
+    // node goes right after this one (node must not be in a list).
+    void insertAfter(T* node) {
+        node->previous = self();
+        node->next = next;
+        if (next != nullptr)
+            next->previous = node;
+        next = node;
+    }
+    // node goes right before this one (node must not be in a list).
+    void insertBefore(T* node) {
+        node->next = self();
+        node->previous = previous;
+        if (previous != nullptr)
+            previous->next = node;
+        previous = node;
+    }
+    // Joins the neighbours and leaves this node with no links.
+    void unlink() {
+        if (previous != nullptr)
+            previous->next = next;
+        if (next != nullptr)
+            next->previous = previous;
+        previous = next = nullptr;
+    }
+
+private:
+    T* self() { return static_cast<T*>(this); }
+};
+
+// Ascending 16-bit indices without duplicates. Kept in a standard vector rather than an engine
+// vector: the hull builder fills these sets whether or not a collision root is published, and an
+// engine vector without one has nowhere to grow.
 class CSortedIndexSet {
 public:
     // The position of value and whether it was new.

@@ -30,4 +30,22 @@ private:
     CDX11System* m_system;
 };
 
+// Holds a critical section for its own lifetime (nothing for a null one).
+class CriticalSectionGuard {
+public:
+    explicit CriticalSectionGuard(CDX11CriticalSection* section) : m_section(section) {
+        if (m_section != nullptr)
+            m_section->enter();
+    }
+    ~CriticalSectionGuard() {
+        if (m_section != nullptr)
+            m_section->leave();
+    }
+    CriticalSectionGuard(const CriticalSectionGuard&) = delete;
+    CriticalSectionGuard& operator=(const CriticalSectionGuard&) = delete;
+
+private:
+    CDX11CriticalSection* m_section;
+};
+
 } // namespace vxgl

@@ -40,8 +40,9 @@ public:
     // Open once the start event of the app's channel record has run (or from the start); no app
     // without the free-space tables.
     bool isAppUnlocked(int32_t app) const override;
-    // The table chat: news in any table chat; the jukebox: a track marked new. The journal, the
-    // train game and the hide-and-seek list keep no news here and answer false.
+    // The table chat: news in any table chat; the jukebox: a track marked new; the journal and the
+    // hide-and-seek list: one of their first entries marked new; the train game: its next question
+    // ready. Any other app has no news.
     bool appHasNews(int32_t app) const override;
     bool hasNewMission() const override;
     void playSe(int32_t id) override;
