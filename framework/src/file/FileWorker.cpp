@@ -2,6 +2,8 @@
 // thread at a time, and the ranged read the streaming sound runs through it.
 #include "ambrix/file/FileWorker.h"
 
+#include "FileWorkerRecords.h"
+
 #include "ambrix/file/FileWorkerThread.h"
 #include "vxgl/system/CriticalSection.h"
 #include "vxgl/file/FileDevice.h"
@@ -12,42 +14,18 @@
 
 namespace ambrix {
 
-namespace {
-
-struct FileWorkerState {
-    FileWorkerThread thread;
-    vxgl::CDX11CriticalSection* queueLock = nullptr;
-    FileWorkSlot slots[kFileWorkSlotCount];
-    // Written by the game thread; the worker reads only the current job and writes the result
-    // before it reports idle.
-    std::atomic<bool> busy{false};
-    std::atomic<bool> abort{false};
-    std::atomic<bool> hold{false};
-    std::atomic<FileWorkJob> current{nullptr};
-    std::atomic<int32_t> lastResult{kFileWorkNoResult};
-};
+namespace fileworkerrecords {
 
 FileWorkerState& worker() {
     static FileWorkerState state;
     return state;
 }
 
-// Holds the queue lock for a scope; without a worker there is no lock and nothing to guard.
-class QueueGuard {
-public:
-    QueueGuard() : m_lock(worker().queueLock) {
-        if (m_lock != nullptr)
-            m_lock->enter();
-    }
-    ~QueueGuard() {
-        if (m_lock != nullptr)
-            m_lock->leave();
-    }
-    bool locked() const { return m_lock != nullptr; }
+} // namespace fileworkerrecords
 
-private:
-    vxgl::CDX11CriticalSection* m_lock;
-};
+namespace {
+
+using namespace fileworkerrecords;
 
 void clearSlots() {
     for (FileWorkSlot& slot : worker().slots)
@@ -138,10 +116,6 @@ void stopFileWorker() {
         state.queueLock->release();
         state.queueLock = nullptr;
     }
-}
-
-bool isFileWorkerRunning() {
-    return worker().thread.isRunning();
 }
 
 void fileWorkerEntry() {
@@ -252,13 +226,6 @@ int32_t countFileWork() {
         if (slot.job != nullptr)
             ++count;
     return count;
-}
-
-FileWorkSlot fileWorkSlot(int32_t index) {
-    QueueGuard guard;
-    if (index < 0 || index >= kFileWorkSlotCount)
-        return FileWorkSlot{};
-    return worker().slots[index];
 }
 
 bool isFileWorkBusy() {

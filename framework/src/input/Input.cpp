@@ -2,6 +2,8 @@
 // the device poll, one-frame press edges, sticks, camera input and pad vibration.
 #include "ambrix/input/Input.h"
 
+#include "InputRecords.h"
+
 #include "vxgl/system/Log.h"
 
 #include <algorithm>
@@ -37,7 +39,15 @@ const char* const kDefaultKeyBindings[kLogicalButtonCount] = {
     "W",          "S",           "A",        "D",         "I",          "K",           "J",          "L",
 };
 
+namespace inputrecords {
+
+int32_t g_padBindings[kLogicalButtonCount] = {};
+
+} // namespace inputrecords
+
 namespace {
+
+using inputrecords::g_padBindings;
 
 constexpr int32_t kSourceShift = 16;
 constexpr int32_t kSourceMask = 0xFF;
@@ -94,7 +104,6 @@ struct InputState {
     AXCurve<float>* vibration = nullptr;
     uint8_t vibrationEnabled = 1;
     int32_t pollCounter = 0;
-    int32_t padBindings[kLogicalButtonCount] = {};
     int32_t keyBindings[kLogicalButtonCount] = {};
     uint8_t keyNow[kQueryableButtonCount] = {};
     uint8_t keyBefore[kQueryableButtonCount] = {};
@@ -246,7 +255,7 @@ int32_t joyAxis(const platform::DiJoyState2& state, int32_t source) {
 bool isAxisSource(int32_t source) { return source >= PAD_SOURCE_X && source <= PAD_SOURCE_SLIDER; }
 
 uint8_t bindingButtonValue(const platform::DiJoyState2& copy, int button) {
-    const int32_t code = g_input.padBindings[button];
+    const int32_t code = g_padBindings[button];
     if (code < 0)
         return 0;
     const int32_t source = (code >> kSourceShift) & kSourceMask;
@@ -260,7 +269,7 @@ uint8_t bindingButtonValue(const platform::DiJoyState2& copy, int button) {
 }
 
 int32_t bindingAxisValue(const platform::DiJoyState2& copy, int button) {
-    const int32_t code = g_input.padBindings[button];
+    const int32_t code = g_padBindings[button];
     if (code < 0)
         return 0;
     const int32_t source = (code >> kSourceShift) & kSourceMask;
@@ -312,7 +321,7 @@ void loadKeyBindings(IAppProfile& profile) {
     padRule.refused = -1;
     padRule.consequence = "the button is left unbound";
     for (int i = 0; i < kLogicalButtonCount; ++i)
-        g_input.padBindings[i] = readIntSetting(profile, kGamePadSection, kLogicalButtonNames[i], i, padRule);
+        g_padBindings[i] = readIntSetting(profile, kGamePadSection, kLogicalButtonNames[i], i, padRule);
     for (int i = 0; i < kLogicalButtonCount; ++i) {
         const char* name = profile.getString(kInputSection, kLogicalButtonNames[i], kDefaultKeyBindings[i]);
         g_input.keyBindings[i] = findKeyByName(name);
@@ -323,7 +332,7 @@ void loadKeyBindings(IAppProfile& profile) {
             profile.setString(kInputSection, kLogicalButtonNames[i], "");
         }
     }
-    removeDuplicates(g_input.padBindings);
+    removeDuplicates(g_padBindings);
     removeDuplicates(g_input.keyBindings);
 }
 
@@ -332,13 +341,9 @@ void loadKeyBindings() {
         loadKeyBindings(*profile);
     else
         for (int i = 0; i < kLogicalButtonCount; ++i) {
-            g_input.padBindings[i] = i;
+            g_padBindings[i] = i;
             g_input.keyBindings[i] = -1;
         }
-}
-
-int32_t getPadBinding(int button) {
-    return button >= 0 && button < kLogicalButtonCount ? g_input.padBindings[button] : -1;
 }
 
 void initInput() {

@@ -1,6 +1,8 @@
 // The framework character: container extras, motion, swing and cloth.
 #include "ambrix/model/AXCharacterBase.h"
 
+#include "AXCharacterBaseRecords.h"
+
 #include <cmath>
 #include <cstring>
 
@@ -28,13 +30,19 @@ bool contains(const std::string& name, const char* text) {
     return name.find(text) != std::string::npos;
 }
 
-SpinLock g_characterBaseLock{1000, 0};
-
 } // namespace
 
-SpinLock& getCharacterBaseLock() {
-    return g_characterBaseLock;
-}
+namespace characterbaserecords {
+
+SpinLock g_characterBaseLock{1000, 0};
+
+} // namespace characterbaserecords
+
+namespace {
+
+using characterbaserecords::g_characterBaseLock;
+
+} // namespace
 
 AXCharacterBase::AXCharacterBase() {
     m_linkedWorld = Matrix4::identity();

@@ -1,6 +1,8 @@
 // The effect service's process-wide state and operations.
 #include "ambrix/model/AXEffectService.h"
 
+#include "EffectServiceRecords.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -23,7 +25,22 @@ const vxgl::EffectBlendTable kServiceEffectBlendTable = {
     {0x551100, 0x111100, 0x110100, 0x110102, 0x110102, 0x100, 0},
 };
 
+namespace effectservicerecords {
+
+EffectServiceState& effectService() {
+    static EffectServiceState state;
+    return state;
+}
+
+vxgl::CDX11EffectDisplayList* effectServiceGroup(int32_t group) {
+    return group >= 0 && group < kEffectGroupCount ? effectService().groups[group] : nullptr;
+}
+
+} // namespace effectservicerecords
+
 namespace {
+
+using namespace effectservicerecords;
 
 // The scene copy's sampling setting: one sample.
 constexpr int32_t kSceneCopySampling = 0;
@@ -32,18 +49,6 @@ constexpr int32_t kSharedDepthKind = 3;
 // The scene copy has the back buffer's format (code 1: four 8-bit channels).
 constexpr int32_t kSceneCopyFormatCode = 1;
 
-struct EffectServiceState {
-    vxgl::CEffectSystem* system = nullptr;
-    vxgl::CDX11EffectDisplayList* groups[kEffectGroupCount] = {};
-    bool taken[kEffectGroupCount] = {};
-    vxgl::CDX11Texture* sceneCopy = nullptr;
-    // The scene texture lent for one effect pass (not counted); null: the scene copy serves.
-    const vxgl::CDX11Texture* sceneTexture = nullptr;
-    vxgl::CDX11Texture* sharedDepth = nullptr;
-    vxgl::CVXGLEffectShaderBase* shader = nullptr;
-    EffectServiceStats stats;
-    int32_t frameMode = EFFECT_FRAME_ALWAYS_SLOW;
-};
 
 // Blocks of the C library's allocator, for a service started without the framework's heaps and
 // without an engine system (the framework run on its own, as its tests do).
@@ -66,15 +71,6 @@ vxgl::IMemoryAllocator* effectAllocator() {
     if (vxgl::IMemoryAllocator* engine = getHeapByKind(HEAP_KIND_VXGL_GLOBAL))
         return engine;
     return &library;
-}
-
-EffectServiceState& effectService() {
-    static EffectServiceState state;
-    return state;
-}
-
-vxgl::CDX11EffectDisplayList* effectServiceGroup(int32_t group) {
-    return group >= 0 && group < kEffectGroupCount ? effectService().groups[group] : nullptr;
 }
 
 void writeEffectBlendTables(int32_t first, const vxgl::EffectBlendTable& table) {
@@ -357,20 +353,12 @@ vxgl::CEffectSystem* getEffectSystem() {
     return effectService().system;
 }
 
-vxgl::CDX11EffectDisplayList* getEffectGroup(int32_t group) {
-    return effectServiceGroup(group);
-}
-
 bool* getEffectGroupTaken() {
     return effectService().taken;
 }
 
 const EffectServiceStats& getEffectServiceStats() {
     return effectService().stats;
-}
-
-vxgl::CVXGLEffectShaderBase* getEffectShader() {
-    return effectService().shader;
 }
 
 } // namespace ambrix

@@ -1,6 +1,8 @@
 // The character motion controller.
 #include "ambrix/model/MotionController.h"
 
+#include "MotionRecords.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -15,7 +17,15 @@
 
 namespace ambrix {
 
+namespace motionrecords {
+
+std::atomic<bool> g_layer4Enabled{false};
+
+} // namespace motionrecords
+
 namespace {
+
+using motionrecords::g_layer4Enabled;
 
 constexpr int32_t kFaceBrow = 0, kFaceEye = 1, kFaceMouth = 2;
 // The bone whose height the reference height rescales.
@@ -28,7 +38,6 @@ constexpr int32_t kBlinkMotion = 0;
 constexpr int kLayerOrder[] = {kFadingLayerA, kBlinkLayer, kSwitchedLayer, kFadingLayerB, kWeightedLayer};
 
 // Written by the game thread's event code, read by pose evaluation on any thread.
-std::atomic<bool> g_layer4Enabled{false};
 std::atomic<bool> g_lookAtEnabled{false};
 // The camera the looks turn toward; set from the game thread while no pose is evaluated.
 std::atomic<const AXCamera*> g_lookCamera{nullptr};
@@ -256,8 +265,6 @@ void MotionController::setExpressionEntry(const MotionEntry& entry) {
     m_expression = entry;
     loadWaiting(m_expression);
 }
-
-bool MotionController::isLayer4Enabled() { return g_layer4Enabled.load(std::memory_order_relaxed); }
 
 void MotionController::setLookAtEnabled(bool enabled) { g_lookAtEnabled.store(enabled, std::memory_order_relaxed); }
 bool MotionController::isLookAtEnabled() { return g_lookAtEnabled.load(std::memory_order_relaxed); }

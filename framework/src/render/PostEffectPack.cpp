@@ -1,6 +1,8 @@
 // The post-effect package registry.
 #include "ambrix/render/PostEffectPack.h"
 
+#include "PostEffectPackRecords.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -42,6 +44,10 @@ const PostEffectPackEntry* findPostEffectPackEntry(const char* name) {
     return nullptr;
 }
 
+} // namespace
+
+namespace posteffectpackrecords {
+
 // Makes the containers of new entries after releasing those of the old ones.
 void installPostEffectPack(std::vector<PostEffectPackEntry> entries) {
     for (PostEffectPackEntry& old : postEffectPackEntries())
@@ -52,14 +58,9 @@ void installPostEffectPack(std::vector<PostEffectPackEntry> entries) {
     postEffectPackEntries() = std::move(entries);
 }
 
-} // namespace
+} // namespace posteffectpackrecords
 
-void setPostEffectPack(std::vector<PostEffectPackEntry> entries) {
-    std::sort(entries.begin(), entries.end(), [](const PostEffectPackEntry& a, const PostEffectPackEntry& b) {
-        return std::strcmp(a.name.c_str(), b.name.c_str()) < 0;
-    });
-    installPostEffectPack(std::move(entries));
-}
+using posteffectpackrecords::installPostEffectPack;
 
 vxgl::CPostEffect* getPostEffect(int32_t index) {
     const std::vector<PostEffectPackEntry>& entries = postEffectPackEntries();

@@ -3,6 +3,8 @@
 // splits and biases.
 #include "ambrix/render/SharedRenderResources.h"
 
+#include "SharedRenderRecords.h"
+
 #include <algorithm>
 #include <new>
 
@@ -18,12 +20,20 @@
 
 namespace ambrix {
 
+namespace sharedrenderrecords {
+
+vxgl::CDX11Texture* g_depthTargets[SharedRenderResources::kCascades] = {};
+vxgl::CDX11Texture* g_colourTargets[SharedRenderResources::kCascades] = {};
+
+} // namespace sharedrenderrecords
+
 namespace {
+
+using sharedrenderrecords::g_colourTargets;
+using sharedrenderrecords::g_depthTargets;
 
 SharedRenderResources* g_sharedResources = nullptr;
 vxgl::IMemoryAllocator* g_sharedResourcesHeap = nullptr;
-vxgl::CDX11Texture* g_depthTargets[SharedRenderResources::kCascades] = {};
-vxgl::CDX11Texture* g_colourTargets[SharedRenderResources::kCascades] = {};
 
 // Render states of the shadow pass.
 constexpr uint32_t kLessEqual = 3;
@@ -254,13 +264,5 @@ void destroySharedRenderResources() {
 }
 
 SharedRenderResources* getSharedRenderResources() { return g_sharedResources; }
-
-vxgl::CDX11Texture* getSharedShadowDepthTarget(uint32_t cascade) {
-    return cascade < SharedRenderResources::kCascades ? g_depthTargets[cascade] : nullptr;
-}
-
-vxgl::CDX11Texture* getSharedShadowColourTarget(uint32_t cascade) {
-    return cascade < SharedRenderResources::kCascades ? g_colourTargets[cascade] : nullptr;
-}
 
 } // namespace ambrix

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "ResourceLoaderInternal.h"
+#include "ResourceLoaderRecords.h"
 #include "ambrix/core/BackgroundRest.h"
 #include "ambrix/core/Framework.h"
 #include "ambrix/memory/Memory.h"
@@ -20,44 +21,24 @@
 
 namespace ambrix {
 
-namespace {
-
-// Pending count of a channel that has been stopped: it accepts nothing more.
-constexpr uint32_t kChannelStopped = 0xFFFFFFFFu;
-
-enum ChannelThreadState : uint32_t {
-    kThreadNotStarted = 0,
-    kThreadStarted = 1,
-    kThreadDraining = 2,
-    kThreadEnded = 3,
-};
-
-struct S_IO_RSC_LOAD_CHANNEL {
-    AXResourceInputStream stream;
-    vxgl::CDX11SimpleThread* thread = nullptr;
-    uint32_t queueLimit = 0;
-    std::atomic<uint32_t> threadState{kThreadNotStarted};
-    std::atomic<uint32_t> pending{0};
-    // A list, not a deque: an empty list holds no memory. The channels live in a process-wide
-    // record destroyed at exit, after the heaps; a deque would keep one of its blocks, taken from
-    // the User heap once requests had passed through it.
-    std::list<S_IO_RSC_LOAD_REQUEST*> queue;
-};
-
-// Ordered by name; the transparent comparison finds a name without building a string.
-using EntryMap = std::map<std::string, AXResourceHandle, std::less<>>;
-
-struct LoaderState {
-    vxgl::IMemoryAllocator* allocator = nullptr;
-    EntryMap* entries = nullptr;
-    vxgl::CDX11CriticalSection* lock = nullptr;
-    S_IO_RSC_LOAD_CHANNEL channels[kLoadChannelCount];
-    std::atomic<bool> shuttingDown{false};
-    uint32_t idCounter = 0;
-    char lastFailedPath[kRequestPathCapacity] = {};
-};
+namespace loaderrecords {
 
 LoaderState g_loaderState;
+
+void lockLoader() {
+    if (g_loaderState.lock != nullptr)
+        g_loaderState.lock->enter();
+}
+void unlockLoader() {
+    if (g_loaderState.lock != nullptr)
+        g_loaderState.lock->leave();
+}
+
+} // namespace loaderrecords
+
+namespace {
+
+using namespace loaderrecords;
 
 bool loaderQuitRequested() {
     const AXFramework* framework = AXFramework::getInstance();
@@ -69,25 +50,6 @@ uint32_t nextId() {
         g_loaderState.idCounter = kIdRestart;
     return ++g_loaderState.idCounter;
 }
-
-void lockLoader() {
-    if (g_loaderState.lock != nullptr)
-        g_loaderState.lock->enter();
-}
-void unlockLoader() {
-    if (g_loaderState.lock != nullptr)
-        g_loaderState.lock->leave();
-}
-
-class LoaderLock {
-public:
-    LoaderLock() { lockLoader(); }
-    ~LoaderLock() { unlockLoader(); }
-    LoaderLock(const LoaderLock&) = delete;
-    LoaderLock& operator=(const LoaderLock&) = delete;
-};
-
-bool validChannel(int32_t channel) { return channel >= 0 && channel < kLoadChannelCount; }
 
 // The part of path after its last '\' or '/'.
 const char* baseName(const char* path) {
@@ -507,20 +469,6 @@ void waitAllLoadChannels() {
 vxgl::CDX11CriticalSection* getResourceLock() { return g_loaderState.lock; }
 
 const char* getLastFailedResourcePath() { return g_loaderState.lastFailedPath; }
-
-uint32_t getResourceEntryCount() {
-    LoaderLock lock;
-    return g_loaderState.entries != nullptr ? uint32_t(g_loaderState.entries->size()) : 0;
-}
-
-vxgl::CDX11SimpleThread* getLoadChannelThread(int32_t channel) {
-    return validChannel(channel) ? g_loaderState.channels[channel].thread : nullptr;
-}
-
-void setResourceIdCounter(uint32_t value) {
-    LoaderLock lock;
-    g_loaderState.idCounter = value;
-}
 
 void eraseResourceEntry(AXResourceHandle* entry) {
     LoaderLock lock;

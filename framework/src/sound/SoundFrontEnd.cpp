@@ -1,6 +1,8 @@
 // The framework's sound front end over sound device 0.
 #include "ambrix/sound/SoundFrontEnd.h"
 
+#include "SoundFrontEndRecords.h"
+
 #include <cmath>
 
 #include "ambrix/core/BackgroundRest.h"
@@ -16,7 +18,15 @@
 
 namespace ambrix {
 
+namespace soundrecords {
+
+SoundState g_sound;
+
+} // namespace soundrecords
+
 namespace {
+
+using soundrecords::g_sound;
 
 // Device creation: limiter, equaliser, level meters and eight stream slots; output device 0,
 // eight channels, no effect buses.
@@ -43,16 +53,6 @@ constexpr float kMasterLow[5] = {0.0f, -100.0f, 0.0f, 0.0f, 0.0f};
 constexpr float kMasterHigh[5] = {1.0f, 0.0f, 1.0f, 10.0f, 2.0f};
 constexpr float kMasterStart[5] = {1.0f, -30.0f, 0.3f, 6.0f, 2.0f};
 
-struct SoundState {
-    vxgl::IMemoryAllocator* heap = nullptr;
-    vxgl::CSoundDevice* device = nullptr;
-    vxgl::CSoundInMemoryStreamPlayer* inMemoryPlayer = nullptr;
-    BgmStreamPlayer bgmPlayer;
-    SoundListener listener;
-    int32_t reverbPreset = 0;
-};
-
-SoundState g_sound;
 
 // Stream commands, glides and buffer follow-ups are carried out on the players' own threads, a play
 // only once its file is read. A run that must repeat frame for frame waits for them, so that
@@ -289,12 +289,6 @@ vxgl::IMemoryAllocator* getSoundHeap() {
 }
 BgmStreamPlayer* getBgmStreamPlayer() {
     return &g_sound.bgmPlayer;
-}
-vxgl::CSoundInMemoryStreamPlayer* getInMemoryStreamPlayer() {
-    return g_sound.inMemoryPlayer;
-}
-const SoundListener& getSoundListener() {
-    return g_sound.listener;
 }
 
 } // namespace ambrix

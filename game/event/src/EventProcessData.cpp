@@ -1,14 +1,22 @@
 // Reading and handing out the event process lists.
 #include "event/EventProcessData.h"
 
+#include "EventProcessDataRecords.h"
+
 #include "EventFileBytes.h"
 #include "event/EventCmdArgList.h"
 #include "event/EventExec.h"
 #include "event/EventFiles.h"
 
-namespace {
+namespace processdatarecords {
 
 EventProcessData* g_processData = nullptr;
+
+} // namespace processdatarecords
+
+namespace {
+
+using processdatarecords::g_processData;
 
 } // namespace
 
@@ -64,10 +72,6 @@ EventProcessData* createEventProcessData() {
 void destroyEventProcessData() {
     delete g_processData;
     g_processData = nullptr;
-}
-
-EventProcessData* getEventProcessData() {
-    return g_processData;
 }
 
 void loadEventProcessData() {

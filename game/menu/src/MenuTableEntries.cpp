@@ -1,6 +1,8 @@
 // Installation of the menus' start-up tables.
 #include "menu/MenuTableEntries.h"
 
+#include "MenuTableEntriesRecords.h"
+
 #include "core/app/AppSteps.h"
 #include "core/dataload/DataLoadTable.h"
 #include "core/gamemode/GameObjectHeap.h"
@@ -97,18 +99,19 @@ void afterFragmentsRead() {
         board->onLoaded();
 }
 
-struct TableEntry {
-    int32_t index;
-    DataLoadTable::Entry load;
-    DataLoadTable::Release release;
-};
+using menutablerecords::TableEntry;
 
-constexpr TableEntry kTableEntries[] = {
+} // namespace
+
+namespace menutablerecords {
+
+extern const TableEntry kTableEntries[] = {
     {SupportMemberFieldTable::kDataLoadEntry, &loadSupportMemberFields, &releaseSupportMemberFields},
     {CraftRecipeData::kDataLoadEntry, &loadCraftRecipes, &releaseCraftRecipes},
     {LibraryData::kDataLoadEntry, &LibraryData::loadAll, &releaseLibrary},
     {MenuReleaseConditions::kDataLoadEntry, &loadReleaseConditions, &MenuReleaseConditions::release},
 };
+extern const size_t kTableEntriesCount = sizeof(kTableEntries) / sizeof(kTableEntries[0]);
 
 void installServices(bool install) {
     SaveSectionServices& services = saveServices();
@@ -119,6 +122,13 @@ void installServices(bool install) {
     services.beforeFragmentsWritten = install ? &beforeFragmentsWritten : nullptr;
     services.afterFragmentsRead = install ? &afterFragmentsRead : nullptr;
 }
+
+} // namespace menutablerecords
+
+namespace {
+
+using menutablerecords::installServices;
+using menutablerecords::kTableEntries;
 
 } // namespace
 
@@ -131,17 +141,6 @@ void installMenuTableEntries() {
     setAppStep(APP_STEP_RELEASE_DLC_BGM, &releaseCatalogue);
     setAppStep(APP_STEP_RELEASE_EVENT_RUNNER_AND_REINFORCEMENT, &releaseBoardData);
     installServices(true);
-}
-
-void removeMenuTableEntries() {
-    for (const TableEntry& entry : kTableEntries) {
-        DataLoadTable::setEntry(entry.index, nullptr);
-        DataLoadTable::setRelease(entry.index, nullptr);
-    }
-    setAppStep(APP_STEP_CREATE_DLC_BGM, nullptr);
-    setAppStep(APP_STEP_RELEASE_DLC_BGM, nullptr);
-    setAppStep(APP_STEP_RELEASE_EVENT_RUNNER_AND_REINFORCEMENT, nullptr);
-    installServices(false);
 }
 
 const MenuTableCounts& getMenuTableCountsAtRelease() { return g_counts; }

@@ -1,6 +1,8 @@
 // The height fog accessory, its global fog description and its creator.
 #include "vxgl/accessory/HeightFogAccessory.h"
 
+#include "HeightFogRecords.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -12,9 +14,15 @@
 
 namespace vxgl {
 
-namespace {
+namespace heightfogrecords {
 
 S_HEIGHT_FOG_STATE g_heightFogState;
+
+} // namespace heightfogrecords
+
+namespace {
+
+using heightfogrecords::g_heightFogState;
 
 template <uint32_t N> struct HeightFogRowTable {
     static constexpr uint16_t kArray = N == 1 ? 0 : N;
@@ -43,8 +51,6 @@ void heightFogWaveValues(uint32_t layer, float* out) {
 // ---- the global description ----
 
 const S_HEIGHT_FOG_STATE& CHeightFogAccessory::getState() { return g_heightFogState; }
-
-void CHeightFogAccessory::resetStateForTests() { g_heightFogState = S_HEIGHT_FOG_STATE{}; }
 
 void CHeightFogAccessory::setFogType(int32_t type, uint32_t layer) {
     if (layer < S_HEIGHT_FOG_STATE::kLayers)

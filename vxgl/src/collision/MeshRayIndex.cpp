@@ -1,6 +1,8 @@
 // Making the ray index of a mesh hierarchy.
 #include "vxgl/collision/MeshRayIndex.h"
 
+#include "MeshRayRecords.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cfloat>
@@ -421,16 +423,12 @@ private:
 
 } // namespace
 
-namespace {
+namespace meshrayrecords {
 std::atomic<bool> g_eightLanesAllowed{true};
-} // namespace
-
-void allowMeshRayEightLanes(bool allow) {
-    g_eightLanesAllowed.store(allow, std::memory_order_relaxed);
-}
+} // namespace meshrayrecords
 
 bool meshRayEightLanesAllowed() {
-    return g_eightLanesAllowed.load(std::memory_order_relaxed);
+    return meshrayrecords::g_eightLanesAllowed.load(std::memory_order_relaxed);
 }
 
 std::vector<uint8_t> makeMeshRayIndex(const uint8_t* image) {

@@ -2,6 +2,8 @@
 // the window procedure, presenting and the shut-down order.
 #include "vxgl/dx11/GraphicsDevice.h"
 
+#include "GraphicsDeviceRecords.h"
+
 #include "vxgl/dx11/DX11Support.h"
 #include "vxgl/dx11/HeadUpDisplay.h"
 #include "vxgl/dx11/TextureFormats.h"
@@ -14,10 +16,17 @@
 
 namespace vxgl {
 
-namespace {
+namespace devicerecords {
 
 std::mutex g_deviceSingletonLock;
 CDX11GraphicsDevice* g_device = nullptr;
+
+} // namespace devicerecords
+
+namespace {
+
+using devicerecords::g_device;
+using devicerecords::g_deviceSingletonLock;
 
 constexpr uint32_t kBackBufferCode = 1;
 constexpr uint32_t kSampleCounts[3] = {1, 2, 4};
@@ -135,11 +144,6 @@ CDX11GraphicsDevice* createGraphicsDevice(const S_DEVICE_CONFIG* config, IMemory
 CDX11GraphicsDevice* getGraphicsDevice() {
     std::lock_guard guard(g_deviceSingletonLock);
     return g_device;
-}
-
-void setGraphicsDevice(CDX11GraphicsDevice* device) {
-    std::lock_guard guard(g_deviceSingletonLock);
-    g_device = device;
 }
 
 // ---- creation ----

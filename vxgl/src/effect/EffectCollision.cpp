@@ -100,10 +100,6 @@ S_EFFECT_PHYSICS_LAYOUT effectPhysicsLayout(const uint8_t* node) {
     return layout;
 }
 
-void setNodeCollisionCallback(uint8_t* node, EffectCollisionCallback callback) {
-    std::memcpy(node + kElementCollisionCallback, &callback, sizeof callback);
-}
-
 EffectCollisionCallback nodeCollisionCallback(const uint8_t* node) {
     EffectCollisionCallback callback;
     std::memcpy(&callback, node + kElementCollisionCallback, sizeof callback);

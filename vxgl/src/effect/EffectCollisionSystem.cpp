@@ -2,6 +2,8 @@
 // the collision operations the element runtime calls through.
 #include "vxgl/effect/EffectCollisionSystem.h"
 
+#include "EffectCollisionRecords.h"
+
 #include <atomic>
 #include <cstring>
 #include <new>
@@ -15,10 +17,17 @@
 
 namespace vxgl {
 
+namespace effectcollisionrecords {
+
+std::atomic<bool> g_effectCollisionOnEngine{false};
+
+} // namespace effectcollisionrecords
+
 namespace {
 
+using effectcollisionrecords::g_effectCollisionOnEngine;
+
 std::atomic<bool> g_effectCollisionInitialized{false};
-std::atomic<bool> g_effectCollisionOnEngine{false};
 std::atomic<CEffectCollisionSystem*> g_effectCollisionSystem{nullptr};
 std::atomic<CEffectParticleManagerTable*> g_effectCollisionTable{nullptr};
 
@@ -230,10 +239,6 @@ void CEffectCollisionSystem::initialize() {
 }
 
 bool CEffectCollisionSystem::isInitialized() { return g_effectCollisionInitialized.load(); }
-
-CCollisionEngine* CEffectCollisionSystem::getCollisionEngine() {
-    return g_effectCollisionOnEngine.load() ? getBvhContext() : nullptr;
-}
 
 CEffectCollisionSystem* CEffectCollisionSystem::instance() {
     return g_effectCollisionSystem.load(std::memory_order_acquire);

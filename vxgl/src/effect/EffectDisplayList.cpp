@@ -1,5 +1,7 @@
 #include "vxgl/effect/EffectDisplayList.h"
 
+#include "EffectDisplayListRecords.h"
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -23,8 +25,19 @@ namespace {
 
 // The three sprite classes (camera-facing, oriented, on their own axes) and the trails (drawn by
 // their kinds' callbacks) are built in; the other classes are installed by their kinds.
+
+} // namespace
+
+namespace displaylistrecords {
+
 std::atomic<EffectDrawableDrawer> g_drawers[kEffectDrawableClasses] = {
     &drawSpriteDrawable, &drawOrientedSpriteDrawable, &drawAxisSpriteDrawable, &drawTrailDrawable};
+
+} // namespace displaylistrecords
+
+namespace {
+
+using displaylistrecords::g_drawers;
 
 constexpr uint64_t alignUp(uint64_t n, uint64_t a) {
     return (n + a - 1) & ~(a - 1);
@@ -45,11 +58,6 @@ const EffectBlendTable& effectDefaultBlendTable() {
         {0x551100, 0x111100, 0x111100, 0x111122, 0x111122, 0x1100, 0x1100},
     };
     return table;
-}
-
-void setEffectDrawableDrawer(int32_t primitiveClass, EffectDrawableDrawer drawer) {
-    if (primitiveClass >= 0 && primitiveClass < kEffectDrawableClasses)
-        g_drawers[primitiveClass].store(drawer);
 }
 
 EffectDrawableDrawer getEffectDrawableDrawer(int32_t primitiveClass) {

@@ -2,6 +2,8 @@
 // field sets the force-field code.
 #include "vxgl/effect/ParticleElements.h"
 
+#include "ParticleElementsRecords.h"
+
 #include <atomic>
 
 #include "vxgl/effect/EffectSpawner.h"
@@ -37,14 +39,22 @@ const S_PARTICLE_LIST_OPS kDefaultListOps = {
     releaseEmitter,
 };
 
+} // namespace
+
+namespace particlelistrecords {
+
 std::atomic<const S_PARTICLE_LIST_OPS*> g_listOps{&kDefaultListOps};
+extern const S_PARTICLE_LIST_OPS* const g_defaultListOps = &kDefaultListOps;
+
+} // namespace particlelistrecords
+
+namespace {
+
+using particlelistrecords::g_listOps;
+using particlelistrecords::g_defaultListOps;
 
 } // namespace
 
 const S_PARTICLE_LIST_OPS& particleListOps() { return *g_listOps.load(std::memory_order_acquire); }
-
-void setParticleListOps(const S_PARTICLE_LIST_OPS* ops) {
-    g_listOps.store(ops != nullptr ? ops : &kDefaultListOps, std::memory_order_release);
-}
 
 } // namespace vxgl

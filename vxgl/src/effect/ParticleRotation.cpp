@@ -1,6 +1,8 @@
 // The rotation operators, the torque sources and their rows.
 #include "vxgl/effect/ParticleRotation.h"
 
+#include "ParticleRotationRecords.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -32,7 +34,20 @@ const S_ROTATION_SOURCE_OPS kPhysicsSources = {
         applyForce(force, node, particle, accumulator, argument);
     },
 };
+
+} // namespace
+
+namespace rotationrecords {
+
 std::atomic<const S_ROTATION_SOURCE_OPS*> g_sourceOps{&kPhysicsSources};
+extern const S_ROTATION_SOURCE_OPS* const g_defaultSourceOps = &kPhysicsSources;
+
+} // namespace rotationrecords
+
+namespace {
+
+using rotationrecords::g_sourceOps;
+using rotationrecords::g_defaultSourceOps;
 
 enum RotField : int32_t {
     FIELD_NOISE_INPUT = 3,
@@ -700,10 +715,6 @@ const Row* rot_storedRow(const uint8_t* record) {
 }
 
 } // namespace
-
-void setRotationSourceOps(const S_ROTATION_SOURCE_OPS* ops) {
-    g_sourceOps.store(ops != nullptr ? ops : &kPhysicsSources, std::memory_order_release);
-}
 
 namespace {
 

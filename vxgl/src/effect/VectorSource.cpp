@@ -2,6 +2,8 @@
 // the checks of source records.
 #include "vxgl/effect/VectorSource.h"
 
+#include "VectorSourceRecords.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -18,10 +20,9 @@ namespace pa = particleaccess;
 // Sub-sources nest at most this deep.
 constexpr int kSrcMaxSourceDepth = 8;
 
-struct srcVectorSlot {
-    VectorSlotProvider provider;
-    void* context;
-};
+} // namespace
+
+namespace vectorslotrecords {
 
 float g_srcZeroContexts[kVectorSlots][4] = {};
 
@@ -31,6 +32,13 @@ srcVectorSlot g_srcSlots[kVectorSlots] = {{srcCopyContext, g_srcZeroContexts[0]}
                                     {srcCopyContext, g_srcZeroContexts[1]},
                                     {srcCopyContext, g_srcZeroContexts[2]},
                                     {srcCopyContext, g_srcZeroContexts[3]}};
+
+} // namespace vectorslotrecords
+
+namespace {
+
+using vectorslotrecords::g_srcSlots;
+using vectorslotrecords::srcVectorSlot;
 
 int32_t srcKindOf(const uint8_t* source) { return ew::load32(source + kSourceKind); }
 
@@ -269,12 +277,6 @@ void evaluateVectorSource(const uint8_t* source, const uint8_t* node, const uint
         return;
     }
     row->evaluate(source, node, particle, out);
-}
-
-void setVectorSlot(int32_t slot, VectorSlotProvider provider, void* context) {
-    if (slot < 0 || slot >= kVectorSlots)
-        return;
-    g_srcSlots[slot] = provider != nullptr ? srcVectorSlot{provider, context} : srcVectorSlot{srcCopyContext, g_srcZeroContexts[slot]};
 }
 
 bool verifyVectorSource(const uint8_t* block, uint32_t length, int64_t at, std::string* error) {

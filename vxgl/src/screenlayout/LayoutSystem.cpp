@@ -2,6 +2,8 @@
 // render-side work it hands to its renderers.
 #include "screenlayout/LayoutSystem.h"
 
+#include "LayoutSystemRecords.h"
+
 #include <iterator>
 #include <new>
 
@@ -41,11 +43,21 @@ constexpr int kSubHeapAlignmentExponent = 4;
 constexpr int kSubHeapGranularityExponent = 4;
 constexpr int kSubHeapClassCount = 16;
 
+} // namespace
+
+namespace layoutsystemrecords {
+
 // The layout vertex: position, three coordinate pairs, colour and, instanced, the instance index.
-constexpr S_VERTEX_ELEMENT kLayoutVertexElements[6] = {
+extern const S_VERTEX_ELEMENT kLayoutVertexElements[6] = {
     {0, 0, 2, 0, 0, 0}, {0, 12, 1, 0, 5, 0}, {0, 20, 1, 0, 5, 1},
     {0, 28, 1, 0, 5, 2}, {0, 36, 13, 0, 10, 0}, {0, 40, 0, 0, 1, 0},
 };
+
+} // namespace layoutsystemrecords
+
+namespace {
+
+using layoutsystemrecords::kLayoutVertexElements;
 
 void lockedAddRef(CResource* resource) {
     SystemLockScope lock;
@@ -68,11 +80,6 @@ void dropCounted(T*& resource) {
 
 const S_LAYOUT_DEFAULT_MASK& getLayoutDefaultMask() { return g_defaultMask; }
 uint32_t getLayoutVertexStride() { return g_vertexStride; }
-const S_VERTEX_ELEMENT* getLayoutVertexElements(uint32_t* count) {
-    if (count != nullptr)
-        *count = uint32_t(std::size(kLayoutVertexElements));
-    return kLayoutVertexElements;
-}
 
 int32_t getAnimationTargetKind(int32_t target) {
     if (target < 0 || target > 56)

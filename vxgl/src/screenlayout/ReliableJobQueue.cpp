@@ -398,17 +398,4 @@ IPerformReliablyJob* createDeleteGrpResJob(IMemoryAllocator* allocator, const S_
         allocator, static_cast<const S_DELETE_GRAPHICS_RESOURCE_JOB_CREATE_CTX&>(context).resource);
 }
 
-JobCreator getJobCreator(int32_t kind) {
-    switch (kind) {
-    case kJobDrawText:
-        return createDrawTextJob;
-    case kJobResetFontSystem:
-        return createResetFontSystemJob;
-    case kJobDeleteGraphicsResource:
-        return createDeleteGrpResJob;
-    default:
-        return nullptr;
-    }
-}
-
 } // namespace vxgl::scl::prvt

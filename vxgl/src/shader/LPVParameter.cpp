@@ -1,6 +1,8 @@
 // The light-propagation parameter object and its shared table.
 #include "vxgl/shader/LPVParameter.h"
 
+#include "LPVRecords.h"
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -13,13 +15,19 @@
 
 namespace vxgl {
 
+namespace lpvrecords {
+
+CShaderParamBlock* g_lpvTable = nullptr;
+
+} // namespace lpvrecords
+
 namespace {
 
 const S_PARAM_SET_DESC kLPVDescription = {nullptr, 0, 12, kLPVParameterRows};
 constexpr float kLPVOneOverPi = 0.31830987f;
 constexpr float kLPVEpsilon = 1.1920929e-5f;
 
-CShaderParamBlock* g_lpvTable = nullptr;
+using lpvrecords::g_lpvTable;
 CLPVParameter* g_lpvParameter = nullptr;
 
 float clampBlendRegion(float v) {
@@ -89,10 +97,6 @@ CShaderParamBlock* CLPVParameter::getSharedTable(IMemoryAllocator* allocator) {
         if (g_lpvTable != nullptr)
             g_lpvTable->clearInlineValue(ROW_MERGE);
     }
-    return g_lpvTable;
-}
-
-CShaderParamBlock* CLPVParameter::peekSharedTable() {
     return g_lpvTable;
 }
 

@@ -1,6 +1,8 @@
 // The shader accessory start-up table and the shared parameter objects it installs.
 #include "vxgl/shader/ShaderAccessoryRegistry.h"
 
+#include "ShaderAccessoryRecords.h"
+
 #include <cstring>
 
 #include "vxgl/accessory/AlbedoRetouchAccessory.h"
@@ -33,13 +35,7 @@ namespace vxgl {
 
 namespace {
 
-// One step: a registration (name, function; a null function is a place whose creator is not
-// built yet or comes from a higher layer) or a shared-parameter action (no name).
-struct Step {
-    const char* name;
-    void (*registerCreator)();
-    void (*action)(IMemoryAllocator* heap);
-};
+using accessoryrecords::Step;
 
 // The creation references the start-up keeps for the objects it installed (the install slots
 // hold references of their own); stopShaderAccessories or the next start-up drops them.
@@ -137,6 +133,10 @@ void createLightPropagation(IMemoryAllocator* heap) {
     keepCreated(g_lpvCreated, CLPVParameter::create(heap), setLPVParameter);
 }
 
+} // namespace
+
+namespace accessoryrecords {
+
 Step g_steps[] = {
     // 1, 2: billboards and texture animation.
     {"Billboard", CBillboardAccessory::registerCreator, nullptr},
@@ -211,20 +211,16 @@ Step g_steps[] = {
     {"ClusterDecalList", registerClusterDecalListAccessoryCreator, nullptr},
 };
 
-S_ACCESSORY_STARTUP_SUMMARY g_summary;
+const uint32_t g_stepCount = uint32_t(sizeof(g_steps) / sizeof(g_steps[0]));
 
-const char* const* orderNames(uint32_t* count) {
-    static const char* names[sizeof(g_steps) / sizeof(g_steps[0])];
-    static uint32_t n = 0;
-    if (n == 0) {
-        for (const Step& step : g_steps) {
-            if (step.name != nullptr)
-                names[n++] = step.name;
-        }
-    }
-    *count = n;
-    return names;
-}
+} // namespace accessoryrecords
+
+namespace {
+
+using accessoryrecords::g_steps;
+
+
+S_ACCESSORY_STARTUP_SUMMARY g_summary;
 
 bool isCreatorListed(const char* name) {
     for (CShaderAccessoryCreator* c = CShaderAccessoryCreator::getHead(); c != nullptr; c = c->getNext()) {
@@ -244,14 +240,6 @@ int32_t countInstalled() {
 }
 
 } // namespace
-
-const char* const* getShaderAccessoryStartupOrder(uint32_t* count) {
-    uint32_t n = 0;
-    const char* const* names = orderNames(&n);
-    if (count != nullptr)
-        *count = n;
-    return names;
-}
 
 bool provideShaderAccessoryCreator(const char* name, void (*registerCreator)()) {
     bool found = false;

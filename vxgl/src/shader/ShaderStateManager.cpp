@@ -3,6 +3,8 @@
 // stages, timer).
 #include "vxgl/shader/ShaderStateManager.h"
 
+#include "ShaderStateManagerRecords.h"
+
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
 #include "vxgl/memory/MemoryAllocator.h"
@@ -63,7 +65,11 @@ constexpr uint32_t countOf(const S_PARAM_ROW_DESC* begin, const S_PARAM_ROW_DESC
     return uint32_t(end - begin);
 }
 
-const S_PARAM_SET_DESC kSystemDescriptions[CShaderStateManager::kSystemBlockCount] = {
+} // namespace
+
+namespace shaderstaterecords {
+
+extern const S_PARAM_SET_DESC kSystemDescriptions[CShaderStateManager::kSystemBlockCount] = {
     {nullptr, 0, countOf(std::begin(kTransformRows), std::end(kTransformRows)), kTransformRows},
     {nullptr, 0, countOf(std::begin(kMaterialRows), std::end(kMaterialRows)), kMaterialRows},
     {nullptr, 0, countOf(std::begin(kLightingRows), std::end(kLightingRows)), kLightingRows},
@@ -71,6 +77,12 @@ const S_PARAM_SET_DESC kSystemDescriptions[CShaderStateManager::kSystemBlockCoun
     {nullptr, 0, countOf(std::begin(kGeneralRows), std::end(kGeneralRows)), kGeneralRows},
     {nullptr, 0, countOf(std::begin(kStructureRows), std::end(kStructureRows)), kStructureRows},
 };
+
+} // namespace shaderstaterecords
+
+namespace {
+
+using shaderstaterecords::kSystemDescriptions;
 
 constexpr uint64_t plainBlockBytes(uint64_t rows) { return 112 + 112 * rows; }
 
@@ -84,10 +96,6 @@ CShaderStateManager* g_shaderStateManager = nullptr;
 void copyIdentity(float* target) { std::memcpy(target, Matrix4::identity().raw(), 64); }
 
 } // namespace
-
-const S_PARAM_SET_DESC* CShaderStateManager::getSystemDescription(int block) {
-    return block >= 0 && block < kSystemBlockCount ? &kSystemDescriptions[block] : nullptr;
-}
 
 // Everything the rows of the system blocks point at, inside the manager's one allocation.
 struct CShaderStateManager::Storage {

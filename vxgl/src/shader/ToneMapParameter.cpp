@@ -1,6 +1,8 @@
 // The tone-map parameter object, its shared table and the process-wide tone-map settings.
 #include "vxgl/shader/ToneMapParameter.h"
 
+#include "ToneMapRecords.h"
+
 #include <cmath>
 #include <new>
 
@@ -11,11 +13,18 @@
 
 namespace vxgl {
 
+namespace tonemaprecords {
+
+CShaderParamBlock* g_toneMapTable = nullptr;
+
+} // namespace tonemaprecords
+
 namespace {
+
+using tonemaprecords::g_toneMapTable;
 
 const S_PARAM_SET_DESC kToneMapDescription = {nullptr, 0, 3, kToneMapParameterRows};
 
-CShaderParamBlock* g_toneMapTable = nullptr;
 int32_t g_toneMapLiveCount = 0;
 int32_t g_toneMapType = -1;
 int32_t g_toneMapExposureMode = -1;
@@ -87,10 +96,6 @@ CShaderParamBlock* CToneMapParameter::getSharedTable(IMemoryAllocator* allocator
     SystemLockScope lock;
     if (g_toneMapTable == nullptr)
         g_toneMapTable = CShaderParamBlock::create(allocator, &kToneMapDescription, 0);
-    return g_toneMapTable;
-}
-
-CShaderParamBlock* CToneMapParameter::peekSharedTable() {
     return g_toneMapTable;
 }
 

@@ -1,15 +1,21 @@
 // Spin lock acquire with back-off through sleeping.
 #include "vxgl/system/SpinLock.h"
 
+#include "SpinLockRecords.h"
+
 #include "vxgl/system/ThreadUtil.h"
 
-namespace {
-std::atomic<SpinLockSleepObserver> g_sleepObserver{nullptr};
-} // namespace
+namespace spinlockrecords {
 
-void setSpinLockSleepObserver(SpinLockSleepObserver observer) {
-    g_sleepObserver.store(observer, std::memory_order_release);
-}
+std::atomic<SpinLockSleepObserver> g_sleepObserver{nullptr};
+
+} // namespace spinlockrecords
+
+namespace {
+
+using spinlockrecords::g_sleepObserver;
+
+} // namespace
 
 void SpinLock::lock() {
     if (m_spinCount < 0) {

@@ -2,6 +2,8 @@
 // hands its build to the data-load queue (run at once when no queue is installed).
 #include "core/dataload/CoreDataTables.h"
 
+#include "CoreDataTablesRecords.h"
+
 #include "core/dataload/DataLoadTable.h"
 #include "data/battle/BattleVoiceTable.h"
 #include "data/story/DungeonData.h"
@@ -62,13 +64,13 @@ void releaseCharaDatabase() {
     CharaDataTable::destroy();
 }
 
-struct CoreTableEntry {
-    int32_t index;
-    DataLoadTable::Entry load;
-    DataLoadTable::Release release;
-};
+using coretablerecords::CoreTableEntry;
 
-constexpr CoreTableEntry kCoreTables[] = {
+} // namespace
+
+namespace coretablerecords {
+
+extern const CoreTableEntry kCoreTables[] = {
     {1, &loadCharaDatabase, &releaseCharaDatabase},
     {3, &loadTable<ItemStatusData, &ItemStatusData::loadAll>, &ItemStatusData::releaseInstance},
     {19, &loadTable<PartyData, &PartyData::loadAll>, &PartyData::releaseInstance},
@@ -83,6 +85,13 @@ constexpr CoreTableEntry kCoreTables[] = {
     // The battle voices sort party records by slot, so they come after the party data.
     {40, &loadTable<BattleVoiceTable, &BattleVoiceTable::loadAll>, &BattleVoiceTable::releaseInstance},
 };
+extern const size_t kCoreTablesCount = sizeof(kCoreTables) / sizeof(kCoreTables[0]);
+
+} // namespace coretablerecords
+
+namespace {
+
+using coretablerecords::kCoreTables;
 
 } // namespace
 
@@ -93,12 +102,4 @@ void installCoreDataTables() {
         DataLoadTable::setEntry(entry.index, entry.load);
         DataLoadTable::setRelease(entry.index, entry.release);
     }
-}
-
-void removeCoreDataTables() {
-    for (const CoreTableEntry& entry : kCoreTables) {
-        DataLoadTable::setEntry(entry.index, nullptr);
-        DataLoadTable::setRelease(entry.index, nullptr);
-    }
-    setItemTagLookups({});
 }

@@ -2,6 +2,8 @@
 // they are destroyed in is DataLoadReleaseOrder.cpp's).
 #include "core/dataload/DataLoadTable.h"
 
+#include "DataLoadEntriesRecords.h"
+
 #include "ambrix/curve/CurveData.h"
 #include "ambrix/curve/CurveDataFile.h"
 #include "data/text/TextDataXml.h"
@@ -21,17 +23,24 @@ bool loadTextTable() {
     return table != nullptr && table->requestLoad();
 }
 
-struct EntryInstall {
-    int32_t index;
-    DataLoadTable::Entry entry;
-    DataLoadTable::Release release;
-};
+using dataloadentryrecords::EntryInstall;
 
-const EntryInstall kEntries[] = {
+} // namespace
+
+namespace dataloadentryrecords {
+
+extern const EntryInstall kEntries[] = {
     {2, &loadGameCurveData, &releaseGameCurveData},
     {11, &loadSystemDataRegistry, nullptr},
     {17, &loadTextTable, &TextDataXml::releaseInstance},
 };
+extern const size_t kEntriesCount = sizeof(kEntries) / sizeof(kEntries[0]);
+
+} // namespace dataloadentryrecords
+
+namespace {
+
+using dataloadentryrecords::kEntries;
 
 } // namespace
 
@@ -39,12 +48,5 @@ void DataLoadTable::installEntries() {
     for (const EntryInstall& install : kEntries) {
         setEntry(install.index, install.entry);
         setRelease(install.index, install.release);
-    }
-}
-
-void DataLoadTable::removeEntries() {
-    for (const EntryInstall& install : kEntries) {
-        setEntry(install.index, nullptr);
-        setRelease(install.index, nullptr);
     }
 }

@@ -1,6 +1,8 @@
 // The data-load pass and entry 0: the character shader parameter records and the shader table.
 #include "core/dataload/DataLoadTable.h"
 
+#include "DataLoadTableRecords.h"
+
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -53,10 +55,25 @@ std::atomic<uint64_t> g_failedEntries{0};
 static_assert(DataLoadTable::kEntryCount <= 64);
 std::atomic<int64_t> g_loadMilliseconds{-1};
 bool g_shaderParamsLoaded = false;
+
+} // namespace
+
+namespace dataloadrecords {
+
 std::vector<DataLoadTable::ShaderParamRecord> g_shaderParams;
 std::vector<std::string> g_textureSlots;
 std::array<ambrix::AXResourceHandle*, DataLoadTable::kShaderTextureSlots> g_textureHandles{};
 DataLoadTable::TextureQueue g_textureQueue = nullptr;
+
+} // namespace dataloadrecords
+
+namespace {
+
+using dataloadrecords::g_shaderParams;
+using dataloadrecords::g_textureSlots;
+using dataloadrecords::g_textureHandles;
+using dataloadrecords::g_textureQueue;
+
 DataLoadTable::ShaderTextureSummary g_textureSummary;
 
 bool quitRequested() { return getGameHost().isQuitRequested(); }
@@ -165,12 +182,6 @@ void bindTextureKind(vxgl::CResource* resource, uint32_t kind, vxgl::CDX11TexCon
 }
 
 } // namespace
-
-void DataLoadTable::setTextureQueue(TextureQueue queue) { g_textureQueue = queue; }
-
-ambrix::AXResourceHandle* DataLoadTable::getShaderTexture(int32_t slot) {
-    return slot >= 0 && slot < kShaderTextureSlots ? g_textureHandles[size_t(slot)] : nullptr;
-}
 
 const DataLoadTable::ShaderTextureSummary& DataLoadTable::getShaderTextureSummary() { return g_textureSummary; }
 
@@ -408,6 +419,3 @@ void DataLoadTable::resetShaderParams() {
     }
 }
 
-const std::vector<DataLoadTable::ShaderParamRecord>& DataLoadTable::getShaderParams() { return g_shaderParams; }
-
-const std::vector<std::string>& DataLoadTable::getShaderTextureSlots() { return g_textureSlots; }

@@ -1,29 +1,19 @@
 // The values handed to the field-map mode across mode changes.
 #include "core/gamemode/FieldTransition.h"
 
+#include "FieldTransitionRecords.h"
+
 #include <cstring>
 
 #include "save/party/UserDataParty.h"
 
-namespace {
-
-struct TransitionState {
-    int32_t startKind = FIELD_START_NONE;
-    int32_t change[3] = {-1, 0, 0};
-    int32_t pendingAction = -1;
-    uint8_t pendingFlag = 0;
-    uint8_t lastMapEntry[FieldTransition::kMapEntryBytes] = {0xFF, 0xFF, 0xFF, 0xFF};
-    bool npcBatch = false;
-    uint8_t memberMarks[FieldTransition::kMemberCount] = {};
-    int32_t indices[2] = {};
-    std::unique_ptr<std::vector<FieldTransition::Record>> records;
-    std::unique_ptr<FieldTransition::GatherHolder> gatherHolder;
-    FieldTransition::GatherHolderFactory factory = nullptr;
-};
+namespace fieldtransitionrecords {
 
 TransitionState g_state;
 
-} // namespace
+} // namespace fieldtransitionrecords
+
+using fieldtransitionrecords::g_state;
 
 void FieldTransition::setGatherHolderFactory(GatherHolderFactory factory) { g_state.factory = factory; }
 FieldTransition::GatherHolder* FieldTransition::getGatherHolder() { return g_state.gatherHolder.get(); }
@@ -76,7 +66,6 @@ void FieldTransition::clearPendingFlag() { g_state.pendingFlag = 0; }
 void FieldTransition::setLastMapEntry(const uint8_t entry[kMapEntryBytes]) {
     std::memcpy(g_state.lastMapEntry, entry, kMapEntryBytes);
 }
-void FieldTransition::getLastMapEntry(uint8_t out[kMapEntryBytes]) { std::memcpy(out, g_state.lastMapEntry, kMapEntryBytes); }
 
 void FieldTransition::setNpcBatchFlag(bool on) { g_state.npcBatch = on; }
 bool FieldTransition::getNpcBatchFlag() { return g_state.npcBatch; }

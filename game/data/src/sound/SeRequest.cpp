@@ -1,6 +1,8 @@
 // Sound-effect requests by id and the sound start-up.
 #include "data/sound/SeRequest.h"
 
+#include "SeRequestRecords.h"
+
 #include "ambrix/sound/SoundUtil.h"
 #include "data/sound/SoundPlacement.h"
 #include "data/sound/VoiceRequest.h"
@@ -13,9 +15,20 @@ namespace {
 
 constexpr uint8_t kGroupNone = 255;
 
+} // namespace
+
+namespace serecords {
+
 // The player's bank slot of each kind; -1 until its bank loads (nothing loads kind 5's).
 int32_t g_bankSlots[kSeKindCount] = {-1, -1, -1, -1, -1, -1};
 bool g_soundReady = false;
+
+} // namespace serecords
+
+namespace {
+
+using serecords::g_bankSlots;
+using serecords::g_soundReady;
 
 bool isBankKind(int32_t kind) { return kind != kSeKindStream && kind != kSeKindEnvironment; }
 
@@ -60,11 +73,6 @@ void playStreamed(int32_t kind, int32_t local, const SeRequest& request) {
 
 int32_t getSeBankSlot(int32_t kind) { return kind >= 0 && kind < kSeKindCount ? g_bankSlots[kind] : -1; }
 
-void setSeBankSlot(int32_t kind, int32_t slot) {
-    if (kind >= 0 && kind < kSeKindCount)
-        g_bankSlots[kind] = slot;
-}
-
 bool loadSeBanks() {
     if (isFrameworkQuitting())
         return false;
@@ -93,12 +101,6 @@ bool initSound() {
 }
 
 bool isSoundReady() { return g_soundReady; }
-
-void releaseSound() {
-    for (int32_t& slot : g_bankSlots)
-        getSePlayer()->releaseBank(&slot);
-    g_soundReady = false;
-}
 
 int32_t playSe(int32_t id) {
     SeRequest request;

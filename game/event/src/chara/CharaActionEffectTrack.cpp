@@ -1,6 +1,8 @@
 // The action's effect keys against the motion time: start, hand-over, firing, ending and following.
 #include "event/chara/CharaActionEffectTrack.h"
 
+#include "CharaActionEffectTrackRecords.h"
+
 #include "data/character/WrenActionList.h"
 #include "ambrix/model/MotionEntry.h"
 #include "event/chara/CharaActionOwner.h"
@@ -13,8 +15,21 @@ int32_t findCharaNodeByName(const CharaActionOwner& chara, const char* name) {
     return chara.findActionNode(name);
 }
 
+} // namespace
+
+namespace actiontrackrecords {
+
 CharaActionEffectTrack::NodeFinder g_actionNodeFinder = &findCharaNodeByName;
 CharaActionEffectTrack::GroundRay g_actionGroundRay = nullptr;
+extern const CharaActionEffectTrack::NodeFinder g_defaultNodeFinder = &findCharaNodeByName;
+
+} // namespace actiontrackrecords
+
+namespace {
+
+using actiontrackrecords::g_actionNodeFinder;
+using actiontrackrecords::g_actionGroundRay;
+using actiontrackrecords::g_defaultNodeFinder;
 
 float actionFrameSeconds(int32_t frame) {
     return float(frame) / CharaActionEffectTrack::kFramesPerSecond;
@@ -38,15 +53,9 @@ bool actionKeyCovers(const ResidentEffectEntry& key, float a) {
 
 } // namespace
 
-void CharaActionEffectTrack::setNodeFinder(NodeFinder finder) {
-    g_actionNodeFinder = finder != nullptr ? finder : &findCharaNodeByName;
-}
-
 void CharaActionEffectTrack::setGroundRay(GroundRay ray) {
     g_actionGroundRay = ray;
 }
-
-CharaActionEffectTrack::GroundRay CharaActionEffectTrack::getGroundRay() { return g_actionGroundRay; }
 
 const WrenAction* CharaActionEffectTrack::findAction(int32_t baseId, int32_t actNo) {
     const WrenActionList* list = WrenActionList::findInstance();

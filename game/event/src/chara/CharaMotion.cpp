@@ -4,6 +4,8 @@
 #include <map>
 
 #include "data/sound/VoiceRequest.h"
+
+#include "CharaSoundRecords.h"
 #include "event/chara/Chara.h"
 #include "event/chara/CharaSoundRequests.h"
 #include "vxgl/math/Random.h"
@@ -39,7 +41,19 @@ void playCharaSound(const Chara::SoundPlay& play) {
         makeCharaSeRequest(play).play();
 }
 
+} // namespace
+
+namespace charasoundrecords {
+
 Chara::SoundSink g_charaSoundSink = &playCharaSound;
+extern const Chara::SoundSink g_defaultSoundSink = &playCharaSound;
+
+} // namespace charasoundrecords
+
+namespace {
+
+using charasoundrecords::g_charaSoundSink;
+using charasoundrecords::g_defaultSoundSink;
 
 } // namespace
 
@@ -63,10 +77,6 @@ Se3dRequest makeCharaPlacedSeRequest(const Chara::SoundPlay& play) {
     request.distanceA = play.maxDistance;
     request.distanceB = play.minDistance;
     return request;
-}
-
-void Chara::setSoundSink(SoundSink sink) {
-    g_charaSoundSink = sink != nullptr ? sink : &playCharaSound;
 }
 
 void Chara::playSound(const SoundPlay& play) {

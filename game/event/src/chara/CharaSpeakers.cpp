@@ -1,18 +1,14 @@
 // The speaker table and its lookups.
 #include "event/chara/CharaSpeakers.h"
 
+#include "CharaSpeakersRecords.h"
+
 #include <algorithm>
 #include <array>
 
 namespace {
 
-// The entries are fixed storage: the table is first used in the middle of a game (the first
-// balloon), when operator new serves the framework's heap, and a block of that heap must not
-// outlive it in a static.
-struct SpeakerTable {
-    std::array<SpeakerEntry, size_t(kSpeakerEntryCount)> entries{};
-    std::vector<SpeakerPair> pairs;
-};
+using speakerrecords::SpeakerTable;
 
 // The built-in names: entry i is named by the i-th text of the event characters' name group
 // (0x40001 + i), the same text that names character i on the costume screen, so a NAME_ tag of
@@ -27,6 +23,10 @@ void fillBuiltInEntries(SpeakerTable& table) {
     table.pairs.clear();
 }
 
+} // namespace
+
+namespace speakerrecords {
+
 SpeakerTable& speakerTable() {
     static SpeakerTable table = [] {
         SpeakerTable built;
@@ -36,6 +36,12 @@ SpeakerTable& speakerTable() {
     return table;
 }
 
+} // namespace speakerrecords
+
+namespace {
+
+using speakerrecords::speakerTable;
+
 // Speaker groups: a line said by a group's id is spoken by its members.
 struct SpeakerGroup {
     int32_t id;
@@ -44,16 +50,6 @@ struct SpeakerGroup {
 constexpr SpeakerGroup kSpeakerGroups[] = {{0, {0, -1, -1, -1}}};
 
 } // namespace
-
-void setSpeakerTable(std::vector<SpeakerEntry> entries, std::vector<SpeakerPair> pairs) {
-    SpeakerTable& table = speakerTable();
-    entries.resize(size_t(kSpeakerEntryCount));
-    std::copy(entries.begin(), entries.end(), table.entries.begin());
-    table.pairs.clear();
-    for (const SpeakerPair& pair : pairs)
-        if (pair.entry >= 0 && pair.entry < kSpeakerEntryCount)
-            table.pairs.push_back(pair);
-}
 
 void restoreBuiltInSpeakerTable() { fillBuiltInEntries(speakerTable()); }
 

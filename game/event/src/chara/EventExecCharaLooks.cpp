@@ -5,6 +5,8 @@
 #include <cmath>
 
 #include "ambrix/input/Input.h"
+
+#include "EventExecCharaLooksRecords.h"
 #include "event/chara/Chara.h"
 #include "event/chara/CharaRegistry.h"
 #include "event/chara/EventExecChara.h"
@@ -106,7 +108,19 @@ constexpr int32_t kLooksRandomVoices = 5;
 constexpr float kLooksFollowSpacingScale = 1.0f / 10000.0f;
 constexpr int32_t kLooksFollowSpacingDefault = 10;
 constexpr float kLooksVibrationScale = 0.01f;
+
+} // namespace
+
+namespace looksrecords {
+
 bool g_looksWeaponReload = false;
+
+} // namespace looksrecords
+
+namespace {
+
+using looksrecords::g_looksWeaponReload;
+
 EventExecChara::NodeEffectHostSource g_looksNodeEffectHost = nullptr;
 
 CharaEffectHost* looksNodeEffectHost(const Chara& target) {
@@ -207,10 +221,6 @@ void looksNodeTransformMove(Chara* owner, uint32_t code, const EventCmdArgList& 
 EventExecChara::CharaFinder g_looksCharaFinder = nullptr;
 
 } // namespace
-
-void EventExecChara::setWeaponReloadEnabled(bool on) {
-    g_looksWeaponReload = on;
-}
 
 void EventExecChara::setCharaFinder(CharaFinder finder) {
     g_looksCharaFinder = finder;

@@ -1,6 +1,8 @@
 // The NPC brain.
 #include "field/brain/FMBrainNpc.h"
 
+#include "FMBrainNpcRecords.h"
+
 #include <algorithm>
 
 #include "ambrix/field/AXCollisionScene.h"
@@ -26,13 +28,24 @@ bool coreScreenTest(const FMICharacter& character) {
     const FMCharacterCore* core = FMGlobal::getCharacterCore();
     return core != nullptr && core->isOnScreen(FMCharacterCore::fieldIdOf(&character), kHeadJoint);
 }
+
+} // namespace
+
+namespace npcbrainrecords {
+
 FMBrainNpc::ScreenTest g_npcScreenTest = &coreScreenTest;
+extern const FMBrainNpc::ScreenTest g_defaultScreenTest = &coreScreenTest;
+
+} // namespace npcbrainrecords
+
+namespace {
+
+using npcbrainrecords::g_npcScreenTest;
+using npcbrainrecords::g_defaultScreenTest;
 
 Vector3 markerPoint(const float (&p)[3]) { return Vector3(p[0], p[1], p[2]) * kNpcUnitsPerMetre; }
 
 } // namespace
-
-void FMBrainNpc::setScreenTest(ScreenTest test) { g_npcScreenTest = test != nullptr ? test : &coreScreenTest; }
 
 FMBrainNpc::FMBrainNpc(FMICharacter& owner) : FMBrainBase(&owner), m_owner(owner) { owner.setCollisionEnabled(true); }
 

@@ -2,6 +2,8 @@
 // the swing blend and the banner hints.
 #include "field/brain/FMBrainUser.h"
 
+#include "FMBrainUserRecords.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -86,7 +88,20 @@ constexpr float kSwingCalmWeight = 0.25f;
 
 int32_t rollRuntime(int32_t range) { return range > 0 ? platform::rand() % range : 0; }
 FMBrainUser::Roll g_userRoll = &rollRuntime;
+
+} // namespace
+
+namespace userbrainrecords {
+
 FMBrainUser::StickReader g_stickReader = &readPadMoveStick;
+extern const FMBrainUser::StickReader g_defaultStickReader = &readPadMoveStick;
+
+} // namespace userbrainrecords
+
+namespace {
+
+using userbrainrecords::g_stickReader;
+using userbrainrecords::g_defaultStickReader;
 
 // Into [-pi, pi).
 float wrapHalfOpen(float angle) {
@@ -114,8 +129,6 @@ void playSound(int32_t id, float volume) {
 } // namespace
 
 void FMBrainUser::setRoll(Roll roll) { g_userRoll = roll != nullptr ? roll : &rollRuntime; }
-
-void FMBrainUser::setStickReader(StickReader reader) { g_stickReader = reader != nullptr ? reader : &readPadMoveStick; }
 
 FMBrainUser::FMBrainUser(FMICharacter* owner, int32_t modeKind, int32_t unused, int32_t subState)
     : FMBrainBase(owner), m_modeKind(modeKind), m_wandAction(subState == 1 ? 1 : 0) {

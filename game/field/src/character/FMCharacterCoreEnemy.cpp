@@ -5,6 +5,8 @@
 #include <limits>
 
 #include "core/gamemode/CurrentModeShortcuts.h"
+
+#include "FMCharacterCoreEnemyRecords.h"
 #include "core/event/EventManager.h"
 #include "event/chara/Chara.h"
 #include "field/brain/FMBrainBase.h"
@@ -27,10 +29,22 @@ constexpr int32_t kClearDropClockMinute = 0;
 
 bool defaultEnemyRoll(int32_t percentage) { return randPercent(percentage); }
 
+} // namespace
+
+namespace enemyrollrecords {
+
 FMCharacterCore::PercentRoll& enemyRoll() {
     static FMCharacterCore::PercentRoll roll = &defaultEnemyRoll;
     return roll;
 }
+
+extern const FMCharacterCore::PercentRoll g_defaultEnemyRoll = &defaultEnemyRoll;
+
+} // namespace enemyrollrecords
+
+namespace {
+
+using enemyrollrecords::enemyRoll;
 
 bool isEventQueued() {
     const EventManager* events = FMModeLink::runningEventQueue();
@@ -48,8 +62,6 @@ Vector4 enemyFadeColor(int32_t timeZone) {
 }
 
 } // namespace
-
-void FMCharacterCore::setPercentRoll(PercentRoll roll) { enemyRoll() = roll != nullptr ? roll : &defaultEnemyRoll; }
 
 void FMCharacterCore::collectEnemyCandidates(int32_t group) {
     const int32_t map = getCurrentFieldMapId();

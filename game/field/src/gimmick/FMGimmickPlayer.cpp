@@ -1,6 +1,8 @@
 // The player as gimmicks see it.
 #include "field/gimmick/FMGimmickPlayer.h"
 
+#include "FMGimmickPlayerRecords.h"
+
 #include "field/brain/FMBrainBase.h"
 #include "field/brain/FMBrainUser.h"
 #include "field/mode/FMGlobal.h"
@@ -49,7 +51,20 @@ public:
 
 const FMGimmickPlayerQueries g_defaultPlayerQueries;
 const FMBrainPlayerQueries g_brainPlayerQueries;
+
+} // namespace
+
+namespace gimmickplayerrecords {
+
 const FMGimmickPlayerQueries* g_playerQueries = &g_defaultPlayerQueries;
+extern const FMGimmickPlayerQueries* const g_defaultQueries = &g_defaultPlayerQueries;
+
+} // namespace gimmickplayerrecords
+
+namespace {
+
+using gimmickplayerrecords::g_playerQueries;
+using gimmickplayerrecords::g_defaultQueries;
 
 } // namespace
 
@@ -58,10 +73,6 @@ Vector3 FMGimmickPlayerQueries::getWandHitPoint(const FMICharacter& player) cons
 float FMGimmickPlayerQueries::getAccessRadius(const FMICharacter& player) const { return player.getRadius(); }
 
 namespace FMGimmickPlayer {
-
-void setQueries(const FMGimmickPlayerQueries* queries) {
-    g_playerQueries = queries != nullptr ? queries : &g_defaultPlayerQueries;
-}
 
 const FMGimmickPlayerQueries& queries() { return *g_playerQueries; }
 

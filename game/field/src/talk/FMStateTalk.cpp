@@ -1,6 +1,8 @@
 // The talk state.
 #include "field/talk/FMStateTalk.h"
 
+#include "FMStateTalkRecords.h"
+
 #include "field/brain/FMBrainNpc.h"
 
 #include <algorithm>
@@ -53,7 +55,17 @@ constexpr uint32_t kTalkLookMoveSet = 0x73000034;
 constexpr uint32_t kTalkLookMoveWait = 0x73000036;
 constexpr uint32_t kTalkObjFieldChara = 3;  // OBJ_TYPE_FIELDMAP_CHARA
 
+} // namespace
+
+namespace talkrecords {
+
 FMStateTalk::OnScreenCheck g_talkOnScreenCheck = nullptr;
+
+} // namespace talkrecords
+
+namespace {
+
+using talkrecords::g_talkOnScreenCheck;
 
 // Hands out the commands of a word list (each up to the next command code) and stops at ECT_END.
 class TalkCommandReader final : public IEventCmdReader {
@@ -96,8 +108,6 @@ int32_t talkFieldMap() { return getCurrentFieldMapId(); }
 FMCharacterCore* talkCharacters() { return FMGlobal::getCharacterCore(); }
 
 } // namespace
-
-void FMStateTalk::setOnScreenCheck(OnScreenCheck check) { g_talkOnScreenCheck = check; }
 
 bool FMStateTalk::isFriendEvent(int32_t eventId) {
     const int32_t offset = eventId - kFirstFriendEvent;

@@ -1,6 +1,8 @@
 // The journal and hide-and-seek list apps.
 #include "freespace/apps/FreeSpaceListApps.h"
 
+#include "FreeSpaceListAppsRecords.h"
+
 #include <algorithm>
 
 #include "ambrix/layout/AXLayout.h"
@@ -32,8 +34,19 @@ namespace {
 
 constexpr uint8_t kStateRead = 2;
 
+} // namespace
+
+namespace listapprecords {
+
 ListAppRunRecord g_journalRecord;
 ListAppRunRecord g_stuffedRecord;
+
+} // namespace listapprecords
+
+namespace {
+
+using listapprecords::g_journalRecord;
+using listapprecords::g_stuffedRecord;
 
 ListAppRunRecord& recordOf(const FreeSpaceListStyle& style) { return style.journal ? g_journalRecord : g_stuffedRecord; }
 
@@ -67,11 +80,6 @@ ambrix::AXLayout* loadLayout(const char* name) {
 } // namespace
 
 const ListAppRunRecord& getListAppRunRecord(bool journal) { return journal ? g_journalRecord : g_stuffedRecord; }
-
-void resetListAppRunRecords() {
-    g_journalRecord = ListAppRunRecord{};
-    g_stuffedRecord = ListAppRunRecord{};
-}
 
 void registerListApps(bool install) {
     registerFreeSpaceApp(kAppJournal, install ? &createJournalApp : nullptr);
@@ -304,6 +312,7 @@ FreeSpaceListApp::~FreeSpaceListApp() { destroyGameObject(m_window); }
 
 void FreeSpaceListApp::init() {
     using ambrix::AXPadController;
+
     if (m_window == nullptr)
         return;
     m_window->open();
@@ -316,6 +325,7 @@ void FreeSpaceListApp::init() {
 
 bool FreeSpaceListApp::animate(float dt) {
     using ambrix::AXPadController;
+
     if (m_window == nullptr)
         return true;
     switch (m_pad.update(dt)) {

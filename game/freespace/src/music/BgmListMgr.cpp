@@ -2,6 +2,8 @@
 // player on BGM channel 6.
 #include "freespace/music/BgmListMgr.h"
 
+#include "BgmListMgrRecords.h"
+
 #include <atomic>
 #include <cmath>
 
@@ -19,7 +21,18 @@ namespace {
 // Published once fully built (the first get runs on the loading thread).
 std::atomic<BgmListMgr*> g_bgmList{nullptr};
 vxgl::IMemoryAllocator* g_bgmListHeap = nullptr;
+
+} // namespace
+
+namespace bgmlistrecords {
+
 BgmListMgr::StatusSource g_statusSource = nullptr;
+
+} // namespace bgmlistrecords
+
+namespace {
+
+using bgmlistrecords::g_statusSource;
 
 // Status word bits: playing, paused.
 constexpr uint32_t kStatusPlaying = 0x1;
@@ -67,8 +80,6 @@ BgmListMgr* BgmListMgr::get() {
     g_bgmList.store(made, std::memory_order_release);
     return made;
 }
-
-void BgmListMgr::setStatusSource(StatusSource source) { g_statusSource = source; }
 
 bool BgmListMgr::exists() { return g_bgmList.load(std::memory_order_acquire) != nullptr; }
 

@@ -1,6 +1,7 @@
 // The phone's opening and closing, and the home screen's loader thread.
 #include "freespace/phone/FreeSpaceIntro.h"
 
+#include "FreeSpaceIntroRecords.h"
 
 #include "core/gamemode/GameObjectHeap.h"
 #include "data/sound/SeRequest.h"
@@ -12,9 +13,15 @@
 
 namespace freespace {
 
-namespace {
+namespace introrecords {
 
 FreeSpaceIntro::ThreadSource g_threadSource = nullptr;
+
+} // namespace introrecords
+
+namespace {
+
+using introrecords::g_threadSource;
 
 } // namespace
 
@@ -28,8 +35,6 @@ FreeSpaceIntro::~FreeSpaceIntro() {
     destroyGameObject(m_loaded);
     m_loaded = nullptr;
 }
-
-void FreeSpaceIntro::setThreadSource(ThreadSource source) { g_threadSource = source; }
 
 FreeSpaceTop* FreeSpaceIntro::buildTop() {
     FreeSpaceTop* top = createGameObject<FreeSpaceTop>(this, m_variant, m_manager);

@@ -1,6 +1,8 @@
 // The table chat's group select.
 #include "freespace/tablechat/TableChatGroupSelect.h"
 
+#include "TableChatRecords.h"
+
 #include <cstdio>
 
 #include "data/text/PadCaptions.h"
@@ -13,7 +15,17 @@
 
 namespace freespace {
 
+namespace tablechatrecords {
+
+int32_t g_cursor = 0;
+int32_t g_top = 0;
+
+} // namespace tablechatrecords
+
 namespace {
+
+using tablechatrecords::g_cursor;
+using tablechatrecords::g_top;
 
 using ambrix::AXPadController;
 
@@ -27,10 +39,6 @@ constexpr const char* kSelectAnimatorNames[TableChatGroupSelect::kAnimatorCount]
     "select01_in",   "hilight01",     "select_up01",  "select_up02",
     "select_down01", "select_down02", "select01_out", "select02_out"};
 
-// Shared by every group select: the cursor row and the first shown row.
-int32_t g_cursor = 0;
-int32_t g_top = 0;
-
 bool isOpen(int32_t beginEvent, int32_t endEvent) {
     return (beginEvent == -1 || UserDataEvent::isExecuted(beginEvent)) &&
            (endEvent == -1 || !UserDataEvent::isExecuted(endEvent));
@@ -38,12 +46,6 @@ bool isOpen(int32_t beginEvent, int32_t endEvent) {
 
 } // namespace
 
-int32_t TableChatGroupSelect::getSharedCursor() {
-    return g_cursor;
-}
-int32_t TableChatGroupSelect::getSharedTop() {
-    return g_top;
-}
 void TableChatGroupSelect::resetShared() {
     g_cursor = g_top = 0;
 }

@@ -1,6 +1,8 @@
 // The table chat app.
 #include "freespace/tablechat/TableChatWndMgr.h"
 
+#include "TableChatWndMgrRecords.h"
+
 #include "core/gamemode/GameObjectHeap.h"
 #include "freespace/phone/FreeSpaceApps.h"
 #include "freespace/tablechat/TableChatGroupChat.h"
@@ -14,9 +16,15 @@
 
 namespace freespace {
 
-namespace {
+namespace tablechatwndrecords {
 
 int32_t g_failCountdown = 0;
+
+} // namespace tablechatwndrecords
+
+namespace {
+
+using tablechatwndrecords::g_failCountdown;
 
 template <class T> void destroyScreen(T*& screen) {
     destroyGameObject(screen);
@@ -28,10 +36,6 @@ LocalGameModeBase* createTableChatApp(const FreeSpaceAppArgs& args) {
 }
 
 } // namespace
-
-void TableChatWndMgr::failScreenAllocation(int32_t nth) {
-    g_failCountdown = nth > 0 ? nth : 0;
-}
 
 template <class T> T* TableChatWndMgr::makeScreen() {
     if (g_failCountdown > 0 && --g_failCountdown == 0)

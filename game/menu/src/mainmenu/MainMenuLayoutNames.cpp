@@ -1,6 +1,8 @@
 // Name lookups of the main menu's windows.
 #include "menu/mainmenu/MainMenuLayoutNames.h"
 
+#include "MainMenuLayoutNamesRecords.h"
+
 #include <set>
 #include <string>
 
@@ -12,12 +14,18 @@
 
 namespace mainmenu {
 
-namespace {
+namespace layoutnamerecords {
 
 std::set<std::string>& reportedLayouts() {
     static std::set<std::string> layouts;
     return layouts;
 }
+
+} // namespace layoutnamerecords
+
+namespace {
+
+using layoutnamerecords::reportedLayouts;
 
 void noteMissing(const ambrix::AXLayout* layout, const char* kind, const char* name) {
     const std::string layoutName = layout != nullptr ? layout->getName() : "";
@@ -67,10 +75,6 @@ bool setPaneTextureHandle(vxgl::scl::CPaneBase* pane, vxgl::scl::prvt::S_LAYOUT_
         return false;
     stage->property->setTextureHandle(texture);
     return true;
-}
-
-void forgetMissingNames() {
-    reportedLayouts().clear();
 }
 
 } // namespace mainmenu

@@ -1,6 +1,8 @@
 // The store achievement bridge: marks, suppression and the complete-all rule.
 #include "save/achievement/PlatformAchievement.h"
 
+#include "PlatformAchievementRecords.h"
+
 #include <array>
 
 #include "ambrix/core/Framework.h"
@@ -9,12 +11,21 @@
 
 namespace PlatformAchievement {
 
-namespace {
+namespace records {
 
 std::array<uint8_t, kAchievementCount> g_marks{};
 bool g_isSuppressed = false;
 bool g_isSynced = false;
 CSteamAchievements* g_service = nullptr;
+
+} // namespace records
+
+namespace {
+
+using records::g_isSuppressed;
+using records::g_isSynced;
+using records::g_marks;
+using records::g_service;
 
 void onStatsReady() {
     sync();
@@ -91,16 +102,6 @@ void setSuppressed(bool suppressed) {
 }
 bool isSuppressed() {
     return g_isSuppressed;
-}
-bool isSynced() {
-    return g_isSynced;
-}
-
-void bindServiceForTest(CSteamAchievements* service) {
-    g_marks.fill(0);
-    g_isSuppressed = false;
-    g_isSynced = false;
-    g_service = service;
 }
 
 } // namespace PlatformAchievement

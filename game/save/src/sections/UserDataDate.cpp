@@ -1,33 +1,32 @@
 // The calendar: date, time zone, weather odds and the one-step-a-day forecast.
 #include "save/sections/UserDataDate.h"
 
+#include "UserDataDateRecords.h"
+
 #include <algorithm>
 
 #include "save/archive/SaveSectionServices.h"
 #include "save/sections/UserDataFMap.h"
 #include "vxgl/math/Random.h"
 
-namespace {
-
-// Time category of each time zone: morning, morning, day, day, evening, night.
-constexpr int32_t kTimeCategoryOfZone[UserDataDate::kTimeZoneCount] = {0, 0, 1, 1, 2, 3};
-constexpr int32_t kWeatherClear = 0;
-constexpr int32_t kUnset = -1;
-
-// The part of the day (0 to 5) is the one value the field, the events and the save share: the
-// gate and the bed set it as a time part, events step it, and the save keeps it as the zone word.
-// A second copy mapped through the zone table would read the night (part 5) as the day.
-struct DateState {
-    CalendarDate date;
-    int32_t timeZone = 0;
-    int32_t timeCategory = 0;
-    int32_t weather[1 + UserDataDate::kForecastDays] = {kUnset, kUnset, kUnset, kUnset};
-};
+namespace daterecords {
 
 DateState& state() {
     static DateState s;
     return s;
 }
+
+} // namespace daterecords
+
+namespace {
+
+// Time category of each time zone: morning, morning, day, day, evening, night.
+constexpr int32_t kTimeCategoryOfZone[UserDataDate::kTimeZoneCount] = {0, 0, 1, 1, 2, 3};
+constexpr int32_t kWeatherClear = 0;
+using daterecords::kUnset;
+
+using daterecords::DateState;
+using daterecords::state;
 
 void clearWeather() {
     for (int32_t& w : state().weather)
@@ -41,9 +40,6 @@ CalendarDate UserDataDate::getDate() { return state().date; }
 int32_t UserDataDate::getTimeZone() { return state().timeZone; }
 int32_t UserDataDate::getTimeCategory() { return state().timeCategory; }
 int32_t UserDataDate::getWeather() { return state().weather[0]; }
-int32_t UserDataDate::getWeatherAt(int32_t day) {
-    return day >= 0 && day <= kForecastDays ? state().weather[day] : kUnset;
-}
 
 void UserDataDate::setTimePart(int32_t part) {
     if (part < 0 || part >= kTimeZoneCount)

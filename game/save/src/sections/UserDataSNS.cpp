@@ -1,36 +1,28 @@
 // Free-time app state and the table chat with its master-table matching on load.
 #include "save/sections/UserDataSNS.h"
 
+#include "UserDataSNSRecords.h"
+
 #include <algorithm>
 #include <cstring>
 
 #include "save/archive/SaveSectionServices.h"
 #include "save/sections/UserDataEvent.h"
 
+namespace snsrecords {
+
+SnsState g_snsState;
+
+} // namespace snsrecords
+
 namespace {
 
 constexpr int32_t kMapChangeEventA = 36;
 constexpr int32_t kMapChangeEventB = 1098;
-constexpr uint8_t kNoMonster = 255;
+using snsrecords::kNoMonster;
 constexpr uint16_t kSnsVersion = 1;
 
-struct SnsState {
-    int32_t talkMatter[UserDataSNS::kTalkMatterCount] = {};
-    uint8_t journal[UserDataSNS::kJournalBytes] = {};
-    uint8_t monsterTag = kNoMonster;
-    uint8_t stuffed[UserDataSNS::kStuffedBytes] = {};
-    uint8_t gameState = 0;
-    uint8_t mapChangeCount = 0;
-    uint8_t newChat = 0;
-    int32_t monsterParam[UserDataSNS::kMonsterValues] = {};
-    int32_t skin = 0;
-    int32_t monsterParamSum[UserDataSNS::kMonsterValues] = {};
-    int32_t jukeBox[UserDataSNS::kJukeBoxCount] = {};
-    TableChatGroup groups[UserDataSNS::kGroupCount];
-    ChatLineEntry lines[UserDataSNS::kChatLineCount];
-};
-
-SnsState g_snsState;
+using snsrecords::g_snsState;
 
 struct Master {
     const int16_t* tags = nullptr;
@@ -222,7 +214,6 @@ bool UserDataSNS::countMapChange() {
 void UserDataSNS::setMapChangeCountFull() { g_snsState.mapChangeCount = kMapChangeFull; }
 void UserDataSNS::clearMapChangeCount() { g_snsState.mapChangeCount = 0; }
 bool UserDataSNS::isMapChangeCountFull() { return g_snsState.mapChangeCount == kMapChangeFull; }
-uint8_t UserDataSNS::getMapChangeCount() { return g_snsState.mapChangeCount; }
 
 void UserDataSNS::setJukeBoxState(int32_t entry, int32_t state) {
     if (entry >= 0 && entry < kJukeBoxCount && state >= 0 && state <= 3)

@@ -1,6 +1,8 @@
 // The battle state stack.
 #include "battle/flow/state/BtlStateMgr.h"
 
+#include "BtlStateMgrRecords.h"
+
 #include "battle/flow/state/BtlStateAfterBattle.h"
 #include "battle/flow/state/BtlStateAfterSkill.h"
 #include "battle/flow/state/BtlStateBeforeSkill.h"
@@ -37,12 +39,16 @@
 #include "battle/flow/state/BtlStateWaitTurn.h"
 #include "vxgl/system/Log.h"
 
-namespace {
+namespace battlestaterecords {
 
 BtlStateMgr::StateCreator g_creators[BtlStateMgr::kStateIdCount] = {};
 
-// Ids with no state class at all.
-bool isStatelessId(int32_t id) { return id == 3 || id == 4 || id == 21; }
+} // namespace battlestaterecords
+
+namespace {
+
+using battlestaterecords::g_creators;
+using battlestaterecords::isStatelessId;
 
 // The state classes built so far; the other ids get the base state.
 BtlState* createBuiltInState(int32_t id, GameModeBattle* battle) {
@@ -121,11 +127,6 @@ BtlState* createBuiltInState(int32_t id, GameModeBattle* battle) {
 }
 
 } // namespace
-
-void BtlStateMgr::registerStateCreator(int32_t id, StateCreator creator) {
-    if (id >= 0 && id < kStateIdCount && !isStatelessId(id))
-        g_creators[id] = creator;
-}
 
 BtlStateMgr::BtlStateMgr(GameModeBattle* battle) : m_battle(battle) {
     for (int32_t id = 0; id < kStateIdCount; ++id) {

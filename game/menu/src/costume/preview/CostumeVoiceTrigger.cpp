@@ -1,6 +1,8 @@
 // The costume preview's voice lines.
 #include "menu/costume/preview/CostumeVoiceTrigger.h"
 
+#include "CostumeVoiceTriggerRecords.h"
+
 #include "data/sound/VoiceRequest.h"
 #include "menu/costume/tables/CostumeData.h"
 #include "vxgl/math/Random.h"
@@ -8,11 +10,22 @@
 namespace {
 
 const CostumeVoiceTrigger::VoicePort kSoundPort = {&SoundUtil::isVoiceChannelPlaying, &SoundUtil::playVoice, &randInt};
-const CostumeVoiceTrigger::VoicePort* g_port = &kSoundPort;
 
 } // namespace
 
-void CostumeVoiceTrigger::setVoicePort(const VoicePort* port) { g_port = port != nullptr ? port : &kSoundPort; }
+namespace costumevoicerecords {
+
+const CostumeVoiceTrigger::VoicePort* g_port = &kSoundPort;
+extern const CostumeVoiceTrigger::VoicePort* const g_defaultPort = &kSoundPort;
+
+} // namespace costumevoicerecords
+
+namespace {
+
+using costumevoicerecords::g_port;
+using costumevoicerecords::g_defaultPort;
+
+} // namespace
 
 CostumeVoiceTrigger::CostumeVoiceTrigger(float lowThreshold, float highThreshold)
     : m_lowThreshold(lowThreshold), m_highThreshold(highThreshold) {}

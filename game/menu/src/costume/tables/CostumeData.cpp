@@ -1,6 +1,8 @@
 // The costume tables, the working selection and the costume services.
 #include "menu/costume/tables/CostumeData.h"
 
+#include "CostumeDataRecords.h"
+
 #include "event/chara/CharaRegistry.h"
 #include "save/archive/SaveSectionServices.h"
 #include "save/sections/UserDataCostume.h"
@@ -437,6 +439,10 @@ CharaCostumeService makeCharaService() {
 }
 const CharaCostumeService kCharaService = makeCharaService();
 
+} // namespace
+
+namespace costumerecords {
+
 void installSaveServices(bool install) {
     SaveSectionServices& services = saveServices();
     services.defaultCostumeOf = install ? &getDefaultCostume : nullptr;
@@ -444,17 +450,12 @@ void installSaveServices(bool install) {
     services.loadCostumeSelection = install ? &loadSelection : nullptr;
     services.storeCostumeSelection = install ? &storeSelection : nullptr;
 }
+} // namespace costumerecords
 
-} // namespace
+using costumerecords::installSaveServices;
 
 void installCostumeServices() {
     installSaveServices(true);
     setCharaCostumeService(&kCharaService);
 }
-
-void removeCostumeServices() {
-    installSaveServices(false);
-    setCharaCostumeService(nullptr);
-}
-
 } // namespace costume
