@@ -44,9 +44,12 @@ namespace {
 using namespace platform::gpu;
 using benchgpu::halfBits;
 
-enum class Program { None, Field, FieldSampledOcclusion, FourCascades, OtherField, Count };
-const char* const kProgramNames[] = {nullptr, "demo_deferred_shading_pixel_cascades_2",
-                                     "deferred_bench_sampled_occlusion_pixel", "demo_deferred_shading_pixel",
+enum class Program { None, Field, FieldSampledOcclusion, FourCascades, FieldHalfShadow, OtherField, Count };
+const char* const kProgramNames[] = {nullptr,
+                                     "demo_deferred_shading_pixel_cascades_2",
+                                     "deferred_bench_sampled_occlusion_pixel",
+                                     "demo_deferred_shading_pixel",
+                                     "deferred_bench_half_shadow_pixel",
                                      "demo_deferred_shading_pixel_cascades_2"};
 
 struct ShadingCase {
@@ -62,6 +65,8 @@ const ShadingCase kCases[] = {
     {"field_3_lights", Program::Field, true},
     {"field_sampled_occlusion_3_lights", Program::FieldSampledOcclusion, true},
     {"four_cascades", Program::FourCascades, false},
+    {"field_half_shadow", Program::FieldHalfShadow, false},
+    {"field_half_shadow_3_lights", Program::FieldHalfShadow, true},
 };
 
 constexpr uint32_t kWidth = benchgpu::kTargetWidth;
@@ -103,6 +108,8 @@ private:
     Shader* m_pixel[size_t(Program::Count)] = {};
     std::vector<std::pair<uint32_t, Buffer*>> m_vertexConstants;
     View* m_inputs[14] = {};
+    // The same cascades in 16-bit floats, for the half-texel program.
+    View* m_halfShadow[4] = {};
     View* m_lists[2][4] = {};
     RasterizerState* m_plain = nullptr;
     DepthStencilState* m_noTest = nullptr;
@@ -234,8 +241,12 @@ std::string Frame::create() {
     for (uint32_t y = 0; y < kShadowSize; ++y)
         for (uint32_t x = 0; x < kShadowSize; ++x)
             shadow[size_t(y) * kShadowSize + x] = (x / 37 + y / 53) % 4 == 0 ? 0.2f : 1.0f;
-    for (size_t c = 0; c < 4; ++c)
+    std::vector<uint16_t> halfShadow(shadow.size());
+    std::transform(shadow.begin(), shadow.end(), halfShadow.begin(), [](float v) { return halfBits(v); });
+    for (size_t c = 0; c < 4; ++c) {
         m_inputs[c] = texture(kShadowSize, kShadowSize, kFormatR32Float, 4, shadow.data(), true);
+        m_halfShadow[c] = texture(kShadowSize, kShadowSize, kFormatR16Float, 2, halfShadow.data(), true);
+    }
     View* colourDepth = texture(kWidth, kHeight, kFormatR32Float, 4, ground.depth.data(), false);
     m_inputs[4] = benchgpu::environmentCount("COLOUR_DEPTH", 0, 0) != 0 ? colourDepth : fieldDepth(colourDepth);
     m_inputs[5] = texture(kWidth, kHeight, kFormatB8G8R8A8Unorm, 4, albedo.data(), true);
@@ -359,6 +370,8 @@ bool Frame::run(const ShadingCase& c) {
         for (const auto& [slot, buffer] : m_vertexConstants)
             m_context->VSSetConstantBuffers(slot, 1, &buffer);
         m_context->PSSetShaderResources(0, 14, m_inputs);
+        if (c.program == Program::FieldHalfShadow)
+            m_context->PSSetShaderResources(0, 4, m_halfShadow);
         m_context->PSSetShaderResources(16, 4, m_lists[c.manyLights ? 1 : 0]);
         SamplerState* samplers[11] = {};
         std::fill(std::begin(samplers), std::end(samplers), m_linear);
@@ -380,6 +393,8 @@ void BM_DeferredShading(benchmark::State& state, const ShadingCase& c) {
     const uint8_t* lit = frame.reference[c.manyLights ? 1 : 0];
     if (lit[0] + lit[1] + lit[2] == 0)
         state.SkipWithError("the field's program left the texel black");
+    else if (c.program == Program::FieldHalfShadow)
+        benchgpu::checkTexel<Frame>(state, {lit[0], lit[1], lit[2]}, 2, "the texel is far from the field program's");
     else if (c.program != Program::FourCascades)
         benchgpu::checkTexel<Frame>(state, {lit[0], lit[1], lit[2]}, 0, "the texel is not the field program's");
     else if (frame.texel[0] + frame.texel[1] + frame.texel[2] == 0)
