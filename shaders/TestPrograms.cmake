@@ -60,6 +60,10 @@ nerith_shader_program(decal_bench_previous_pixel material/DeferredDecal.hlsl fra
 # occlusion read through the sampler, as it was before it was loaded as a storage image.
 nerith_shader_program(deferred_bench_sampled_occlusion_pixel material/DeferredShading.hlsl fragment pixelMain
                       EXPLICIT_BINDINGS DEFINES STORAGE_READS SHADOW_CASCADES=2 SAMPLED_OCCLUSION)
+# And the field's program over cascades of one 16-bit float a texel (what half the bytes a texel
+# would save the lookup; the picture differs where the depths round).
+nerith_shader_program(deferred_bench_half_shadow_pixel material/DeferredShading.hlsl fragment pixelMain
+                      EXPLICIT_BINDINGS DEFINES STORAGE_READS SHADOW_CASCADES=2 HALF_SHADOW_TEXELS)
 
 # The reflection mark benchmark (bench/gpu/reflection_mark_bench): the reflection's reach mask and
 # its tile quads over 32 x 32 tiles (the frame's own, over 16 x 16 tiles, are the engine's).

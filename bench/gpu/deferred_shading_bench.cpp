@@ -2,7 +2,9 @@
 // 1280x720 G-buffer made as the render resources make it (albedo and specular colour blue first,
 // the normal four 16-bit unsigned normalised channels, the glow and the indirect light four 16-bit
 // floats, all made for unordered access; the occlusion four 8-bit channels made for unordered
-// access, as the occlusion renderer makes it), a 32-bit float depth rising down the screen,
+// access, as the occlusion renderer makes it), a depth rising down the screen in the field's
+// format (the depth aspect of the 32-bit depth with stencil, drawn once from a 32-bit float
+// texture; COLOUR_DEPTH=1 binds that float texture itself, as the bench did before),
 // 2048x2048 32-bit float shadow cascades made for unordered access, two 16x16 ambient cubes and
 // 20 x 12 x 16 clusters over a pool of 64 lights. The program is the field's (two cascades) or the
 // one reading all four, with its clusters listing 0.3 or 3 lights on average, and the field's
@@ -42,9 +44,12 @@ namespace {
 using namespace platform::gpu;
 using benchgpu::halfBits;
 
-enum class Program { None, Field, FieldSampledOcclusion, FourCascades, OtherField, Count };
-const char* const kProgramNames[] = {nullptr, "demo_deferred_shading_pixel_cascades_2",
-                                     "deferred_bench_sampled_occlusion_pixel", "demo_deferred_shading_pixel",
+enum class Program { None, Field, FieldSampledOcclusion, FourCascades, FieldHalfShadow, OtherField, Count };
+const char* const kProgramNames[] = {nullptr,
+                                     "demo_deferred_shading_pixel_cascades_2",
+                                     "deferred_bench_sampled_occlusion_pixel",
+                                     "demo_deferred_shading_pixel",
+                                     "deferred_bench_half_shadow_pixel",
                                      "demo_deferred_shading_pixel_cascades_2"};
 
 struct ShadingCase {
@@ -60,6 +65,8 @@ const ShadingCase kCases[] = {
     {"field_3_lights", Program::Field, true},
     {"field_sampled_occlusion_3_lights", Program::FieldSampledOcclusion, true},
     {"four_cascades", Program::FourCascades, false},
+    {"field_half_shadow", Program::FieldHalfShadow, false},
+    {"field_half_shadow_3_lights", Program::FieldHalfShadow, true},
 };
 
 constexpr uint32_t kWidth = benchgpu::kTargetWidth;
@@ -92,6 +99,7 @@ private:
         return benchgpu::filledTexture(m_gpu, width, height, format, texelBytes, texels, unorderedAccess);
     }
     View* typedBuffer(uint32_t format, uint32_t elementBytes, const void* bytes, size_t size);
+    View* fieldDepth(View* colourDepth);
     void bindLists(bool manyLights);
 
     benchgpu::GpuBenchDevice m_gpu;
@@ -100,11 +108,80 @@ private:
     Shader* m_pixel[size_t(Program::Count)] = {};
     std::vector<std::pair<uint32_t, Buffer*>> m_vertexConstants;
     View* m_inputs[14] = {};
+    // The same cascades in 16-bit floats, for the half-texel program.
+    View* m_halfShadow[4] = {};
     View* m_lists[2][4] = {};
     RasterizerState* m_plain = nullptr;
     DepthStencilState* m_noTest = nullptr;
     SamplerState* m_linear = nullptr;
 };
+
+// The scene depth as the field binds it: a 32-bit depth with stencil, read through its depth
+// aspect's float view, its depth drawn from the float texture by the game's depth copy.
+View* Frame::fieldDepth(View* colourDepth) {
+    struct Vertex2D {
+        float x, y, z;
+        float r, g, b, a;
+        float u, v;
+    };
+    Device* device = m_gpu.device();
+    Texture2DDesc desc;
+    desc.Width = kWidth;
+    desc.Height = kHeight;
+    desc.Format = 19; // R32G8X24_TYPELESS
+    desc.BindFlags = kBindDepthStencil | kBindShaderResource;
+    Texture2D* depth = m_gpu.texture(desc);
+    if (depth == nullptr || colourDepth == nullptr)
+        return m_gpu.keep<View>(nullptr);
+    ViewDesc drawn;
+    drawn.Format = kFormatD32FloatS8X24Uint;
+    drawn.Dimension = kDsvTexture2D;
+    View* target = nullptr;
+    device->CreateDepthStencilView(depth, &drawn, &target);
+    ViewDesc read;
+    read.Format = 21; // R32_FLOAT_X8X24_TYPELESS
+    View* view = nullptr;
+    device->CreateShaderResourceView(depth, &read, &view);
+    m_gpu.keep(target);
+    m_gpu.keep(view);
+
+    benchgpu::TexturedQuadDraw draw = m_gpu.texturedQuadDraw();
+    Shader* copy = m_gpu.program(4, programBytes("demo_copy_depth_to_depth"));
+    DepthStencilDesc always;
+    always.DepthFunc = kComparisonAlways;
+    DepthStencilState* writes = m_gpu.depthStencilState(always);
+    SamplerDesc pointDesc;
+    pointDesc.Filter = kFilterMinMagMipPoint;
+    SamplerState* point = m_gpu.samplerState(pointDesc);
+    const float viewport[4] = {2.0f / kWidth, -2.0f / kHeight, -1.0f, 1.0f};
+    Buffer* viewportRow = m_gpu.immutableBuffer(kBindConstantBuffer, viewport, sizeof viewport);
+    const float w = float(kWidth), h = float(kHeight);
+    const Vertex2D vertices[6] = {{0, 0, 0, 1, 1, 1, 1, 0, 0}, {w, 0, 0, 1, 1, 1, 1, 1, 0}, {0, h, 0, 1, 1, 1, 1, 0, 1},
+                                  {w, 0, 0, 1, 1, 1, 1, 1, 0}, {w, h, 0, 1, 1, 1, 1, 1, 1}, {0, h, 0, 1, 1, 1, 1, 0, 1}};
+    Buffer* stream = m_gpu.immutableBuffer(kBindVertexBuffer, vertices, sizeof vertices);
+    if (!m_gpu.allMade())
+        return m_gpu.keep<View>(nullptr);
+    m_context->ClearDepthStencilView(target, kClearDepth | kClearStencil, 1.0f, 0);
+    const Viewport whole = benchgpu::GpuBenchDevice::targetViewport();
+    m_context->OMSetRenderTargets(0, nullptr, target);
+    m_context->RSSetViewports(1, &whole);
+    m_context->RSSetState(draw.rasterizer);
+    m_context->OMSetDepthStencilState(writes, 0);
+    const uint32_t stride = sizeof(Vertex2D), offset = 0;
+    m_context->IASetInputLayout(draw.layout);
+    m_context->IASetPrimitiveTopology(kTopologyTriangleList);
+    m_context->IASetVertexBuffers(0, 1, &stream, &stride, &offset);
+    m_context->VSSetShader(draw.vertexProgram);
+    m_context->VSSetConstantBuffers(0, 1, &viewportRow);
+    m_context->PSSetShader(copy);
+    m_context->PSSetShaderResources(0, 1, &colourDepth);
+    m_context->PSSetSamplers(0, 1, &point);
+    m_context->Draw(6, 0);
+    View* none = nullptr;
+    m_context->PSSetShaderResources(0, 1, &none);
+    m_context->OMSetRenderTargets(0, nullptr, nullptr);
+    return view;
+}
 
 View* Frame::typedBuffer(uint32_t format, uint32_t elementBytes, const void* bytes, size_t size) {
     Buffer* made = m_gpu.immutableBuffer(kBindShaderResource, bytes, uint32_t(size));
@@ -164,9 +241,14 @@ std::string Frame::create() {
     for (uint32_t y = 0; y < kShadowSize; ++y)
         for (uint32_t x = 0; x < kShadowSize; ++x)
             shadow[size_t(y) * kShadowSize + x] = (x / 37 + y / 53) % 4 == 0 ? 0.2f : 1.0f;
-    for (size_t c = 0; c < 4; ++c)
+    std::vector<uint16_t> halfShadow(shadow.size());
+    std::transform(shadow.begin(), shadow.end(), halfShadow.begin(), [](float v) { return halfBits(v); });
+    for (size_t c = 0; c < 4; ++c) {
         m_inputs[c] = texture(kShadowSize, kShadowSize, kFormatR32Float, 4, shadow.data(), true);
-    m_inputs[4] = texture(kWidth, kHeight, kFormatR32Float, 4, ground.depth.data(), false);
+        m_halfShadow[c] = texture(kShadowSize, kShadowSize, kFormatR16Float, 2, halfShadow.data(), true);
+    }
+    View* colourDepth = texture(kWidth, kHeight, kFormatR32Float, 4, ground.depth.data(), false);
+    m_inputs[4] = benchgpu::environmentCount("COLOUR_DEPTH", 0, 0) != 0 ? colourDepth : fieldDepth(colourDepth);
     m_inputs[5] = texture(kWidth, kHeight, kFormatB8G8R8A8Unorm, 4, albedo.data(), true);
     m_inputs[6] = texture(kWidth, kHeight, kFormatB8G8R8A8Unorm, 4, specular.data(), true);
     m_inputs[7] = texture(kWidth, kHeight, kFormatR16G16B16A16Unorm, 8, ground.normal.data(), true);
@@ -254,6 +336,19 @@ std::string Frame::create() {
             return "the reference frame's texel could not be read";
         std::memcpy(reference[many], texel, 4);
     }
+    // The drawn depth holds the float texture's values: the field's program lights the same
+    // picture from either.
+    if (m_inputs[4] != colourDepth) {
+        std::vector<uint8_t> pictures[2];
+        View* const depths[2] = {colourDepth, m_inputs[4]};
+        for (size_t k = 0; k < 2; ++k) {
+            m_inputs[4] = depths[k];
+            if (!run({"depth check", Program::Field, true}) || !picture(pictures[k]))
+                return "the depth check's frames could not be read";
+        }
+        if (pictures[0] != pictures[1])
+            return "the drawn depth does not light as the float texture does";
+    }
     return std::string();
 }
 
@@ -275,6 +370,8 @@ bool Frame::run(const ShadingCase& c) {
         for (const auto& [slot, buffer] : m_vertexConstants)
             m_context->VSSetConstantBuffers(slot, 1, &buffer);
         m_context->PSSetShaderResources(0, 14, m_inputs);
+        if (c.program == Program::FieldHalfShadow)
+            m_context->PSSetShaderResources(0, 4, m_halfShadow);
         m_context->PSSetShaderResources(16, 4, m_lists[c.manyLights ? 1 : 0]);
         SamplerState* samplers[11] = {};
         std::fill(std::begin(samplers), std::end(samplers), m_linear);
@@ -296,6 +393,8 @@ void BM_DeferredShading(benchmark::State& state, const ShadingCase& c) {
     const uint8_t* lit = frame.reference[c.manyLights ? 1 : 0];
     if (lit[0] + lit[1] + lit[2] == 0)
         state.SkipWithError("the field's program left the texel black");
+    else if (c.program == Program::FieldHalfShadow)
+        benchgpu::checkTexel<Frame>(state, {lit[0], lit[1], lit[2]}, 2, "the texel is far from the field program's");
     else if (c.program != Program::FourCascades)
         benchgpu::checkTexel<Frame>(state, {lit[0], lit[1], lit[2]}, 0, "the texel is not the field program's");
     else if (frame.texel[0] + frame.texel[1] + frame.texel[2] == 0)

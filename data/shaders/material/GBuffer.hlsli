@@ -225,10 +225,18 @@ struct CascadeRows {
 // texture slots' bindings (16 + N): the four texels of the chosen place's footprint are then found
 // once, for the cascade the position chose, and each target loads them where it is the chosen
 // one (at texel 0 elsewhere), where four gathers would each find their own footprint.
+#ifdef HALF_SHADOW_TEXELS
+// For the lighting benchmark only: cascades of one 16-bit float a texel, what half the bytes cost.
+[[vk::binding(16)]] [[spv::format_r16f]] RWTexture2D<float> sShadow : register(t0);
+[[vk::binding(17)]] [[spv::format_r16f]] RWTexture2D<float> sShadow2 : register(t1);
+[[vk::binding(18)]] [[spv::format_r16f]] RWTexture2D<float> sShadow3 : register(t2);
+[[vk::binding(19)]] [[spv::format_r16f]] RWTexture2D<float> sShadow4 : register(t3);
+#else
 [[vk::binding(16)]] [[spv::format_r32f]] RWTexture2D<float> sShadow : register(t0);
 [[vk::binding(17)]] [[spv::format_r32f]] RWTexture2D<float> sShadow2 : register(t1);
 [[vk::binding(18)]] [[spv::format_r32f]] RWTexture2D<float> sShadow3 : register(t2);
 [[vk::binding(19)]] [[spv::format_r32f]] RWTexture2D<float> sShadow4 : register(t3);
+#endif
 
 // The texels whose centres surround a place (0..1 across a target of the given size), as a
 // bilinear footprint takes them: the lower corner in xy, the upper in zw, wrapped into the target
@@ -244,9 +252,16 @@ int4 cascadeFootprint(uint2 size, float2 place) {
 
 // A footprint's four texels in the order a gather gives them: (low x, high y), (high x, high y),
 // (high x, low y), (low x, low y).
+#ifdef HALF_SHADOW_TEXELS
+// The benchmark's 16-bit cascades: a function's image parameter would carry one texel format.
+#define FOOTPRINT_TEXELS(target, corners)                                                                   \
+    float4((target)[(corners).xw], (target)[(corners).zw], (target)[(corners).zy], (target)[(corners).xy])
+#else
 float4 footprintTexels(RWTexture2D<float> target, int4 corners) {
     return float4(target[corners.xw], target[corners.zw], target[corners.zy], target[corners.xy]);
 }
+#define FOOTPRINT_TEXELS(target, corners) footprintTexels(target, corners)
+#endif
 #else
 Texture2D sShadow : register(t0);
 Texture2D sShadow2 : register(t1);
@@ -361,17 +376,17 @@ float mainLightReach(CascadePlaces places, CascadeRows rows, float depthValue, f
 #ifdef STORAGE_READS
     const uint2 size = chosen == 1u ? sizes[1] : chosen == 2u ? sizes[2] : chosen == 3u ? sizes[3] : sizes[0];
     const int4 corners = cascadeFootprint(size, placed);
-    float4 texels = footprintTexels(sShadow, chosen == 0u ? corners : 0);
+    float4 texels = FOOTPRINT_TEXELS(sShadow, chosen == 0u ? corners : 0);
 #if SHADOW_CASCADES > 1
-    const float4 texels1 = footprintTexels(sShadow2, chosen == 1u ? corners : 0);
+    const float4 texels1 = FOOTPRINT_TEXELS(sShadow2, chosen == 1u ? corners : 0);
     texels = chosen == 1u ? texels1 : texels;
 #endif
 #if SHADOW_CASCADES > 2
-    const float4 texels2 = footprintTexels(sShadow3, chosen == 2u ? corners : 0);
+    const float4 texels2 = FOOTPRINT_TEXELS(sShadow3, chosen == 2u ? corners : 0);
     texels = chosen == 2u ? texels2 : texels;
 #endif
 #if SHADOW_CASCADES > 3
-    const float4 texels3 = footprintTexels(sShadow4, chosen == 3u ? corners : 0);
+    const float4 texels3 = FOOTPRINT_TEXELS(sShadow4, chosen == 3u ? corners : 0);
     texels = chosen == 3u ? texels3 : texels;
 #endif
 #else
