@@ -29,8 +29,10 @@
 #include "camera/CameraCManual.h"
 #include "camera/effect/EffectManager.h"
 #include "ambrix/field/AXField.h"
+#include "ambrix/field/AXFieldObject.h"
 #include "field/mode/FMFieldWorldHosts.h"
 #include "field/effect/FMEffectCore.h"
+#include "field/fade/FMStageFades.h"
 #include "field/grid/FMGroundGrid.h"
 #include "camera/effect/PostEffectManager.h"
 #include "camera/effect/PostEffectSimHDRAndDOF.h"
@@ -285,6 +287,44 @@ TEST_F(FieldBootTest, ReenteringTheSameMapKeepsTheSceneAndOnlyPlacesThePlayerAga
     world.loadMap(entry, false);
     EXPECT_EQ(world.getFieldMapId(), 1) << "map -1 loads nothing";
     EXPECT_EQ(world.getMapLoadCount(), 2);
+}
+
+// A same-map entry without an event lets the character core's objects go, the ones no gimmick
+// owns included; while an event is queued the objects stay and the rail view is left.
+TEST_F(FieldBootTest, ASameMapEntryClearsTheObjectsUnlessAnEventIsQueued) {
+    FMCore field(manager);
+    field.start();
+    FMWorld& world = *field.getWorld();
+    FMMapEntry entry;
+    entry.mapNo = 1;
+    world.loadMap(entry, false);
+    FMCharacterCore* characters = FMGlobal::getCharacterCore();
+    ASSERT_NE(characters, nullptr);
+    FMCharacterCore::Factory factory;
+    factory.player = [](int32_t charaId) { return new FMICharacter(charaId, 0, 0, 0); };
+    factory.object = [](int32_t charaId, const Vector3&, int32_t) { return new FMICharacter(charaId, 0, 0, 0); };
+    FMCharacterCore::setFactory(factory);
+    FMICharacter* loose = characters->createObject(1, Vector3(1.0f, 1.0f, 1.0f), 0);
+    ASSERT_NE(loose, nullptr);
+    const size_t withLoose = characters->getObjectCount();
+
+    ambrix::AXFieldObject shown;
+    FMStageFades& fades = world.getStage()->getFades();
+    fades.railHiddenObjects.push_back(&shown);
+
+    EventManager* events = manager->getEventManager();
+    events->startLoadedEvent(modetest::makeEvent(events, -1, {}), EVENT_QUEUE_BACK);
+    ASSERT_TRUE(events->isEventRunning());
+    shown.setFadeState(FMStageFades::kRailHidden);
+    world.loadMap(entry, false);
+    EXPECT_EQ(characters->getObjectCount(), withLoose) << "an event keeps the objects";
+    EXPECT_EQ(shown.getFadeState(), FMStageFades::kShown) << "an event leaves the rail view";
+    while (events->isEventRunning())
+        events->endEvent();
+
+    world.loadMap(entry, false);
+    EXPECT_EQ(characters->findObjectByCharaId(1), nullptr) << "the loose object went with the visit";
+    fades.railHiddenObjects.clear();
 }
 
 // A same-map entry without an event clears the map's effects and starts them again: the scene's

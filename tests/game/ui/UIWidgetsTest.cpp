@@ -57,6 +57,7 @@ protected:
                   "<image name='frame' texture='ui/sheet.g1t' uvwh='0,0,40,20' edge_margin='10,4,12,4'"
                   " prim_type='wrap'/>"
                   "<image name='second' texture='ui/sheet.g1t' texture_index='1' uvwh='0,0,64,64'/>"
+                  "<image name='point' texture='ui/sheet.g1t' tex_min_linear='false' u_wrap='true'/>"
                   "<image_list name='frames'>"
                   "<image texture='ui/sheet.g1t' uvwh='0,0,10,10'/><image texture='ui/sheet.g1t' uvwh='10,0,20,10'/>"
                   "<image texture='ui/sheet.g1t' uvwh='30,0,30,10'/><image texture='ui/other.g1t' uvwh='0,0,16,16'/>"
@@ -312,6 +313,73 @@ TEST_F(UiWidgetTest, FanReadsItsImageAnglesAndCentre) {
     UIRendererBase renderer(nullptr);
     f->draw(renderer);
     EXPECT_EQ(f->getDrawCount(), 1u);
+}
+
+// Without the attributes a fan takes its style's filters and address modes, but a fan copied from
+// a template keeps the template's.
+TEST_F(UiWidgetTest, FanFiltersAndWrapComeFromTheStyleUnlessTheFanIsATemplateCopy) {
+    ASSERT_NE(load("<fan name='plain' style='point'/>"
+                   "<fan name='t' style='bar' tex_min_linear='true' tex_mag_linear='false'"
+                   " tex_address_wrap_v='true'/>"
+                   "<fan name='c' copy='t' style='point'/>"),
+              nullptr);
+    struct Case {
+        const char* name;
+        bool minLinear, magLinear;
+        int32_t clampU, clampV;
+    };
+    for (const Case& c : {Case{"plain", false, true, 0, 1}, Case{"t", true, false, 1, 0}, Case{"c", true, false, 1, 0}}) {
+        const UIFan* fan = UINode::findNode(scene.getRoot(), c.name)->asFan();
+        ASSERT_NE(fan, nullptr) << c.name;
+        EXPECT_EQ(fan->getParams().minLinear, c.minLinear) << c.name;
+        EXPECT_EQ(fan->getParams().magLinear, c.magLinear) << c.name;
+        EXPECT_EQ(fan->getParams().clampU, c.clampU) << c.name;
+        EXPECT_EQ(fan->getParams().clampV, c.clampV) << c.name;
+    }
+}
+
+// A copy takes the parameters and keeps its texture; a clone loads the texture of the parameters;
+// new parameters swap the texture when the image's file or texture index changes.
+TEST_F(UiWidgetTest, FanCopyKeepsItsTextureWhileCloneAndNewParametersLoadTheImagesTexture) {
+    ASSERT_NE(load("<fan name='bar' style='bar'/><fan name='two' style='second' radius='30'/>"
+                   "<fan name='list' style='frames'/>"),
+              nullptr);
+    UIFan* bar = UINode::findNode(scene.getRoot(), "bar")->asFan();
+    UIFan* two = UINode::findNode(scene.getRoot(), "two")->asFan();
+    UIFan* list = UINode::findNode(scene.getRoot(), "list")->asFan();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(two, nullptr);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(two->getTextureRef().getIndex(), 1);
+    EXPECT_EQ(two->getTextureRef().getWidth(), 64);
+
+    UINode* clone = scene.cloneTree(two, scene.getRoot());
+    ASSERT_NE(clone, nullptr);
+    ASSERT_NE(clone->asFan(), nullptr);
+    EXPECT_EQ(clone->asFan()->getTextureRef().getIndex(), 1) << "a clone loads its image's texture";
+    EXPECT_FLOAT_EQ(clone->asFan()->getParams().radius, 30.0f);
+    clone->update(0.0f);
+    EXPECT_NE(clone->asFan()->getPrimitive(), nullptr);
+
+    bar->copyFrom(*two);
+    EXPECT_EQ(bar->getParams().style, two->getParams().style);
+    EXPECT_FLOAT_EQ(bar->getParams().radius, 30.0f);
+    EXPECT_EQ(bar->getTextureRef().getIndex(), 0) << "a copy does not reload";
+    EXPECT_EQ(bar->getTextureRef().getWidth(), 200);
+
+    EXPECT_EQ(list->getTextureRef().getWidth(), 200);
+    UIFanParam p = list->getParams();
+    p.imageNo = 3;
+    list->applyParams(p);
+    EXPECT_EQ(list->getTextureRef().getWidth(), 32) << "image 3 lies in another file";
+    EXPECT_EQ(list->getTextureRef().getName(), "ui/other.g1t");
+    p.style = two->getParams().style;
+    p.imageNo = 0;
+    list->applyParams(p);
+    EXPECT_EQ(list->getTextureRef().getIndex(), 1) << "the same file at another index";
+    EXPECT_EQ(list->getTextureRef().getWidth(), 64);
+    list->update(0.0f);
+    ASSERT_NE(list->getPrimitive(), nullptr);
 }
 
 TEST_F(UiWidgetTest, FeedsNeedTheScenesFeedBits) {

@@ -1329,6 +1329,8 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
             buildGroundGrid();
             m_sky->setup(m_stage->getField(), m_groundGrid.get(), fieldEffectCore(), m_stage->getRenderManager());
             m_sky->loadForMap(map);
+            // No separate dungeon weather is kept to refresh here: a dungeon map's sky (and so its
+            // weather) is forced inside the sky's own preset choice, which loadForMap just ran.
             // The map's lights are in the light set now (its parameter file came with the camera
             // preset): the registered shaders take the permutations of the set's light counts.
             if (ambrix::RenderManager* render = m_stage->getRenderManager())
@@ -1341,6 +1343,8 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
             // keeps playing and only moves to its new volume).
             reapplyMapVisibility();
             selectAmbient();
+            // No field scene shader is handed over: the render manager binds the scene shaders of
+            // its own shader table, and the field owns none of its own.
         } else {
             // The same map: the notices start over; the scene, camera data and navigation stay.
             if (FMAdvertiseCore* notices = FMGlobal::getAdvertiseCore()) {
@@ -1353,6 +1357,10 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
                     characters->removeAllEnemies();
                 }
                 clearWorldGimmicks(m_mapNo, m_inDungeon);
+                // The objects no gimmick owns go too. After the gimmicks, which release their own
+                // objects once a model still loading has finished.
+                if (characters != nullptr)
+                    characters->removeAllObjects();
                 // The map's effects go with its characters and gimmicks; they start again once
                 // the player stands. The sky forgets the rain it had in the manager that goes.
                 if (FMEffectCore* effects = fieldEffectCore()) {
@@ -1375,9 +1383,11 @@ bool FMWorld::loadMap(const FMMapEntry& request, bool keepCharacters) {
             }
             m_stage->getFades().applyDistanceFade(camera->getEyePosition());
         }
+        // The rail view is entered on a full reload only; an event about to run leaves it. Both
+        // come after the player stands, since the distance fade needs the eye of the placed camera.
         if (eventQueued)
             m_stage->getFades().leaveRailView();
-        else
+        else if (map != previous)
             m_stage->getFades().enterRailView(false);
         if (map != previous || !eventQueued)
             restartFieldEffects(map == previous);

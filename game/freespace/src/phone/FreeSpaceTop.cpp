@@ -44,9 +44,6 @@ void FreeSpaceTop::setupPad() {
     m_pad.setGrid(kIconColumns, kIconRows, kTextMove);
     m_pad.setButtonText(AXPadController::kOptionDecide, true, kTextDecide);
     m_pad.setButtonText(AXPadController::kOptionCancel, true, kTextCancel);
-    // The second row may hold fewer icons than the first: up or down onto an empty slot goes to
-    // the nearest icon of that row instead of staying put, so every icon is in reach from above.
-    m_pad.setOption(AXPadController::kOptionNearestInRow, true);
     const int32_t shown = m_screen != nullptr ? int32_t(m_screen->getShownApps().size()) : 0;
     for (int32_t row = 0; row < kIconRows; ++row)
         for (int32_t column = 0; column < kIconColumns; ++column) {

@@ -205,7 +205,7 @@ uint8_t UserDataSNS::getGameState() { return g_snsState.gameState; }
 
 bool UserDataSNS::countMapChange() {
     if (UserDataEvent::isExecuted(kMapChangeEventA) && UserDataEvent::isExecuted(kMapChangeEventB) &&
-        g_snsState.gameState != 0 && g_snsState.gameState != 3 && g_snsState.mapChangeCount != kMapChangeFull) {
+        (g_snsState.gameState == 1 || g_snsState.gameState == 2) && g_snsState.mapChangeCount < kMapChangeFull) {
         ++g_snsState.mapChangeCount;
         return true;
     }
@@ -342,7 +342,15 @@ bool UserDataSNS::read() {
     readField("m_monsterParam", g_snsState.monsterParam, sizeof g_snsState.monsterParam, 4);
     readField("m_monsterParamSum", g_snsState.monsterParamSum, sizeof g_snsState.monsterParamSum, 4);
     readField("m_gameState", &g_snsState.gameState, 1, 1);
+    g_snsState.mapChangeCount = 0;
     readField("m_mapChangeCount", &g_snsState.mapChangeCount, 1, 1);
+    // Only states 0..2 and counts 0..3 are ever written: another state byte is taken as no
+    // raising, and a count past ready as ready, so a damaged save cannot keep the counter
+    // climbing for some 250 map entries before the question comes.
+    if (g_snsState.gameState > 2)
+        g_snsState.gameState = 0;
+    if (g_snsState.mapChangeCount > kMapChangeFull)
+        g_snsState.mapChangeCount = kMapChangeFull;
     std::memset(g_snsState.jukeBox, 0, sizeof g_snsState.jukeBox);
     readField("m_eJukeBoxData", g_snsState.jukeBox, sizeof g_snsState.jukeBox, 4);
     readField("m_eSkin", &g_snsState.skin, 4, 4);

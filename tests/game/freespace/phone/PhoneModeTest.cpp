@@ -108,19 +108,21 @@ TEST_F(PhoneModeTest, ExtrasPhoneSkipsTheOpeningShowsFourAppsAndClosesAtOnceWith
     EXPECT_EQ(top()->getScreen()->getShownApps(), (std::vector<int32_t>{6, 7, 1, 5}));
     EXPECT_TRUE(top()->getPad().isCellEnabled(0, 1));
     EXPECT_FALSE(top()->getPad().isCellEnabled(1, 1));
-    // Down from the top row's second or third icon, over an empty slot, takes the second row's
-    // one icon (the wallpaper app), as down from the first does.
+    // Down from the top row's second or third icon would land on an empty slot: the cursor stays.
+    // The second row's one icon (the wallpaper app) is reached from the first column.
     for (int32_t column : {1, 2}) {
-        for (int32_t step = 0; step < column; ++step)
-            press({kRight});
+        press({kRight});
         ASSERT_EQ(top()->getPad().getColumn(), column);
         press({kDown});
-        EXPECT_EQ(top()->getPad().getRow(), 1) << column;
-        EXPECT_EQ(top()->getPad().getColumn(), 0) << column;
-        press({kUp});
-        ASSERT_EQ(top()->getPad().getRow(), 0);
-        ASSERT_EQ(top()->getPad().getColumn(), 0);
+        EXPECT_EQ(top()->getPad().getRow(), 0) << column;
+        EXPECT_EQ(top()->getPad().getColumn(), column) << column;
     }
+    press({"LEFT_ARROW"});
+    press({"LEFT_ARROW"});
+    ASSERT_EQ(top()->getPad().getColumn(), 0);
+    press({kDown});
+    EXPECT_EQ(top()->getPad().getRow(), 1);
+    EXPECT_EQ(top()->getPad().getColumn(), 0);
     press({kCancel});
     EXPECT_FALSE(top() != nullptr && top()->isSaving());
     EXPECT_TRUE(runUntil([&] { return phone() == nullptr; }, 60));

@@ -418,6 +418,30 @@ TEST_F(SectionTest, ChatLinesFollowTheMasterTablesOnLoad) {
     EXPECT_EQ(UserDataSNS::getGroup(12)->m_waitTime, 4);
 }
 
+// A damaged save's raising bytes: a state byte other than 0..2 is no raising, a count past 3 is
+// ready; neither lets the map changes count on.
+TEST_F(SectionTest, ADamagedRaisingStateOrCountIsBroughtBackIntoRange) {
+    UserDataEvent::setExecuted(36, true, -1);
+    UserDataEvent::setExecuted(1098, true, -1);
+    struct Case {
+        uint8_t state, count;
+        uint8_t wantState, wantCount;
+        bool counts;
+    };
+    for (const Case& c : {Case{7, 1, 0, 1, false}, Case{2, 9, 2, 3, false}, Case{1, 2, 1, 2, true}}) {
+        ByteBuffer buffer;
+        buildSectionRecord(buffer, "sns", [&c](UserDataBase& out) {
+            out.writeField("m_gameState", &c.state, 1, 1);
+            out.writeField("m_mapChangeCount", &c.count, 1, 1);
+        });
+        UserDataSNS section;
+        ASSERT_TRUE(readSection(section, buffer));
+        EXPECT_EQ(UserDataSNS::getGameState(), c.wantState) << int(c.state);
+        EXPECT_EQ(UserDataSNS::getMapChangeCount(), c.wantCount) << int(c.count);
+        EXPECT_EQ(UserDataSNS::countMapChange(), c.counts) << int(c.state) << "/" << int(c.count);
+    }
+}
+
 TEST_F(SectionTest, MapChangesCountOnlyWhileTheRaisingAppRuns) {
     const int32_t zeros[5] = {};
     UserDataSNS::setMonsterState(3, zeros, zeros, 1);
