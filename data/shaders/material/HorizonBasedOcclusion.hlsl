@@ -188,22 +188,39 @@ float4 pixelMain(OcclusionPixel input) : SV_Target0 {
     // least one ray of one step, so both loops test after their body: a loop that tests first
     // runs its body once more, with every lane masked off, before it leaves (for an inner loop,
     // once more for every ray).
+    // Along a ray the samples lie a step apart, so each sample's place in the depth's texels and
+    // its screen-to-view term (place x viewScale + view.zw) move on by the ray's step from the
+    // last: two additions each, in place of the step's multiples worked out again at each sample
+    // (the places agree with them to rounding).
+    const float2 viewOrigin = origin * viewScale + march.view.zw;
+    const float normalCentre = dot(normal, centre);
     uint ray = 0;
     do {
+        const float2 rayStep = direction * stepLength;
+        const float2 viewStep = rayStep * viewScale;
+        float2 place = origin + rayStep * (1.0 + jitter.y);
+        float2 viewPlace = viewOrigin + viewStep * (1.0 + jitter.y);
+        // The normal's dot product with the way to a sample, (viewPlace x depth, depth) - centre,
+        // as depth x (normal.xy . viewPlace + normal.z) - normal . centre, the bracket moving on
+        // with the place.
+        float facing = dot(normal.xy, viewPlace) + normal.z;
+        const float facingStep = dot(normal.xy, viewStep);
         uint s = 1;
         do {
-            const float2 place = origin + direction * stepLength * (float(s) + jitter.y);
             // Truncated after the lower clamp: the texel floor picks (a place below 0 takes
             // texel 0 either way), without the floor.
             const int2 sampled = min(int2(max(place, 0.0)), march.depthSize - 1);
             const float depth = sDepth[sampled];
-            const float3 to = float3((place * viewScale + march.view.zw) * depth, depth) - centre;
+            const float3 to = float3(viewPlace * depth, depth) - centre;
             const float distance2 = dot(to, to);
             // The cosine as one division by the length: the rasterizer's reciprocal square root
             // is itself a square root and a division.
-            const float rise = saturate(dot(normal, to) / sqrt(distance2) - bias);
+            const float rise = saturate((depth * facing - normalCentre) / sqrt(distance2) - bias);
             // A sample on the centre itself adds nothing.
             sum += distance2 > 0.0 ? rise * saturate(distance2 * falloff + 1.0) : 0.0;
+            place += rayStep;
+            viewPlace += viewStep;
+            facing += facingStep;
         } while (++s <= steps);
         direction = float2(direction.x * turnBy.x - direction.y * turnBy.y,
                            direction.x * turnBy.y + direction.y * turnBy.x);
