@@ -21,6 +21,12 @@ nerith_shader_program(lpv_bench_empty test/EmptyCompute.hlsl compute main)
 nerith_shader_program(lpv_bench_empty_8 test/EmptyCompute.hlsl compute main DEFINES GROUP_X=8 GROUP_Y=1 GROUP_Z=1)
 nerith_shader_program(lpv_bench_empty_512 test/EmptyCompute.hlsl compute main DEFINES GROUP_X=8 GROUP_Y=8 GROUP_Z=8)
 
+# The light injection benchmark (bench/gpu/lpv_injection_bench): the injection's vertex program
+# reading the map as storage images, and placing the point's slice itself without a geometry program.
+nerith_shader_program(lpv_bench_inject_storage test/LightInjectionForms.hlsl vertex vertexMain EXPLICIT_BINDINGS
+                      DEFINES STORAGE_READS)
+nerith_shader_program(lpv_bench_inject_layered test/LightInjectionForms.hlsl vertex vertexMain DEFINES LAYERED)
+
 # The Vulkan executor's tests (tests/platform/gpu/vulkan/VulkanExecutorTest): a shader view read as
 # a storage image.
 nerith_shader_program(executor_storage_read test/StorageRead.hlsl fragment main EXPLICIT_BINDINGS)

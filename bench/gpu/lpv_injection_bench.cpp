@@ -5,6 +5,10 @@
 // scatter injection blends, for maps of which one, four and seven texels in eight are lit. Each
 // item is the targets' clears, the draw, a flush and a one-texel read-back; each reports a hash of
 // the three volumes its first draw made, for comparing a changed program with the one before.
+// Besides the engine's programs (form 0), two other forms of its vertex program draw the same
+// points (test/LightInjectionForms.hlsl): the map read as storage images (form 1), and the point's
+// slice written by the vertex program with no geometry program (form 2); a form that draws the
+// same reports the engine's hash for the same map.
 //
 // The volumes are the game's 32 x 32 x 32 cells, and, as a measure of what that size costs on the
 // software rasterizer, 128 cells wide with the same points spread over them: that device bins a
@@ -18,6 +22,7 @@
 #include "platform/gpu/GpuProgram.h"
 #include "platform/gpu/GpuTest.h"
 #include "shaderprograms/ShaderPrograms.h"
+#include "shaderprograms/TestShaderPrograms.h"
 
 #include <benchmark/benchmark.h>
 
@@ -28,6 +33,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -74,6 +80,7 @@ MapTexels makeMap(uint32_t litEighths) {
 void BM_InjectionDraw(benchmark::State& state) {
     const uint32_t litEighths = uint32_t(state.range(0));
     const uint32_t width = uint32_t(state.range(1));
+    const int64_t form = state.range(2);
     // Released, with all it keeps, when the case returns.
     benchgpu::GpuBenchDevice fixture;
     if (const std::string why = fixture.openDevice(); !why.empty()) {
@@ -100,7 +107,9 @@ void BM_InjectionDraw(benchmark::State& state) {
         {"fScatterInjection", {0.0f}}};
     bool failed = false;
     auto program = [&](int stage, const char* name) -> Shader* {
-        const std::span<const uint8_t> bytes = shaderprograms::findProgram(name);
+        const std::span<const uint8_t> bytes =
+            std::string_view(name).starts_with("lpv_bench") ? shaderprograms::test::findProgram(name)
+                                                            : shaderprograms::findProgram(name);
         Shader* shader = nullptr;
         ProgramImage image;
         if (bytes.empty() || device->CreateShader(stage, bytes.data(), bytes.size(), &shader) != kOk ||
@@ -133,12 +142,16 @@ void BM_InjectionDraw(benchmark::State& state) {
         }
         return shader;
     };
-    Shader* vertex = program(0, "demo_lpv_inject_vertex");
-    Shader* geometry = program(3, "demo_lpv_inject_geometry");
+    const char* const vertexNames[] = {"demo_lpv_inject_vertex", "lpv_bench_inject_storage",
+                                       "lpv_bench_inject_layered"};
+    Shader* vertex = program(0, vertexNames[form]);
+    const bool layered = form == 2;
+    Shader* geometry = layered ? nullptr : program(3, "demo_lpv_inject_geometry");
     Shader* pixel = program(4, "demo_lpv_inject_pixel");
 
     const MapTexels texels = makeMap(litEighths);
-    // A 16-bit map is made for unordered access, as the game's normal map is, on both sides.
+    // The maps are made for unordered access, as the game's normal map is, so that the storage form
+    // can read them; the other forms sample them as textures.
     auto map = [&](const std::vector<float>& words, Format format) -> View* {
         const bool half = format == kFormatR16G16B16A16Float;
         std::vector<uint16_t> halves;
@@ -148,7 +161,7 @@ void BM_InjectionDraw(benchmark::State& state) {
         desc.Width = kMap;
         desc.Height = kMap;
         desc.Format = format;
-        desc.BindFlags = kBindShaderResource | (half ? kBindUnorderedAccess : 0u);
+        desc.BindFlags = kBindShaderResource | kBindUnorderedAccess;
         SubresourceData data;
         data.pSysMem = half ? static_cast<const void*>(halves.data()) : words.data();
         data.SysMemPitch = kMap * (half ? 8u : 4u);
@@ -198,7 +211,7 @@ void BM_InjectionDraw(benchmark::State& state) {
     readDesc.Usage = kUsageStaging;
     readDesc.CPUAccessFlags = kCpuAccessRead;
     Texture3D* readBack = nullptr;
-    if (failed || vertex == nullptr || pixel == nullptr || geometry == nullptr ||
+    if (failed || vertex == nullptr || pixel == nullptr || (geometry == nullptr && !layered) ||
         device->CreateBlendState(&blendDesc, &blend) != kOk || device->CreateTexture3D(&readDesc, nullptr, &readBack) != kOk) {
         state.SkipWithError("the injection's programs or resources could not be made");
     } else {
@@ -245,10 +258,16 @@ void BM_InjectionDraw(benchmark::State& state) {
 
 } // namespace
 
-// The lit share of the map (one, four and seven texels in eight) and the volumes' width in cells.
+// The lit share of the map (one, four and seven texels in eight), the volumes' width in cells and
+// the vertex program's form.
 BENCHMARK(BM_InjectionDraw)
-    ->ArgNames({"lit_eighths", "width"})
-    ->ArgsProduct({{1, 4, 7}, {32, 128}})
+    ->ArgNames({"lit_eighths", "width", "form"})
+    ->ArgsProduct({{1, 4, 7}, {32, 128}, {0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_InjectionDraw)
+    ->ArgNames({"lit_eighths", "width", "form"})
+    ->ArgsProduct({{1, 4, 7}, {32}, {1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
