@@ -249,4 +249,85 @@ TEST(PathGeometryTest, MovesAndBoxes) {
     EXPECT_FLOAT_EQ(pathgeom::pointSegmentDistance({{0, 0}, {10, 0}}, {13, 4}), 5.0f);
 }
 
+TEST(PathGeometryTest, LineDistancesAndVectorHelpers) {
+    // The line through (0,0) and (4,0) has normal (0, 4): points above it are on the positive side.
+    const S_LINE2 line = pathgeom::lineThrough({0, 0}, {4, 0}, false);
+    EXPECT_FLOAT_EQ(pathgeom::signedLineDistance(line, {7, 3}), 3.0f);
+    EXPECT_FLOAT_EQ(pathgeom::signedLineDistance(line, {7, -2}), -2.0f);
+    EXPECT_FLOAT_EQ(pathgeom::lineDistance(line, {7, -2}), 2.0f);
+    EXPECT_FLOAT_EQ(pathgeom::lineDistance({0, 0, 5}, {1, 1}), 0.0f) << "a line without a normal";
+
+    S_POINT2 v{3, 4};
+    EXPECT_FLOAT_EQ(pathgeom::normalise(v), 5.0f);
+    EXPECT_FLOAT_EQ(pathgeom::length(v), 1.0f);
+    S_POINT2 zero{0, 0};
+    EXPECT_FLOAT_EQ(pathgeom::normalise(zero), 0.0f);
+    EXPECT_EQ(zero.x, 0.0f);
+    EXPECT_EQ(zero.y, 0.0f);
+    EXPECT_FLOAT_EQ(pathgeom::divide({6, 3}, 3).y, 1.0f);
+    EXPECT_FLOAT_EQ(pathgeom::divide({6, 3}, 0).x, 6.0f);
+    EXPECT_FLOAT_EQ(pathgeom::squaredLength({3, 4}), 25.0f);
+
+    const S_POINT2 r = pathgeom::rotate({1, 0}, 0.0f, 1.0f); // a quarter turn
+    EXPECT_NEAR(r.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(r.y, 1.0f, 1e-6f);
+    EXPECT_FLOAT_EQ(pathgeom::twiceSignedArea({0, 0}, {2, 0}, {0, 3}), 6.0f);
+    EXPECT_FLOAT_EQ(pathgeom::twiceSignedArea({0, 0}, {0, 3}, {2, 0}), -6.0f);
+
+    float d = -1.0f;
+    EXPECT_TRUE(pathgeom::isWithinDistance({0, 0}, {3, 4}, 5.5f, &d));
+    EXPECT_FLOAT_EQ(d, 5.0f);
+    EXPECT_FALSE(pathgeom::isWithinDistance({0, 0}, {3, 4}, 5.0f)) << "exactly at the distance is not within";
+}
+
+TEST(PathGeometryTest, RotationPairsTurnLocalPointsCounterClockwise) {
+    const float quarter = 1.5707963f;
+    S_TRANSFORM2 byAngle;
+    pathgeom::rotationFromAngle(byAngle, quarter);
+    const S_POINT2 turned = pathgeom::transform(byAngle, {1, 0});
+    EXPECT_NEAR(turned.x, 0.0f, 1e-6f);
+    EXPECT_NEAR(turned.y, 1.0f, 1e-6f);
+
+    // A direction gives the pair of its angle, whatever its length.
+    struct Case {
+        S_POINT2 direction;
+        float angle;
+    };
+    for (const Case& c : {Case{{0, 5}, quarter}, Case{{-2, 0}, 2 * quarter}, Case{{1, -1}, -quarter / 2}}) {
+        S_TRANSFORM2 byDirection, expected;
+        pathgeom::rotationFromDirection(byDirection, c.direction);
+        pathgeom::rotationFromAngle(expected, c.angle);
+        EXPECT_NEAR(byDirection.sine, expected.sine, 1e-6f) << c.angle;
+        EXPECT_NEAR(byDirection.cosine, expected.cosine, 1e-6f) << c.angle;
+    }
+    S_TRANSFORM2 none{1, 2, 0.5f, 0.5f};
+    pathgeom::rotationFromDirection(none, {0, 0});
+    EXPECT_EQ(none.sine, 0.0f);
+    EXPECT_EQ(none.cosine, 1.0f);
+}
+
+TEST(PathGeometryTest, IndexWrapAndValueGuard) {
+    struct Case {
+        int32_t a, b, wrapped;
+    };
+    for (const Case& c : {Case{7, 5, 2}, Case{-1, 5, 4}, Case{-10, 5, 0}, Case{3, 0, 0}, Case{4, -3, 0}})
+        EXPECT_EQ(pathgeom::wrapIndex(c.a, c.b), c.wrapped) << c.a << " mod " << c.b;
+
+    int16_t first = 3, second = -7, cleared = 9;
+    {
+        pathgeom::CValueGuard16 guard(&first, &second, &cleared);
+        first = 100;
+        second = 200;
+        cleared = 5;
+    }
+    EXPECT_EQ(first, 3);
+    EXPECT_EQ(second, -7);
+    EXPECT_EQ(cleared, -1);
+    {
+        pathgeom::CValueGuard16 guard(&first, nullptr);
+        first = 1;
+    }
+    EXPECT_EQ(first, 3);
+}
+
 } // namespace

@@ -148,4 +148,54 @@ S_POINT2 transform(const S_TRANSFORM2& t, S_POINT2 local) {
     return {local.x * t.cosine + local.y * t.sine + t.x, -local.x * t.sine + local.y * t.cosine + t.y};
 }
 
+float signedLineDistance(const S_LINE2& line, S_POINT2 p) {
+    const float n = std::sqrt(line.a * line.a + line.b * line.b);
+    return n > 0.0f ? (line.a * p.x + line.b * p.y + line.c) / n : 0.0f;
+}
+
+float lineDistance(const S_LINE2& line, S_POINT2 p) {
+    return std::fabs(signedLineDistance(line, p));
+}
+
+S_POINT2 divide(S_POINT2 a, float s) {
+    return s != 0.0f ? S_POINT2{a.x / s, a.y / s} : a;
+}
+
+float normalise(S_POINT2& a) {
+    const float l = length(a);
+    if (l > 0.0f)
+        a = {a.x / l, a.y / l};
+    return l;
+}
+
+void rotationFromAngle(S_TRANSFORM2& t, float angle) {
+    t.sine = std::sin(-angle);
+    t.cosine = std::cos(-angle);
+}
+
+void rotationFromDirection(S_TRANSFORM2& t, S_POINT2 direction) {
+    if (normalise(direction) == 0.0f) {
+        t.sine = 0.0f;
+        t.cosine = 1.0f;
+        return;
+    }
+    // sin(-angle) and cos(-angle) of the direction's angle.
+    t.sine = -direction.y;
+    t.cosine = direction.x;
+}
+
+int32_t wrapIndex(int32_t a, int32_t b) {
+    if (b <= 0)
+        return 0;
+    const int32_t r = a % b;
+    return r < 0 ? r + b : r;
+}
+
+bool isWithinDistance(S_POINT2 a, S_POINT2 b, float d, float* distanceOut) {
+    const float d2 = squaredDistance(a, b);
+    if (distanceOut != nullptr)
+        *distanceOut = std::sqrt(d2);
+    return d2 < d * d;
+}
+
 } // namespace vxgl::pathgeom

@@ -149,6 +149,9 @@ CCollisionBroadPhase* CCollisionEngine::createBroadPhase(uint64_t capacity, cons
     if (block == nullptr)
         return nullptr;
     auto* broadPhase = new (block) CCollisionBroadPhase(m_allocator, settings, capacity);
+    // One reference serves the caller and the list together: the caller's last release destroys
+    // the broad phase, whose destructor takes it off the list (a second, list-held reference would
+    // keep every released broad phase alive until the root goes).
     broadPhase->addRef();
     broadPhase->setMultithreaded(m_multithreaded);
     if (!broadPhase->isInitialised()) {

@@ -16,7 +16,7 @@
 #include "field/character/FMICharacter.h"
 #include "field/states/FMStateCore.h"
 #include "field/world/FMWorld.h"
-#include "field/data/FMDataInformation.h"
+#include "field/world/FMWorldFacts.h"
 #include "field/hud/FMTweet.h"
 #include "core/event/EventManager.h"
 #include "save/sections/UserDataEvent.h"
@@ -203,8 +203,9 @@ void FMStateChangeFieldMap::finish(bool withTweets) {
     setDone(true);
 }
 
-// A party member may comment on the place: the map's comments first, then its area's (the area
-// number of the map's area record), then the arrival trigger and, off the school, a generic one.
+// A party member may comment on the place: the map's comments first, then its area's (keyed by the
+// map kind the world stored at the load, the number of the map's area record), then the arrival
+// trigger and, off the school, a generic one.
 void FMStateChangeFieldMap::commentOnArrival() {
     FMTweet* tweets = FMTweet::getInstance();
     const FMCore* mode = FMCore::getInstance();
@@ -215,9 +216,7 @@ void FMStateChangeFieldMap::commentOnArrival() {
     const int32_t map = getCurrentFieldMapId();
     if (tweets->tweetMap(party, map))
         return;
-    const FMDataInformation* info = FMDataInformation::getInstance();
-    const FMAreaRecord* area = info != nullptr ? info->getAreaInfo(map) : nullptr;
-    if (area != nullptr && tweets->tweetArea(party, area->area))
+    if (tweets->tweetArea(party, getCurrentFieldMapKind()))
         return;
     // The arrival trigger only until the map is fully known.
     bool shown = knowledgeLevel != UserDataKnowledge::kLibraryLevel && tweets->tweetByTrigger(2, party, map);

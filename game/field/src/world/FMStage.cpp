@@ -108,7 +108,7 @@ bool FMStage::loadField(const char* tag) {
         collisionScene->createTerrainBody(m_field->getHeightField());
     for (uint32_t slot = 0; slot < std::size(kFieldMeshGroups); ++slot) {
         const std::vector<uint8_t>& mesh = m_field->getCollisionMesh(slot);
-        // Added as active floor bodies (floor mask) rather than loaded inactive with mask 7: nothing
+        // Added as active floor bodies (mask 263; the scene's broad phase holds 128 objects) rather than loaded inactive with mask 7: nothing
         // in the stage activates them later, and characters would fall through the floor.
         if (!mesh.empty())
             collisionScene->addCollisionMesh(mesh.data(), mesh.size(), kFieldMeshGroups[slot],
@@ -206,6 +206,8 @@ void FMStage::release() {
     for (std::vector<ambrix::AXFieldObject*>& list : m_lightObjectLists)
         list.clear();
     releaseEnvironment();
+    // The post effects let go of the field camera and this light set in the world's finalize,
+    // just before this release: the stage only knows the framework's manager, not the field's.
     for (std::vector<Vector3>& group : objectGroups)
         group.clear();
     if (m_ownedCollisionScene != nullptr && collisionScene == m_ownedCollisionScene.get())
@@ -225,6 +227,8 @@ void FMStage::release() {
     m_modelDistanceLimit = 0.0f;
     fieldColor = Vector4(1.0f, 1.0f, 1.0f, 1.0f);
     fieldColorCurve.clear();
+    // The departing map's non-resident effect packages are unloaded by the world's map load,
+    // after the field effects that still read them are released, rather than here.
 }
 
 bool FMStage::animatePhysics(float) { return collisionScene != nullptr && collisionScene->step(); }

@@ -84,5 +84,61 @@ inline float manhattan(S_POINT2 a, S_POINT2 b) {
 // The transformed local point.
 S_POINT2 transform(const S_TRANSFORM2& t, S_POINT2 local);
 
+// (a * x + b * y + c) / sqrt(a^2 + b^2): positive on the side (a, b) points to; 0 for a line
+// without a normal.
+float signedLineDistance(const S_LINE2& line, S_POINT2 p);
+float lineDistance(const S_LINE2& line, S_POINT2 p);
+// A zero divisor leaves the vector as it is.
+S_POINT2 divide(S_POINT2 a, float s);
+inline float squaredLength(S_POINT2 a) {
+    return dot(a, a);
+}
+// Makes a unit length and answers its old length; a zero vector stays zero and answers 0.
+float normalise(S_POINT2& a);
+// (x * c - y * s, y * c + x * s): counter-clockwise by the angle whose cosine and sine are given.
+inline S_POINT2 rotate(S_POINT2 a, float cosine, float sine) {
+    return {a.x * cosine - a.y * sine, a.y * cosine + a.x * sine};
+}
+// The transform's rotation pair (sine, cosine) of angle: sin(-angle), cos(-angle), so that
+// `transform` turns local points counter-clockwise by angle.
+void rotationFromAngle(S_TRANSFORM2& t, float angle);
+// The same pair for the angle of a direction (normalised first); a zero direction gives the
+// identity.
+void rotationFromDirection(S_TRANSFORM2& t, S_POINT2 direction);
+// Twice the signed area of the triangle a, b, c: positive when counter-clockwise.
+inline float twiceSignedArea(S_POINT2 a, S_POINT2 b, S_POINT2 c) {
+    return cross(sub(b, a), sub(c, a));
+}
+// a mod b made non-negative (0 for b <= 0).
+int32_t wrapIndex(int32_t a, int32_t b);
+// The squared distance of a and b is below d^2; the distance itself when asked.
+bool isWithinDistance(S_POINT2 a, S_POINT2 b, float d, float* distanceOut = nullptr);
+
+// Remembers two 16-bit values and writes them back when it goes, writing -1 into the optional
+// third.
+class CValueGuard16 {
+public:
+    CValueGuard16(int16_t* first, int16_t* second, int16_t* cleared = nullptr)
+        : m_first(first), m_second(second), m_cleared(cleared), m_firstValue(first != nullptr ? *first : 0),
+          m_secondValue(second != nullptr ? *second : 0) {}
+    ~CValueGuard16() {
+        if (m_first != nullptr)
+            *m_first = m_firstValue;
+        if (m_second != nullptr)
+            *m_second = m_secondValue;
+        if (m_cleared != nullptr)
+            *m_cleared = -1;
+    }
+    CValueGuard16(const CValueGuard16&) = delete;
+    CValueGuard16& operator=(const CValueGuard16&) = delete;
+
+private:
+    int16_t* m_first;
+    int16_t* m_second;
+    int16_t* m_cleared;
+    int16_t m_firstValue;
+    int16_t m_secondValue;
+};
+
 } // namespace pathgeom
 } // namespace vxgl

@@ -58,7 +58,8 @@ public:
     static bool isPendingAction(int32_t value);
     static uint8_t getPendingFlag();
     static void clearPendingFlag();
-    // The 24-byte map entry of the field's last map load (map number -1 before any).
+    // The 24-byte map entry of the field's last map load (map number -1 before any). No game code
+    // reads it back, so the copy-out is built only into the tests.
     static void setLastMapEntry(const uint8_t entry[kMapEntryBytes]);
     static void getLastMapEntry(uint8_t out[kMapEntryBytes]);
     // Set while the field places a map's characters again outside a map load (a command's
