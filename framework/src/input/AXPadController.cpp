@@ -347,22 +347,27 @@ bool AXPadController::moveCursor(int32_t dx, int32_t dy, bool wrap) {
             return false;
         } else if (dy != 0 && hasOption(kOptionNearestInRow)) {
             int32_t best = 0;
-            // A row with no enabled cell is stepped over: the next round goes on from the landed
-            // cell, in the same column, so a disabled row never stops the cursor short.
+            // A row with no enabled cell leaves the candidate just past the end the scan ran
+            // towards, outside the grid: a move without wrap ends there, and a wrapping move goes
+            // on from the row's first column (its last when scanning leftwards).
             if (scanRow(row, column, m_column, &best)) {
                 column = best;
                 found = true;
+            } else {
+                column = hasOption(kOptionScanLeftwards) ? -1 : m_columns;
             }
         } else if (dx != 0 && hasOption(kOptionNearestInColumn)) {
             int32_t best = 0;
-            // Likewise a column with no enabled cell is stepped over in the same row.
+            // Likewise below the last row: only a wrapping move goes on, from row 0, and that
+            // counts as a vertical wrap.
             if (scanColumn(column, row, m_row, &best)) {
                 row = best;
                 found = true;
+            } else {
+                row = m_rows;
             }
         }
     }
-    // Rounds that end on a disabled cell do not move the cursor onto it.
     if (!found || (column == m_column && row == m_row))
         return false;
     m_column = column;

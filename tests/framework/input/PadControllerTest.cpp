@@ -169,22 +169,31 @@ TEST_F(PadControllerTest, NearestCellInRowOnVerticalMoves) {
     EXPECT_EQ(grid.getRow(), 1);
 }
 
-// A landed row (or column) with no enabled cell is stepped over in the same column (row), with
-// or without wrap and whichever way the row search walks: the cursor goes on to the next row.
-TEST_F(PadControllerTest, NearestCellSearchStepsOverAnEmptyRowOrColumn) {
-    for (const bool leftwards : {false, true})
-        for (const bool wrap : {false, true}) {
-            AXPadController grid(3, 3, nullptr);
-            grid.setOption(AXPadController::kOptionNearestInRow, true);
-            grid.setOption(AXPadController::kOptionScanLeftwards, leftwards);
-            for (int column = 0; column < 3; ++column)
-                grid.disableCell(column, 1);
-            grid.setPosition(1, 0);
-            EXPECT_TRUE(grid.moveCursor(0, 1, wrap)) << leftwards << wrap;
-            EXPECT_EQ(grid.getColumn(), 1) << leftwards << wrap;
-            EXPECT_EQ(grid.getRow(), 2) << leftwards << wrap;
-            EXPECT_FALSE(grid.hasOption(AXPadController::kOptionWrapped)) << leftwards << wrap;
-        }
+// A landed row (or column) with no enabled cell leaves the candidate outside the grid: without
+// wrap the move ends there, and a wrapping move goes on from the first column (the last when
+// scanning leftwards), or from row 0 as a vertical wrap.
+TEST_F(PadControllerTest, NearestCellSearchOverAnEmptyRowOrColumnGoesOnOnlyWhenWrapping) {
+    const struct {
+        bool leftwards, wrap, moved;
+        int32_t column, row;
+    } rowCases[] = {
+        {false, false, false, 1, 0},
+        {false, true, true, 0, 2},
+        {true, false, false, 1, 0},
+        {true, true, true, 2, 2},
+    };
+    for (const auto& c : rowCases) {
+        AXPadController grid(3, 3, nullptr);
+        grid.setOption(AXPadController::kOptionNearestInRow, true);
+        grid.setOption(AXPadController::kOptionScanLeftwards, c.leftwards);
+        for (int column = 0; column < 3; ++column)
+            grid.disableCell(column, 1);
+        grid.setPosition(1, 0);
+        EXPECT_EQ(grid.moveCursor(0, 1, c.wrap), c.moved) << c.leftwards << c.wrap;
+        EXPECT_EQ(grid.getColumn(), c.column) << c.leftwards << c.wrap;
+        EXPECT_EQ(grid.getRow(), c.row) << c.leftwards << c.wrap;
+        EXPECT_FALSE(grid.hasOption(AXPadController::kOptionWrapped)) << c.leftwards << c.wrap;
+    }
 
     for (const bool wrap : {false, true}) {
         AXPadController columns(3, 3, nullptr);
@@ -192,28 +201,10 @@ TEST_F(PadControllerTest, NearestCellSearchStepsOverAnEmptyRowOrColumn) {
         for (int row = 0; row < 3; ++row)
             columns.disableCell(1, row);
         columns.setPosition(0, 1);
-        EXPECT_TRUE(columns.moveCursor(1, 0, wrap)) << wrap;
-        EXPECT_EQ(columns.getColumn(), 2) << wrap;
-        EXPECT_EQ(columns.getRow(), 1) << wrap;
-        EXPECT_FALSE(columns.hasOption(AXPadController::kOptionWrapped)) << wrap;
-    }
-
-    // Past an empty row the next row's own search still runs: from (0, 0) over an empty row 1 the
-    // cursor lands on (0, 2), or, with (0, 2) disabled, on row 2's only enabled cell (2, 2).
-    for (const bool farCell : {false, true}) {
-        AXPadController grid(3, 3, nullptr);
-        grid.setOption(AXPadController::kOptionNearestInRow, true);
-        for (int column = 0; column < 3; ++column)
-            grid.disableCell(column, 1);
-        grid.disableCell(1, 2);
-        if (farCell)
-            grid.disableCell(0, 2);
-        else
-            grid.disableCell(2, 2);
-        grid.setPosition(0, 0);
-        EXPECT_TRUE(grid.moveCursor(0, 1, false)) << farCell;
-        EXPECT_EQ(grid.getColumn(), farCell ? 2 : 0) << farCell;
-        EXPECT_EQ(grid.getRow(), 2) << farCell;
+        EXPECT_EQ(columns.moveCursor(1, 0, wrap), wrap);
+        EXPECT_EQ(columns.getColumn(), wrap ? 2 : 0);
+        EXPECT_EQ(columns.getRow(), wrap ? 0 : 1);
+        EXPECT_EQ(columns.hasOption(AXPadController::kOptionWrapped), wrap);
     }
 }
 
