@@ -105,7 +105,8 @@ GBufferOutput packGBuffer(float4 albedo, float3 specular, float3 normal) {
 // The first three targets alone: the ground's draws (the terrain, then the grass) come first into
 // the G-buffer after the frame's push cleared it, and have neither glow nor the fifth target's
 // values, so their pixels keep the clear's zeros there and the programs write nothing into those
-// two targets (a target a program does not write is left as it is).
+// two targets (a target a program does not write is left as it is). The render manager binds only
+// these three while it draws the ground, so a ground program must write nothing beyond them.
 struct GroundGBufferOutput {
     float4 albedo : SV_Target0;
     float4 specular : SV_Target1;
