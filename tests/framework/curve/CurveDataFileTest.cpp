@@ -5,6 +5,7 @@
 #include "ambrix/curve/CurveDataFile.h"
 
 #include "MountedRootSupport.h"
+#include "files/FileFaultInjector.h"
 
 #include <cstring>
 #include <string>
@@ -164,6 +165,16 @@ TEST_F(CurveDataFileTest, FailedSavesAreReported) {
     writeHostFile(kCurveDataFilePath, "<root/>");
     std::filesystem::create_directories(hostPath(std::string(kCurveDataFilePath) + ".tmp"));
     EXPECT_FALSE(writeCurveDataFile(kCurveDataFilePath));
+    EXPECT_EQ(readHostFile(kCurveDataFilePath), "<root/>");
+
+    // A full disk while writing is a failed save too, not only a file that cannot be opened.
+    std::filesystem::remove(hostPath(std::string(kCurveDataFilePath) + ".tmp"));
+    platform::FileFaultInjector faults;
+    faults.setPathFilter("curve_data.xml.tmp");
+    faults.failWritesFrom(1, 112);
+    platform::setFileFaultHook(&faults);
+    EXPECT_FALSE(writeCurveDataFile(kCurveDataFilePath));
+    platform::setFileFaultHook(nullptr);
     EXPECT_EQ(readHostFile(kCurveDataFilePath), "<root/>");
 }
 

@@ -19,6 +19,7 @@ void SaveMessageBalloon::showRecord(const BalloonMessageRecord& record) {
     m_balloon->addMessage(record, true);
     m_balloon->setMessageRange(0, 0);
     m_balloon->showMessage(0, true);
+    m_messageShown = true;
     m_state = 0;
 }
 
@@ -38,11 +39,16 @@ bool SaveMessageBalloon::step(float dt) {
     m_portraits->update(dt);
     Buc* portrait = m_portraits->getPortrait(m_portraitIndex);
     switch (m_state) {
-    case 0:
-        if (!m_balloon->isClosed())
+    case 0: {
+        // The message ends as its balloon closes. An idle balloon counts only once a message has
+        // been shown: then its close finished between two updates (waiting on would hang the
+        // screen); before any message it is not a message that closed.
+        const int32_t balloonState = m_balloon->getState();
+        if (balloonState != Balloon::STATE_CLOSING && !(m_messageShown && balloonState == Balloon::STATE_IDLE))
             return false;
         m_state = m_noPortraitWait ? 3 : 1;
         return m_noPortraitWait;
+    }
     case 1:
         if (portrait != nullptr)
             portrait->fadeTo(kPortraitFadeSeconds);

@@ -187,9 +187,12 @@ bool FMAdvertiseCore::update(float dt) {
                 m_itemImageLog->update(dt);
             if (m_tweetLog)
                 m_tweetLog->update(dt);
-            // A mission card comes in only while free movement is in front.
-            if (m_missionNotices)
-                m_missionNotices->update(dt, m_host->getFrontStateId() == kStateNormal);
+            // A mission card waits only while some other state than free movement is in front;
+            // with no state in front (-1: no state queue, or an empty one) nothing holds it back.
+            if (m_missionNotices) {
+                const int32_t front = m_host->getFrontStateId();
+                m_missionNotices->update(dt, front == kStateNormal || front == kNoFrontState);
+            }
         }
         if (m_itemImageLog && !m_itemImageLog->isEnabled())
             m_itemImageLog->setEnabled(true);

@@ -269,6 +269,7 @@ FMWorld::FMWorld(Build, FMWorldHostMaker makeHosts) : m_full(true) {
     m_jobs = g_makeJobs();
     m_ownsJobs = m_jobs != nullptr;
     m_valid = m_jobs != nullptr;
+    // The world publishes itself before building its stage: the parts it builds find it already.
     publishWorld(this);
 
     m_stage = std::make_unique<FMStage>();
@@ -397,6 +398,7 @@ FMWorld::~FMWorld() {
     } else {
         removeSections();
     }
+    // Cleared here, last, rather than by the owner afterwards: the slot never points at a world gone.
     if (FMGlobal::getWorld() == this)
         FMGlobal::unsetWorld();
 }

@@ -80,7 +80,8 @@ class ACAchievementClearOr final : public AchievementFlagCheck {
     }
 };
 
-// A listed goal whose target is 0 counts with a target of 1, as the progress rule does.
+// A listed goal whose target is 0 counts with a target of 1, as the progress rule does, rather than
+// dividing by 0.
 class ACAchievementClearOr2 final : public AchievementFlagCheck {
     void getValues(int32_t& current, int32_t& target) const override {
         float sum = 0.0f;

@@ -94,6 +94,22 @@ TEST_F(SaveMessagesTest, MessageIsDoneThreeUpdatesAfterClosingUnlessItSkipsThePo
     }
 }
 
+TEST_F(SaveMessagesTest, OnlyAClosingBalloonOrOneClosedAfterItsMessageEndsTheMessage) {
+    SaveMessageBalloon message;
+    message.setNoPortraitWait(true);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(message.step(0.01f)) << "no message was shown: nothing has closed";
+    EXPECT_EQ(message.getState(), 0);
+    BalloonMessageRecord record;
+    record.textId = BalloonMessageRecord::kInlineTextMark;
+    record.text = "hello";
+    message.showRecord(record);
+    EXPECT_FALSE(message.step(0.01f)) << "open";
+    // The close finished between two updates: the message still ends.
+    message.balloon().setState(Balloon::STATE_IDLE);
+    EXPECT_TRUE(message.step(0.01f));
+}
+
 TEST_F(SaveMessagesTest, PortraitInMotionHoldsTheMessage) {
     SaveMessageBalloon message;
     message.showRecord(BalloonMessageRecord());

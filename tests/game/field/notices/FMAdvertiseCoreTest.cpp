@@ -510,6 +510,15 @@ TEST_F(FMAdvertiseCoreTest, AMissionCardComesInOnlyWhileFreeMovementIsInFront) {
     EXPECT_TRUE(core->getMissionNotices()->getRequests().empty());
 }
 
+TEST_F(FMAdvertiseCoreTest, AMissionCardComesInWhenNoStateIsInFront) {
+    Published published(core.get());
+    achievementServices().queueGoalOnItemLog(40);
+    field.frontState = -1;  // no state queue, or an empty one
+    frames(1);
+    EXPECT_NE(core->getMissionNotices()->getCard(), nullptr) << "nothing in front holds the card back";
+    EXPECT_TRUE(core->getMissionNotices()->getRequests().empty());
+}
+
 TEST_F(FMAdvertiseCoreTest, WithoutTheNoticesTheSaveKeepsItsOwnLog) {
     std::vector<int32_t> pairs;
     EXPECT_FALSE(saveServices().copyItemLog(pairs)) << "installed but nothing published";

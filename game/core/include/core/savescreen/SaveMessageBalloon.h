@@ -54,5 +54,7 @@ private:
     std::unique_ptr<BucManager> m_portraits;
     int32_t m_portraitIndex = 0;
     bool m_noPortraitWait = false;
+    // Set by the first message shown; an idle balloon before it has closed nothing.
+    bool m_messageShown = false;
     int32_t m_state = 0;
 };

@@ -58,6 +58,8 @@ public:
     static constexpr int32_t kAccessOwnerForcedTalk = 998;
     static constexpr int32_t kAccessOwnerNearPerson = 999;
     static constexpr int32_t kStateNormal = 0;
+    // What the front-state query answers with no state queue or an empty one.
+    static constexpr int32_t kNoFrontState = -1;
     static constexpr int32_t kStateBusy = 8;
     // Front states under which the logs do not advance: the encounters.
     static constexpr int32_t kStateEncount = 7;
