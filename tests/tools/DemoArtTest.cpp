@@ -1308,3 +1308,18 @@ TEST(DemoArtTest, TheSkyTexturesAreSmoothGradientsAboutTheHorizon) {
     EXPECT_GE(at(haze, bottom, 3) * 10, at(haze, peak, 3) * 7) << "the haze stays thick under the horizon";
     EXPECT_LT(at(haze, 0, 3), 10) << "no haze overhead";
 }
+
+// The field's news header lights a badge on an app's icon; each icon there is the one the phone
+// shows for the same app, so the badge names the app the player then finds on the phone.
+TEST(DemoArtTest, TheNewsHeaderShowsEachAppWithThePhonesIcon) {
+    for (int32_t app = 0; app < 5; ++app) {
+        const std::string header = "fld_icon_frsp_0" + std::to_string(app);
+        const std::string phone = "17_freespe_app_icon_0" + std::to_string(app);
+        demodata::art::Canvas inHeader, onPhone;
+        std::string error;
+        ASSERT_TRUE(demodata::art::layoutPicture(header, &inHeader, &error)) << header << error;
+        ASSERT_TRUE(demodata::art::layoutPicture(phone, &onPhone, &error)) << phone << error;
+        EXPECT_EQ(inHeader.width(), onPhone.width()) << header;
+        EXPECT_EQ(inHeader.bgra(), onPhone.bgra()) << header << " differs from " << phone;
+    }
+}

@@ -54,6 +54,11 @@ const FieldThing kFieldThings[] = {
     {kDemoDoorChara, "CHARA_BASE_ITEM_MIRROR_A", kDemoDoorFolder, kDemoDoorModel, "275", "90", "0.9", "1.38", "0.35"},
     {kDemoMakingStationChara, "CHARA_BASE_ITEM_MIX_UNI", kDemoMakingStationFolder, kDemoMakingStationModel, "148", "65",
      "0.65", "0.74", "0.45"},
+    // The phone hung on the player's hand, bare or in its case: without a thing of its own it
+    // was the people's figure, a whole person standing in the player while the phone was out.
+    {kDemoPhoneChara, "CHARA_BASE_ITEM_PHONE_A", kDemoPhoneFolder, kDemoPhoneModel, "14", "4", "0.04", "0.07", "0.01"},
+    {kDemoCasedPhoneChara, "CHARA_BASE_ITEM_PHONECASE_00", kDemoPhoneFolder, kDemoPhoneModel, "14", "4", "0.04", "0.07",
+     "0.01"},
 };
 constexpr size_t kFieldThingCount = sizeof kFieldThings / sizeof kFieldThings[0];
 // The one base the field's enemies share, the first enemy's own: the costume table names none of

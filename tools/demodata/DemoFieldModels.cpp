@@ -5,7 +5,7 @@
 // bones of the idle motion the placements play, which moves only the upper two), so the objects
 // stand still while their motion runs. Beside them the models of the field's characters that are
 // things, not people: the costume screen's stand, the item box's chest, the save point's stone, the
-// map door and the making station; and the field's visible enemy, a horned shade of its own.
+// map door, the making station and the phone in the player's hand; and the field's visible enemy, a horned shade of its own.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -113,6 +113,17 @@ const std::vector<DemoBlock> kMakingStationBlocks = {
     atlasBlock({-34.0f, 140.0f, -34.0f}, {34.0f, 148.0f, 34.0f}, 0, kPotRim),  // rim
 };
 const std::vector<uint32_t> kMakingStationColours = {0x5E3A1C, 0x9A6A3A, 0x2E7D4F, 0x8EE07A};
+// The phone the player takes out on the field and holds in the hand it hangs on: a slab 7 cm
+// wide, 14 tall and 1 deep about the hand's joint, a lit screen on the face towards the player
+// (-z) and a dark band with the camera's dot at its top. The cells: case, screen, band, lens.
+constexpr uint32_t kPhoneCase = 0, kPhoneScreen = 1, kPhoneBand = 2, kPhoneLens = 3;
+const std::vector<DemoBlock> kPhoneBlocks = {
+    atlasBlock({-3.5f, -3.0f, -0.5f}, {3.5f, 11.0f, 0.5f}, 0, kPhoneCase),     // body
+    atlasBlock({-3.0f, -2.2f, -0.7f}, {3.0f, 9.2f, -0.5f}, 0, kPhoneScreen),   // screen
+    atlasBlock({-3.0f, 9.2f, -0.7f}, {3.0f, 10.4f, -0.5f}, 0, kPhoneBand),     // band over it
+    atlasBlock({-1.6f, 8.4f, 0.5f}, {-0.4f, 9.6f, 0.7f}, 0, kPhoneLens),       // camera at the back
+};
+const std::vector<uint32_t> kPhoneColours = {0x2C3440, 0x7FC8F0, 0x161A20, 0x0A0C10};
 
 // The field's visible enemy: a squat horned shade 1.28 m tall on four stubby legs, facing +z as
 // the characters do, its head forward over a dark body with a red crest down its back and a tail,
@@ -316,6 +327,10 @@ std::vector<uint8_t> demoMakingStationModel() {
     return fieldobjects::blockModel(fieldobjects::kMakingStationBlocks, kCharacterShader, 0, kCharacterSolidShadowMapShader);
 }
 
+std::vector<uint8_t> demoPhoneModel() {
+    return fieldobjects::blockModel(fieldobjects::kPhoneBlocks, kCharacterShader, 0, kCharacterSolidShadowMapShader);
+}
+
 std::vector<uint8_t> demoFieldEnemyModel() {
     return fieldobjects::blockModel(fieldobjects::kFieldEnemyBlocks, kCharacterShader, 0, kCharacterSolidShadowMapShader);
 }
@@ -324,6 +339,7 @@ std::vector<uint8_t> demoFieldObjectTexture(DemoFieldThing thing) {
     const std::vector<uint32_t>& colours = thing == DemoFieldThing::SavePoint ? fieldobjects::kSaveStoneColours
                                            : thing == DemoFieldThing::FieldEnemy ? fieldobjects::kFieldEnemyColours
                                            : thing == DemoFieldThing::Door    ? fieldobjects::kDoorColours
+                                           : thing == DemoFieldThing::Phone   ? fieldobjects::kPhoneColours
                                            : thing == DemoFieldThing::MakingStation
                                                ? fieldobjects::kMakingStationColours
                                                : fieldobjects::kChestColours;

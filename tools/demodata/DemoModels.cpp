@@ -975,6 +975,8 @@ void writeDemoModels(DemoDataSet& set) {
         {kDemoDoorFolder, kDemoDoorModel, demoDoorModel(), demoFieldObjectTexture(DemoFieldThing::Door), "the map door"},
         {kDemoMakingStationFolder, kDemoMakingStationModel, demoMakingStationModel(),
          demoFieldObjectTexture(DemoFieldThing::MakingStation), "the making station"},
+        {kDemoPhoneFolder, kDemoPhoneModel, demoPhoneModel(), demoFieldObjectTexture(DemoFieldThing::Phone),
+         "the phone"},
         {kDemoFieldEnemyFolder, kDemoFieldEnemyModel, demoFieldEnemyModel(),
          demoFieldObjectTexture(DemoFieldThing::FieldEnemy), "the field's enemy"},
     };

@@ -1314,62 +1314,39 @@ bool fieldIcon(uint32_t kind, Canvas* out, std::string* error) {
     return true;
 }
 
-// The free-time apps' icons of the field's news header, by app: 0 the table chat (two speech
-// bubbles), 1 the jukebox (a note), 2 the news (a page of lines), 3 the train game (an engine),
-// 4 the daily present (a tied box); each a light mark on its app's colour.
-bool freeTimeAppIcon(uint32_t app, Canvas* out) {
-    static constexpr Colour kAppColours[] = {rgb(0x3A8FD8), rgb(0xB05AD0), rgb(0x4AA868), rgb(0xD86A3A), rgb(0xD84A78)};
+// The two app icons the phone and the field's news header share, by app: 0 the table chat (two
+// speech bubbles), 1 the jukebox (a note); each a light mark on its app's colour.
+bool sharedAppIcon(uint32_t app, Canvas* out) {
+    static constexpr Colour kAppColours[] = {rgb(0x3A8FD8), rgb(0xB05AD0)};
     if (app >= std::size(kAppColours))
         return false;
     Canvas canvas(48, 48);
     canvas.fillRoundedRect(1.0f, 1.0f, 47.0f, 47.0f, 10.0f, kNight);
     canvas.fillRoundedRect(3.0f, 3.0f, 45.0f, 45.0f, 9.0f, kAppColours[app]);
-    switch (app) {
-    case 0:
+    if (app == 0) {
         canvas.fillRoundedRect(8.0f, 9.0f, 32.0f, 26.0f, 6.0f, kText);
         canvas.fillPolygon({{12.0f, 25.0f}, {18.0f, 25.0f}, {11.0f, 31.0f}}, kText);
         canvas.fillRoundedRect(20.0f, 22.0f, 40.0f, 37.0f, 6.0f, withAlpha(kText, 200));
         canvas.fillPolygon({{32.0f, 36.0f}, {37.0f, 36.0f}, {38.0f, 41.0f}}, withAlpha(kText, 200));
-        break;
-    case 1:
+    } else {
         canvas.fillDisc(18.0f, 33.0f, 6.0f, kText);
         canvas.line(23.0f, 33.0f, 23.0f, 11.0f, 3.0f, kText);
         canvas.fillPolygon({{21.5f, 10.0f}, {35.0f, 15.0f}, {35.0f, 21.0f}, {21.5f, 16.0f}}, kText);
-        break;
-    case 2:
-        canvas.fillRoundedRect(11.0f, 8.0f, 37.0f, 40.0f, 3.0f, kText);
-        for (int32_t row = 0; row < 5; ++row)
-            canvas.line(15.0f, 14.0f + 5.0f * float(row), row == 4 ? 26.0f : 33.0f, 14.0f + 5.0f * float(row), 2.0f,
-                        kNight);
-        break;
-    case 3:
-        canvas.fillRoundedRect(8.0f, 14.0f, 40.0f, 33.0f, 4.0f, kText);
-        canvas.fillRoundedRect(12.0f, 18.0f, 20.0f, 24.0f, 1.5f, kAppColours[app]);
-        canvas.fillRoundedRect(24.0f, 18.0f, 32.0f, 24.0f, 1.5f, kAppColours[app]);
-        canvas.fillDisc(16.0f, 36.0f, 4.0f, kText);
-        canvas.fillDisc(32.0f, 36.0f, 4.0f, kText);
-        break;
-    default:
-        canvas.fillRoundedRect(10.0f, 18.0f, 38.0f, 39.0f, 2.0f, kText);
-        canvas.fillRoundedRect(8.0f, 14.0f, 40.0f, 20.0f, 2.0f, kText);
-        canvas.line(24.0f, 14.0f, 24.0f, 39.0f, 4.0f, kAppColours[app]);
-        canvas.fillPolygon({{24.0f, 14.0f}, {15.0f, 7.0f}, {17.0f, 14.0f}}, kText);
-        canvas.fillPolygon({{24.0f, 14.0f}, {33.0f, 7.0f}, {31.0f, 14.0f}}, kText);
-        break;
     }
     *out = std::move(canvas);
     return true;
 }
 
-// The phone's app icons ("17_freespe_app_icon_NN", by app id): 0 the table chat and 1 the jukebox
-// as the field's news header shows them, 2 the journal (a page of lines), 3 the raising (a sprout
+// The phone's app icons ("17_freespe_app_icon_NN", by app id), which the field's news header
+// ("fld_icon_frsp_0N") shows too, so that a lit badge there names the app the phone shows: 0 the
+// table chat and 1 the jukebox, 2 the journal (a page of lines), 3 the raising (a sprout
 // out of its pot), 4 hide-and-seek (a magnifying glass), 5 the wallpaper (a framed hill under the
 // sun), 6 the gallery (two pictures, one behind the other) and 7 the movies (a strip of film with
 // its play mark); each a light mark on its app's colour, so that the home screen tells its apps
 // apart at a glance.
 bool phoneAppIcon(uint32_t app, Canvas* out) {
     if (app <= 1)
-        return freeTimeAppIcon(app, out);
+        return sharedAppIcon(app, out);
     static constexpr Colour kAppColours[] = {rgb(0x4AA868), rgb(0x6AA03A), rgb(0x3A7AB8),
                                              rgb(0xC8883A), rgb(0xB84A6A), rgb(0x7A5AC8)};
     if (app - 2 >= std::size(kAppColours))
@@ -1589,7 +1566,7 @@ bool layoutPicture(const std::string& name, Canvas* out, std::string* error) {
     if (name.rfind("field_icon_", 0) == 0)
         return fieldIcon(trailingNumber(name), out, error);
     if (name.rfind("fld_icon_frsp_", 0) == 0)
-        return freeTimeAppIcon(trailingNumber(name), out);
+        return phoneAppIcon(trailingNumber(name), out);
     if (name.rfind("btl_tmflg_", 0) == 0 || name.rfind("tex_btl_num_timeflag_", 0) == 0 ||
         name.rfind("tex_btl_target_icon_", 0) == 0)
         return timelinePicture(name, out, error);

@@ -330,7 +330,7 @@ inline constexpr const char* kDemoCharacterNames[15] = {"Aoi",  "Ren", "Mika", "
 inline constexpr const char* kDemoSupportGivenNames[12] = {"Haru", "Kaito", "Yuna", "Shin", "Airi", "Daichi",
                                                            "Noa",  "Riku",  "Mio",  "Sena", "Kota", "Yui"};
 inline constexpr const char* kDemoSupportFamilyNames[6] = {"Mori", "Ishida", "Kawa", "Ono", "Hoshi", "Tani"};
-enum class DemoFieldThing { ItemBox, SavePoint, Door, MakingStation, FieldEnemy };
+enum class DemoFieldThing { ItemBox, SavePoint, Door, MakingStation, FieldEnemy, Phone };
 std::vector<uint8_t> demoItemBoxModel();
 // The chest's opening, its motion 0 (the motion the item box's reaction plays on the box): the
 // lid turns back on its hinge (bone 1, at the body's top edge kDemoItemBoxHingeDepth behind the
@@ -346,6 +346,8 @@ inline constexpr int kDemoItemBoxMotionSet = 37;
 std::vector<uint8_t> demoSavePointModel();
 std::vector<uint8_t> demoDoorModel();
 std::vector<uint8_t> demoMakingStationModel();
+// The phone the player holds while the phone's screens come and go, in RES:Chara906/chara906.ambrix.gz.
+std::vector<uint8_t> demoPhoneModel();
 // The field's visible enemies' model (a horned shade), in RES:Chara905/chara905.ambrix.gz.
 std::vector<uint8_t> demoFieldEnemyModel();
 std::vector<uint8_t> demoFieldObjectTexture(DemoFieldThing thing);
@@ -359,6 +361,11 @@ inline constexpr const char* kDemoMakingStationFolder = "Chara904";
 inline constexpr const char* kDemoMakingStationModel = "chara904";
 inline constexpr const char* kDemoFieldEnemyFolder = "Chara905";
 inline constexpr const char* kDemoFieldEnemyModel = "chara905";
+inline constexpr const char* kDemoPhoneFolder = "Chara906";
+inline constexpr const char* kDemoPhoneModel = "chara906";
+// The phone's two characters: the bare phone and the phone in its case (once the case is given).
+inline constexpr const char* kDemoPhoneChara = "CHARA_ITEM_PHONE_A";
+inline constexpr const char* kDemoCasedPhoneChara = "CHARA_ITEM_PHONECASE_00";
 // The figure's walk (motion 11) and run (motion 21): a cycle of the body's sway about y to each
 // side (its turning points a quarter and three quarters of the way) and its bob (the walk's top
 // half way, the run's on each of its two steps), in seconds, radians and field units.

@@ -35,6 +35,7 @@
 #include "field/character/FMICharacter.h"
 #include "menu/costume/tables/CostumeData.h"
 #include "field/states/FMStateCore.h"
+#include "field/states/FMStateFreeSpace.h"
 
 namespace {
 
@@ -451,6 +452,37 @@ TEST_F(FieldVariationTest, OnlyTheDemoItemBoxTakesTheMotionSetOfItsOpening) {
     EXPECT_TRUE(std::any_of(set.entries().begin(), set.entries().end(), [](const demodata::DemoDataSet::Entry& e) {
         return e.input.name == "\\data\\x64\\character\\motion37\\motion37_000.ambrix.gz" && !e.input.data.empty();
     })) << "the opening, motion 0 of the box's set";
+}
+
+// Taking the phone out hangs the phone's character (bare, or in its case once the case event
+// ran) on the player's hand: each stands on a phone-sized model of its own that the demo writes,
+// not the people's figure, which would stand a whole person in the player while the phone is out.
+TEST_F(FieldVariationTest, ThePhonesCharactersAreAPhoneNotAPerson) {
+    charatest::CharaTableSet tables;
+    ASSERT_TRUE(demodata::buildCharaTables(tables));
+    load(tables);
+    const CharaDataTable* data = CharaDataTable::getInstance();
+    ASSERT_NE(data, nullptr);
+    demodata::DemoDataSet set;
+    demodata::writeDemoModels(set);
+    const std::string figure = "Chara000/chara000";
+    for (int32_t phone : {FMStateFreeSpace::kPhone, FMStateFreeSpace::kCasedPhone}) {
+        SCOPED_TRACE(phone);
+        const CharaBaseRow* base = data->findBaseRow(getCharaBaseId(phone));
+        ASSERT_NE(base, nullptr);
+        EXPECT_EQ(base->Directory + "/" + base->Model, std::string(demodata::kDemoPhoneFolder) + "/" +
+                                                           demodata::kDemoPhoneModel);
+        std::string path = "\\data\\x64\\" + base->Directory + "\\" + base->Model + ".ambrix.gz";
+        std::transform(path.begin(), path.end(), path.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+        EXPECT_TRUE(std::any_of(set.entries().begin(), set.entries().end(), [&](const demodata::DemoDataSet::Entry& e) {
+            return !e.input.data.empty() && e.input.name == path;
+        })) << path;
+        const CharaDataRow* row = data->findCharaRow(phone);
+        ASSERT_NE(row, nullptr);
+        EXPECT_GT(row->Height, 0.0f);
+        EXPECT_LT(row->Height, 30.0f) << "a hand-held thing, not a person";
+        EXPECT_TRUE(row->LoadTexture.empty()) << "the phone keeps its own colours, not the other clothes";
+    }
 }
 
 // The contact test of an encounter measures from the player's feet joint: the foot share of its
