@@ -128,11 +128,12 @@ std::vector<uint8_t> monsterModel(const std::string& shader) {
     modelfile::MeshGroup group;
     group.lists[0] = {body};
     // The second group is the one the shadow and light-injection passes draw: the same skinned
-    // entry through the characters' shadow-map row, so the beast casts on the battle ground as the
-    // party standing across from it does.
+    // entry, so the beast casts on the battle ground as the party standing across from it does.
+    // Its atlas is opaque everywhere, so it casts through the characters' solid shadow row (the
+    // plain depth program), not the alpha-tested one cut-out textures need.
     modelfile::MeshGroup shadow = group;
     shadow.kind = 1;
-    shadow.lists[0].front().name = kCharacterShadowMapShader;
+    shadow.lists[0].front().name = kCharacterSolidShadowMapShader;
     geometry.meshGroups = {group, shadow};
     for (int axis = 0; axis < 3; ++axis) {
         geometry.boundsMin[axis] = kBoundsMin[axis] * kBeastScale;

@@ -71,12 +71,12 @@ TEST(DemoBattleModelsTest, TheMonsterIsASkinnedBeastInItsOwnModelSet) {
     ASSERT_EQ(colour->entryCount(), 1u);
     EXPECT_EQ(colour->entries()[0]->meshKind, 1u) << "skinned, so its palette places it";
     // It casts as the party does: a group for the shadow and light-injection passes, the same
-    // skinned entry through the characters' shadow-map row.
+    // skinned entry through the characters' solid shadow-map row (its atlas is opaque).
     const vxgl::S_MODEL_MESH_GROUP* shadow = groups->groupOfKind(1, 0);
     ASSERT_NE(shadow, nullptr) << "a group for the shadow passes";
     ASSERT_EQ(shadow->entryCount(), 1u);
     EXPECT_EQ(shadow->entries()[0]->nameHash,
-              vxgl::hashName(demodata::kCharacterShadowMapShader, vxgl::CScene::kSlotNameLength));
+              vxgl::hashName(demodata::kCharacterSolidShadowMapShader, vxgl::CScene::kSlotNameLength));
     EXPECT_EQ(shadow->entries()[0]->meshKind, 1u) << "moved by the same palette as the beast";
     vxgl::CModelObject object;
     object.setup(nullptr, model, nullptr);
