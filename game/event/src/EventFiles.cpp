@@ -76,7 +76,8 @@ void parseEventScript(std::span<const uint8_t> bytes, EventData& data) {
 
 bool loadEventScript(const char* relative, EventData& data) {
     const std::vector<uint8_t> bytes = readEventFile(relative);
-    // A file that is missing or cannot be read holds no script.
+    // A file that is missing or cannot be read holds no script, and says so: answering true here
+    // would report a failed load as a success to any caller that tests the answer.
     if (bytes.empty())
         return false;
     parseEventScript(bytes, data);

@@ -220,6 +220,8 @@ void endStepTurn(S_FILE_DRIVE* drive) { drive->stepping.store(false, std::memory
 // slices and all), one at a time, so the requests keep their order. Once the caller's request is
 // done, or when another thread holds the turn, the caller goes back to waiting; the worker is
 // woken for whatever is still queued, the caller's request included when it never got the turn.
+// A callback file's routines may so run on a waiting caller's thread instead of the worker's; they
+// see only their own handle and user value, and the step turn still runs them one at a time.
 [[gnu::hot]]
 bool CFileDevice::waitOrStep(S_FILE_REQUEST* request, S_FILE_DRIVE* drive, int32_t* result) {
     bool finished = false;

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "core/devtools/EventDebugModeCreators.h"
 #include "core/eventmode/BalloonBucMode.h"
 #include "core/eventmode/BalloonSelectMode.h"
 #include "core/event/EventManager.h"
@@ -97,6 +98,7 @@ void registerEventModeCreators() {
     registerGameModeCreator(GAME_MODE_TYPE_EVENT_TELOP, &createEventTelop);
     registerGameModeCreator(GAME_MODE_TYPE_EVENT_ITEM_SELECT, &createEventItemSelect);
     registerGameModeCreator(GAME_MODE_TYPE_CLEAR_SAVE, &createClearSave);
+    registerEventDebugModeCreators();
     BalloonServices services = Balloon::getServices();
     services.runningConditionNo = &runningConditionNo;
     services.coSpeakers = &coSpeakers;

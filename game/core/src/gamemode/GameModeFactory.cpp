@@ -20,6 +20,10 @@ bool isBuildableGameModeType(int32_t type) {
     case GAME_MODE_TYPE_QUEST:
     case GAME_MODE_TYPE_ZOZ_IPU:
         return false;
+    // Of the debug modes only the two event tools have classes.
+    case GAME_MODE_TYPE_EVENT_INFORMATION:
+    case GAME_MODE_TYPE_DEBUG_EVENT_CHECK:
+        return true;
     default:
         return type < GAME_MODE_TYPE_EVENT_INFORMATION;
     }

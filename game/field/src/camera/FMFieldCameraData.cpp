@@ -98,11 +98,14 @@ void blendBilinear(const FMCameraArea& area, const Vector3& p, FMCameraPoint& re
 
 int32_t cameraAreaKind(const char* tag) {
     static const char* const kTags[] = {"CLOSELY_X", "CLOSELY_Y", "CLOSELY_Z", "CLOSELY_XZ", "VERTEX_LENGTH"};
+    // The map files write the tag with the camera-data prefix; a bare tag text is taken as well.
     constexpr const char* kPrefix = "FIELDMAP_CAMERA_DATA_";
-    if (tag == nullptr || std::strncmp(tag, kPrefix, std::strlen(kPrefix)) != 0)
+    if (tag == nullptr)
         return FM_CAMERA_AREA_CLOSELY_X;
+    if (std::strncmp(tag, kPrefix, std::strlen(kPrefix)) == 0)
+        tag += std::strlen(kPrefix);
     for (int32_t kind = 0; kind < 5; ++kind)
-        if (std::strcmp(tag + std::strlen(kPrefix), kTags[kind]) == 0)
+        if (std::strcmp(tag, kTags[kind]) == 0)
             return kind;
     return FM_CAMERA_AREA_CLOSELY_X;
 }

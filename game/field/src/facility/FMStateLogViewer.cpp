@@ -47,9 +47,14 @@ bool FMStateLogViewer::render() {
 }
 
 void FMStateLogViewer::enterOpen() {
+    // The request names the field mode as the viewer's caller; the viewer is added beside it, so
+    // the manager keeps running the field and the viewer removes only itself when closed.
     if (FMCore* mode = FMCore::getInstance())
-        if (GameModeManager* manager = mode->getManager())
-            manager->requestAdd(0, GAMEMODE_CREATE_DATA(GAME_MODE_TYPE_MESSAGE_LOG));
+        if (GameModeManager* manager = mode->getManager()) {
+            IGameMode* caller = mode;
+            manager->requestAdd(0, GAMEMODE_CREATE_DATA(GAME_MODE_TYPE_MESSAGE_LOG,
+                                                        int64_t(reinterpret_cast<intptr_t>(caller))));
+        }
 }
 
 int32_t FMStateLogViewer::updateOpen(float) {

@@ -8,6 +8,8 @@
 #include "ambrix/file/PathAlias.h"
 #include "core/event/Event.h"
 #include "core/devtools/EventCheckDebugMode.h"
+#include "core/devtools/EventDebugModeCreators.h"
+#include "core/gamemode/GameModeFactory.h"
 #include "event/EventCmdArgList.h"
 #include "event/EventProcessData.h"
 #include "event/EventSequenceData.h"
@@ -217,4 +219,12 @@ TEST_F(EventCheckDebugModeTest, StartBuildsAnUnnumberedTestEventFromBothProcessL
         while (events->isEventRunning())
             events->endEvent();
     }
+}
+
+TEST_F(EventCheckDebugModeTest, TheFactoryBuildsItFromItsType) {
+    registerEventDebugModeCreators();
+    IGameMode* built = createMode(*manager, GAMEMODE_CREATE_DATA(GAME_MODE_TYPE_DEBUG_EVENT_CHECK));
+    ASSERT_NE(dynamic_cast<EventCheckDebugMode*>(built), nullptr);
+    EXPECT_EQ(built->getTypeId(), GAME_MODE_TYPE_DEBUG_EVENT_CHECK);
+    destroyGameObject(built);
 }

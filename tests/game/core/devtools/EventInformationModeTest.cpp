@@ -3,6 +3,8 @@
 #include "../SmallModeTestSupport.h"
 #include "core/event/Event.h"
 #include "core/devtools/EventInformationMode.h"
+#include "core/devtools/EventDebugModeCreators.h"
+#include "core/gamemode/GameModeFactory.h"
 #include "event/EventTables.h"
 #include "ui/text/UIText.h"
 
@@ -99,4 +101,13 @@ TEST_F(EventInformationModeTest, HiddenUntilL1AndToggledByIt) {
     holdKeys({});
     EXPECT_FALSE(overlay->isShown());
     EXPECT_EQ(overlay->getRenderPriority(), 32766);
+}
+
+TEST_F(EventInformationModeTest, TheFactoryBuildsItFromItsType) {
+    registerEventDebugModeCreators();
+    IGameMode* built = createMode(*manager, GAMEMODE_CREATE_DATA(GAME_MODE_TYPE_EVENT_INFORMATION));
+    ASSERT_NE(dynamic_cast<EventInformationMode*>(built), nullptr);
+    EXPECT_EQ(built->getTypeId(), GAME_MODE_TYPE_EVENT_INFORMATION);
+    EXPECT_EQ(built->getRenderPriority(), EventInformationMode::kRenderPriority);
+    destroyGameObject(built);
 }

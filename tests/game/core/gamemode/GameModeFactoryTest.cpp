@@ -130,14 +130,26 @@ TEST(GameModeCreateDataTest, SettersSetTheirTypes) {
 
 class FactoryTest : public GameModeTest {};
 
-// The factory's table builds nothing for these types: among them the two event debug modes
-// (37 the event overlay, 39 the event check list), whose classes exist but are made only directly.
+// The factory's table builds nothing for these types; of the debug types only the two event
+// tools (37 and 39) take a creator.
 TEST_F(FactoryTest, UnbuiltTypesGiveNullWhateverIsRegistered) {
-    for (int32_t type : {12, 17, 18, 26, 31, 37, 38, 39, 44, 51, 52, -1, 53}) {
+    for (int32_t type : {12, 17, 18, 26, 31, 38, 40, 44, 51, 52, -1, 53}) {
         SCOPED_TRACE(type);
         EXPECT_FALSE(isBuildableGameModeType(type));
         EXPECT_FALSE(registerGameModeCreator(type, &createRecordingMode));
         EXPECT_EQ(createMode(*manager, GAMEMODE_CREATE_DATA(type)), nullptr);
+    }
+}
+
+TEST_F(FactoryTest, TheEventDebugTypesTakeCreators) {
+    for (int32_t type : {GAME_MODE_TYPE_EVENT_INFORMATION, GAME_MODE_TYPE_DEBUG_EVENT_CHECK}) {
+        SCOPED_TRACE(type);
+        EXPECT_TRUE(isBuildableGameModeType(type));
+        EXPECT_TRUE(registerGameModeCreator(type, &createRecordingMode));
+        IGameMode* mode = createMode(*manager, GAMEMODE_CREATE_DATA(type));
+        ASSERT_NE(mode, nullptr);
+        EXPECT_EQ(mode->getTypeId(), type);
+        destroyGameObject(mode);
     }
 }
 

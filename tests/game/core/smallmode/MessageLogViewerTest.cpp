@@ -1,5 +1,7 @@
 // The message-log viewer: the caller keeps updating and drawing under it but is not animated by
 // it; how it removes itself depends on the caller; the opening press is swallowed.
+#include <algorithm>
+
 #include "../SmallModeTestSupport.h"
 #include "core/smallmode/GameModeEventMessageLogViewer.h"
 #include "event/EventMessageLogManager.h"
@@ -96,4 +98,33 @@ TEST_F(MessageLogViewerTest, OverTheWorldMapTheViewerPopsItsLayer) {
     closeWithStart();
     frame(kLogViewerDt);
     EXPECT_EQ(manager->getGroupCount(2), groups - 1);
+}
+
+// Added beside its caller (the field's way), the viewer shares the caller's group: the manager
+// runs the caller once a frame and the viewer adds no second update or draw. Pushed over its
+// caller on the same layer, the caller is hidden from the manager and the viewer runs it.
+TEST_F(MessageLogViewerTest, TheCallerIsRunOnceAFrameWhetherBesideOrUnderTheViewer) {
+    for (const bool beside : {true, false}) {
+        SCOPED_TRACE(beside ? "added beside" : "pushed over");
+        manager->requestClear(0);
+        manager->processRequests();
+        manager->requestPush(0, data(GAME_MODE_TYPE_FIELDMAP, spec("caller")));
+        manager->processRequests();
+        RecordingMode* caller = mode(0, manager->getGroupCount(0) - 1, 0);
+        GAMEMODE_CREATE_DATA viewer(GAME_MODE_TYPE_MESSAGE_LOG, int64_t(reinterpret_cast<intptr_t>(caller)));
+        if (beside)
+            manager->requestAdd(0, viewer);
+        else
+            manager->requestPush(0, viewer);
+        manager->processRequests();
+        auto* made = dynamic_cast<GameModeEventMessageLogViewer*>(manager->getTopMode(0));
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->getCaller(), caller);
+        take();
+        frame(kLogViewerDt);
+        const std::vector<std::string> log = take();
+        EXPECT_EQ(std::count(log.begin(), log.end(), "caller update"), 1);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "caller render"), 1);
+        EXPECT_EQ(std::count(log.begin(), log.end(), "caller animate"), beside ? 1 : 0);
+    }
 }

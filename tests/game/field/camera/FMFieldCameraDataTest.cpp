@@ -82,6 +82,34 @@ TEST(FMFieldCameraDataTest, BilinearAreasNeedFourPoints) {
     EXPECT_EQ(three.blended, 0);
 }
 
+// Tags are read with or without the camera-data prefix; anything else is CLOSELY_X.
+TEST(FMFieldCameraDataTest, AreaTagsWithAndWithoutThePrefix) {
+    const struct {
+        const char* tag;
+        int32_t kind;
+    } cases[] = {
+        {"FIELDMAP_CAMERA_DATA_CLOSELY_Z", FM_CAMERA_AREA_CLOSELY_Z},
+        {"CLOSELY_Z", FM_CAMERA_AREA_CLOSELY_Z},
+        {"CLOSELY_XZ", FM_CAMERA_AREA_CLOSELY_XZ},
+        {"FIELDMAP_CAMERA_DATA_VERTEX_LENGTH", FM_CAMERA_AREA_VERTEX_LENGTH},
+        {"VERTEX_LENGTH", FM_CAMERA_AREA_VERTEX_LENGTH},
+        {"CLOSELY_Y", FM_CAMERA_AREA_CLOSELY_Y},
+        {"FIELDMAP_CAMERA_DATA_", FM_CAMERA_AREA_CLOSELY_X},
+        {"FIELDMAP_CAMERA_DATA_CLOSELY_ZZ", FM_CAMERA_AREA_CLOSELY_X},
+        {"closely_z", FM_CAMERA_AREA_CLOSELY_X},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tag);
+        const std::string xml = std::string("<camera><area tag=\"") + c.tag + "\"/></camera>";
+        tinyxml2::XMLDocument document;
+        ASSERT_EQ(document.Parse(xml.c_str()), tinyxml2::XML_SUCCESS);
+        FMFieldCameraData data;
+        data.readCameraSection(document.RootElement());
+        ASSERT_EQ(data.getAreas().size(), 1u);
+        EXPECT_EQ(data.getAreas().at(0).kind, c.kind);
+    }
+}
+
 TEST(FMFieldCameraDataTest, CameraSectionWithLookAtAndUnits) {
     tinyxml2::XMLDocument document;
     ASSERT_EQ(document.Parse("<p><camera center_position=\"1,0,0\" pivot_position=\"0,0,2\" zoom_mode=\"Y\""

@@ -117,13 +117,22 @@ TEST_F(FacilityStatesTest, TheAreaMapEndsOnItsSecondUpdate) {
     EXPECT_EQ(field.getStateCore().getCurrentStateId(), FM_STATE_NORMAL);
 }
 
+// The log request names the field mode as the viewer's caller.
 TEST_F(FacilityStatesTest, TheLogViewerEndsOnceTheLogItOpenedHasClosed) {
+    static int64_t s_caller;
+    s_caller = 0;
+    registerGameModeCreator(GAME_MODE_TYPE_MESSAGE_LOG, [](GameModeManager& modes, const GAMEMODE_CREATE_DATA& data) {
+        s_caller = data.m_value64;
+        return static_cast<IGameMode*>(
+            createGameObject<modetest::RecordingMode>(&modes, data.m_type, modetest::FakeSpec{}, nullptr));
+    });
     FMCore field(manager);
     ASSERT_TRUE(field.getStateCore().requestNormal());
     ASSERT_TRUE(field.getStateCore().requestLogViewer());
     field.getStateCore().update(kTick);
     manager->processRequests();
     ASSERT_NE(manager->findMode(GAME_MODE_TYPE_MESSAGE_LOG, 0), nullptr) << "the log mode was asked for";
+    EXPECT_EQ(s_caller, int64_t(reinterpret_cast<intptr_t>(static_cast<IGameMode*>(&field))));
     for (int32_t i = 0; i < 3; ++i)
         field.getStateCore().update(kTick);
     EXPECT_EQ(field.getStateCore().getCurrentStateId(), FM_STATE_LOG_VIEWER) << "open: the viewer waits";

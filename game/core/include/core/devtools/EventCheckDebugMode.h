@@ -1,7 +1,7 @@
 // A tool for the people who build the event data: lists the event groups (missions) and their
 // events with their executed state, marks events executed or not (one at a time, or a whole group
 // with TRIANGLE / SELECT) and starts an event's pre- and post-process lists as a test event
-// (START). Not reachable from the running game: it is built directly.
+// (START). The factory builds it from type 39; no game path asks for it.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 // A development overlay naming the running event and the condition group it started through.
 // Hidden until L1 is pressed; the label follows each newly started numbered event and stays
-// after the event ends. Not reachable from the running game: it is built directly.
+// after the event ends. The factory builds it from type 37; no game path asks for it.
 #pragma once
 
 #include <cstdint>

@@ -12,7 +12,7 @@ class IGameMode;
 
 using GameModeCreator = IGameMode* (*)(GameModeManager& manager, const GAMEMODE_CREATE_DATA& data);
 
-// True for the types that have a mode class (12, 17, 18, 26, 31 and 37 to 52 have none).
+// True for the types that have a mode class (12, 17, 18, 26, 31, 38 and 40 to 52 have none).
 bool isBuildableGameModeType(int32_t type);
 // Installs (or, with null, removes) the creator of a type. False for a type that has no mode
 // class: those always build nothing.

@@ -20,8 +20,11 @@ public:
     int32_t getRenderPriority() const override { return kRenderPriorityMessageLog; }
 
     const EventMessageLogWindow& getView() const { return m_view; }
+    IGameMode* getCaller() const { return m_pCaller; }
 
 private:
+    bool runsCaller() const;
+
     EventMessageLogWindow m_view;
     IGameMode* m_pCaller;
 };
