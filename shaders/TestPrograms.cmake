@@ -34,6 +34,11 @@ nerith_shader_program(executor_storage_read test/StorageRead.hlsl fragment main 
 nerith_shader_program(executor_storage_write test/StorageWrite.hlsl fragment main)
 # A typed buffer view read as a storage buffer: how many elements its bound range holds.
 nerith_shader_program(executor_storage_buffer_read test/StorageBufferRead.hlsl fragment main)
+# A vertex program reading textures at t0 to t2, with its bindings mapped from the registers and
+# given in the source.
+nerith_shader_program(executor_vertex_texture_read test/VertexTextureRead.hlsl vertex main)
+nerith_shader_program(executor_vertex_texture_read_explicit test/VertexTextureRead.hlsl vertex main
+                      EXPLICIT_BINDINGS DEFINES EXPLICIT)
 
 # The fragment-skip benchmark (bench/gpu/fragment_skip_bench): what the device leaves unshaded.
 nerith_shader_program(skip_bench_vertex test/FragmentSkip.hlsl vertex vertexMain)

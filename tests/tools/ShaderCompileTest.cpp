@@ -190,6 +190,61 @@ void main(uint3 thread : SV_DispatchThreadID) { Target[thread] = Source[thread] 
     EXPECT_EQ(target->bindPoint, 2u);
 }
 
+// Given bindings of every kind, the compiler moving the texture's and the sampler's up by their
+// bases: put back, each lands at the register its binding names; what the source leaves to its
+// register keeps the register's binding.
+TEST_F(ShaderCompileTest, GivenBindingsOfEveryKindLandAtTheRegistersTheyName) {
+    const std::string source = R"(
+[[vk::binding(2)]] cbuffer Params : register(b0) { float4 vScale; };
+[[vk::binding(16)]] Texture2D<float4> tGiven : register(t0);
+[[vk::binding(18)]] [[spv::format_rgba8]] RWTexture2D<float4> tStorage : register(t2);
+[[vk::binding(161)]] SamplerState sGiven : register(s0);
+[[vk::binding(193)]] [[spv::format_rgba8]] RWTexture2D<float4> uTarget : register(u0);
+Texture2D tMapped[2] : register(t5);
+float4 main(float4 position : SV_Position) : SV_Target0 {
+    const int2 texel = int2(position.xy);
+    uTarget[texel] = tStorage[texel];
+    return tGiven.Sample(sGiven, position.xy) * vScale + tMapped[1].Load(int3(texel, 0));
+}
+)";
+    std::string log;
+    std::vector<uint32_t> words = compile(source, "fragment", log, true);
+    ASSERT_FALSE(words.empty()) << log;
+    std::string error;
+    ASSERT_TRUE(shadercompile::applyGivenBindings(words, source, error)) << error;
+    ProgramImage image;
+    ASSERT_TRUE(shadercompile::reflectSpirv(words, "main", image, error)) << error;
+    const struct {
+        const char* name;
+        uint32_t type, bindPoint;
+    } expected[] = {
+        {"Params", kInputCBuffer, 2}, {"tGiven", kInputTexture, 0},  {"tStorage", kInputTexture, 2},
+        {"sGiven", kInputSampler, 1}, {"uTarget", kInputUavRwTyped, 1}, {"tMapped", kInputTexture, 5},
+    };
+    for (const auto& want : expected) {
+        const ProgramResource* resource = findReflectedResource(image, want.name);
+        ASSERT_NE(resource, nullptr) << want.name;
+        EXPECT_EQ(resource->type, want.type) << want.name;
+        EXPECT_EQ(resource->bindPoint, want.bindPoint) << want.name;
+    }
+
+    // A texture given a constant buffer's binding is refused by name, not moved to t5.
+    const std::string misplaced = R"(
+[[vk::binding(5)]] Texture2D<float4> tLow : register(t0);
+float4 main(float4 position : SV_Position) : SV_Target0 { return tLow.Load(int3(position.xy, 0)); }
+)";
+    words = compile(misplaced, "fragment", log, true);
+    ASSERT_FALSE(words.empty()) << log;
+    ASSERT_TRUE(shadercompile::applyGivenBindings(words, misplaced, error)) << error;
+    EXPECT_FALSE(shadercompile::reflectSpirv(words, "main", image, error));
+    EXPECT_NE(error.find("tLow: binding 5"), std::string::npos) << error;
+
+    // One name given two bindings is refused.
+    EXPECT_FALSE(shadercompile::applyGivenBindings(
+        words, "[[vk::binding(16)]] Texture2D a;\n[[vk::binding(17)]] Texture2D a;\n", error));
+    EXPECT_NE(error.find("a: given bindings 16 and 17"), std::string::npos) << error;
+}
+
 TEST_F(ShaderCompileTest, TheToolWritesAContainerAndRefusesARegisterOutsideItsRange) {
     std::string log;
     ASSERT_FALSE(compile(kVertexSource, "vertex", log).empty()) << log;

@@ -1,6 +1,9 @@
 // nerith-shadercompile, run by the build:
 //   reflect <program.spv> <entry point> <program.ngpc>
 //     writes the compiled program's container (version 2): its reflection, entry point and words.
+//   reflect <program.spv> <entry point> <program.ngpc> --given-bindings <preprocessed source>
+//     the same for a program whose source gives its bindings: each variable the source gives a
+//     binding is bound there (applyGivenBindings).
 //   embed <programs.cpp> [--namespace <name>] <name>=<program.ngpc>...
 //     writes a source holding the containers' bytes and the table that finds them by name; the
 //     table is shaderprograms' own, or that of shaderprograms::<name> (a second set of programs
@@ -41,7 +44,8 @@ bool writeBytes(const std::string& path, const void* data, size_t size) {
     return std::rename(temporary.c_str(), path.c_str()) == 0;
 }
 
-int reflect(const std::string& input, const std::string& entryPoint, const std::string& output) {
+int reflect(const std::string& input, const std::string& entryPoint, const std::string& output,
+            const std::string& givenBindingsSource) {
     std::vector<uint8_t> bytes;
     if (!readBytes(input, bytes) || bytes.size() % 4 != 0) {
         std::fprintf(stderr, "%s: cannot read SPIR-V words\n", input.c_str());
@@ -53,6 +57,17 @@ int reflect(const std::string& input, const std::string& entryPoint, const std::
                    uint32_t(bytes[4 * i + 2]) << 16 | uint32_t(bytes[4 * i + 3]) << 24;
     platform::gpu::ProgramImage image;
     std::string error;
+    if (!givenBindingsSource.empty()) {
+        std::vector<uint8_t> source;
+        if (!readBytes(givenBindingsSource, source)) {
+            std::fprintf(stderr, "%s: cannot read\n", givenBindingsSource.c_str());
+            return 1;
+        }
+        if (!shadercompile::applyGivenBindings(words, std::string(source.begin(), source.end()), error)) {
+            std::fprintf(stderr, "%s: %s\n", input.c_str(), error.c_str());
+            return 1;
+        }
+    }
     if (!shadercompile::reflectSpirv(words, entryPoint, image, error)) {
         std::fprintf(stderr, "%s: %s\n", input.c_str(), error.c_str());
         return 1;
@@ -123,12 +138,15 @@ int embed(const std::string& output, const std::string& space, int count, char**
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     if (command == "reflect" && argc == 5)
-        return reflect(argv[2], argv[3], argv[4]);
+        return reflect(argv[2], argv[3], argv[4], "");
+    if (command == "reflect" && argc == 7 && std::strcmp(argv[5], "--given-bindings") == 0)
+        return reflect(argv[2], argv[3], argv[4], argv[6]);
     if (command == "embed" && argc >= 5 && std::strcmp(argv[3], "--namespace") == 0)
         return embed(argv[2], argv[4], argc - 5, argv + 5);
     if (command == "embed" && argc >= 3)
         return embed(argv[2], "", argc - 3, argv + 3);
     std::fprintf(stderr, "usage: nerith-shadercompile reflect <program.spv> <entry point> <program.ngpc>\n"
+                         "         [--given-bindings <preprocessed source>]\n"
                          "       nerith-shadercompile embed <programs.cpp> [--namespace <name>] "
                          "<name>=<program.ngpc>...\n");
     return 2;

@@ -5,6 +5,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
+#include <map>
+#include <regex>
+#include <unordered_map>
 
 namespace shadercompile {
 
@@ -225,7 +229,106 @@ bool reflectInputs(spvc_compiler compiler, spvc_resources resources, int stage, 
     return true;
 }
 
+// The bindings a preprocessed source gives, by the name of what it declares: the name is the last
+// identifier of the declaration that follows the attribute (and any further attributes), before
+// its register, initialiser, array size or body.
+bool givenBindings(const std::string& source, std::map<std::string, uint32_t>& given, std::string& error) {
+    static const std::regex attribute(R"(\[\[\s*vk\s*::\s*binding\s*\(\s*(\d+)[^\]]*\]\])");
+    for (auto match = std::sregex_iterator(source.begin(), source.end(), attribute);
+         match != std::sregex_iterator(); ++match) {
+        const unsigned long value = std::stoul((*match)[1].str());
+        size_t at = size_t(match->position(0) + match->length(0));
+        std::string name, word;
+        int angles = 0;
+        for (; at < source.size(); ++at) {
+            const char c = source[at];
+            if (angles == 0 && c == '[' && source.compare(at, 2, "[[") == 0) {
+                const size_t close = source.find("]]", at);
+                if (close == std::string::npos)
+                    break;
+                at = close + 1;
+                continue;
+            }
+            if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+                word += c;
+                continue;
+            }
+            if (!word.empty() && !std::isdigit(static_cast<unsigned char>(word[0])) && angles == 0)
+                name = word;
+            word.clear();
+            if (c == '<')
+                ++angles;
+            else if (c == '>')
+                angles = std::max(angles - 1, 0);
+            else if (angles == 0 && std::strchr(";:{=[(", c) != nullptr)
+                break;
+        }
+        if (name.empty())
+            continue;
+        const auto [entry, added] = given.emplace(name, uint32_t(value));
+        if (!added && entry->second != value) {
+            error = name + ": given bindings " + std::to_string(entry->second) + " and " + std::to_string(value);
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string literalAt(const std::vector<uint32_t>& words, size_t from, size_t end) {
+    std::string text;
+    for (size_t i = from; i < end; ++i)
+        for (int b = 0; b < 4; ++b) {
+            const char c = char((words[i] >> (8 * b)) & 0xFF);
+            if (c == '\0')
+                return text;
+            text += c;
+        }
+    return text;
+}
+
 } // namespace
+
+bool applyGivenBindings(std::vector<uint32_t>& words, const std::string& source, std::string& error) {
+    std::map<std::string, uint32_t> given;
+    if (!givenBindings(source, given, error))
+        return false;
+    constexpr size_t kHeaderWords = 5;
+    if (words.size() < kHeaderWords || words[0] != 0x07230203) {
+        error = "not a SPIR-V module";
+        return false;
+    }
+    constexpr uint32_t kOpName = 5, kOpTypePointer = 32, kOpVariable = 59, kOpDecorate = 71;
+    std::unordered_map<uint32_t, std::string> names;
+    std::unordered_map<uint32_t, uint32_t> pointees, variableTypes;
+    std::vector<size_t> bindingDecorations;
+    for (size_t at = kHeaderWords; at < words.size();) {
+        const uint32_t count = words[at] >> 16, opcode = words[at] & 0xFFFF;
+        if (count == 0 || at + count > words.size()) {
+            error = "a SPIR-V instruction runs past the words";
+            return false;
+        }
+        if (opcode == kOpName && count >= 3)
+            names[words[at + 1]] = literalAt(words, at + 2, at + count);
+        else if (opcode == kOpTypePointer && count >= 4)
+            pointees[words[at + 1]] = words[at + 3];
+        else if (opcode == kOpVariable && count >= 4)
+            variableTypes[words[at + 2]] = words[at + 1];
+        else if (opcode == kOpDecorate && count >= 4 && words[at + 2] == SpvDecorationBinding)
+            bindingDecorations.push_back(at);
+        at += count;
+    }
+    for (const size_t at : bindingDecorations) {
+        const uint32_t id = words[at + 1];
+        std::string name = names.count(id) != 0 ? names[id] : "";
+        // A constant buffer's variable is nameless; the block type carries the buffer's name.
+        if (name.empty() && variableTypes.count(id) != 0 && pointees.count(variableTypes[id]) != 0)
+            name = names[pointees[variableTypes[id]]];
+        const auto found = given.find(name);
+        if (!name.empty() && found != given.end())
+            words[at + 3] = found->second;
+    }
+    return true;
+}
 
 bool reflectSpirv(const std::vector<uint32_t>& words, const std::string& entryPoint, ProgramImage& image,
                   std::string& error) {

@@ -987,6 +987,44 @@ TEST_F(StreamedDrawTest, ATypedViewOfFourFloatsReadAsAStorageBufferBindsEveryEle
         object->Release();
 }
 
+// A vertex program reading the textures at t0, t1 and t2, its bindings mapped from the registers
+// or given in the source as 16 to 18: both read the vertex stage's slots 0 to 2, each texture at its
+// own slot (red from the first, green from the second, blue from the third).
+TEST_F(StreamedDrawTest, AVertexProgramReadsTheTexturesOfItsSlotsWhetherItsBindingsAreMappedOrGiven) {
+    const uint8_t texels[3][4] = {{200, 7, 7, 255}, {7, 150, 7, 255}, {7, 7, 100, 255}};
+    Texture2D* textures[3] = {};
+    View* views[3] = {};
+    for (int t = 0; t < 3; ++t) {
+        const SubresourceData data{texels[t], 4, 0};
+        textures[t] = gpu->texture(1, 1, kFormatR8G8B8A8Unorm, kBindShaderResource, kUsageDefault, 1, &data);
+        ASSERT_EQ(gpu->device->CreateShaderResourceView(textures[t], nullptr, &views[t]), kOk);
+    }
+    gpu->context->VSSetShaderResources(0, 3, views);
+    const float white[4] = {1, 1, 1, 1};
+    const char* const names[2] = {"executor_vertex_texture_read", "executor_vertex_texture_read_explicit"};
+    Shader* programs[2] = {};
+    for (int p = 0; p < 2; ++p) {
+        const std::span<const uint8_t> bytes = shaderprograms::test::findProgram(names[p]);
+        ASSERT_FALSE(bytes.empty()) << names[p];
+        ASSERT_EQ(gpu->device->CreateShader(0, bytes.data(), bytes.size(), &programs[p]), kOk) << names[p];
+        writeVertices(quad(float(p) * 16, float(p) * 16 + 16, kHeight, white));
+        gpu->context->VSSetShader(programs[p]);
+        gpu->context->Draw(6, 0);
+    }
+    EXPECT_EQ(gpu->counters().drawsExecuted, 2u);
+    EXPECT_EQ(pixel(5, 8), (std::vector<uint8_t>{200, 150, 100, 255})) << names[0];
+    EXPECT_EQ(pixel(21, 8), (std::vector<uint8_t>{200, 150, 100, 255})) << names[1];
+    const std::vector<std::string>& errors = GpuTest(gpu->device).validationErrors();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+
+    View* none[3] = {};
+    gpu->context->VSSetShaderResources(0, 3, none);
+    gpu->context->VSSetShader(vertexProgram);
+    for (Object* object : std::initializer_list<Object*>{views[0], views[1], views[2], textures[0], textures[1],
+                                                          textures[2], programs[0], programs[1]})
+        object->Release();
+}
+
 // An image read as a storage image, then drawn into, then read as one again: the storage images
 // a pipeline pushed are cleared when the next render-pass instance begins (drivers may keep them
 // for every later draw), which must leave the later draws' own bindings whole.
