@@ -188,6 +188,41 @@ void placeSchoolMapScreen(layoutfile::LayoutDescription& d) {
     }
 }
 
+// Backing out of a place window plays its out tag and leaves the hiding to it: the tag runs on
+// frames of its own after the window's other tags (kSchoolMapAnimationFrames to twice that) and
+// ends with the window's panel (its place names under it) and its rows' frames, cursors and
+// selected marks hidden, those marks not being under the panel. Over the other tags' frames the
+// same curves keep them shown, so opening the window again and the code's own row highlight
+// still decide what is seen. Windows whose rows share numbers share those marks' one curve.
+void hideSchoolMapWindowsOnTheirWayOut(layoutfile::LayoutDescription& d) {
+    constexpr uint16_t frames = kSchoolMapAnimationFrames;
+    std::vector<std::string> curved;
+    const auto hideBy = [&](layoutfile::LayoutAnimationDescription& tag, const std::string& pane) {
+        tag.panes.push_back(pane);
+        if (std::find(curved.begin(), curved.end(), pane) != curved.end())
+            return;
+        curved.push_back(pane);
+        d.curves.push_back({pane, layoutfile::kCurveVisibility, 0,
+                            {{0.0f, 1.0f, layoutfile::kKeyConstant},
+                             {2.0f * float(frames) - 0.5f, 0.0f, layoutfile::kKeyConstant}}});
+    };
+    for (int32_t kind = 0; kind < int32_t(std::size(kSchoolMapWindows)); ++kind) {
+        const SchoolMapWindowRows& window = kSchoolMapWindows[kind];
+        const std::string out = std::string("Tag_2nd_") + window.kind + "_out";
+        for (layoutfile::LayoutAnimationDescription& tag : d.animationTags) {
+            if (tag.name != out)
+                continue;
+            tag.startFrame = frames;
+            tag.endFrame = uint16_t(2 * frames);
+            tag.panes.clear();
+            hideBy(tag, schoolMapName("Select_%02d_pic", kind));
+            for (int32_t row = 0; row < window.rows; ++row)
+                for (const char* pattern : {"pic_select_l_%02d", "pic_selected_%02d", "cursor_%02d"})
+                    hideBy(tag, schoolMapName(pattern, window.pictureBase + row));
+        }
+    }
+}
+
 layoutfile::LayoutDescription schoolMapScreen() {
     layoutfile::LayoutDescription d;
     for (const char* pane : {"Root_school_map", "Txt_msg_00", "Top_pic"})
@@ -220,6 +255,7 @@ layoutfile::LayoutDescription schoolMapScreen() {
     for (const char* tag : {"Tag_2nd_sclhouse_sele_enter_00", "Tag_2nd_sclhouse_sele_enter_01", "Tag_2nd_facility_00"})
         schoolMapAddTag(d, tag, "Select_00_pic");
     placeSchoolMapScreen(d);
+    hideSchoolMapWindowsOnTheirWayOut(d);
     return d;
 }
 

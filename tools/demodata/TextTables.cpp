@@ -347,6 +347,8 @@ void writeTextTables(DemoDataSet& set) {
         named.push_back(std::move(entry));
     for (auto& entry : demoFragmentTexts())
         named.push_back(std::move(entry));
+    for (auto& entry : demoBossBattleMonsterTexts())
+        named.push_back(std::move(entry));
     for (auto& entry : demoPhoneAppTexts())
         named.push_back(std::move(entry));
     for (auto& entry : demoMusicTexts())

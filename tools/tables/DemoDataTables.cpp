@@ -43,6 +43,18 @@ constexpr const char* kEncounterDropTags[] = {"ITEM_MAT_COBALT_GRASS", "ITEM_MAT
 constexpr int kEncounterDropRates[] = {100, 35, 0};
 constexpr int kTreasureRows = 92;
 
+// The names of the monsters the boss battle fights besides the encounter monsters: the boss and
+// its part, by their own tags' name texts ("STR_MONSTER_NAME_" and the tag past "MONSTER_").
+constexpr std::pair<int, const char*> kDemoBossBattleNames[] = {{kDemoBossMonster, "Boar Chieftain"},
+                                                                {kDemoBossPartMonster, "Great Horn"}};
+
+std::string demoMonsterNameId(int monster) {
+    for (const auto& [named, text] : kDemoBossBattleNames)
+        if (named == monster)
+            return "STR_MONSTER_NAME_" + tag(TagGroup::Monster, monster).substr(std::string("MONSTER_").size());
+    return "";
+}
+
 bool writeEnemyData(TableSink& sink) {
     TableXml xml;
     for (const int id : kDemoMonsterIds) {
@@ -52,7 +64,7 @@ bool writeEnemyData(TableSink& sink) {
             xml.row();
             if (mode == 0) {
                 xml.set("monster_tag", tag(TagGroup::Monster, id))
-                    .set("name_id", "")
+                    .set("name_id", demoMonsterNameId(id))
                     // A character of its own (100 + its id), so that the boss and demo monster 0
                     // are told apart by character id in a battle.
                     .set("chara_tag", tag(TagGroup::Chara, 100 + id))
@@ -454,6 +466,13 @@ std::vector<std::pair<std::string, std::string>> demoFragmentTexts() {
     return texts;
 }
 
+
+std::vector<std::pair<std::string, std::string>> demoBossBattleMonsterTexts() {
+    std::vector<std::pair<std::string, std::string>> texts;
+    for (const auto& [monster, text] : kDemoBossBattleNames)
+        texts.emplace_back(demoMonsterNameId(monster), text);
+    return texts;
+}
 
 bool writeDemoEnemyTables(TableSink& sink) {
     return writeEnemyData(sink) && writeEnemyModes(sink) && writeEnemyThink(sink) && writeEnemyRewards(sink) &&

@@ -31,6 +31,9 @@ inline constexpr int kDemoFieldMonster = 60;
 inline constexpr const char* kDemoMonsterCommonEffect = "DEMO_MONSTER_COMMON";
 
 bool writeDemoEnemyTables(TableSink& sink);
+// The name texts of the boss and its part, by the name text ids their enemy rows give them, for the
+// text table (the battle's target list shows them).
+std::vector<std::pair<std::string, std::string>> demoBossBattleMonsterTexts();
 // The battle's turn bar: the party's end and the others' end stand this far either side of its
 // middle, and its cards are this wide (layout units). A wait of 8000 units spans the half-width.
 inline constexpr float kDemoTimelineHalfWidth = 560.0f;

@@ -8,6 +8,7 @@
 #include "event/EventMessageLogManager.h"
 #include "event/EventTables.h"
 #include "save/sections/UserDataEvent.h"
+#include "ui/widgets/ButtonHelp.h"
 #include "ui/widgets/CommonDialogWindow.h"
 
 namespace {
@@ -117,6 +118,13 @@ bool BalloonSelectMode::updateCommand(float, const EventCmdArgList& cmd) {
         return false;
     m_dialog->close();
     m_dialog->setVisible(false);
+    // The help bar offers the choice's buttons: it goes in the frame the choice goes, its out
+    // animation at its end before the bar's update of this frame applies it. Left to itself it
+    // hid only once nothing had polled a button for two updates (the frame of the decide polls
+    // fewer buttons, so a one-frame hide request, which waits for a stable line, did not act),
+    // and stood alone on the screen for the frames after the choice had gone.
+    if (ButtonHelp* bar = ButtonHelp::getInstance())
+        bar->hideImmediately();
     m_lastAnswer = answer();
     EventMessageLogManager* log = EventMessageLogManager::getInstance();
     if (log != nullptr && log->isRecording()) {

@@ -21,6 +21,7 @@
 #include "event/EventMessageLogManager.h"
 #include "platform/input/Input.h"
 #include "save/systemdata/SystemDataOption.h"
+#include "ui/widgets/ButtonHelp.h"
 #include "ui/widgets/CommonDialogWindow.h"
 
 using namespace eventtest;
@@ -240,6 +241,54 @@ TEST_F(ConversationModesTest, AFilteredChoiceAnswersAndLogsTheChoiceTakenAndACho
     EXPECT_EQ(choice()->getLastAnswer(), 0);
     runToEnd();
     EXPECT_FALSE(events->isEventRunning());
+}
+
+// The help bar offers the choice's buttons while it waits and goes in the frame the choice goes:
+// it once stayed for the frames after, offering Move and Decide over a screen with nothing left
+// to move or decide, and hid only once nothing had polled a button for two updates.
+TEST_F(ConversationModesTest, TheHelpBarGoesInTheFrameTheChoiceGoes) {
+    ButtonHelp bar;
+    // The test's text table holds no captions, so the choice's poll of its buttons leaves empty
+    // ones: a frame that begins with the choice open leaves the captions its poll would, Move and
+    // Decide, or Decide alone in the frame of the decide (the poll stops at the decide).
+    const auto frameWithBar = [&](std::initializer_list<const char*> keys) {
+        const bool polled = choice() != nullptr && choice()->isSelecting();
+        ambrix::clearInputCaptions();
+        step(keys);
+        if (polled) {
+            ambrix::setButtonCaption(ambrix::INPUT_CIRCLE, "Decide");
+            if (std::string(keys.size() != 0 ? *keys.begin() : "") != "ENTER") {
+                ambrix::setButtonCaption(ambrix::INPUT_UP, "Move");
+                ambrix::setButtonCaption(ambrix::INPUT_DOWN, "Move");
+            }
+        }
+        bar.update(kDt);
+    };
+    setProcessLists({{}, {{kOpenModes, 2, ECT_END}, {ECT_END}}});
+    writeMessages(1, {"Which way?"});
+    writeScript(1, {{kShowWait, 0, 0, kChoose, 0, 0, 0, 0, ECT_EVENT_CONTRAST_SET_MIX, 1, CONTRAST_MODE_BLACK_OUT, 10,
+                     ECT_END}});
+    ASSERT_TRUE(events->startEventByIndex(1, EVENT_QUEUE_BACK));
+    for (int frame = 0; frame < 300 && (choice() == nullptr || !choice()->isSelecting()); ++frame)
+        frameWithBar(conversation() != nullptr && conversation()->getBalloon().isWaitingForInput()
+                         ? std::initializer_list<const char*>{"ENTER"}
+                         : std::initializer_list<const char*>{});
+    ASSERT_NE(choice(), nullptr);
+    for (int frame = 0; frame < 30 && choice()->getDialog().isAnimating(); ++frame)
+        frameWithBar({});
+    frameWithBar({"DOWN_ARROW"});
+    for (int frame = 0; frame < 3; ++frame)
+        frameWithBar({});
+    ASSERT_TRUE(choice()->isSelecting());
+    EXPECT_TRUE(bar.isShown());
+
+    frameWithBar({"ENTER"});
+    for (int frame = 0; frame < 30 && choice()->isSelecting(); ++frame) {
+        EXPECT_TRUE(bar.isShown()) << "the bar went before the choice, frame " << frame;
+        frameWithBar({});
+    }
+    ASSERT_FALSE(choice()->isSelecting());
+    EXPECT_FALSE(bar.isShown()) << "the bar stands alone in the frame the choice went";
 }
 
 namespace {

@@ -2,6 +2,7 @@
 // the cursor may rest on or decide, the markers and their shared clones, the way down to a floor
 // and back, the changing-room question, cancelling, and a chosen place reaching the field; and the
 // demo set's layouts leading to the changing room.
+#include <cstdio>
 #include <map>
 #include <set>
 #include <string>
@@ -212,6 +213,12 @@ protected:
 bool paneShown(const ambrix::AXLayout* layout, const char* name) {
     const vxgl::scl::CPaneBase* pane = layout->findPane(name);
     return pane != nullptr && pane->isVisible();
+}
+
+std::string schoolMapCursorOf(int32_t number) {
+    char name[16];
+    std::snprintf(name, sizeof name, "cursor_%02d", int(number));
+    return name;
 }
 
 std::vector<bool> iconsOf(const SchoolMapIcon* marker) {
@@ -476,6 +483,60 @@ TEST_F(SchoolMapMenuTest, TheDemoSetsLayoutsLeadToTheChangingRoom) {
     press("UP_ARROW", 16);
     press("ENTER", 11);
     EXPECT_TRUE(menu.isCostumeChosen());
+}
+
+// Backing out of a place window leaves nothing of it on the demo screen: its panel and its rows'
+// frame, cursor and mark go with its out animation, so the next window opened shows one list and
+// one cursor; opening the first again brings it back with its cursor.
+TEST_F(SchoolMapMenuTest, TheDemoSetsWindowGoesWhollyWhenBackedOutOf) {
+    for (const auto& [name, description] : demodata::schoolMapLayoutDescriptions())
+        ASSERT_TRUE(layoutfile::cacheLayoutDescription(name.c_str(), description)) << name;
+    std::vector<SchoolMapEntry> places(29);
+    for (size_t p = 0; p < places.size(); ++p)
+        places[p].parent = p < 4 ? -1 : int32_t(p % 4);
+    SchoolMapData::getInstance()->setEntries(places);
+    SchoolMapMenuController& menu = open();
+    const ambrix::AXLayout* layout = menu.getLayout();
+    settleIn(4);
+    press("ENTER", 7);
+    press("DOWN_ARROW", 7);
+    ASSERT_EQ(menu.findWindowOf(0)->getCursorRow(), 1);
+    // The building's second row is number 4 of the rows' marks.
+    EXPECT_TRUE(paneShown(layout, "Select_00_pic"));
+    EXPECT_TRUE(paneShown(layout, "cursor_04"));
+    EXPECT_TRUE(paneShown(layout, "pic_select_l_04"));
+    press("ESC", 4);
+    // The window goes with its out animation, over the frames after the top list has the cursor.
+    const SchoolMapPlaceWindow* building = menu.findWindowOf(0);
+    for (int i = 0; i < 60 && building->isAnimating(); ++i)
+        step();
+    ASSERT_FALSE(building->isAnimating());
+    ASSERT_EQ(menu.getCurrentWindow(), nullptr);
+    for (const char* pane : {"Select_00_pic", "cursor_04", "pic_select_l_04", "cursor_03", "pic_select_l_03"})
+        EXPECT_FALSE(paneShown(layout, pane)) << pane << " stays after backing out";
+    // The other places: its own list alone, one cursor on its first row (number 11).
+    press("DOWN_ARROW", 4);
+    press("DOWN_ARROW", 4);
+    press("ENTER", 7);
+    ASSERT_EQ(menu.getCurrentWindow(), menu.findWindowOf(2));
+    EXPECT_TRUE(paneShown(layout, "Select_02_pic"));
+    EXPECT_FALSE(paneShown(layout, "Select_00_pic"));
+    std::vector<std::string> cursors;
+    for (int32_t number = 0; number < 17; ++number) {
+        const std::string name = schoolMapCursorOf(number);
+        if (paneShown(layout, name.c_str()))
+            cursors.push_back(name);
+    }
+    EXPECT_EQ(cursors, (std::vector<std::string>{"cursor_11"}));
+    // Back, up to the building and in again: its panel and its cursor row come back.
+    press("ESC", 4);
+    step();
+    press("UP_ARROW", 4);
+    press("UP_ARROW", 4);
+    press("ENTER", 7);
+    ASSERT_EQ(menu.getCurrentWindow(), menu.findWindowOf(0));
+    EXPECT_TRUE(paneShown(layout, "Select_00_pic"));
+    EXPECT_TRUE(paneShown(layout, schoolMapCursorOf(menu.findWindowOf(0)->getCursorRow() + 3).c_str()));
 }
 
 namespace {
