@@ -86,9 +86,10 @@ void handOnRows(inout MergePixel output) {
 
 #ifdef REACH_TILES
 // The reach mask (one texel a tile) and the tiles' constants: the screen's size in pixels and the
-// mask's width in tiles, as the mark's tile quads take them.
+// mask's width in tiles, as the mark's tile quads take them, at a slot no other program declares
+// (the engine leaves its buffer bound there).
 Texture2D<float> reachMask : register(t0);
-cbuffer ReachTiles : register(b2) {
+cbuffer ReachTiles : register(b13) {
     float2 reachScreen;
     uint reachMaskWidth;
     uint reachPad;

@@ -1028,7 +1028,8 @@ bool RenderManager::drawMergeOverReachTiles(Context& rc) {
     vxgl::CDX11HLVertexShader* tiles = services->mergeTileVertexShaderFor(*screen);
     if (tiles == nullptr)
         return false;
-    constexpr uint32_t kTilesConstantSlot = 2;
+    // A slot no other program declares, so the buffer left bound there stands in for nobody's.
+    constexpr uint32_t kTilesConstantSlot = 13;
     rc.setVertexShader(tiles);
     rc.setConstantBuffer(0, kTilesConstantSlot, m_reachConstants);
     rc.setTexture(0, 0, &m_reachMask->getData());

@@ -112,7 +112,7 @@ public:
     // The merge's vertex program over the reach mask's tile quads where the given vertex program is
     // the merge's full-screen one it stands in for (the same bytes), made on first use; null for any
     // other program or when the device refuses it. It reads the mask at vertex texture slot 0 and
-    // the tiles' constant block (as above) at slot 2; the merge's own rows stay at slot 1.
+    // the tiles' constant block (as above) at slot 13; the merge's own rows stay at slot 1.
     CDX11HLVertexShader* mergeTileVertexShaderFor(const CDX11HLVertexShader& screenProgram);
     // The texel copy (kPrimitiveTexelCopyPixelProgramName), made on first use; null when the
     // device refuses it. Drawn as the context's custom 2D pixel program.
