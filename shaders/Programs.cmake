@@ -194,6 +194,9 @@ endforeach()
 nerith_shader_program(demo_merge_reflection_vertex material/MergeReflection.hlsl vertex vertexMain)
 nerith_shader_program(demo_merge_reflection_pixel material/MergeReflection.hlsl fragment pixelMain EXPLICIT_BINDINGS
                       DEFINES STORAGE_READS)
+# The merge's vertex program over the reach mask's tile quads, which the engine draws in place of
+# the full-screen triangle above where the reflection's mark was drawn over those tiles.
+nerith_shader_program(reflection_merge_tile_vertex material/MergeReflection.hlsl vertex tileVertexMain DEFINES REACH_TILES)
 nerith_shader_program(demo_write_indirect_vertex material/WriteIndirect.hlsl vertex vertexMain)
 nerith_shader_program(demo_write_indirect_pixel material/WriteIndirect.hlsl fragment pixelMain EXPLICIT_BINDINGS
                       DEFINES STORAGE_READS)

@@ -10,6 +10,10 @@
 // The reflection's alpha is not 0 over REACH percent of the 16 x 16 tiles (13 unless given), in blobs of
 // about a 3 x 3 block of tiles with alphas from the half float's smallest to 1.
 // TILE=32 draws the mask and the quads over 32 x 32 tiles.
+// Then the merge's draws after the tiled mark: a program tested on the reflection's bit over the
+// whole screen against the same program over the tiles of the mask (the tile vertex program), the
+// pixels shaded the same on both sides; what differs is the rasterizer's early stencil test over
+// the tiles of no reach against the tiles' vertex work. Their pictures are compared byte for byte.
 // Run on two cores as
 //   LP_NUM_THREADS=2 taskset -c 4,5 reflection_mark_bench
 #include "GpuBenchDevice.h"
@@ -107,16 +111,19 @@ class Frame {
 public:
     std::string create(int percent);
     // What a frame draws after the stencil's clear.
-    enum Work { FullScreen, Tiles, Nothing, MaskOnly };
+    enum Work { FullScreen, Tiles, Nothing, MaskOnly, MergeFullScreen, MergeTiles };
     bool run(Work work);
     // Paints the marked pixels white into the cleared target and reads it back.
     std::vector<uint8_t> marked();
+    // The target as the last frame left it.
+    std::vector<uint8_t> target();
 
 private:
     Shader* program(uint32_t stage, std::span<const uint8_t> bytes) { return m_gpu.program(stage, bytes); }
     void markFullScreen();
     void buildMask();
     void drawTiles();
+    void merge(bool overTiles);
 
     benchgpu::GpuBenchDevice m_gpu;
     benchgpu::TexturedQuadDraw m_draw;
@@ -252,15 +259,51 @@ void Frame::drawTiles() {
     context->VSSetShaderResources(0, 1, &none);
 }
 
+// The merge's stand-in: white over the pixels of the reflection's bit, over the whole screen or
+// over the mask's tiles.
+void Frame::merge(bool overTiles) {
+    DeviceContext* context = m_gpu.context();
+    View* target = m_gpu.targetView();
+    const Viewport viewport = benchgpu::GpuBenchDevice::targetViewport();
+    if (overTiles) {
+        context->IASetInputLayout(nullptr);
+        context->VSSetShader(m_tileVertex);
+        context->VSSetConstantBuffers(0, 1, &m_reachConstants);
+        context->VSSetShaderResources(0, 1, &m_mask.read);
+    } else {
+        m_gpu.bindTexturedQuadDraw(m_draw, m_stream, sizeof(Vertex));
+        context->VSSetConstantBuffers(0, 1, &m_screenConstants);
+    }
+    context->OMSetRenderTargets(1, &target, m_depth.target);
+    context->RSSetViewports(1, &viewport);
+    context->OMSetBlendState(m_write, nullptr, 0xFFFFFFFFu);
+    context->OMSetDepthStencilState(m_paintState, kStencilReflected);
+    context->PSSetShader(m_flat);
+    context->PSSetConstantBuffers(0, 1, &m_alphaTest);
+    context->Draw(overTiles ? 6 * kMaskWidth * kMaskHeight : 6, 0);
+    View* none = nullptr;
+    context->VSSetShaderResources(0, 1, &none);
+}
+
 bool Frame::run(Work work) {
     // The map's bit everywhere, as a field frame's ground has it under the reflection.
     m_gpu.context()->ClearDepthStencilView(m_depth.target, kClearDepth | kClearStencil, 1.0f, kStencilMap);
+    const bool merging = work == MergeFullScreen || work == MergeTiles;
+    if (merging) {
+        const float black[4] = {0, 0, 0, 0};
+        m_gpu.context()->ClearRenderTargetView(m_gpu.targetView(), black);
+    }
     if (work == FullScreen)
         markFullScreen();
-    if (work == Tiles || work == MaskOnly)
+    if (work == Tiles || work == MaskOnly || merging)
         buildMask();
-    if (work == Tiles)
+    if (work == Tiles || merging)
         drawTiles();
+    if (merging) {
+        // The map's merge and the characters'.
+        merge(work == MergeTiles);
+        merge(work == MergeTiles);
+    }
     uint8_t texel[4];
     return m_gpu.readTexel(0, 0, texel);
 }
@@ -277,6 +320,11 @@ std::vector<uint8_t> Frame::marked() {
     context->PSSetShader(m_flat);
     context->PSSetConstantBuffers(0, 1, &m_alphaTest);
     context->Draw(6, 0);
+    std::vector<uint8_t> picture;
+    return m_gpu.readTarget(picture) ? picture : std::vector<uint8_t>();
+}
+
+std::vector<uint8_t> Frame::target() {
     std::vector<uint8_t> picture;
     return m_gpu.readTarget(picture) ? picture : std::vector<uint8_t>();
 }
@@ -302,12 +350,15 @@ int main() {
         return 1;
     }
     const int rounds = benchgpu::environmentCount("ROUNDS", 9, 2), frames = benchgpu::environmentCount("FRAMES", 8, 1);
-    benchgpu::SideBySide drawn, alone;
+    benchgpu::SideBySide drawn, alone, merged;
     // The marks against each other, then what the mask costs against a frame of the clear alone.
     if (!benchgpu::drawSideBySide(rounds, frames, [&](int side) { return frame.run(side == 0 ? Frame::FullScreen : Frame::Tiles); },
                                   [&] { return frame.marked(); }, drawn) ||
         !benchgpu::drawSideBySide(rounds, frames, [&](int side) { return frame.run(side == 0 ? Frame::Nothing : Frame::MaskOnly); },
-                                  [] { return std::vector<uint8_t>(); }, alone)) {
+                                  [] { return std::vector<uint8_t>(); }, alone) ||
+        !benchgpu::drawSideBySide(rounds, frames,
+                                  [&](int side) { return frame.run(side == 0 ? Frame::MergeFullScreen : Frame::MergeTiles); },
+                                  [&] { return frame.target(); }, merged)) {
         std::fprintf(stderr, "a frame could not be read back\n");
         return 1;
     }
@@ -325,5 +376,11 @@ int main() {
                 "tiles %.3f (%.3f), the mask %.3f\n",
                 cleared, alone.median(1), median[0] - cleared, median[1] - cleared,
                 (median[1] - cleared) / (median[0] - cleared), alone.median(1) - cleared);
+    const benchgpu::ByteDifference mergeDifference = benchgpu::compareBytes(merged.bytes[0], merged.bytes[1]);
+    std::printf("the tiled mark with two merges: full-screen merges %7.3f ms, over the tiles %7.3f ms: %.3f; "
+                "the two merges alone %.3f against %.3f (%.3f); painted pixels %zu, bytes differing %zu\n",
+                merged.median(0), merged.median(1), merged.median(1) / merged.median(0), merged.median(0) - median[1],
+                merged.median(1) - median[1], (merged.median(1) - median[1]) / (merged.median(0) - median[1]),
+                litPixels(merged.bytes[1]), mergeDifference.differing);
     return 0;
 }

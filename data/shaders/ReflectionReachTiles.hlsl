@@ -8,6 +8,7 @@
 // screen, or six vertices at one point (drawing nothing) where the tile's mask is 0; the texture
 // coordinate is the screen's, as a full-screen quad gives it.
 #include "Primitive2D.hlsli"
+#include "ReachTile.hlsli"
 
 #ifdef STORAGE_REFLECTION
 [[vk::binding(16)]] [[spv::format_rgba16f]] RWTexture2D<float4> reachReflection : register(t0);
@@ -21,11 +22,6 @@ Texture2D<float> reachMask : register(t0);
     uint reachMaskWidth;
     uint reachPad;
 };
-
-#ifndef TILE_SIDE
-#define TILE_SIDE 16
-#endif
-static const uint kTileSide = TILE_SIDE;
 
 #ifdef STORAGE_REFLECTION
 float reachTiles(float4 position : SV_Position) : SV_Target0 {
@@ -46,13 +42,11 @@ float reachTiles(float4 position : SV_Position) : SV_Target0 {
 #else
 
 Primitive2DPixel tileVertex(uint id : SV_VertexID) {
-    const uint vertex = id % 6, index = id / 6;
-    const uint2 tile = uint2(index % reachMaskWidth, index / reachMaskWidth);
-    static const uint2 kCorners[6] = {uint2(0, 0), uint2(1, 0), uint2(0, 1), uint2(1, 0), uint2(1, 1), uint2(0, 1)};
+    const uint2 tile = reachTileOf(id, reachMaskWidth);
     const bool reached = reachMask.Load(int3(tile, 0)) != 0.0;
-    const float2 pixel = reached ? min(float2((tile + kCorners[vertex]) * kTileSide), reachScreen) : float2(0, 0);
+    const float2 pixel = reachTilePixel(id, tile, reached, reachScreen);
     Primitive2DPixel output;
-    output.position = float4(pixel / reachScreen * float2(2, -2) + float2(-1, 1), 0.0, 1.0);
+    output.position = reachTileClipPosition(pixel, reachScreen);
     output.color = float4(1, 1, 1, 1);
     output.uv = pixel / reachScreen;
     return output;

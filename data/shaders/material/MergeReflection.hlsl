@@ -11,8 +11,15 @@
 // of the record the pass loaded (vAmbParam.y in vAmbSpcScl's colour, as the lighting's ambient
 // maps do). Pixels without a surface (normal alpha 0) add nothing. The alpha written is the weight
 // through vMerge.zw.
+// REACH_TILES builds the vertex program that draws the merge over the tile quads of the
+// reflection's reach mask instead (tileVertexMain, six vertices a 16 x 16 tile, a tile of mask 0
+// folded to a point): outside those tiles every reflection texel a pixel filters has alpha 0, so
+// with vMerge.y at 0 its weight is 0 and it adds nothing there. Its pixels get the same rows.
 #define PIXEL_ROWS_FROM_VERTEX
 #include "PhysicallyBased.hlsli"
+#ifdef REACH_TILES
+#include "../ReachTile.hlsli"
+#endif
 
 // The pixel stage's rows of the merge, the family's ambient rows with them: the engine writes them
 // into the vertex program's block of this name, and the vertex program hands them on.
@@ -66,11 +73,8 @@ struct MergePixel {
     nointerpolation float3 specularScale : TEXCOORD7;
 };
 
-MergePixel vertexMain(uint id : SV_VertexID) {
-    const MaterialPixel corner = fullScreenVertex(id);
-    MergePixel output;
-    output.position = corner.position;
-    output.uv = corner.uv;
+// The draw's rows, handed on as flat interpolants.
+void handOnRows(inout MergePixel output) {
     output.projectionToWorld0 = mP2W[0];
     output.projectionToWorld1 = mP2W[1];
     output.projectionToWorld2 = mP2W[2];
@@ -78,8 +82,38 @@ MergePixel vertexMain(uint id : SV_VertexID) {
     output.eye = mV2W[3];
     output.merge = vMerge;
     output.specularScale = vAmbParam.y * vAmbSpcScl.rgb;
+}
+
+#ifdef REACH_TILES
+// The reach mask (one texel a tile) and the tiles' constants: the screen's size in pixels and the
+// mask's width in tiles, as the mark's tile quads take them, at a slot no other program declares
+// (the engine leaves its buffer bound there).
+Texture2D<float> reachMask : register(t0);
+cbuffer ReachTiles : register(b13) {
+    float2 reachScreen;
+    uint reachMaskWidth;
+    uint reachPad;
+};
+
+MergePixel tileVertexMain(uint id : SV_VertexID) {
+    const uint2 tile = reachTileOf(id, reachMaskWidth);
+    const float2 pixel = reachTilePixel(id, tile, reachMask.Load(int3(tile, 0)) != 0.0, reachScreen);
+    MergePixel output;
+    output.position = reachTileClipPosition(pixel, reachScreen);
+    output.uv = pixel / reachScreen;
+    handOnRows(output);
     return output;
 }
+#else
+MergePixel vertexMain(uint id : SV_VertexID) {
+    const MaterialPixel corner = fullScreenVertex(id);
+    MergePixel output;
+    output.position = corner.position;
+    output.uv = corner.uv;
+    handOnRows(output);
+    return output;
+}
+#endif
 
 // The reflected light a pixel adds: its reflection in proportion to the surface's reflectance.
 float3 reflectedLight(float3 specular, float4 packed, float4 world, float4 reflection, float weight, float3 eye,

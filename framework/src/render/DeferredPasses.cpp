@@ -898,6 +898,7 @@ void RenderManager::realtimeLocalReflectionPass(Context& rc) {
 
 void RenderManager::mergeReflectionPass(Context& rc) {
     PassEvent event(rc, "mergeReflectionPass");
+    m_reachTilesMarked = false;
     rc.setDepthTestEnable(false);
     if (!pushWithSceneDepth(rc, rc.getRenderTarget(0), 0, 0))
         return;
@@ -920,6 +921,7 @@ void RenderManager::mergeReflectionPass(Context& rc) {
     stencil(rc, kEqual, kStencilChara, 15, kKeep);
     mergeRLR(rc);
     stencilOff(rc);
+    m_reachTilesMarked = false;
     rc.popRenderTargets(0);
 }
 
@@ -962,7 +964,15 @@ bool RenderManager::mergeRLR(Context& rc) {
     rc.setAlphaTestEnable(false);
     const bool drawn = scene->setCurrentShader(shader);
     if (drawn) {
-        drawFullScreen(rc, *shader, kTriangleList, 3);
+        const uint32_t passes = shader->getPassCountCommitted();
+        for (uint32_t pass = 0; pass < passes; ++pass) {
+            if (!shader->setPass(int32_t(pass)))
+                continue;
+            shader->apply();
+            if (!drawMergeOverReachTiles(rc))
+                rc.drawPrimitive(kTriangleList, 0, 3);
+            shader->clearPass2();
+        }
         scene->setCurrentShader(nullptr);
     }
     rc.setBlendEnable(0, blend);
@@ -994,8 +1004,38 @@ bool RenderManager::markReflectedMapPixels(Context& rc) {
     PassEvent event(rc, "markReflectedPixels");
     stencil(rc, kNotEqual, kStencilReflected, kMergeMapMask, kReplace);
     rc.setRenderState28(kStencilReflected);
-    if (!markReflectedTiles(rc, reflection))
+    m_reachTilesMarked = markReflectedTiles(rc, reflection);
+    if (!m_reachTilesMarked)
         stencilOnlyCopy(rc, reflection, true);
+    return true;
+}
+
+// The merge's pass drawn over the tiles of this frame's reach mask in place of the full-screen
+// triangle, after the shader has applied it. Outside those tiles every reflection texel a pixel's
+// filter weighs holds alpha 0, so its weight (the alpha times 1, plus 0: the merge words above)
+// is 0 and the merge adds nothing there: the map's marked pixels and the characters' pixels the
+// reflection reaches all lie inside the tiles, and the target keeps no alpha (the mark is made
+// only over such a target). Both merges then skip the rasterizer's early stencil test over the
+// tiles of no reach, as the mark does. Only the merge's own full-screen vertex program has a tile
+// form (the pixel program reads what it hands on); answers false, drawing nothing, for any other
+// program or without this frame's mask.
+bool RenderManager::drawMergeOverReachTiles(Context& rc) {
+    vxgl::CDX11DeviceServices* services = rc.getServices();
+    const auto* screen = reinterpret_cast<const vxgl::CDX11HLVertexShader*>(rc.getRecordCache().shaders[0]);
+    if (!m_reachTilesMarked || m_reachMask == nullptr || m_reachConstants == nullptr || services == nullptr ||
+        screen == nullptr)
+        return false;
+    vxgl::CDX11HLVertexShader* tiles = services->mergeTileVertexShaderFor(*screen);
+    if (tiles == nullptr)
+        return false;
+    // A slot no other program declares, so the buffer left bound there stands in for nobody's.
+    constexpr uint32_t kTilesConstantSlot = 13;
+    rc.setVertexShader(tiles);
+    rc.setConstantBuffer(0, kTilesConstantSlot, m_reachConstants);
+    rc.setTexture(0, 0, &m_reachMask->getData());
+    rc.drawPrimitive(kTriangleList, 0, uint32_t(6 * m_reachMask->getWidth() * m_reachMask->getHeight()));
+    rc.setTexture(0, 0, nullptr);
+    rc.setVertexShader(screen);
     return true;
 }
 

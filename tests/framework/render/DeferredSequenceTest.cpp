@@ -26,6 +26,7 @@
 #include "vxgl/dx11/DeviceServices.h"
 #include "vxgl/dx11/DisplayList.h"
 #include "vxgl/dx11/GraphicsDevice.h"
+#include "vxgl/dx11/Primitive2DPrograms.h"
 #include "vxgl/dx11/ShaderObjects.h"
 #include "vxgl/dx11/Texture.h"
 #include "vxgl/file/Stream.h"
@@ -40,6 +41,7 @@
 #include "vxgl/shader/ShaderStateManager.h"
 #include "vxgl/system/StandInLog.h"
 #include "vxgl/system/System.h"
+#include "shaderprograms/ShaderPrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +49,7 @@
 #include <array>
 #include <map>
 #include <cstring>
+#include <span>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -136,6 +139,22 @@ public:
     std::vector<const vxgl::S_TEXTURE_DATA*> reflections;
     std::vector<const vxgl::S_TEXTURE_DATA*> fourthInputs;
     std::vector<float> mergeZ;
+};
+
+// A one-pass merge that binds the given vertex program as its file's program would.
+class VertexProgramMergeShader : public vxgl::CPhysicallyBasedMergeRLR2Shader {
+public:
+    explicit VertexProgramMergeShader(vxgl::CDX11SynergisticGraphicsContext* context) : m_context(context) {}
+    bool begin() override { return true; }
+    void end() override {}
+    uint32_t getPassCountCommitted() override { return 1; }
+    bool setPass(int32_t) override { return true; }
+    void apply() override { m_context->setVertexShader(program); }
+
+    vxgl::CDX11HLVertexShader* program = nullptr;
+
+private:
+    vxgl::CDX11SynergisticGraphicsContext* m_context;
 };
 
 class RecordingRiver : public DeferredRiver {
@@ -991,6 +1010,68 @@ TEST_F(DeferredSequenceTest, OverASceneWithoutAlphaTheMapsMergeDrawsOnlyThePixel
         EXPECT_EQ(reductions, row.keepsAlpha ? 0 : 1) << "one mask a mark";
         scene->release();
     }
+}
+
+// Where the mark was drawn over the reach mask's tiles, both merges are drawn over the same tile
+// quads by the tile form of the merge's own full-screen vertex program; over a scene with alpha
+// (no mark), or for a merge whose vertex program has no tile form, the full-screen triangle stays.
+// One merge pass a fixture: the vertex counts of the draws made with the merge's program, or with
+// its tile form where that is expected.
+class MergeTilesTest : public DeferredSequenceTest {
+protected:
+    enum class Program { MergeScreen, Other };
+    std::vector<uint32_t> mergeCounts(int32_t code, Program which, bool expectTiles) {
+        m_environment.rlr.maxRaySamples = 8.0f;
+        vxgl::CDX11DeviceServices* services = m_device->getServices();
+        const std::span<const uint8_t> bytes = shaderprograms::findProgram(vxgl::kMergeScreenVertexProgramName);
+        vxgl::CDX11HLVertexShader* screen =
+            bytes.empty() ? nullptr : vxgl::createVertexShader(services, bytes.data(), bytes.size());
+        vxgl::CDX11HLVertexShader* other = services->getReachTileVertexShader();
+        vxgl::CDX11HLVertexShader* tiles = screen != nullptr ? services->mergeTileVertexShaderFor(*screen) : nullptr;
+        vxgl::CDX11Texture* scene = m_device->createRenderTarget(uint32_t(getScreenWidth()),
+                                                                 uint32_t(getScreenHeight()), 1, code, 0, 0);
+        if (screen == nullptr || other == nullptr || tiles == nullptr || scene == nullptr) {
+            ADD_FAILURE() << "the programs and the scene";
+            return {};
+        }
+        EXPECT_EQ(services->mergeTileVertexShaderFor(*other), nullptr) << "no tile form of another program";
+        VertexProgramMergeShader merge(m_device);
+        merge.program = which == Program::MergeScreen ? screen : other;
+        setWellKnownShader(kShaderMrlr, &merge);
+        platform::gpu::GpuTest test(m_device->getGpuDevice());
+        vxgl::CDX11Surface* surface = scene->getSurface(0);
+        EXPECT_TRUE(m_device->pushColorTargets(&surface, 1, true, 0, 0));
+        m_manager->mergeReflectionPass(*m_device);
+        m_device->popRenderTargets(0);
+        m_device->present();
+        const uint64_t drawnBy = (expectTiles ? tiles : merge.program)->getShader()->id();
+        // (The other program is the mark's own, whose draw is left out.)
+        const uint64_t mark = services->get2DHalfFloatAlphaMarkPixelShader()->getShader()->id();
+        std::vector<uint32_t> counts;
+        for (const platform::gpu::DrawRecord& draw : test.draws())
+            if (draw.programs[0] == drawnBy && draw.programs[4] != mark)
+                counts.push_back(draw.counts[0]);
+        setWellKnownShader(kShaderMrlr, nullptr);
+        scene->release();
+        screen->release();
+        return counts;
+    }
+    uint32_t tileVertices() const {
+        return uint32_t(6 * ((getScreenWidth() + 15) / 16) * ((getScreenHeight() + 15) / 16));
+    }
+};
+
+TEST_F(MergeTilesTest, BothMergesAreDrawnOverTheReachTilesWhereTheMarkWas) {
+    EXPECT_EQ(mergeCounts(107, Program::MergeScreen, true), (std::vector<uint32_t>{tileVertices(), tileVertices()}))
+        << "the map's and the characters' merge, six vertices a tile";
+}
+
+TEST_F(MergeTilesTest, OverASceneWithAlphaTheMergesKeepTheFullScreenTriangle) {
+    EXPECT_EQ(mergeCounts(0, Program::MergeScreen, false), (std::vector<uint32_t>{3, 3}));
+}
+
+TEST_F(MergeTilesTest, AMergeOfAnotherVertexProgramKeepsTheFullScreenTriangle) {
+    EXPECT_EQ(mergeCounts(107, Program::Other, false), (std::vector<uint32_t>{3, 3}));
 }
 
 // Both reflection marks write no colour and alpha-test their copy, and give the states they change

@@ -12,6 +12,7 @@
 #include "shaderprograms/ShaderPrograms.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <limits>
 
@@ -77,6 +78,9 @@ void CDX11DeviceServices::releaseBuiltIns() {
     if (m_reachTileVertexProgram != nullptr)
         m_reachTileVertexProgram->release();
     m_reachTileVertexProgram = nullptr;
+    if (m_mergeTileVertexProgram != nullptr)
+        m_mergeTileVertexProgram->release();
+    m_mergeTileVertexProgram = nullptr;
     if (m_declaration2D != nullptr)
         m_declaration2D->release();
     m_declaration2D = nullptr;
@@ -207,6 +211,19 @@ CDX11HLVertexShader* CDX11DeviceServices::getReachTileVertexShader() {
             m_reachTileVertexProgram = createVertexShader(this, program.data(), program.size());
     }
     return m_reachTileVertexProgram;
+}
+
+CDX11HLVertexShader* CDX11DeviceServices::mergeTileVertexShaderFor(const CDX11HLVertexShader& screenProgram) {
+    const std::span<const uint8_t> screen = shaderprograms::findProgram(kMergeScreenVertexProgramName);
+    if (screen.empty() || screenProgram.getBytecode() == nullptr || screenProgram.getBytecodeLength() != screen.size() ||
+        std::memcmp(screenProgram.getBytecode(), screen.data(), screen.size()) != 0)
+        return nullptr;
+    if (m_mergeTileVertexProgram == nullptr && m_device != nullptr) {
+        const std::span<const uint8_t> program = shaderprograms::findProgram(kMergeTileVertexProgramName);
+        if (!program.empty())
+            m_mergeTileVertexProgram = createVertexShader(this, program.data(), program.size());
+    }
+    return m_mergeTileVertexProgram;
 }
 
 CDX11HLPixelShader* CDX11DeviceServices::get2DTexelCopyPixelShader() {

@@ -755,6 +755,8 @@ private:
     bool markReflectedMapPixels(vxgl::CDX11SynergisticGraphicsContext& rc);
     void stencilOnlyCopy(vxgl::CDX11SynergisticGraphicsContext& rc, vxgl::CDX11Texture* texture, bool alphaAboveZero);
     bool markReflectedTiles(vxgl::CDX11SynergisticGraphicsContext& rc, vxgl::CDX11Texture* reflection);
+    // One pass of the merge over the reach mask's tiles where it can (see the definition).
+    bool drawMergeOverReachTiles(vxgl::CDX11SynergisticGraphicsContext& rc);
     // The scene depth into the reflection's depth copy (see the definition).
     void copySceneDepthForReflection(vxgl::CDX11SynergisticGraphicsContext& rc, vxgl::CDX11Texture* depthCopy);
 
@@ -777,6 +779,9 @@ private:
     // programs read (the screen's size and the mask's width), made at the first mark.
     vxgl::CDX11Texture* m_reachMask = nullptr;
     vxgl::CDX11ConstantBuffer* m_reachConstants = nullptr;
+    // Whether this frame's mark was drawn over the reach mask's tiles, so the merges may be too
+    // (set by the mark, cleared when the merge pass ends).
+    bool m_reachTilesMarked = false;
     AXResourceHandle* m_defaultTexture = nullptr;
     int32_t m_skippedPasses = 0;
     EventRole m_eventRole = EventRole::None;

@@ -109,6 +109,11 @@ public:
     // width from a constant block at slot 0 (two floats, then an unsigned width).
     CDX11HLPixelShader* getReachTilesPixelShader();
     CDX11HLVertexShader* getReachTileVertexShader();
+    // The merge's vertex program over the reach mask's tile quads where the given vertex program is
+    // the merge's full-screen one it stands in for (the same bytes), made on first use; null for any
+    // other program or when the device refuses it. It reads the mask at vertex texture slot 0 and
+    // the tiles' constant block (as above) at slot 13; the merge's own rows stay at slot 1.
+    CDX11HLVertexShader* mergeTileVertexShaderFor(const CDX11HLVertexShader& screenProgram);
     // The texel copy (kPrimitiveTexelCopyPixelProgramName), made on first use; null when the
     // device refuses it. Drawn as the context's custom 2D pixel program.
     virtual CDX11HLPixelShader* get2DTexelCopyPixelShader();
@@ -202,6 +207,7 @@ private:
     CDX11HLPixelShader* m_levelSumPixelProgram2D = nullptr;
     CDX11HLPixelShader* m_reachTilesPixelProgram = nullptr;
     CDX11HLVertexShader* m_reachTileVertexProgram = nullptr;
+    CDX11HLVertexShader* m_mergeTileVertexProgram = nullptr;
     CDX11HLPixelShader* rolePixelShader(CDX11HLPixelShader* (&made)[kPrimitivePixelPrograms], int role,
                                         std::vector<uint8_t> (*build)(int));
     CDX11VertexDeclaration* m_declaration2D = nullptr;

@@ -80,6 +80,10 @@ inline constexpr uint32_t kPrimitiveLevelSumTextures = 5;
 // The reflection's reach mask of 16 x 16 screen tiles and the vertex program of its tile quads.
 inline constexpr const char* kReachTilesPixelProgramName = "reflection_reach_tiles";
 inline constexpr const char* kReachTileVertexProgramName = "reflection_reach_tile_vertex";
+// The reflection merge's vertex program over the same tile quads, and the full-screen one it stands
+// in for (the merge's pixel program reads what both hand on).
+inline constexpr const char* kMergeTileVertexProgramName = "reflection_merge_tile_vertex";
+inline constexpr const char* kMergeScreenVertexProgramName = "demo_merge_reflection_vertex";
 // Whether a role's program reads the texture at kPrimitiveTextureSlot.
 inline constexpr bool primitiveRoleReadsTexture(int role) {
     return role > 0 && role != 5;
