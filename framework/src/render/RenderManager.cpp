@@ -1502,6 +1502,8 @@ void RenderManager::renderForward(vxgl::CDX11SynergisticGraphicsContext& context
         renderScene(context);
         scene->endScene();
     }
+    // The forward frame's sky step has the stars between the sky plane and the clouds; only the
+    // deferred frame leaves them out.
     if (m_field != nullptr)
         m_field->drawSky(context, true);
     context.setDepthWriteEnable(true);

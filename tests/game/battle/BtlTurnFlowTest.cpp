@@ -587,6 +587,7 @@ TEST_F(BtlTurnFlowTest, TheMenusOpenForTheirStatesAndCloseWhenThePlanIsDone) {
     const auto* panel = hud->getPartAs<BtlHudTargetBase>(target->getPanelPart());
     ASSERT_NE(panel, nullptr);
     EXPECT_TRUE(panel->isOpen());
+    EXPECT_EQ(hud->getCurrentTargetPanel(), panel) << "the HUD keeps the panel of the target choice";
     EXPECT_EQ(target->getPanelPart(),
               b->getCharaMgr()->getTarget()->getSide() == BTL_SIDE_PARTY ? BTL_HUD_TARGET_PARTY : BTL_HUD_TARGET_MONSTER);
     EXPECT_EQ(BtlRunStats::getTargetLists(), 0) << "a list of one monster is not a choice among several";

@@ -143,6 +143,8 @@ void ResidentEffectSet::startEffect(ResidentEffectTimelineEntry& entry) {
     if (data.onGroundType > 0) {
         entry.groundFlags[0] = entry.groundFlags[1] = true;
         entry.groundFlags[2] = data.onGroundType == 1;
+        for (int i = 0; i < 3; ++i)
+            placement.groundFlags[i] = entry.groundFlags[i];
         entry.handle = m_manager->createPlacedEffect(nullptr, data.effectNo, placement);
         return;
     }

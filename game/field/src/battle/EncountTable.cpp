@@ -26,6 +26,8 @@ constexpr EncountRecord kKnownEncountRows[] = {
     {415, 1, 3, 3, 3, 26, 1, 60, 2, -1, 0, -1, -1, -1, -1, 0, -1, 0, 0},
     // The demo's chained fight: two monsters 64 and one 60, and once they are beaten the next wave,
     // encounter 417 (one or two monsters 60), comes in (the next encounter key, column 14).
+    // The table's only link, kept on purpose: the encounter command names no next wave, so the
+    // demo's chain encounter has no other way to its second wave.
     {416, 1, 0, 3, 3, 64, 2, 60, 1, -1, 0, -1, -1, -1, 417, 0, -1, 0, 0},
     {417, 1, 0, 1, 2, 60, 2, -1, 0, -1, 0, -1, -1, -1, -1, 0, -1, 0, 0},
 };

@@ -219,6 +219,13 @@ TEST_F(CharaResidentEffectsTest, PlacementRulesByEntry) {
     EXPECT_EQ(sets()[0]->getEntries()[1].node, -1);
     EXPECT_FALSE(sets()[0]->getEntries()[3].groundFlags[2]);
     EXPECT_TRUE(sets()[0]->getEntries()[3].groundFlags[0]);
+    // The ground flags reach the created effect's record: all three for type 1, two for type 2,
+    // none for the free camera effect.
+    const bool expectedFlags[3][3] = {{true, true, true}, {true, true, false}, {false, false, false}};
+    ASSERT_EQ(host.placements.size(), 3u);
+    for (size_t i = 0; i < 3; ++i)
+        for (size_t f = 0; f < 3; ++f)
+            EXPECT_EQ(host.placements[i].groundFlags[f], expectedFlags[i][f]) << host.started[i] << " flag " << f;
 }
 
 TEST_F(CharaResidentEffectsTest, HiddenOrFadedCharactersLoseTheirEffectsUntilShown) {

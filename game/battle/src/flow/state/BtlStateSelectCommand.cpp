@@ -119,6 +119,8 @@ void BtlStateSelectCommand::enter() {
             setTransition(BTL_TRANSITION_RESET, kBeforeSkillState);
             return;
         }
+        // Only a party actor is granted a planned action: the menu offers any other side its skill
+        // slots, so a grant here would let the player command it and leave the party's plan counted.
         if (party) {
             if (BtlLiveMgr* live = battle->getLiveMgr())
                 live->trigger(1);
@@ -133,6 +135,7 @@ void BtlStateSelectCommand::enter() {
     if (commands != nullptr)
         commands->selectFirstOffered();
     // Nothing to choose (a monster without an action of its own chooses nothing here): it waits.
+    // A non-party actor waits even with slots offered, since its slots are no command of the player.
     if ((enabled == 0 || !party) && (plan == nullptr || plan->isQueueEmpty())) {
         actor->pushAction(BTL_ACTION_WAIT, 0, 0, nullptr, 0);
         charas->setChosenTarget(actor);

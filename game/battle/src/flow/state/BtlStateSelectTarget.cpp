@@ -43,9 +43,11 @@ void BtlStateSelectTarget::openPanel() {
     BtlCharaMgr* charas = getBattle()->getCharaMgr();
     if (hud == nullptr || charas == nullptr)
         return;
+    BtlHudTargetBase* targetPanel = panel();
+    hud->setCurrentTargetPanel(targetPanel);
     hud->openPart(m_panelPart);
     const BtlChara* actor = charas->getActor();
-    if (BtlHudTargetBase* targetPanel = panel(); targetPanel != nullptr && actor != nullptr)
+    if (targetPanel != nullptr && actor != nullptr)
         targetPanel->showEvaluation(actor, actor->getLastAction());
 }
 

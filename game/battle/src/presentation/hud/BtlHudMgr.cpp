@@ -194,6 +194,7 @@ void BtlHudMgr::releaseAll() {
     for (ambrix::AXLayout*& layout : m_layouts)
         ambrix::deleteLayout(layout);
     m_basicIn = m_basicOut = m_timelineIn = m_timelineOut = nullptr;
+    m_currentTargetPanel = nullptr;
     setGlobalUiSwitch(uiSwitch);
     // Nothing is left to update or draw.
     m_isLoaded = false;

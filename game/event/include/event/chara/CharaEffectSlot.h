@@ -71,6 +71,10 @@ public:
         Vector3 scale{1.0f, 1.0f, 1.0f};
         Vector4 colour{0.0f, 0.0f, 0.0f, 0.0f};
         int32_t followMode = 0;
+        // A ground effect's flags, set by its owner: the first two for a ground effect, the third
+        // too when it also turns with the character (ground type 1). The manager carries them
+        // with the record; the follow mode already tells it how the effect follows.
+        bool groundFlags[3] = {false, false, false};
         // Words the effect's owner keeps in the record (warm-up and fade-out frames, camera-effect
         // value); the manager carries them and does not read them.
         int32_t warmupFrames = -1;

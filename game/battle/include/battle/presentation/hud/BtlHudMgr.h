@@ -29,6 +29,7 @@ class BattleEvents;
 class BtlHud;
 class BtlHudChain;
 class BtlHudDamage;
+class BtlHudTargetBase;
 class BattleView;
 
 // Part indices.
@@ -127,6 +128,11 @@ public:
     // the chain count closes with its count reset.
     void resetForEnd();
 
+    // The target panel the target choice works with (party or monster), null before any choice and
+    // once the parts are released.
+    void setCurrentTargetPanel(BtlHudTargetBase* panel) { m_currentTargetPanel = panel; }
+    BtlHudTargetBase* getCurrentTargetPanel() const { return m_currentTargetPanel; }
+
     // The special skill of a boss phase was taken (the after-skill state shows it).
     virtual void onSpecialSkillTaken() { ++m_specialSkillNotices; }
     int32_t getSpecialSkillNotices() const { return m_specialSkillNotices; }
@@ -157,4 +163,5 @@ private:
     int32_t m_drawCount = 0;
     int32_t m_releaseCount = 0;
     int32_t m_specialSkillNotices = 0;
+    BtlHudTargetBase* m_currentTargetPanel = nullptr;
 };
