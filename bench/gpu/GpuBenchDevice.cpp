@@ -219,15 +219,15 @@ bool GpuBenchDevice::readTexel(Texture2D* from, uint32_t x, uint32_t y, uint8_t 
     return true;
 }
 
-bool GpuBenchDevice::readTarget(std::vector<uint8_t>& picture) {
-    Texture2DDesc frameDesc = m_target->GetDesc();
+bool GpuBenchDevice::readTarget(Texture2D* from, std::vector<uint8_t>& picture) {
+    Texture2DDesc frameDesc = from->GetDesc();
     frameDesc.Usage = kUsageStaging;
     frameDesc.BindFlags = 0;
     frameDesc.CPUAccessFlags = kCpuAccessRead;
     Texture2D* frame = nullptr;
     if (m_device->CreateTexture2D(&frameDesc, nullptr, &frame) != kOk)
         return false;
-    m_context->CopyResource(frame, m_target);
+    m_context->CopyResource(frame, from);
     MappedSubresource mapped;
     const bool read = m_context->Map(frame, 0, kMapRead, 0, &mapped) == kOk;
     if (read) {

@@ -98,8 +98,10 @@ public:
     // and waits for it: the end of a bench's frame. False when the read-back cannot be mapped.
     bool readTexel(uint32_t x, uint32_t y, uint8_t (&texel)[4]) { return readTexel(m_target, x, y, texel); }
     bool readTexel(platform::gpu::Texture2D* from, uint32_t x, uint32_t y, uint8_t (&texel)[4]);
-    // The whole target, rows packed (4 bytes a texel), through a staging copy made for the call.
-    bool readTarget(std::vector<uint8_t>& picture);
+    // The whole target (or another texture of 4 bytes a texel), rows packed, through a staging
+    // copy made for the call.
+    bool readTarget(std::vector<uint8_t>& picture) { return readTarget(m_target, picture); }
+    bool readTarget(platform::gpu::Texture2D* from, std::vector<uint8_t>& picture);
 
 private:
     platform::gpu::Device* m_device = nullptr;

@@ -15,7 +15,9 @@
 // each side's processor time a frame (the median over the rounds), this build's over the other's,
 // and how many bytes of the two whole targets differ:
 //   LP_NUM_THREADS=2 taskset -c 0,1 decal_draw_bench OTHER_BUILD/shaders
-// (LAY_TWO=1: the decal lays two of its textures, as the field's do).
+// (LAY_TWO=1: the decal lays two of its textures, as the field's do). Given "targets" instead of a
+// folder, it draws this build's program over the albedo with the G-buffer's specular and normal
+// targets bound beside it (their writes masked off) and over the albedo alone, in turn.
 #include <benchmark/benchmark.h>
 
 #include "GpuBenchDevice.h"
@@ -51,6 +53,9 @@ struct DecalCase {
     const char* name;
     Program program;
     bool rewritesDepth; // the depth cleared each frame (else once, before the first frame)
+    // With the G-buffer's specular and normal targets bound beside the albedo, their writes
+    // masked off, as the pass bound them before it drew into the albedo alone.
+    bool threeTargets = false;
 };
 
 // The field frame rewrites its depth each frame, but its depth is copied for other filtered
@@ -99,6 +104,8 @@ private:
     View* m_depthRead = nullptr;
     View* m_decalTextures[4] = {};
     BlendState* m_blend = nullptr;
+    BlendState* m_blendThree = nullptr;
+    View* m_others[2] = {};
     RasterizerState* m_plain = nullptr;
     DepthStencilState* m_noTest = nullptr;
     SamplerState* m_linear = nullptr;
@@ -233,6 +240,17 @@ std::string Frame::create(const std::string& otherFolder) {
     blend.RenderTarget[0].DestBlend = blend.RenderTarget[0].DestBlendAlpha = kBlendInvSrcAlpha;
     blend.RenderTarget[0].RenderTargetWriteMask = 7;
     m_blend = m_gpu.blendState(blend);
+    // The same over three targets, the second and third written by nothing.
+    BlendDesc three = blend;
+    three.IndependentBlendEnable = 1;
+    three.RenderTarget[1].RenderTargetWriteMask = three.RenderTarget[2].RenderTargetWriteMask = 0;
+    m_blendThree = m_gpu.blendState(three);
+    // The specular (8-bit) and normal (four 16-bit channels) targets of the G-buffer's size.
+    for (int i = 0; i < 2; ++i) {
+        Texture2DDesc other = benchgpu::GpuBenchDevice::targetDesc();
+        other.Format = i == 0 ? kFormatR8G8B8A8Unorm : kFormatR16G16B16A16Unorm;
+        m_others[i] = m_gpu.renderTargetView(m_gpu.texture(other));
+    }
     m_plain = m_gpu.unculledRasterizer();
     m_noTest = m_gpu.noDepthTest();
     m_linear = m_gpu.samplerState(SamplerDesc{});
@@ -246,14 +264,14 @@ bool Frame::run(const DecalCase& c) {
     m_context->ClearRenderTargetView(m_gpu.targetView(), black);
     if (c.program != Program::None) {
         const size_t which = size_t(c.program);
-        View* target = m_gpu.targetView();
+        View* targets[3] = {m_gpu.targetView(), m_others[0], m_others[1]};
         const Viewport viewport = benchgpu::GpuBenchDevice::targetViewport();
-        m_context->OMSetRenderTargets(1, &target, nullptr);
+        m_context->OMSetRenderTargets(c.threeTargets ? 3 : 1, targets, nullptr);
         m_context->RSSetViewports(1, &viewport);
         m_context->IASetInputLayout(nullptr);
         m_context->IASetPrimitiveTopology(kTopologyTriangleList);
         m_context->RSSetState(m_plain);
-        m_context->OMSetBlendState(m_blend, nullptr, 0xFFFFFFFFu);
+        m_context->OMSetBlendState(c.threeTargets ? m_blendThree : m_blend, nullptr, 0xFFFFFFFFu);
         m_context->OMSetDepthStencilState(m_noTest, 0);
         m_context->VSSetShader(m_vertex);
         m_context->PSSetShader(m_pixel[which]);
@@ -290,11 +308,17 @@ const bool registered = [] {
 // The other build's pass program against this build's, in turn in one process.
 int drawAgainstOther(const char* otherFolder) {
     Frame frame;
-    if (const std::string why = frame.create(otherFolder); !why.empty()) {
+    if (const std::string why = frame.create(std::strcmp(otherFolder, "targets") == 0 ? "" : otherFolder);
+        !why.empty()) {
         std::fprintf(stderr, "%s\n", why.c_str());
         return 1;
     }
-    const DecalCase sides[2] = {{"other", Program::Other, true}, {"this build", Program::Current, true}};
+    // "targets" instead of a folder: this build's program over the albedo with the specular and
+    // normal targets bound beside it (side 0) and over the albedo alone (side 1).
+    const bool targets = std::strcmp(otherFolder, "targets") == 0;
+    const DecalCase sides[2] = {
+        targets ? DecalCase{"three targets", Program::Current, true, true} : DecalCase{"other", Program::Other, true},
+        {"this build", Program::Current, true}};
     benchgpu::SideBySide drawn;
     if (!benchgpu::drawSideBySide(
             benchgpu::environmentCount("ROUNDS", 9, 2), benchgpu::environmentCount("FRAMES", 8, 1),

@@ -14,6 +14,9 @@
 // that build's field program and this build's in turn in one process (ROUNDS rounds of FRAMES
 // frames, which goes first alternating), and gives each side's processor time a frame (the median
 // of the rounds), their ratio and how many bytes of the two whole targets differ.
+// BM_DeferredShadingUnblended draws the field's program into a packed 11-11-10 float target, as
+// the frame's scene is, blended by the source alpha (the reset states' blend) and unblended in
+// turn, with the same processor times, ratio and byte comparison.
 // Every item is one frame: the target's clear, the draw, then one texel copied back and waited
 // for; BM_DeferredShading/nothing is that frame without the draw.
 // Run on two cores as
@@ -56,6 +59,10 @@ struct ShadingCase {
     const char* name;
     Program program;
     bool manyLights; // 3 lights a cluster on average, else 0.3
+    // Into a packed 11-11-10 float target as the frame's scene is (else the 8-bit one), blended by
+    // the source alpha as the reset states leave it (else unblended).
+    bool packedScene = false;
+    bool blended = false;
 };
 
 const ShadingCase kCases[] = {
@@ -89,6 +96,7 @@ public:
     std::string create();
     bool run(const ShadingCase& c);
     bool picture(std::vector<uint8_t>& bytes) { return m_gpu.readTarget(bytes); }
+    bool packedPicture(std::vector<uint8_t>& bytes) { return m_gpu.readTarget(m_packed, bytes); }
     uint8_t texel[4] = {};
     // What the field's program gives at the checked texel with each light count.
     uint8_t reference[2][4] = {};
@@ -114,6 +122,9 @@ private:
     RasterizerState* m_plain = nullptr;
     DepthStencilState* m_noTest = nullptr;
     SamplerState* m_linear = nullptr;
+    Texture2D* m_packed = nullptr;
+    View* m_packedView = nullptr;
+    BlendState* m_alphaBlend = nullptr;
 };
 
 // The scene depth as the field binds it: a 32-bit depth with stencil, read through its depth
@@ -329,6 +340,15 @@ std::string Frame::create() {
     m_plain = m_gpu.unculledRasterizer();
     m_noTest = m_gpu.noDepthTest();
     m_linear = m_gpu.samplerState(SamplerDesc{}); // linear, clamped
+    Texture2DDesc packedDesc = benchgpu::GpuBenchDevice::targetDesc();
+    packedDesc.Format = kFormatR11G11B10Float;
+    m_packed = m_gpu.texture(packedDesc);
+    m_packedView = m_packed != nullptr ? m_gpu.renderTargetView(m_packed) : m_gpu.keep<View>(nullptr);
+    BlendDesc alphaBlend;
+    alphaBlend.RenderTarget[0].BlendEnable = 1;
+    alphaBlend.RenderTarget[0].SrcBlend = alphaBlend.RenderTarget[0].SrcBlendAlpha = kBlendSrcAlpha;
+    alphaBlend.RenderTarget[0].DestBlend = alphaBlend.RenderTarget[0].DestBlendAlpha = kBlendInvSrcAlpha;
+    m_alphaBlend = m_gpu.blendState(alphaBlend);
     if (!m_gpu.allMade())
         return "a GPU object could not be made";
     for (size_t many = 0; many < 2; ++many) {
@@ -355,15 +375,17 @@ std::string Frame::create() {
 bool Frame::run(const ShadingCase& c) {
     const float black[4] = {0, 0, 0, 1};
     m_context->ClearRenderTargetView(m_gpu.targetView(), black);
+    if (c.packedScene)
+        m_context->ClearRenderTargetView(m_packedView, black);
     if (c.program != Program::None) {
-        View* target = m_gpu.targetView();
+        View* target = c.packedScene ? m_packedView : m_gpu.targetView();
         const Viewport viewport = benchgpu::GpuBenchDevice::targetViewport();
         m_context->OMSetRenderTargets(1, &target, nullptr);
         m_context->RSSetViewports(1, &viewport);
         m_context->IASetInputLayout(nullptr);
         m_context->IASetPrimitiveTopology(kTopologyTriangleList);
         m_context->RSSetState(m_plain);
-        m_context->OMSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
+        m_context->OMSetBlendState(c.blended ? m_alphaBlend : nullptr, nullptr, 0xFFFFFFFFu);
         m_context->OMSetDepthStencilState(m_noTest, 0);
         m_context->VSSetShader(m_vertex);
         m_context->PSSetShader(m_pixel[size_t(c.program)]);
@@ -436,7 +458,42 @@ void BM_DeferredShadingAgainstOther(benchmark::State& state, bool manyLights) {
     state.counters["bytes_differing"] = double(benchgpu::compareBytes(measured.bytes[0], measured.bytes[1]).differing);
 }
 
+// The field's program into the packed-float scene, blended by the source alpha as the reset
+// states leave it (side 0) and unblended (side 1) in turn: the program writes alpha 1, so both
+// must leave the same bytes.
+void BM_DeferredShadingUnblended(benchmark::State& state) {
+    if (const std::string& error = benchgpu::sharedFrameError<Frame>(); !error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    Frame& frame = benchgpu::sharedFrame<Frame>();
+    benchgpu::SideBySide measured;
+    bool drawn = true;
+    for (auto _ : state)
+        drawn = benchgpu::drawSideBySide(
+            benchgpu::environmentCount("ROUNDS", 9, 2), benchgpu::environmentCount("FRAMES", 4, 1),
+            [&](int side) { return frame.run({"side", Program::Field, false, true, side == 0}); },
+            [&] {
+                std::vector<uint8_t> picture;
+                return frame.packedPicture(picture) ? picture : std::vector<uint8_t>();
+            },
+            measured);
+    if (!drawn || measured.bytes[0].empty() || measured.bytes[0].size() != measured.bytes[1].size()) {
+        state.SkipWithError("a frame could not be drawn or read back");
+        return;
+    }
+    const double blended = measured.median(0);
+    const double plain = measured.median(1);
+    state.counters["blended_ms"] = blended;
+    state.counters["unblended_ms"] = plain;
+    state.counters["ratio"] = blended > 0.0 ? plain / blended : 0.0;
+    state.counters["bytes_differing"] = double(benchgpu::compareBytes(measured.bytes[0], measured.bytes[1]).differing);
+}
+
 const bool registered = [] {
+    benchmark::RegisterBenchmark("BM_DeferredShadingUnblended", BM_DeferredShadingUnblended)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
     benchgpu::registerCases("BM_DeferredShading", BM_DeferredShading, kCases);
     benchmark::RegisterBenchmark("BM_DeferredShadingAgainstOther/0.3_lights", BM_DeferredShadingAgainstOther, false)
         ->Iterations(1)

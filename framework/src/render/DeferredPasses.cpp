@@ -523,6 +523,11 @@ void RenderManager::deferredShadingPass(Context& rc) {
     rc.setDepthTestEnable(false);
     vxgl::CDX11Texture* indirect = resourceTexture(kIndirectEntry);
     if (pushWithSceneDepth(rc, rc.getRenderTarget(0), 0, 0)) {
+        // The lighting programs write an alpha of 1 at every pixel they shade, so the reset's
+        // alpha blend (source alpha, one less source alpha) would give their colour as it is: a
+        // plain write, for which the software device would still read and unpack the packed-float
+        // scene at every lit pixel. Blending is off for the two lighting draws and back on after.
+        rc.setBlendEnable(0, false);
         {
             PassEvent field(rc, "field");
             const EnvIndirect& map = environment->indirectStage;
@@ -557,6 +562,7 @@ void RenderManager::deferredShadingPass(Context& rc) {
             stencilOff(rc);
         }
         endLightSet();
+        rc.setBlendEnable(0, true);
         rc.popRenderTargets(0);
     }
     // Both skin passes draw only where the stencil carries the skin bit, so a frame whose G-buffer

@@ -43,6 +43,7 @@
 #include "vxgl/dx11/GraphicsDevice.h"
 #include "vxgl/dx11/StateKeys.h"
 #include "vxgl/dx11/Texture.h"
+#include "vxgl/dx11/TextureFormats.h"
 #include "ambrix/resource/ShaderTableLookups.h"
 #include "vxgl/accessory/LightMapAccessory.h"
 #include "vxgl/accessory/MaterialMapAccessories.h"
@@ -1644,6 +1645,15 @@ void RenderManager::finalComposite(vxgl::CDX11SynergisticGraphicsContext& contex
             vxgl::computeAlphaTestValue(alphaTest, states.alphaFunc, states.alphaReference) <= kCompositeFillAlphaPassing;
         if (alphaTest && fillPassesTest)
             context.setAlphaTestEnable(false);
+        // Over a scene colour without alpha the fill's alpha is 1 at every pixel (its colour's
+        // alpha times the texel's), so a blend by the source alpha the earlier passes left on
+        // would give the fill's colour as it is: a plain write, for which the software device
+        // would still read the target it was just cleared to. Blending is off for the fill then,
+        // and back as it was after it.
+        const bool blend = states.blendEnable[0];
+        const bool plainWrite = scene0 != nullptr && !vxgl::formatCodeKeepsAlpha(scene0->getFormatCode());
+        if (plainWrite)
+            context.setBlendEnable(0, false);
         context.setPixelTexture(0, scene0 != nullptr ? &scene0->getData() : nullptr);
         const vxgl::S_VIEWPORT viewport = context.getViewport();
         // Program 1 reads the scene's packed floats through the sampler, which the software
@@ -1664,6 +1674,8 @@ void RenderManager::finalComposite(vxgl::CDX11SynergisticGraphicsContext& contex
         const float uv[4] = {0.0f, 0.0f, 1.0f, 1.0f};
         context.fillRectFromRect(rect, uv, 0xffffffffu, 0.0f);
         context.setPixelTexture(0, nullptr);
+        if (plainWrite)
+            context.setBlendEnable(0, blend);
         if (alphaTest && fillPassesTest)
             context.setAlphaTestEnable(true);
         setStencilState(&context, stencil, compare, reference, mask, pass);

@@ -342,8 +342,10 @@ Result SwapChain::Present(uint32_t syncInterval, uint32_t flags) {
     if ((flags & kPresentTest) != 0)
         return kOk;
     const bool counted = t_presentsCounted;
-    if (counted)
+    if (counted) {
         ++m_presents;
+        m_device->internals().countedPresents.fetch_add(1, std::memory_order_relaxed);
+    }
     // The frame reaches the screen only after the GPU has done its work: the executor ends the
     // frame (a Vulkan device submits it; its back buffer is read back only when it is dumped), and
     // the GPU work ended so far completes.

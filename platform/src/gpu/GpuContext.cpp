@@ -14,7 +14,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
 
@@ -264,6 +266,109 @@ bool volumeRegionFits(const Texture3D& destination, uint32_t destinationMip, uin
         return false;
     }
     return true;
+}
+
+// The draw trace (NERITH_GPU_DRAW_TRACE=N): every draw of counted frame N written to standard error,
+// one line each, with what the device works on at each pixel: the targets bound and their blend
+// and write masks, the depth-stencil bound and its tests, and what the pixel program writes (its
+// output locations, the depth, whether it discards or asks for early tests). The audit of a
+// frame's passes reads it; nothing is traced without the variable.
+struct PixelProgramFacts {
+    uint32_t outputs = 0; // a bit for each output location
+    bool writesDepth = false, discards = false, earlyTests = false;
+};
+
+PixelProgramFacts pixelProgramFacts(const ProgramImage& image) {
+    PixelProgramFacts facts;
+    const std::vector<uint32_t>& code = image.code;
+    std::vector<uint32_t> outputIds;
+    std::vector<std::array<uint32_t, 3>> decorations;
+    for (size_t at = 5; at < code.size();) {
+        const uint32_t words = code[at] >> 16, opcode = code[at] & 0xFFFFu;
+        if (words == 0 || at + words > code.size())
+            break;
+        if (opcode == 59 && words >= 4 && code[at + 3] == 3) // OpVariable, storage class Output
+            outputIds.push_back(code[at + 2]);
+        else if (opcode == 71 && words >= 4) // OpDecorate
+            decorations.push_back({code[at + 1], code[at + 2], code[at + 3]});
+        else if (opcode == 252 || opcode == 4416 || opcode == 5380) // kill, terminate, demote
+            facts.discards = true;
+        else if (opcode == 16 && words >= 3 && code[at + 2] == 9) // early fragment tests
+            facts.earlyTests = true;
+        at += words;
+    }
+    for (const auto& [target, decoration, value] : decorations) {
+        if (std::find(outputIds.begin(), outputIds.end(), target) == outputIds.end())
+            continue;
+        if (decoration == 30 && value < 32) // Location
+            facts.outputs |= 1u << value;
+        else if (decoration == 11 && value == 22) // BuiltIn FragDepth
+            facts.writesDepth = true;
+    }
+    return facts;
+}
+
+void traceDraw(Device::Internals& internals, const PipelineState& state, Call call, const uint32_t* counts,
+               const std::u16string& path) {
+    static const uint64_t traced = [] {
+        const char* text = std::getenv("NERITH_GPU_DRAW_TRACE");
+        return text != nullptr ? std::strtoull(text, nullptr, 10) : 0ull;
+    }();
+    if (traced == 0 || internals.countedPresents.load(std::memory_order_relaxed) + 1 != traced)
+        return;
+    std::string line = "gpu draw:";
+    line += path.empty() ? std::string(" (outside events)") : " " + std::string(path.begin(), path.end());
+    if (call == Call::Dispatch) {
+        std::fprintf(stderr, "%s | dispatch %u x %u x %u\n", line.c_str(), counts[0], counts[1], counts[2]);
+        return;
+    }
+    char text[160];
+    std::snprintf(text, sizeof text, " | call %d counts %u %u", int(call), counts[0], counts[1]);
+    line += text;
+    const BlendDesc blend = state.blend ? state.blend->GetDesc() : BlendDesc{};
+    line += " | targets";
+    for (uint32_t slot = 0; slot < kRenderTargetSlots; ++slot) {
+        const View* view = state.renderTargets[slot].get();
+        if (view == nullptr)
+            continue;
+        const auto* texture = dynamic_cast<const Texture2D*>(view->resource());
+        const RenderTargetBlendDesc& b = blend.RenderTarget[blend.IndependentBlendEnable != 0 ? slot : 0];
+        std::snprintf(text, sizeof text, " %u:fmt%u %ux%u blend%u(%u,%u) mask%x", slot,
+                      texture != nullptr ? texture->GetDesc().Format : 0u,
+                      texture != nullptr ? texture->mipWidth(view->desc().MostDetailedMip) : 0u,
+                      texture != nullptr ? texture->mipHeight(view->desc().MostDetailedMip) : 0u, b.BlendEnable,
+                      b.SrcBlend, b.DestBlend, unsigned(b.RenderTargetWriteMask));
+        line += text;
+    }
+    const DepthStencilDesc depth = state.depthStencil ? state.depthStencil->GetDesc() : DepthStencilDesc{};
+    if (const View* view = state.depthTarget.get()) {
+        const auto* texture = dynamic_cast<const Texture2D*>(view->resource());
+        std::snprintf(text, sizeof text, " | depth fmt%u %ux%u test%u write%u func%u stencil%u(func%u read%x pass%u)",
+                      texture != nullptr ? texture->GetDesc().Format : 0u,
+                      texture != nullptr ? texture->mipWidth(view->desc().MostDetailedMip) : 0u,
+                      texture != nullptr ? texture->mipHeight(view->desc().MostDetailedMip) : 0u, depth.DepthEnable,
+                      depth.DepthWriteMask, depth.DepthFunc, depth.StencilEnable, depth.FrontFace.StencilFunc,
+                      unsigned(depth.StencilReadMask), depth.FrontFace.StencilPassOp);
+        line += text;
+    } else {
+        line += " | no depth";
+    }
+    const RasterizerDesc raster = state.rasterizer ? state.rasterizer->GetDesc() : RasterizerDesc{};
+    if (raster.ScissorEnable != 0 && state.scissorCount > 0) {
+        const Rect& r = state.scissors[0];
+        std::snprintf(text, sizeof text, " | scissor %d,%d-%d,%d", r.left, r.top, r.right, r.bottom);
+        line += text;
+    }
+    if (const Shader* pixel = state.shaders[4].get()) {
+        const PixelProgramFacts facts = pixelProgramFacts(pixel->image());
+        std::snprintf(text, sizeof text, " | ps %s writes %x%s%s%s", pixel->image().entryPoint.c_str(), facts.outputs,
+                      facts.writesDepth ? " depth" : "", facts.discards ? " discards" : "",
+                      facts.earlyTests ? " early" : "");
+        line += text;
+    } else {
+        line += " | no ps";
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 } // namespace
@@ -987,6 +1092,7 @@ void DeviceContext::executeDraw(Call call, const uint32_t* counts, int32_t baseV
         m_eventDraws = &internals.drawsByEvent[m_eventPath];
     }
     m_eventDraws->fetch_add(1, std::memory_order_relaxed);
+    traceDraw(internals, state, call, counts, m_eventPath);
     if (internals.records)
         recordDraw(call, counts);
     if (call == Call::Dispatch)

@@ -42,6 +42,8 @@ struct Device::Internals {
     // kept whether records are on or not: the count is small and says what a frame is made of.
     // The immediate context counts through a pointer to its path's entry, which stays put.
     std::map<std::u16string, std::atomic<uint64_t>> drawsByEvent;
+    // Presents that counted as frames (the display's count): the draw trace names its frame by it.
+    std::atomic<uint64_t> countedPresents{0};
     // Multithread protection of the immediate context: its calls hold this lock while it is on.
     std::atomic<bool> multithreadProtected{false};
     std::recursive_mutex immediateLock;

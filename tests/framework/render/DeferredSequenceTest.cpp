@@ -77,7 +77,12 @@ public:
         if (cache.stencil && cache.stencilWriteMask != 0xFF)
             line += " writes " + std::to_string(cache.stencilWriteMask) + " by " + std::to_string(cache.stencilOps[2]);
         m_draws->push_back(line);
+        if (blends != nullptr)
+            blends->push_back(m_name + (cache.blendEnable[0] ? " blended" : " unblended"));
     }
+
+    // When set, each draw also notes whether target 0 blends.
+    Lines* blends = nullptr;
 
 private:
     std::string m_name;
@@ -447,6 +452,21 @@ TEST_F(DeferredSequenceTest, EachLightingShaderDrawsUnderItsStencilTest) {
     // skin pass's targets (equal 64 under 64); the merge adds the river bit.
     EXPECT_EQ(m_draws, (Lines{"WID on 5,0,5", "WID on 2,2,2", "DS-Cll on 5,0,5", "DSChara-Cll on 2,2,66",
                               "DSCharaS4-Cll on 2,64,64", "MRLR on 5,0,13", "MRLR on 2,2,15"}));
+}
+
+TEST_F(DeferredSequenceTest, TheMapAndCharacterLightingWriteUnblendedAndThePassesAfterFindTheBlendOn) {
+    // The lighting programs write alpha 1, so the reset's alpha blend would be a plain write that
+    // still reads the scene at every lit pixel: the two lighting draws run with blending off, and
+    // the skin pass after them finds the reset's blend again.
+    installSpies();
+    Lines blends;
+    for (const auto& spy : m_spies)
+        spy->blends = &blends;
+    m_manager->renderDeferred(*m_device);
+    Lines lighting;
+    std::copy_if(blends.begin(), blends.end(), std::back_inserter(lighting),
+                 [](const std::string& line) { return line.rfind("DS", 0) == 0; });
+    EXPECT_EQ(lighting, (Lines{"DS-Cll unblended", "DSChara-Cll unblended", "DSCharaS4-Cll blended"}));
 }
 
 TEST_F(DeferredSequenceTest, CharactersAreLitByThePointLightsNearestTheViewsTargetAndTheMapByAll) {

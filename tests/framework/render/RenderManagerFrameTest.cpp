@@ -44,6 +44,7 @@
 #include "ambrix/shader/HeightFogRenderer.h"
 #include "ambrix/shader/RenderResources.h"
 #include "ambrix/shader/S4SkinRenderer.h"
+#include "vxgl/dx11/TextureFormats.h"
 #include "vxgl/accessory/LightMapAccessory.h"
 #include "vxgl/accessory/MaterialMapAccessories.h"
 #include "vxgl/dx11/SynergisticGraphicsContext.h"
@@ -1193,6 +1194,53 @@ TEST_F(RenderFrameTest, TheCompositeCopiesPackedTexelsOnlyFromATargetMadeForIt) 
         depth->release();
     }
     rc.setAlphaTestEnable(false);
+    rc.popRenderTargets(0);
+    ambrix::releaseRenderResources();
+}
+
+// Over a scene colour without alpha the composite's fill has alpha 1 everywhere, so the blend by
+// the source alpha that the earlier passes left on is a plain write: it is off for the fill and on
+// again after it. Over a scene colour with alpha the fill blends as it found the state.
+TEST_F(RenderFrameTest, TheCompositeFillsUnblendedOnlyFromASceneColourWithoutAlpha) {
+    testsupport::TestGraphicsDevice device;
+    ASSERT_NE(device.get(), nullptr);
+    vxgl::CDX11SynergisticGraphicsContext& rc = *device.get();
+    const testsupport::SceneTargets targets(device.get(), 5);
+    ASSERT_TRUE(ambrix::initRenderResources(device.get()));
+    vxgl::CDX11Surface* frame[1] = {device->getFrameColor()};
+    ASSERT_TRUE(rc.pushRenderTargets(frame, device->getFrameDepth(), 1, true, 0, 0, 1.0f, 0));
+    constexpr int32_t kPackedFloat = 107;
+    constexpr int32_t kDisplayColour = 1;
+    ASSERT_FALSE(vxgl::formatCodeKeepsAlpha(kPackedFloat));
+    ASSERT_TRUE(vxgl::formatCodeKeepsAlpha(kDisplayColour));
+    const struct {
+        int32_t format;
+        Lines expected;
+    } cases[] = {
+        {kPackedFloat, {"BLEND_ENABLE", "2D_RECT", "BLEND_ENABLE"}},
+        {kDisplayColour, {"2D_RECT"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        vxgl::CDX11Texture* colours[5] = {};
+        for (int32_t i = 0; i < 5; ++i)
+            colours[i] = device->createRenderTarget(64, 32, 1, i == 0 ? c.format : kPackedFloat, 0, 0);
+        vxgl::CDX11Texture* depth = device->createRenderTarget(64, 32, 1, testsupport::SceneTargets::kDepthFormat, 0, 0);
+        ambrix::setSceneRenderTargets(colours, 5, depth);
+        rc.setBlendEnable(0, true);
+        const testsupport::RecordedCommands recorded(rc);
+        manager.finalComposite(rc);
+        Lines blendAndFill;
+        for (const std::string& name : recorded.names())
+            if (name == "BLEND_ENABLE" || name == "2D_RECT")
+                blendAndFill.push_back(name);
+        EXPECT_EQ(blendAndFill, c.expected);
+        EXPECT_TRUE(rc.getRecordCache().blendEnable[0]) << "the blend is left as it was found";
+        ambrix::setSceneRenderTargets(nullptr, 0, nullptr);
+        for (vxgl::CDX11Texture* colour : colours)
+            colour->release();
+        depth->release();
+    }
     rc.popRenderTargets(0);
     ambrix::releaseRenderResources();
 }
