@@ -2255,6 +2255,21 @@ static bool writesDepth(const DepthStencilState* state) {
     return desc.DepthEnable != 0 && desc.DepthWriteMask != kDepthWriteZero;
 }
 
+// The colour targets whose every channel the draw's blend state masks off, bit i for slot i: the
+// draw leaves their texels as they are.
+uint32_t VulkanExecutor::maskedTargets(const PipelineState& state) {
+    const BlendState* blend = state.blend.get();
+    if (blend == nullptr)
+        return 0;
+    const BlendDesc& desc = blend->GetDesc();
+    uint32_t masked = 0;
+    for (int slot = 0; slot < kRenderTargetSlots; ++slot)
+        if (state.renderTargets[slot] &&
+            (desc.RenderTarget[desc.IndependentBlendEnable ? slot : 0].RenderTargetWriteMask & 0xF) == 0)
+            masked |= 1u << slot;
+    return masked;
+}
+
 void VulkanExecutor::markBindingsWritten(const PipelineState& state, bool compute) {
     std::vector<uint32_t> subresources;
     auto mark = [&](View* view) {
@@ -2275,8 +2290,12 @@ void VulkanExecutor::markBindingsWritten(const PipelineState& state, bool comput
         mark(compute ? state.computeUavs[slot].get() : state.outputUavs[slot].get());
     if (compute)
         return;
+    // A target the blend state masks off (a shadow face's colour companion, bound beside the depth
+    // its casters draw) keeps its texels: it still holds the clear it held.
+    const uint32_t masked = maskedTargets(state);
     for (int slot = 0; slot < kRenderTargetSlots; ++slot)
-        mark(state.renderTargets[slot].get());
+        if ((masked >> slot & 1u) == 0)
+            mark(state.renderTargets[slot].get());
     View* depth = state.depthTarget.get();
     VulkanResource* depthMirror =
         depth != nullptr ? static_cast<VulkanResource*>(depth->resource()->executorSide()) : nullptr;
@@ -2492,7 +2511,10 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, Call call, const u
                 return false;
         return true;
     };
-    const bool sameTargets = same({PipelineState::kTargets});
+    // A target the blend state masks off is not attached (attachTargets): the targets are the same
+    // only with the same ones masked.
+    const uint32_t masked = maskedTargets(state);
+    const bool sameTargets = same({PipelineState::kTargets}) && masked == m_memo.maskedTargets;
     const bool samePipeline = sameTargets && same({PipelineState::kPrograms, PipelineState::kInput,
                                                    PipelineState::kRasterizer, PipelineState::kOutputMerger});
     const bool sameInput = samePipeline && same({PipelineState::kBuffers});
@@ -2533,6 +2555,7 @@ void VulkanExecutor::drawGraphics(const PipelineState& state, Call call, const u
         skipDraw(why);
         return;
     }
+    m_memo.maskedTargets = masked;
     BoundPipeline& bound = m_memo.bound;
     if (!samePipeline && !m_pipelines->graphicsPipeline(state, targets.formats, bound, &why,
                                                         streaming ? &declaration : nullptr)) {
@@ -2693,8 +2716,12 @@ bool VulkanExecutor::attachTargets(const PipelineState& state, DrawTargets& targ
         targets.formats.samples = mirror->samples;
         return true;
     };
+    // A target whose every channel the blend state masks off is left unattached: the draw writes
+    // nothing there, and the software device does per-pixel work for each attached target. Its
+    // slot's format is then undefined, as the pipeline's is.
+    const uint32_t masked = maskedTargets(state);
     for (int slot = 0; slot < kRenderTargetSlots; ++slot) {
-        View* view = state.renderTargets[slot].get();
+        View* view = (masked >> slot & 1u) != 0 ? nullptr : state.renderTargets[slot].get();
         VkRenderingAttachmentInfo& color = targets.colors[slot];
         color.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO;
         color.imageLayout = VK_IMAGE_LAYOUT_GENERAL;

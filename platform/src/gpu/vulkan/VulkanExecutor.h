@@ -296,6 +296,7 @@ private:
                               kPrepareInput = 8, kPrepareAll = 15;
     bool prepareBindings(const PipelineState& state, bool compute, uint32_t parts);
     void markBindingsWritten(const PipelineState& state, bool compute);
+    static uint32_t maskedTargets(const PipelineState& state);
     bool programsHaveCode(const PipelineState& state, bool compute);
     bool prepareShadow(VulkanResource& mirror);
     // Whether the device filters the depth image's format linearly (then its readers never need the
@@ -389,6 +390,8 @@ private:
         // The depth target the draw writes depth values into (null: none).
         VulkanResource* depthWriter = nullptr;
         DrawTargets targets;
+        // The colour targets the last draw left unattached, its blend state masking them off.
+        uint32_t maskedTargets = 0;
         BoundPipeline bound;
         VertexInput input;
     };

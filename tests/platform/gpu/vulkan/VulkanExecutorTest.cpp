@@ -1974,6 +1974,42 @@ TEST_F(StreamedDrawTest, AClearTheImageHoldsIsLeftOutUntilSomethingWritesIt) {
         object->Release();
 }
 
+// A draw whose blend state masks every channel of a target off leaves that target as it was (it
+// is not attached), so the clear it held is left out when repeated; the same targets drawn again
+// with the channels on (only the blend state changed) are written, and the next clear runs.
+TEST_F(StreamedDrawTest, ATargetADrawMasksOffKeepsItsClearUntilADrawWritesIt) {
+    const float cleared[4] = {0.2f, 0.4f, 0.6f, 1.0f};
+    const float white[4] = {1, 1, 1, 1};
+    const std::vector<uint8_t> clearedTexel{51, 102, 153, 255};
+    BlendDesc masked;
+    masked.RenderTarget[0].RenderTargetWriteMask = 0;
+    BlendState* maskedState = nullptr;
+    ASSERT_EQ(gpu->device->CreateBlendState(&masked, &maskedState), kOk);
+    auto repeatedClearIsLeftOut = [&] {
+        const uint64_t leftOut = gpu->counters().clearsLeftOut;
+        gpu->context->ClearRenderTargetView(targetView, cleared);
+        return gpu->counters().clearsLeftOut == leftOut + 1;
+    };
+    gpu->context->ClearRenderTargetView(targetView, cleared);
+    writeVertices(quad(0, kWidth, kHeight, white));
+    gpu->context->OMSetRenderTargets(1, &targetView, nullptr);
+    gpu->context->OMSetBlendState(maskedState, nullptr, 0xFFFFFFFFu);
+    gpu->context->Draw(6, 0);
+    EXPECT_EQ(pixel(3, 3), clearedTexel) << "the masked draw wrote the target";
+    EXPECT_TRUE(repeatedClearIsLeftOut()) << "the masked draw was taken for a write";
+
+    // A masked draw first, so that the unmasked one meets the same targets as the draw before it.
+    gpu->context->Draw(6, 0);
+    gpu->context->OMSetBlendState(nullptr, nullptr, 0xFFFFFFFFu);
+    gpu->context->Draw(6, 0);
+    EXPECT_EQ(pixel(3, 3), (std::vector<uint8_t>{255, 255, 255, 255})) << "the unmasked draw was not drawn";
+    EXPECT_FALSE(repeatedClearIsLeftOut()) << "the clear after an unmasked draw was left out";
+    EXPECT_EQ(pixel(3, 3), clearedTexel);
+    const std::vector<std::string>& errors = GpuTest(gpu->device).validationErrors();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    maskedState->Release();
+}
+
 // Depth and stencil are held apart: a clear of one aspect keeps what the other holds, and a draw
 // that writes the depth, or only the stencil, makes the next clear of that aspect run.
 TEST_F(StreamedDrawTest, ADepthStencilClearIsLeftOutForTheAspectsItRepeats) {
