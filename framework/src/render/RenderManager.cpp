@@ -1620,6 +1620,28 @@ void RenderManager::resetForwardStates(vxgl::CDX11SynergisticGraphicsContext& co
     context.setRenderState25(false);
 }
 
+namespace {
+
+// Whether a blend word gives the source colour as it is when the source alpha is 1: colour and
+// alpha added, the source taken by one or by its alpha, the target by zero or by one minus the
+// source alpha. (Fields: operations in bits 0-3 and 4-7, the source factors of colour and alpha in
+// 8-11 and 12-15, the target's in 16-19 and 20-23; factor codes 0 zero, 1 one, 4 source alpha,
+// 5 one minus it, 10 source alpha saturated; for alpha, 2 and 3 also name source alpha and one
+// minus it.)
+bool blendWritesOpaqueSourceAsIs(uint32_t word) {
+    const uint32_t colourOp = word & 15, alphaOp = word >> 4 & 15;
+    const uint32_t srcColour = word >> 8 & 15, srcAlpha = word >> 12 & 15;
+    const uint32_t dstColour = word >> 16 & 15, dstAlpha = word >> 20 & 15;
+    const auto keepsSource = [](uint32_t code, bool alpha) {
+        return code == 1 || code == 4 || code == 10 || (alpha && code == 2);
+    };
+    const auto dropsTarget = [](uint32_t code, bool alpha) { return code == 0 || code == 5 || (alpha && code == 3); };
+    return colourOp == 0 && alphaOp == 0 && keepsSource(srcColour, false) && keepsSource(srcAlpha, true) &&
+           dropsTarget(dstColour, false) && dropsTarget(dstAlpha, true);
+}
+
+} // namespace
+
 void RenderManager::finalComposite(vxgl::CDX11SynergisticGraphicsContext& context) {
     // The composite target is target 4 of the scene targets; a table without it composites nothing.
     vxgl::CDX11Texture* target = getSceneRenderTarget(4);
@@ -1649,9 +1671,11 @@ void RenderManager::finalComposite(vxgl::CDX11SynergisticGraphicsContext& contex
         // alpha times the texel's), so a blend by the source alpha the earlier passes left on
         // would give the fill's colour as it is: a plain write, for which the software device
         // would still read the target it was just cleared to. Blending is off for the fill then,
-        // and back as it was after it.
+        // and back as it was after it; any other blend left on (subtractive, by the target's
+        // colour) is kept.
         const bool blend = states.blendEnable[0];
-        const bool plainWrite = scene0 != nullptr && !vxgl::formatCodeKeepsAlpha(scene0->getFormatCode());
+        const bool plainWrite = scene0 != nullptr && !vxgl::formatCodeKeepsAlpha(scene0->getFormatCode()) &&
+                                (!blend || blendWritesOpaqueSourceAsIs(states.blendWords[0]));
         if (plainWrite)
             context.setBlendEnable(0, false);
         context.setPixelTexture(0, scene0 != nullptr ? &scene0->getData() : nullptr);

@@ -1200,7 +1200,8 @@ TEST_F(RenderFrameTest, TheCompositeCopiesPackedTexelsOnlyFromATargetMadeForIt) 
 
 // Over a scene colour without alpha the composite's fill has alpha 1 everywhere, so the blend by
 // the source alpha that the earlier passes left on is a plain write: it is off for the fill and on
-// again after it. Over a scene colour with alpha the fill blends as it found the state.
+// again after it. Over a scene colour with alpha, or with a blend that is no plain write at alpha 1
+// (subtractive, by the target's colour), the fill blends as it found the state.
 TEST_F(RenderFrameTest, TheCompositeFillsUnblendedOnlyFromASceneColourWithoutAlpha) {
     testsupport::TestGraphicsDevice device;
     ASSERT_NE(device.get(), nullptr);
@@ -1213,20 +1214,29 @@ TEST_F(RenderFrameTest, TheCompositeFillsUnblendedOnlyFromASceneColourWithoutAlp
     constexpr int32_t kDisplayColour = 1;
     ASSERT_FALSE(vxgl::formatCodeKeepsAlpha(kPackedFloat));
     ASSERT_TRUE(vxgl::formatCodeKeepsAlpha(kDisplayColour));
+    constexpr uint32_t kSourceAlphaOver = 0x554400;   // source by its alpha, target by one minus it
+    constexpr uint32_t kOneZero = 0x001100;           // source by one, target by zero
+    constexpr uint32_t kSubtractive = 0x554401;       // the same factors, the colours subtracted
+    constexpr uint32_t kByTargetColour = 0x006600;    // source by the target's colour
     const struct {
         int32_t format;
+        uint32_t blendWord;
         Lines expected;
     } cases[] = {
-        {kPackedFloat, {"BLEND_ENABLE", "2D_RECT", "BLEND_ENABLE"}},
-        {kDisplayColour, {"2D_RECT"}},
+        {kPackedFloat, kSourceAlphaOver, {"BLEND_ENABLE", "2D_RECT", "BLEND_ENABLE"}},
+        {kPackedFloat, kOneZero, {"BLEND_ENABLE", "2D_RECT", "BLEND_ENABLE"}},
+        {kPackedFloat, kSubtractive, {"2D_RECT"}},
+        {kPackedFloat, kByTargetColour, {"2D_RECT"}},
+        {kDisplayColour, kSourceAlphaOver, {"2D_RECT"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.format);
+        SCOPED_TRACE(testing::Message() << c.format << " blend word " << std::hex << c.blendWord);
         vxgl::CDX11Texture* colours[5] = {};
         for (int32_t i = 0; i < 5; ++i)
             colours[i] = device->createRenderTarget(64, 32, 1, i == 0 ? c.format : kPackedFloat, 0, 0);
         vxgl::CDX11Texture* depth = device->createRenderTarget(64, 32, 1, testsupport::SceneTargets::kDepthFormat, 0, 0);
         ambrix::setSceneRenderTargets(colours, 5, depth);
+        rc.setBlendMode(c.blendWord);
         rc.setBlendEnable(0, true);
         const testsupport::RecordedCommands recorded(rc);
         manager.finalComposite(rc);
