@@ -10,11 +10,11 @@ namespace {
 
 bool resolveCharaLookTarget(int32_t kind, int32_t id, int32_t subIndex, Vector3& position,
                             const Chara*& chara) {
-    position = resolveTargetPosition(kind, id, subIndex, nullptr);
+    const bool found = findTargetPosition(kind, id, subIndex, position, nullptr);
     const bool namesCharacter = kind == OBJ_TYPE_CHARA || kind == OBJ_TYPE_FIELDMAP_CHARA ||
                                 kind == OBJ_TYPE_CHARA_SELF || kind == OBJ_TYPE_FIELDMAP_CHARA_ID;
     chara = namesCharacter ? queryEventChara(kind, id) : nullptr;
-    return true;
+    return found;
 }
 
 Vector3 readCharaCommandTarget(const EventCmdArgList& cmd, int32_t& cursor) {

@@ -105,17 +105,19 @@ Vector3 getProgramPosition(int32_t index) {
     return g_programPositions[std::clamp(index, 0, kProgramPositionCount - 1)];
 }
 
-Vector3 resolveTargetPosition(int32_t kind, int32_t id, int32_t subIndex, Vector3* rotationOut) {
-    Vector3 p(0.0f, 0.0f, 0.0f);
+bool findTargetPosition(int32_t kind, int32_t id, int32_t subIndex, Vector3& position, Vector3* rotationOut) {
+    position = Vector3(0.0f, 0.0f, 0.0f);
     const Chara* chara = nullptr;
     switch (kind) {
     case OBJ_TYPE_WORLD:
-        return p;
+        return true;
     case OBJ_TYPE_CAMERA:
         if (Camera* camera = queryEventCamera(id))
-            if (CameraC* controller = camera->getController())
-                controller->getPoint(p, subIndex);
-        return p;
+            if (CameraC* controller = camera->getController()) {
+                controller->getPoint(position, subIndex);
+                return true;
+            }
+        return false;
     case OBJ_TYPE_FIELDMAP_CHARA:
         chara = queryFieldCharacter(id);
         break;
@@ -124,21 +126,30 @@ Vector3 resolveTargetPosition(int32_t kind, int32_t id, int32_t subIndex, Vector
         break;
     case OBJ_TYPE_FIELDMAP_GIMMICK: {
         float yaw = 0.0f;
-        if (queryFieldGimmick(id, p, yaw) && rotationOut != nullptr)
+        if (!queryFieldGimmick(id, position, yaw))
+            return false;
+        if (rotationOut != nullptr)
             rotationOut->y() = yaw;
-        return p;
+        return true;
     }
     case OBJ_TYPE_PROGRAM_POS:
-        return getProgramPosition(subIndex);
+        position = getProgramPosition(subIndex);
+        return true;
     default:
         chara = queryEventChara(kind, id);
         break;
     }
     if (chara == nullptr)
-        return p;
-    p = getCharaPoint(*chara, subIndex);
+        return false;
+    position = getCharaPoint(*chara, subIndex);
     if (rotationOut != nullptr)
         *rotationOut = getCharaRotation(*chara);
+    return true;
+}
+
+Vector3 resolveTargetPosition(int32_t kind, int32_t id, int32_t subIndex, Vector3* rotationOut) {
+    Vector3 p;
+    findTargetPosition(kind, id, subIndex, p, rotationOut);
     return p;
 }
 

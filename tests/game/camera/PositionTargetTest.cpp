@@ -109,6 +109,26 @@ TEST_F(PositionTargetTest, WorldTargetsAskNobody) {
     EXPECT_EQ(m_world.queries, 0);
 }
 
+// Whether the object was found: a missing one is told apart from one standing at the origin.
+TEST_F(PositionTargetTest, FindingTellsAMissingObjectFromOneAtTheOrigin) {
+    struct Case {
+        int32_t kind, id;
+        bool found;
+    } cases[] = {
+        {OBJ_TYPE_WORLD, 0, true},          {OBJ_TYPE_PROGRAM_POS, 0, true},
+        {OBJ_TYPE_FIELDMAP_CHARA, 0, true}, {OBJ_TYPE_FIELDMAP_CHARA, 9, false},
+        {OBJ_TYPE_CHARA, 4, true},          {OBJ_TYPE_CHARA, 9, false},
+        {OBJ_TYPE_FIELDMAP_GIMMICK, 5, true}, {OBJ_TYPE_FIELDMAP_GIMMICK, 6, false},
+        {OBJ_TYPE_CAMERA, 0, false},        {OBJ_TYPE_FIELDMAP_CHARA_ID, 0, false},
+    };
+    for (const Case& c : cases) {
+        Vector3 p(7.0f, 7.0f, 7.0f);
+        EXPECT_EQ(findTargetPosition(c.kind, c.id, 0, p, nullptr), c.found) << c.kind << " " << c.id;
+        const Vector3 resolved = resolveTargetPosition(c.kind, c.id, 0, nullptr);
+        expectNear(p, resolved.getX(), resolved.getY(), resolved.getZ());
+    }
+}
+
 TEST_F(PositionTargetTest, RotationOutputIsWrittenOnlyWhereTheObjectHasOne) {
     Vector3 rotation(0.25f, 9.0f, 0.75f);
     resolveTargetPosition(OBJ_TYPE_FIELDMAP_GIMMICK, 5, 0, &rotation);

@@ -84,6 +84,9 @@ Vector3 getProgramPosition(int32_t index);
 // rotationOut (Euler radians, y the yaw) is written only when the object has a rotation. A gimmick
 // writes only the yaw.
 Vector3 resolveTargetPosition(int32_t kind, int32_t id, int32_t subIndex, Vector3* rotationOut);
+// The same, answering whether the object was found (the world and the program positions always
+// are); position is the zero vector when it was not.
+bool findTargetPosition(int32_t kind, int32_t id, int32_t subIndex, Vector3& position, Vector3* rotationOut);
 // The position plus the offset, turned about the vertical axis by the target's yaw (characters and
 // gimmicks their own, event characters and the camera the battle facing; none for points without
 // a direction). yawOut receives the yaw used.

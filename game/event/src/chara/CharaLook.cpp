@@ -115,9 +115,13 @@ void Chara::updateLook(float dt) {
     }
     Vector3 target;
     const Chara* chara = nullptr;
+    // A target that cannot be found (gone, or not yet there) holds the head where it is rather than
+    // turning it toward the world origin; the turn resumes from rest once the target is back.
     if (g_lookTargetResolver == nullptr ||
-        !g_lookTargetResolver(m_lookTarget.kind, m_lookTarget.id, m_lookTarget.subIndex, target, chara))
-        target = Vector3(0.0f, 0.0f, 0.0f);
+        !g_lookTargetResolver(m_lookTarget.kind, m_lookTarget.id, m_lookTarget.subIndex, target, chara)) {
+        m_lookVelocity = Vector3(0.0f, 0.0f, 0.0f);
+        return;
+    }
     target = Vector3(target.getX() + m_lookTarget.offset.getX(), target.getY() + m_lookTarget.offset.getY(),
                      target.getZ() + m_lookTarget.offset.getZ());
     const Vector3 want = getLookAnglesTo(target);

@@ -459,7 +459,9 @@ void FMICharacter::recreateModel(bool deferAttach) { createModel(m_charaId, -1, 
 void FMICharacter::releaseChildModels() {
     if (m_model == nullptr)
         return;
-    const std::vector<Chara*> children = m_model->getChildCharas();
+    // A copy: the release below empties or shrinks the model's own list.
+    std::vector<Chara*> children;
+    m_model->copyChildList(children);
     for (Chara* child : children) {
         m_model->detachChildChara(child);
         Chara* released = child;

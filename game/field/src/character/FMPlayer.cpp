@@ -459,7 +459,9 @@ void FMPlayer::releaseModelFully() {
     if (m_model == nullptr)
         return;
     ambrix::RenderManager* renderer = stageRenderer();
-    const std::vector<Chara*> children = m_model->getChildCharas();
+    // A copy: the release below empties or shrinks the model's own list.
+    std::vector<Chara*> children;
+    m_model->copyChildList(children);
     m_model->emptyChildList();
     m_model->killAllNodeEffects(m_model->getEffectManager());
     FMElementHelper* helper = FMGlobal::getElementHelper();

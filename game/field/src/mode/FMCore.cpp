@@ -38,8 +38,10 @@
 
 namespace {
 
-// The layer the message log opens on over the field.
-constexpr int32_t kMessageLogLayer = 2;
+// The layers the message log can stand on over the field: the field's own log viewer adds it
+// beside the field on layer 0; the event modes' layer is 2.
+constexpr int32_t kFieldLogLayer = 0;
+constexpr int32_t kEventLogLayer = 2;
 // The manager's overlay layer, above the field's.
 constexpr int32_t kOverlayLayer = 1;
 // Event flag 5 asks for a second update pass of the field each frame.
@@ -50,8 +52,11 @@ constexpr int32_t kAnnihilationReturn = 2;
 // Selection lists take no input while the message log is open over the field.
 bool isMessageLogOpen() {
     FMCore* core = FMCore::getInstance();
-    return core != nullptr && core->getManager() != nullptr &&
-           core->getManager()->findMode(GAME_MODE_TYPE_MESSAGE_LOG, kMessageLogLayer) != nullptr;
+    if (core == nullptr || core->getManager() == nullptr)
+        return false;
+    const GameModeManager* manager = core->getManager();
+    return manager->findMode(GAME_MODE_TYPE_MESSAGE_LOG, kFieldLogLayer) != nullptr ||
+           manager->findMode(GAME_MODE_TYPE_MESSAGE_LOG, kEventLogLayer) != nullptr;
 }
 
 // The picture executor's logo command shows nothing while a field world stands.

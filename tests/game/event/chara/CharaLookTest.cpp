@@ -18,10 +18,11 @@ constexpr float kLookTestDegree = std::numbers::pi_v<float> / 180.0f;
 
 Vector3 g_lookTargetPosition{0.0f, 0.0f, 0.0f};
 const Chara* g_lookTargetChara = nullptr;
+bool g_lookTargetFound = true;
 bool resolveLookTestTarget(int32_t, int32_t, int32_t, Vector3& position, const Chara*& chara) {
-    position = g_lookTargetPosition;
+    position = g_lookTargetFound ? g_lookTargetPosition : Vector3(0.0f, 0.0f, 0.0f);
     chara = g_lookTargetChara;
-    return true;
+    return g_lookTargetFound;
 }
 
 class CharaLookTest : public CharaModelTest {
@@ -35,6 +36,7 @@ protected:
     void TearDown() override {
         Chara::setLookTargetResolver(nullptr);
         g_lookTargetChara = nullptr;
+        g_lookTargetFound = true;
         CharaModelTest::TearDown();
     }
     Chara* chara = nullptr;
@@ -93,6 +95,27 @@ TEST_F(CharaLookTest, TheLookCurveAndTheFollowedTarget) {
     chara->setLookFollowTarget(1, 8, 0, Vector3(0.0f, 0.0f, 0.0f), 50.0f, 1.0f, 10.0f);
     EXPECT_FALSE(chara->isLookActive());
     EXPECT_FALSE(chara->isLookFollowing());
+}
+
+TEST_F(CharaLookTest, ALostTargetHoldsTheHeadUntilItIsFoundAgain) {
+    g_lookTargetPosition = Vector3(10.0f, 0.0f, 10.0f);
+    chara->setLookFollowTarget(1, 8, 0, Vector3(0.0f, 0.0f, 0.0f), 50.0f, 1.0f, 100.0f);
+    chara->update(0.1f);
+    const Vector3 held = chara->getLookAngles();
+    ASSERT_NEAR(held.getY(), 45.0f * kLookTestDegree, 1e-4f);
+    // Gone: the head neither snaps nor drifts toward the world origin.
+    g_lookTargetFound = false;
+    for (int frame = 0; frame < 3; ++frame) {
+        chara->update(0.1f);
+        EXPECT_NEAR(chara->getLookAngles().getX(), held.getX(), 1e-6f);
+        EXPECT_NEAR(chara->getLookAngles().getY(), held.getY(), 1e-6f);
+    }
+    EXPECT_TRUE(chara->isLookFollowing()) << "the target is still followed";
+    // Back, at another place: the look turns to it again.
+    g_lookTargetFound = true;
+    g_lookTargetPosition = Vector3(0.0f, 0.0f, 10.0f);
+    chara->update(0.1f);
+    EXPECT_NEAR(chara->getLookAngles().getY(), 0.0f, 1e-4f);
 }
 
 TEST_F(CharaLookTest, LookCommandsTurnTheHeadAndWaitForTheCurve) {

@@ -27,7 +27,14 @@ TEST_F(FMCoreTest, DialogsAndListsPauseWhileTheMessageLogIsOpenOverTheField) {
         EXPECT_FALSE(CommonDialogWindow::isMessageLogOpen());
         manager->requestPush(1, data(GAME_MODE_TYPE_MESSAGE_LOG, spec("log below")));
         manager->processRequests();
-        EXPECT_FALSE(CommonDialogWindow::isMessageLogOpen()) << "only the top layer counts";
+        EXPECT_FALSE(CommonDialogWindow::isMessageLogOpen()) << "the overlay layer does not count";
+        // The field's own log viewer adds the log beside the field, on layer 0.
+        manager->requestAdd(0, data(GAME_MODE_TYPE_MESSAGE_LOG, spec("field log")));
+        manager->processRequests();
+        EXPECT_TRUE(CommonDialogWindow::isMessageLogOpen()) << "the field's log viewer";
+        manager->requestRemoveType(0, data(GAME_MODE_TYPE_MESSAGE_LOG, spec("field log")));
+        manager->processRequests();
+        EXPECT_FALSE(CommonDialogWindow::isMessageLogOpen()) << "the field's log closed";
         manager->requestPush(kTopLayer, data(GAME_MODE_TYPE_MESSAGE_LOG, spec("log")));
         manager->processRequests();
         EXPECT_TRUE(CommonDialogWindow::isMessageLogOpen());
