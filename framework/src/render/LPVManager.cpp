@@ -260,6 +260,11 @@ void LPVManager::readEnvironment(const EnvLPV& block) {
     p.mergeEnd = block.mergeEnd;
     p.mergeStartRate = block.mergeStartRate;
     p.peripheryFadeFactor = block.peripheryFadeFactor;
+    p.localLightScale = block.localLightScale;
+    p.diffuseScale = block.diffuseScale;
+    p.injectionWeight = block.injectionWeight;
+    p.localLightScatter = block.localLightScatterInj;
+    p.peripheryFadeRange = block.peripheryFadeRange;
     m_occlusionOn = block.occlusionAmp > 0.0f;
     m_reflectionOn = block.reflectAmp > 0.0f;
 }

@@ -23,7 +23,8 @@ constexpr uint8_t kGroupNone = 255;
 constexpr float kMinPitch = -2.0f;
 constexpr float kMaxPitch = 1.0f;
 
-// This frame's effects are told apart by bank and cue together.
+// This frame's effects are told apart by bank and cue together: cue numbers repeat from bank to
+// bank, and the cue alone would let one bank's effect stop or hold back another bank's.
 uint32_t effectKey(uint8_t bank, uint8_t cue) {
     return (uint32_t(bank) << 8) | cue;
 }

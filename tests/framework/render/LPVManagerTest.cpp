@@ -194,6 +194,31 @@ TEST_F(LPVManagerTest, EnvironmentValuesAreKeptInTheirBounds) {
     }
 }
 
+TEST_F(LPVManagerTest, TheFiveHeldSettingsFollowTheEnvironmentWithoutARebuild) {
+    const LPVManager::Parameters& p = m_manager->getParameters();
+    EXPECT_FLOAT_EQ(p.localLightScale, 1.0f);
+    EXPECT_FLOAT_EQ(p.diffuseScale, 1.0f);
+    EXPECT_FLOAT_EQ(p.injectionWeight, 1.0f);
+    EXPECT_FLOAT_EQ(p.localLightScatter, 0.0f);
+    EXPECT_FLOAT_EQ(p.peripheryFadeRange, 10.0f);
+    m_manager->readEnvironment(demoBlock());
+    frame();
+    ASSERT_FALSE(m_manager->isRebuildNeeded());
+    EnvLPV block = demoBlock();
+    block.localLightScale = 2.5f;
+    block.diffuseScale = 0.25f;
+    block.injectionWeight = 3.0f;
+    block.localLightScatterInj = 0.6f;
+    block.peripheryFadeRange = 4.0f;
+    m_manager->readEnvironment(block);
+    EXPECT_FLOAT_EQ(p.localLightScale, 2.5f);
+    EXPECT_FLOAT_EQ(p.diffuseScale, 0.25f);
+    EXPECT_FLOAT_EQ(p.injectionWeight, 3.0f);
+    EXPECT_FLOAT_EQ(p.localLightScatter, 0.6f);
+    EXPECT_FLOAT_EQ(p.peripheryFadeRange, 4.0f);
+    EXPECT_FALSE(m_manager->isRebuildNeeded()) << "only the grid edges rebuild";
+}
+
 TEST_F(LPVManagerTest, AChangedGridRebuildsAtTheNextFrameOnlyAndNotWithoutCells) {
     EXPECT_TRUE(m_manager->isRebuildNeeded());
     // The default cell size is 0: nothing is built and the stages rest.

@@ -665,6 +665,8 @@ void handleValueMessage(uint8_t* element, const uint8_t* value) {
     if (kind >= 11 && kind <= 14) {
         if (colour == nullptr)
             return;
+        // Alpha (14) takes its byte as red, green and blue do, as the colour message reads it too;
+        // no other conversion of it is defined.
         const ColourChannel channel = kChannels[kind - 11];
         const uint8_t old = colour[colourByteIndex(channel)];
         colour[colourByteIndex(channel)] = uint8_t(word);

@@ -391,6 +391,8 @@ bool CLayoutRenderer::renderMaster(CLayoutDisplayListMaster* master, CLayoutShad
                     continue;
                 }
                 drawn = drawTextRun(master, packet);
+                // Counted per element, like the prepared count: a run after a failed preparation
+                // then stops at the last prepared element instead of drawing glyphs never cached.
                 m_drawnText += drawn;
             } else {
                 result = false;

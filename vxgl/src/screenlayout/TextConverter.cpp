@@ -202,6 +202,8 @@ bool CTextConverter::convertTextToFit(const S_RENDER_CMD_OUTPUT& output, S_TEXT_
         if (!keepHeight)
             working->scaleY *= g;
         working->spacing = int16_t(float(format.spacing) * g);
+        // Re-measured (and the reference glyph below taken) in the format's own font, the one the
+        // first measure and the drawing use: the default font would misplace a box of another font.
         const S_FONTSET_HOLDER holder = m_fontset != nullptr ? m_fontset->getHolder() : S_FONTSET_HOLDER{};
         const int32_t units = int32_t(std::char_traits<char16_t>::length(stripped.data()));
         width = fixed + sumGlyphAdvances(holder, working->fontIndex, working->scaleX, stripped.data(), units) +

@@ -100,6 +100,12 @@ public:
         float mergeEnd = 0.0f;
         float mergeStartRate = 0.0f;
         float peripheryFadeFactor = 0.1f;
+        // Held as the environment gives them; no pass reads these five.
+        float localLightScale = 1.0f;
+        float diffuseScale = 1.0f;
+        float injectionWeight = 1.0f;
+        float localLightScatter = 0.0f;
+        float peripheryFadeRange = 10.0f;
     };
 
     struct Caster {

@@ -1,6 +1,7 @@
 // The party data: seven files, each read into row records and built into its table.
 #include "data/battle/PartyData.h"
 
+#include <algorithm>
 #include <string>
 
 #include "../records/DataTableHolder.h"
@@ -101,6 +102,7 @@ bool buildMemberTables(const std::vector<Row>& rows, std::vector<Table>& tables,
         for (size_t r = 0; r < rows.size() && r < capacity; ++r)
             for (int column = 0; column < Columns; ++column)
                 table.rows[r][size_t(column)] = rows[r].value[column][member];
+        table.storedRows = int32_t(std::min(rows.size(), capacity));
         tables.push_back(table);
     }
     return rows.size() <= capacity;

@@ -95,11 +95,12 @@ void PartyDataManager::computeBranchBonus(int32_t slot, const int32_t branches[4
     // 5, branch 3 stat 4 (-1: none).
     static constexpr int32_t kStatsOfBranch[4][2] = {{2, -1}, {0, 3}, {1, 5}, {4, -1}};
     for (int32_t b = 0; b < 4; ++b) {
-        // A branch holds at most as many points as its table has rows.
-        const int32_t ranks = std::clamp(branches[b], 0, kPartyGrowthRowCount);
+        // Each rank adds its row as stored, negative values included; ranks past the rows the file
+        // gave add nothing, so the table's -1 fill never counts as a value.
+        const int32_t ranks = std::clamp(branches[b], 0, std::clamp(table->storedRows, 0, kPartyGrowthRowCount));
         for (int32_t r = 0; r < ranks; ++r)
             for (int32_t stat : kStatsOfBranch[b])
-                if (stat >= 0 && table->rows[size_t(r)][size_t(stat)] > 0)
+                if (stat >= 0)
                     out[stat] += table->rows[size_t(r)][size_t(stat)];
     }
 }
@@ -188,7 +189,7 @@ void PartyDataManager::collectLearntSkills(int32_t slot, std::vector<int32_t>& l
     const int32_t level = memberLevel(slot);
     PartySkillEntry entry;
     for (int32_t i = 0; getSkillEntry(slot, i, entry); ++i)
-        if (entry.condition.minimum != -1 && entry.condition.minimum <= level)
+        if (entry.condition.minimum <= level)
             list.push_back(entry.skillId);
 }
 

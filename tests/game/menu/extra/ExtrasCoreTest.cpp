@@ -79,6 +79,9 @@ protected:
     void SetUp() override {
         ExtrasSceneTest::SetUp();
         writeExtrasScenes();
+        // A caption scene whose fade can be told playing forwards from backwards.
+        writeText(CaptionGp::kScenePath, "<root><node name='top'><image name='caption1'/></node>"
+                                         "<anim_ctrl name='fade_in'><bind_node node='top' anim='fade'/></anim_ctrl></root>");
         setGameHost(&host);
         sound.start();
         SystemData::clearAll();
@@ -181,6 +184,8 @@ TEST_F(ExtrasCoreTest, StartsFadingInAndRunsFromItsFirstUpdate) {
 TEST_F(ExtrasCoreTest, LeavingWaitsForTheExitAnimationAndTheFadeAndTheCoreGoesOnTheNextFrame) {
     ExtraCore* extras = open();
     frames(40);
+    ASSERT_NE(extras->getCaption()->getFadeIn(), nullptr);
+    EXPECT_FALSE(extras->getCaption()->getFadeIn()->isReverse()) << "shown while the menu runs";
     press("ESC");
     // The top page plays its exit (half a second); the extras run on meanwhile.
     int exitFrames = 2;
@@ -195,6 +200,8 @@ TEST_F(ExtrasCoreTest, LeavingWaitsForTheExitAnimationAndTheFadeAndTheCoreGoesOn
     // goes, and with it the core.
     frame();
     ASSERT_EQ(extras->getMode(), ExtraCore::kModeFadeOut);
+    EXPECT_TRUE(extras->getCaption()->getFadeIn()->isReverse()) << "the caption fades out with the screen";
+    EXPECT_TRUE(extras->getCaption()->isFading());
     EXPECT_EQ(extras->getContrast()->getMode(), CONTRAST_MODE_BLACK_OUT);
     EXPECT_EQ(extras->getStateStack().size(), 1u);
     EXPECT_TRUE(PlatformAchievement::isSuppressed());

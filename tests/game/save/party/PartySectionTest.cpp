@@ -61,6 +61,8 @@ protected:
                 .set("growth_tec", 1);
         skills.row().set("charaTag", demoTagName(TagGroup::Chara, charaOf(0))).set("skillTag", demoTagName(TagGroup::Skill, 5)).set("lv", 1);
         skills.row().set("skillTag", demoTagName(TagGroup::Skill, 6)).set("lv", 10);
+        if (m_eventSkill)
+            skills.row().set("skillTag", demoTagName(TagGroup::Skill, 7)).set("lv", -1);
         general.row().set("skillTag", demoTagName(TagGroup::Skill, 30)).set("lv", 1);
         support.row().set("charaTag", demoTagName(TagGroup::Chara, 20));
         for (int32_t level = 1; level <= 99; ++level) {
@@ -69,11 +71,12 @@ protected:
                 for (int32_t member = 0; member < 3; ++member)
                     params.set("param" + std::to_string(column) + std::to_string(member), base(level, column));
         }
-        for (int32_t rank = 0; rank < 30; ++rank) {
+        for (int32_t rank = 0; rank < m_growthRows; ++rank) {
             growth.row();
             for (int32_t column = 0; column < 6; ++column)
                 for (int32_t member = 0; member < 3; ++member)
-                    growth.set("growth" + std::to_string(column) + std::to_string(member), branchRow(rank, column));
+                    growth.set("growth" + std::to_string(column) + std::to_string(member),
+                               rank == 0 && m_negativeFirstRank ? -branchRow(rank, column) : branchRow(rank, column));
         }
         supportParams.row().set("param0000", 1);
         FolderTableSink sink(m_folder, {"Saves_EN"});
@@ -85,6 +88,17 @@ protected:
         ASSERT_TRUE(sink.addTable("Saves/party/growth_param.xml", growth.text(), true));
         ASSERT_TRUE(sink.addTable("Saves/party/support_param.xml", supportParams.text(), true));
     }
+    // Writes the tables again with the current options and starts a fresh party over them.
+    void reloadTables() {
+        writeTables();
+        PartyData::releaseInstance();
+        ASSERT_TRUE(PartyData::getInstance()->loadAll());
+        resetGameSections(true);
+    }
+
+    int32_t m_growthRows = 30;
+    bool m_negativeFirstRank = false;
+    bool m_eventSkill = false;
 };
 
 // The section finds a character's slot in the party table itself, and the table's reader answers
@@ -128,6 +142,39 @@ TEST_F(PartySectionTest, BranchPointsRaiseTheLevelAndTheirStats) {
     for (int32_t r = 0; r < 30; ++r)
         allRows += branchRow(r, 4);
     EXPECT_EQ(m.getParam(23), allRows);
+}
+
+// A rank adds its row as stored, a negative one too; ranks past the rows the file holds add
+// nothing rather than the table's -1 fill.
+TEST_F(PartySectionTest, BranchRanksAddTheirStoredRowsOnly) {
+    m_growthRows = 3;
+    m_negativeFirstRank = true;
+    reloadTables();
+    const int32_t proposed[4] = {1, 1, 1, 1};
+    int32_t bonus[6];
+    PartyDataManager::computeBranchBonus(0, proposed, bonus);
+    EXPECT_EQ(bonus[4], -branchRow(0, 4)) << "a negative row lowers the stat";
+    EXPECT_EQ(bonus[0], -branchRow(0, 0));
+    const int32_t many[4] = {2, 0, 5, 30};
+    PartyDataManager::computeBranchBonus(0, many, bonus);
+    EXPECT_EQ(bonus[2], -branchRow(0, 2) + branchRow(1, 2));
+    EXPECT_EQ(bonus[0], 0);
+    EXPECT_EQ(bonus[1], -branchRow(0, 1) + branchRow(1, 1) + branchRow(2, 1)) << "five ranks, three rows";
+    EXPECT_EQ(bonus[4], -branchRow(0, 4) + branchRow(1, 4) + branchRow(2, 4));
+}
+
+// An entry the events decide (minimum -1) counts in both skill collections alike.
+TEST_F(PartySectionTest, BothSkillCollectionsKeepTheEntriesTheEventsDecide) {
+    m_eventSkill = true;
+    reloadTables();
+    std::vector<int32_t> learnt, available;
+    PartyDataManager::collectLearntSkills(0, learnt);
+    UserDataParty::getMember(0)->collectAvailableSkills(available);
+    EXPECT_EQ(learnt, (std::vector<int32_t>{5, 7, 30})) << "the general skill follows";
+    EXPECT_EQ(available, learnt);
+    std::vector<int32_t> between;
+    PartyDataManager::collectSkillsLearntBetween(0, 10, between);
+    EXPECT_EQ(between, (std::vector<int32_t>{6})) << "no level brings it";
 }
 
 PartyMember* g_droppedFor = nullptr;

@@ -149,6 +149,8 @@ int32_t BtlCharaActionSkill::previewWait(BtlChara* owner, BattleContext* battle,
             effectiveIndex = owner->findSkillIndex(effect.values[0]);
             break;
         }
+    // Previews show the one-shot bonus of variable 27 but leave it for the action: consumed here, the
+    // skill menu's first row would use it up and the action chosen would never get it.
     return computeWait(owner, battle, effectiveIndex, false);
 }
 
@@ -208,6 +210,8 @@ void BtlCharaActionSkill::execute() {
         break;
     }
     battle->setBattleVar(44, stageEffect);
+    // Skills that reach fallen characters (effect 270) reset nothing on the stage: the stage keeps
+    // no pending effect to reset.
 
     std::vector<BtlChara*> targets;
     if (BtlTargetSelection* select = battle->getTargetSelection()) {

@@ -24,10 +24,11 @@ struct PartyDataRecord {
     int32_t gender = -1;  // GENDER_ value
 };
 
-// Rows the file does not reach hold -1 in every column.
+// Rows the file does not reach hold -1 in every column; storedRows says how many it reached.
 template <int Rows, int Columns>
 struct PartyValueTable {
     std::array<std::array<int32_t, Columns>, Rows> rows;
+    int32_t storedRows = 0;
     PartyValueTable() {
         for (auto& row : rows)
             row.fill(-1);

@@ -171,6 +171,9 @@ int32_t ExtraCore::updateRun(float) {
 void ExtraCore::enterFadeOut() {
     if (m_contrast != nullptr)
         m_contrast->start(CONTRAST_MODE_BLACK_OUT, kFadeSeconds);
+    // The caption leaves with the screen, as it came in.
+    if (m_caption != nullptr)
+        m_caption->fadeOut();
 }
 
 int32_t ExtraCore::updateFadeOut(float) {
