@@ -10,6 +10,7 @@
 #include "event/EventFiles.h"
 #include "event/EventMessageLogManager.h"
 #include "event/EventTables.h"
+#include "event/chara/CharaAliases.h"
 #include "ui/scene/UIAnimCtrl.h"
 #include "ui/nodes/UINode.h"
 #include "ui/text/JText.h"
@@ -48,6 +49,15 @@ Vector3 fieldPosition(int32_t npc, int32_t joint, const Vector3& offset) {
 Vector3 eventPosition(int32_t chara, int32_t joint, const Vector3& offset) {
     return g_services.eventCharaScreenPosition != nullptr ? g_services.eventCharaScreenPosition(chara, joint, offset)
                                                            : Vector3(0.0f, 0.0f, 0.0f);
+}
+
+// The speaker's event actor may answer under any of the character's alternative ids.
+Vector3 aliasedEventPosition(int32_t chara, int32_t joint, const Vector3& offset) {
+    std::vector<int32_t> ids;
+    getCharaIdAlternates(chara, ids);
+    if (g_services.eventCharasScreenPosition != nullptr)
+        return g_services.eventCharasScreenPosition(ids, joint, offset);
+    return eventPosition(ids.front(), joint, offset);
 }
 
 } // namespace
@@ -423,10 +433,9 @@ void Balloon::applyMessageText(const BalloonMessageRecord& message) {
     }
     EventMessageLogManager* log = EventMessageLogManager::getInstance();
     if (log != nullptr && log->isRecording()) {
-        int32_t voice = m_messageBase == -1 || message.voiceNumber == -1 ? -1 : m_messageBase + message.voiceNumber;
-        // Logged as it is played, so the log viewer's replay plays the same voice.
-        if (voice >= kVoiceFoldFrom)
-            voice -= kVoiceFold;
+        // The log keeps the line's own voice id; its viewer folds it as the balloon does on replay.
+        const int32_t voice =
+            m_messageBase == -1 || message.voiceNumber == -1 ? -1 : m_messageBase + message.voiceNumber;
         log->addMessage(message.speakerName, message.character, message.text.c_str(), voice);
     }
 }
@@ -464,9 +473,7 @@ bool Balloon::startVoiceOrTimer() {
         m_autoTime = bytes * kAutoSecondsPerByte;
         return false;
     }
-    int32_t id = m_messageBase + message->voiceNumber;
-    if (id >= kVoiceFoldFrom)
-        id -= kVoiceFold;
+    const int32_t id = playedVoiceId(m_messageBase + message->voiceNumber);
     Vector3 player(0.0f, 0.0f, 0.0f);
     if (message->mode == BALLOON_MODE_CHARA_COMPELLATION && g_services.playerPosition != nullptr &&
         g_services.playerPosition(player)) {
@@ -552,10 +559,10 @@ void Balloon::followSpeaker(const BalloonMessageRecord& message) {
         if (message.thirdWord >= 0)
             p = fieldPosition(message.thirdWord, kJointHead, window ? Vector3(0.0f, 0.0f, 0.0f) : Vector3(0.0f, height, 0.0f));
         else
-            p = window ? eventPosition(message.character, kJointRoot, Vector3(2.0f, 2.0f, 2.0f))
-                       : eventPosition(message.character, kJointHead, Vector3(0.0f, height, 0.0f));
+            p = window ? aliasedEventPosition(message.character, kJointRoot, Vector3(2.0f, 2.0f, 2.0f))
+                       : aliasedEventPosition(message.character, kJointHead, Vector3(0.0f, height, 0.0f));
     } else {
-        p = eventPosition(message.character, kJointCallOut, Vector3(0.0f, -25.0f, 0.0f));
+        p = aliasedEventPosition(message.character, kJointCallOut, Vector3(0.0f, -25.0f, 0.0f));
     }
     p.z() = 0.0f;
     m_frame->place(p);

@@ -10,6 +10,7 @@
 #include "ambrix/input/Input.h"
 #include "data/text/PadCaptions.h"
 #include "data/sound/SoundUtil.h"
+#include "event/Balloon.h"
 #include "event/EventMessageLogManager.h"
 #include "event/chara/CharaSpeakers.h"
 #include "ui/widgets/ButtonHelp.h"
@@ -132,7 +133,7 @@ void EventMessageLogWindow::handleInput(float dt) {
             const auto& entries = log->getEntries();
             const int32_t index = int32_t(entries.size()) - m_controller.getRow() - 1;
             if (index >= 0 && index < int32_t(entries.size()) && entries[size_t(index)].voiceId >= 0)
-                SoundUtil::playVoice(entries[size_t(index)].voiceId, 0);
+                SoundUtil::playVoice(Balloon::playedVoiceId(entries[size_t(index)].voiceId), 0);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "event/Balloon.h"
 #include "event/BalloonFrame.h"
 #include "event/EventMessageLogManager.h"
+#include "event/chara/CharaAliases.h"
 #include "ui/nodes/UIImage.h"
 #include "ui/nodes/UINode.h"
 #include "ui/text/JText.h"
@@ -225,6 +226,84 @@ TEST_F(BalloonTest, CallOutPanelsFollowTheirTextAndWindowFramesReadTheirPanelBac
     EXPECT_FLOAT_EQ(window.getSize().getY(), 200.0f);
 }
 
+TEST(CharaAliasesTest, AnIdStandsForItsAliasRowOrForItself) {
+    setCharaAliasRows({{40, -1, 140, 240}, {7, 8, -1, -1}});
+    const struct {
+        int32_t id;
+        bool row;
+        std::vector<int32_t> ids;
+    } cases[] = {
+        {140, true, {40, 140, 240}}, // any member gives the whole row, in row order, without -1
+        {8, true, {7, 8}},
+        {9, false, {9}},
+        {-1, false, {-1}}, // an empty place is no character
+    };
+    std::vector<int32_t> out{99};
+    for (const auto& c : cases) {
+        EXPECT_EQ(getCharaIdAlternates(c.id, out), c.row) << c.id;
+        EXPECT_EQ(out, c.ids) << c.id;
+    }
+    setCharaAliasRows({});
+    EXPECT_FALSE(getCharaIdAlternates(140, out));
+    EXPECT_EQ(out, std::vector<int32_t>{140});
+}
+
+namespace followed {
+std::vector<int32_t> ids;
+int32_t joint = -1;
+Vector3 offset;
+int singleAsks = 0;
+Vector3 answer(const std::vector<int32_t>& charas, int32_t j, const Vector3& o) {
+    ids = charas;
+    joint = j;
+    offset = o;
+    return Vector3(400.0f, 300.0f, 9.0f);
+}
+Vector3 single(int32_t, int32_t, const Vector3&) {
+    ++singleAsks;
+    return Vector3(0.0f, 0.0f, 0.0f);
+}
+} // namespace followed
+
+// A speaker is followed under every id of its character: its event actor may answer under an alias.
+TEST_F(BalloonTest, TheFrameFollowsItsSpeakerUnderEachOfItsAlternativeIds) {
+    const BalloonServices saved = Balloon::getServices();
+    BalloonServices services = saved;
+    services.eventCharasScreenPosition = &followed::answer;
+    services.eventCharaScreenPosition = &followed::single;
+    Balloon::setServices(services);
+    setCharaAliasRows({{105, -1, 5, -1}});
+
+    Balloon balloon;
+    balloon.setMessages({line("Hello."), line("Hey!", BALLOON_MODE_CHARA_COMPELLATION)});
+    balloon.showRange(0, 1, true);
+    followed::singleAsks = 0;
+    frame(balloon);
+    ASSERT_NE(balloon.getFrame(), nullptr);
+    EXPECT_EQ(followed::ids, (std::vector<int32_t>{105, 5}));
+    EXPECT_EQ(followed::joint, 2) << "a talk frame drawn as a scene hangs from the head";
+    EXPECT_FLOAT_EQ(followed::offset.getY(), balloon.getFrame()->getSize().getY());
+    EXPECT_EQ(followed::singleAsks, 0) << "the follow asks the list, not the id alone";
+    const Vector3 at = balloon.getFrame()->getPosition();
+    balloon.getFrame()->place(Vector3(0.0f, 0.0f, 0.0f));
+    EXPECT_NE(balloon.getFrame()->getPosition().getX(), at.getX()) << "the answer moved the frame";
+    balloon.getFrame()->place(Vector3(400.0f, 300.0f, 0.0f));
+    EXPECT_FLOAT_EQ(balloon.getFrame()->getPosition().getX(), at.getX()) << "placed at the answer, z dropped";
+    EXPECT_FLOAT_EQ(balloon.getFrame()->getPosition().getY(), at.getY());
+
+    // A call-out asks the same ids for its own joint and offset.
+    ASSERT_GT(untilWaiting(balloon), 0);
+    frame(balloon, {"ENTER"});
+    frame(balloon);
+    ASSERT_EQ(balloon.getCurrentIndex(), 1);
+    EXPECT_EQ(followed::ids, (std::vector<int32_t>{105, 5}));
+    EXPECT_EQ(followed::joint, 4);
+    EXPECT_FLOAT_EQ(followed::offset.getY(), -25.0f);
+
+    setCharaAliasRows({});
+    Balloon::setServices(saved);
+}
+
 TEST_F(BalloonTest, AutoForwardWaitsATenthOfASecondPerByteOfALineWithoutVoice) {
     Balloon balloon;
     balloon.setMessages({line(std::string(30, 'a')), line("next")});
@@ -271,15 +350,17 @@ TEST_F(BalloonTest, FastForwardAdvancesEverySixthFrameAndStartsNoVoice) {
     EXPECT_FALSE(balloon.isFastForward());
 }
 
-TEST_F(BalloonTest, VoicesFromTwentyThousandPlayAndAreLoggedTenThousandLower) {
+TEST_F(BalloonTest, VoicesFromTwentyThousandPlayTenThousandLowerAndAreLoggedUnfolded) {
     Balloon balloon;
     balloon.setMessages({line("a", BALLOON_MODE_CHARA, 5, 5), line("b", BALLOON_MODE_CHARA, 5, -1)});
     balloon.setMessageBase(20000);
     balloon.showRange(0, 1, true);
     ASSERT_GT(untilWaiting(balloon), 0);
     EXPECT_EQ(balloon.getVoiceId(), 10005);
-    EXPECT_EQ(EventMessageLogManager::getInstance()->getEntries()[0].voiceId, 10005)
-        << "the log keeps the voice that plays, so its replay plays it";
+    EXPECT_EQ(EventMessageLogManager::getInstance()->getEntries()[0].voiceId, 20005)
+        << "the log keeps the line's own id";
+    EXPECT_EQ(Balloon::playedVoiceId(20005), 10005) << "its replay folds it as the balloon did";
+    EXPECT_EQ(Balloon::playedVoiceId(19999), 19999);
     frame(balloon, {"ENTER"});
     EXPECT_EQ(balloon.getVoiceId(), -1) << "a press stops the voice";
     EXPECT_EQ(EventMessageLogManager::getInstance()->getEntries()[1].voiceId, -1);

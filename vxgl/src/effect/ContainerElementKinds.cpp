@@ -223,6 +223,8 @@ void collectSplinePoints(uint8_t* element) {
                 return;
             float point[4] = {0.0f, 0.0f, 0.0f, 0.0f};
             std::memcpy(point, instance + positionAt, 12);
+            // Only chain children are drawn along this spline (their draw reads it through their draw
+            // context); other kinds have no width field here and nothing reads their points' fourth value.
             if (chain)
                 point[3] = loadFloat(instance + kChainStartWidth);
             setSplinePoint(spline, written++, Vector4(point[0], point[1], point[2], point[3]));

@@ -70,19 +70,35 @@ std::vector<int32_t>* coSpeakers() {
 
 // The screen place of an event character's joint: query 0x76000013 (character, joint, offset in
 // hundredths) put to the game's modes; (0, 0, 0) when none answers.
-Vector3 eventCharaScreenPosition(int32_t chara, int32_t joint, const Vector3& offset) {
+bool askEventCharaScreenPosition(int32_t chara, int32_t joint, const Vector3& offset, Vector3& out) {
     EventManager* events = EventManager::getFirst();
     GameModeManager* modes = events != nullptr ? events->getModeManager() : nullptr;
     if (modes == nullptr)
-        return Vector3(0.0f, 0.0f, 0.0f);
+        return false;
     const auto hundredths = [](float v) { return uint32_t(int32_t(std::lround(v * kEventCmdFixedScale))); };
     const EventCmdArgList query(std::vector<uint32_t>{kEventQueryCharaScreenPosition, uint32_t(chara),
                                                       uint32_t(joint), hundredths(offset.getX()),
                                                       hundredths(offset.getY()), hundredths(offset.getZ()), ECT_END});
     EventQueryResult result;
     if (!modes->queryEventCommand(query, result) || !result.answered)
-        return Vector3(0.0f, 0.0f, 0.0f);
-    return result.position;
+        return false;
+    out = result.position;
+    return true;
+}
+
+Vector3 eventCharaScreenPosition(int32_t chara, int32_t joint, const Vector3& offset) {
+    Vector3 p(0.0f, 0.0f, 0.0f);
+    askEventCharaScreenPosition(chara, joint, offset, p);
+    return p;
+}
+
+// The first of the ids that an event character answers for.
+Vector3 eventCharasScreenPosition(const std::vector<int32_t>& charas, int32_t joint, const Vector3& offset) {
+    Vector3 p(0.0f, 0.0f, 0.0f);
+    for (int32_t chara : charas)
+        if (askEventCharaScreenPosition(chara, joint, offset, p))
+            return p;
+    return Vector3(0.0f, 0.0f, 0.0f);
 }
 
 bool eventRunning() {
@@ -103,6 +119,7 @@ void registerEventModeCreators() {
     services.runningConditionNo = &runningConditionNo;
     services.coSpeakers = &coSpeakers;
     services.eventCharaScreenPosition = &eventCharaScreenPosition;
+    services.eventCharasScreenPosition = &eventCharasScreenPosition;
     Balloon::setServices(services);
     BalloonFrame::setEventRunningQuery(&eventRunning);
 }

@@ -44,6 +44,9 @@ struct BalloonServices {
     Vector3 (*fieldCharaScreenPosition)(int32_t npc, int32_t joint, const Vector3& offset) = nullptr;
     // Screen pixels of an event character's joint (query 0x76000013); (0, 0, 0) when nobody answers.
     Vector3 (*eventCharaScreenPosition)(int32_t chara, int32_t joint, const Vector3& offset) = nullptr;
+    // The same asked for each id of a list in order; the first answer wins, (0, 0, 0) when none.
+    Vector3 (*eventCharasScreenPosition)(const std::vector<int32_t>& charas, int32_t joint,
+                                         const Vector3& offset) = nullptr;
     // The condition number the running conversation event was started under (0 when none).
     int32_t (*runningConditionNo)() = nullptr;
     // The field's conversation camera exists and frames no shot (frames are then centred).
@@ -72,6 +75,8 @@ public:
     static constexpr int32_t kSeMessage = 259;
     static constexpr int32_t kVoiceFoldFrom = 20000;
     static constexpr int32_t kVoiceFold = 10000;
+    // The voice a line's id (message base + voice index) plays: ids from 20000 on play 10000 lower.
+    static constexpr int32_t playedVoiceId(int32_t id) { return id >= kVoiceFoldFrom ? id - kVoiceFold : id; }
     // What a frame adds to the text laid out in it: conversation and centred frames a margin on
     // each axis; call-outs a margin across and a line's height (a font of 24 units at the text's
     // scale, plus its line spacing) down for each line.

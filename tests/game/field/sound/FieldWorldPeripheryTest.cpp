@@ -535,6 +535,12 @@ TEST_F(FieldWorldPeripheryTest, ABalloonFindsItsSpeakersOnTheFieldsScreen) {
     EXPECT_NEAR(event.getY(), asked.position.getY(), 0.01f);
     const Vector3 nobody = services.eventCharaScreenPosition(999, 2, offset);
     EXPECT_TRUE(nobody.getX() == 0.0f && nobody.getY() == 0.0f) << "no such character: nobody answers";
+    ASSERT_NE(services.eventCharasScreenPosition, nullptr);
+    const Vector3 firstAnswer = services.eventCharasScreenPosition({999, 0}, 2, offset);
+    EXPECT_NEAR(firstAnswer.getX(), asked.position.getX(), 0.01f) << "the id that answers is taken";
+    EXPECT_NEAR(firstAnswer.getY(), asked.position.getY(), 0.01f);
+    const Vector3 noneOfThem = services.eventCharasScreenPosition({999, 998}, 2, offset);
+    EXPECT_TRUE(noneOfThem.getX() == 0.0f && noneOfThem.getY() == 0.0f);
 
     Vector3 at(1.0f);
     ASSERT_TRUE(services.playerPosition(at));
