@@ -113,6 +113,8 @@ constexpr int kMusicPageStep = 280;
 // Where a music selection line's name stands from its row's corner: past the band's 4-wide cursor
 // edge, and 6 down, the middle of the 36-high band for a line of the 24-pixel font.
 constexpr int kMusicRowTextX = 10, kMusicRowTextY = 6;
+// Where the information panel's track lines start below its top, past the default line.
+constexpr int kInfoLinesY = 70;
 
 bool captionSheet(std::vector<uint8_t>* out, std::string* error) {
     using art::rgb;
@@ -342,6 +344,17 @@ void writeMenuScenes(DemoDataSet& set) {
     // band. At the row's corner the capitals touched the band's top and the first letter stood
     // on the cursor's edge.
     const std::string rowText = " pos=\"" + std::to_string(kMusicRowTextX) + "," + std::to_string(kMusicRowTextY) + ",0\"/>";
+    // The information panel's play and repeat icons (the default line's and each track line's) at
+    // the right of a line, and its ten track lines, 42 apart.
+    const std::string infoIcons = "<image name=\"playicon\" style=\"default_image\" pos=\"250,10,0\" size=\"20,20\""
+                                  " color=\"212,224,242,255\"/>"
+                                  "<image name=\"repeaticon\" style=\"default_image\" pos=\"272,10,0\" size=\"20,20\""
+                                  " color=\"132,150,188,255\"/>";
+    std::string infoLines;
+    for (int j = 0; j < 10; ++j)
+        infoLines += "<node name=\"clone_name_" + std::to_string(j) + "\" pos=\"0," + std::to_string(16 + 42 * j) +
+                     ",0\" visible=\"false\"><text name=\"text\" pos=\"16,0,0\"/><node name=\"icon\">" + infoIcons +
+                     "</node></node>";
     set.addTable("ui/q26_system/uil_q26_system_bgmselect.xml", TableForm::Plain,
                  head + "<root>" + musicPages +
                      "<node name=\"formats\" visible=\"false\">"
@@ -353,12 +366,23 @@ void writeMenuScenes(DemoDataSet& set) {
                      "<image name=\"repeaticon\" style=\"default_image\" pos=\"216,8,0\" size=\"20,20\""
                      " color=\"132,150,188,255\"/>" +
                      mark + "</node></node>"
-                     "<node name=\"Info\" pos=\"900,120,0\"><node name=\"pack\">"
-                     "<image name=\"package_image\" style=\"default_image\" size=\"300,168\" color=\"42,64,120,255\"/>"
-                     "<node name=\"name\" pos=\"0,180,0\"><text name=\"pack_text\"/></node></node>"
-                     // The list view's window behind its default line.
+                     "<node name=\"Info\" pos=\"900,120,0\">"
+                     // The list view: its window (the screen sets its height to the lines shown)
+                     // behind the default line with its play and repeat icons.
                      "<node name=\"list\"><image name=\"win\" style=\"gen_menu_window\" size=\"300,100\"/>"
-                     "<text name=\"default_text\"/></node></node>"
+                     "<text name=\"default_text\" pos=\"10,8,0\"/><node name=\"icon\">" + infoIcons +
+                     "</node></node>"
+                     // The assigned tracks' ten lines in their frame, below the default line.
+                     "<node name=\"random\" pos=\"0," + std::to_string(kInfoLinesY) + ",0\">"
+                     "<image name=\"frame\" style=\"default_image\" pos=\"6,0,0\" size=\"288,73\""
+                     " color=\"30,44,78,255\"/>"
+                     "<image name=\"line_1\" style=\"default_image\" pos=\"6,0,0\" size=\"2,42\""
+                     " color=\"240,160,64,255\"/><node name=\"music_name\">" + infoLines + "</node></node>"
+                     // The pack view comes last and its backing covers the list lines under it.
+                     "<node name=\"pack\"><image name=\"backing\" style=\"default_image\" pos=\"-6,-6,0\""
+                     " size=\"312,560\" color=\"16,24,40,255\"/>"
+                     "<image name=\"package_image\" style=\"default_image\" size=\"300,168\" color=\"42,64,120,255\"/>"
+                     "<node name=\"name\" pos=\"0,180,0\"><text name=\"pack_text\"/></node></node></node>"
                      "<anim_ctrl name=\"info_enter\"><bind_node node=\"Info\" anim=\"fade\"/></anim_ctrl>"
                      "<anim_ctrl name=\"info_exit\"><bind_node node=\"Info\" anim=\"fade\" reverse=\"true\"/>"
                      "</anim_ctrl></root>\n");

@@ -276,6 +276,14 @@ std::vector<std::pair<std::string, std::string>> demoMusicTexts() {
         {demoTextName("STR_DLC_BGM", 7), "Hallway Stroll"},
         {demoTextName("STR_DLC_BGM", 8), "Sunset Rooftop"},
         {demoTextName("STR_DLC_BGM", 9), "Demo Pack 1"},
+        {demoTextName("STR_DLC_BGM", 10), "Battle"},
+        {demoTextName("STR_DLC_BGM", 11), "Battle Theme"},
+        {demoTextName("STR_DLC_BGM", 12), "Victory"},
+        {demoTextName("STR_DLC_BGM", 13), "Victory Theme"},
+        {demoTextName("STR_DLC_BGM", 14), "Opening Overture"},
+        {demoTextName("STR_DLC_BGM", 15), "School Grounds"},
+        {demoTextName("STR_DLC_BGM", 16), "Battle March"},
+        {demoTextName("STR_DLC_BGM", 17), "Victory Fanfare"},
     };
     // The screen's own words: a locked track, its button captions and questions, and the
     // information panel's names for the game's own music.
@@ -292,12 +300,29 @@ std::vector<std::pair<std::string, std::string>> demoMusicTexts() {
     return texts;
 }
 
+namespace {
+// The game's own music, one target each: the screen's line name, the target's title (the
+// category its tracks carry), the stream the target plays, the original track's title and
+// whether it loops (the fanfare plays once).
+struct DemoMusicTarget {
+    int explain, title;
+    const char* file;
+    int originalTitle, loop;
+};
+constexpr DemoMusicTarget kDemoMusic[kDemoMusicTargets] = {
+    {1, 3, "sy_title01", 14, 1},
+    {2, 4, "fm_school01", 15, 1},
+    {10, 11, "bt_normal04", 16, 1},
+    {12, 13, "sy_btwin01", 17, 0},
+};
+} // namespace
+
 bool writeDemoMusicCatalogue(TableSink& sink) {
+    // Every target is open from the start, so the screen lists all four.
     std::vector<DlcBgmFileTarget> targets;
-    for (int t = 0; t < kDemoMusicTargets; ++t)
-        targets.push_back({t == 0 ? std::string() : demoTagName(TagGroup::Event, 30), demoTextName("STR_DLC_BGM", 0),
-                           demoTextName("STR_DLC_BGM", 1 + t), demoTextName("STR_DLC_BGM", 3 + t),
-                           {t == 0 ? "sy_title01" : "sy_field01"}});
+    for (const DemoMusicTarget& music : kDemoMusic)
+        targets.push_back({std::string(), demoTextName("STR_DLC_BGM", 0), demoTextName("STR_DLC_BGM", music.explain),
+                           demoTextName("STR_DLC_BGM", music.title), {music.file}});
     if (!writeDlcBgmTargets(sink, targets))
         return false;
     DlcBgmFilePack pack;
@@ -311,8 +336,26 @@ bool writeDemoMusicCatalogue(TableSink& sink) {
         track.title = demoTextName("STR_DLC_BGM", 6 + k);
         track.product = demoTextName("STR_DLC_BGM", 9);
         track.file = "bgm/pack00_" + std::to_string(k) + ".ogg";
-        track.category = demoTextName("STR_DLC_BGM", 3 + k % kDemoMusicTargets);
+        track.category = demoTextName("STR_DLC_BGM", kDemoMusic[k % kDemoMusicTargets].title);
         pack.tracks.push_back(track);
     }
-    return writeDlcBgmPack(sink, 0, pack);
+    if (!writeDlcBgmPack(sink, 0, pack))
+        return false;
+    // The original pack: each target's own stream under the product and pack names the
+    // information panel takes for a target's default line, listed after the downloaded source.
+    DlcBgmFilePack original;
+    original.name = "STR_EXTRA_DEFINE_025";
+    for (int t = 0; t < kDemoMusicTargets; ++t) {
+        DlcBgmFileTrack track;
+        track.device = "DISC";
+        track.loop = kDemoMusic[t].loop;
+        track.order = 100 + t;
+        track.icon = t;
+        track.title = demoTextName("STR_DLC_BGM", kDemoMusic[t].originalTitle);
+        track.product = "STR_EXTRA_DEFINE_012";
+        track.file = std::string("Sound/BGM/") + kDemoMusic[t].file + ".vvs";
+        track.category = demoTextName("STR_DLC_BGM", kDemoMusic[t].title);
+        original.tracks.push_back(track);
+    }
+    return writeDlcBgmPack(sink, 1, original);
 }

@@ -113,7 +113,8 @@ bool writeDlcBgmPack(TableSink& sink, int number, const DlcBgmFilePack& pack);
 // The demo data set's content: the six library tables at their full sizes (about two thirds of
 // the entries permitted, the first words and help topics unlocked from the start), twelve craft
 // recipes of mixing results from materials, the twelve support members' fields; and the music
-// catalogue: two targets and pack 00 with three tracks of one source.
+// catalogue: four targets (the title, field, battle and victory music), pack 00 with three tracks
+// of one source and pack 01 with the targets' own music.
 bool writeDemoMenuTables(TableSink& sink);
 // The demo's craft recipes, as writeDemoMenuTables writes them.
 std::vector<CraftFileRecipe> demoCraftRecipes();
@@ -121,5 +122,5 @@ bool writeDemoMusicCatalogue(TableSink& sink);
 // The catalogue's names and the music screen's own words, by text name, for the text table.
 std::vector<std::pair<std::string, std::string>> demoMusicTexts();
 inline constexpr int kDemoCraftRecipes = 12;
-inline constexpr int kDemoMusicTargets = 2;
-inline constexpr int kDemoMusicPacks = 1;
+inline constexpr int kDemoMusicTargets = 4;
+inline constexpr int kDemoMusicPacks = 2;

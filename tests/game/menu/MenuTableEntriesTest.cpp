@@ -3,6 +3,7 @@
 // the save sections' lookups into the tables once installed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "core/app/AppSteps.h"
 #include "core/dataload/DataLoadTable.h"
 #include "data/items/ItemTagTable.h"
+#include "data/sound/BgmTable.h"
+#include "data/text/TextTable.h"
 #include "data/tags/TagForwarders.h"
 #include "menu/MenuTableEntries.h"
 #include "menu/craft/CraftRecipeData.h"
@@ -100,6 +103,38 @@ TEST_F(MenuTableEntriesTest, TheDemoSetsTablesLoadWithTheDataLoadPassAndTheirRel
     ASSERT_NE(DLCBgm::getInstance(), nullptr);
     EXPECT_EQ(DLCBgm::getInstance()->getTargetCount(), kDemoMusicTargets);
     EXPECT_EQ(int32_t(DLCBgm::getInstance()->getPacks().size()), kDemoMusicPacks);
+
+    // The music screen lists every target from the start, each plays a stream the music table
+    // knows, and each has its own original track for the information panel's default line.
+    const DLCBgm& catalogue = *DLCBgm::getInstance();
+    const int32_t originalProduct = TextTable::nameToId("STR_EXTRA_DEFINE_012");
+    const int32_t originalPack = TextTable::nameToId("STR_EXTRA_DEFINE_025");
+    std::vector<int32_t> originalTitles;
+    for (int32_t t = 0; t < kDemoMusicTargets; ++t) {
+        const DLCBgmTarget* target = catalogue.getTarget(t);
+        ASSERT_NE(target, nullptr);
+        EXPECT_LE(target->event, 0) << t;
+        EXPECT_GE(target->explain, 0) << t;
+        ASSERT_FALSE(target->files.empty()) << t;
+        EXPECT_GE(SoundUtil::findBgmByName(target->files[0].c_str()), 0) << target->files[0];
+        std::vector<DLCBgmTrackRef> refs;
+        catalogue.collectTracksOfCategory(target->title, refs);
+        int32_t original = -1;
+        for (const DLCBgmTrackRef& ref : refs) {
+            DLCBgmTrack track;
+            ASSERT_TRUE(catalogue.getTrack(ref.first, ref.second, track));
+            if (original < 0 && track.product == originalProduct && catalogue.getPackName(ref.first) == originalPack)
+                original = track.title;
+        }
+        EXPECT_GE(original, 0) << "target " << t << " has no original track";
+        originalTitles.push_back(original);
+    }
+    std::sort(originalTitles.begin(), originalTitles.end());
+    EXPECT_EQ(std::adjacent_find(originalTitles.begin(), originalTitles.end()), originalTitles.end())
+        << "each target has a track of its own";
+    std::vector<int32_t> sources;
+    catalogue.collectSources(sources);
+    EXPECT_EQ(sources.size(), size_t(2));
 }
 
 TEST_F(MenuTableEntriesTest, KnowledgeLevelTenMarksTheLibraryEntryOfTheItemOrMonsterNew) {
@@ -177,7 +212,7 @@ TEST_F(MenuTableEntriesTest, TheCatalogueStepBuildsItAndTheMusicSectionDropsAbse
     EXPECT_EQ(runAppStep(APP_STEP_RELEASE_DLC_BGM), APP_STEP_DONE);
     EXPECT_EQ(DLCBgm::getInstance(), nullptr);
     EXPECT_EQ(getMenuTableCountsAtRelease().musicTargets, kDemoMusicTargets);
-    EXPECT_EQ(getMenuTableCountsAtRelease().musicPacks, 2);
+    EXPECT_EQ(getMenuTableCountsAtRelease().musicPacks, kDemoMusicPacks + 1);
     // Without the catalogue no pack is known: every assignment goes.
     ASSERT_TRUE(savetest::readSection(section, buffer));
     EXPECT_FALSE(UserDataDLCBgm::hasAnyEntry());
