@@ -231,7 +231,8 @@ bool reflectInputs(spvc_compiler compiler, spvc_resources resources, int stage, 
 
 // The bindings a preprocessed source gives, by the name of what it declares: the name is the last
 // identifier of the declaration that follows the attribute (and any further attributes), before
-// its register, initialiser, array size or body.
+// its register, initialiser, array size or body. A declaration of several names after one attribute
+// gives only its last name, and the others keep the binding the compiler made: give each its own.
 bool givenBindings(const std::string& source, std::map<std::string, uint32_t>& given, std::string& error) {
     static const std::regex attribute(R"(\[\[\s*vk\s*::\s*binding\s*\(\s*(\d+)[^\]]*\]\])");
     for (auto match = std::sregex_iterator(source.begin(), source.end(), attribute);
